@@ -557,8 +557,10 @@ bool TcxCustomSpinEdit::Spin(int button)
         std::int64_t lo = 0, hi = 0;
         IntBounds(properties, lo, hi);
         const double inc = properties.IncrementOfButton(button);
-        // A step past Int64 stops at its extreme, never at a bound of the range.
-        const std::int64_t step = SaturatedInt64(inc);
+        // A step past Int64 is taken whole (up to 2^100, which leaves every Int64 range behind):
+        // cut to Int64 it would land short, at -1 from one end instead of past the other.
+        constexpr double kLargestStep = 1267650600228229401496703205376.0;  // 2^100
+        const __int128 step = __int128(std::clamp(std::round(inc), -kLargestStep, kLargestStep));
         const auto v = SpinIntStep(current.ToInt64(), step, up, lo, hi, properties.RangeMode());
         if (!v) return false;
         next = Variant(static_cast<long long>(*v));
@@ -640,6 +642,7 @@ void TcxCustomSpinEdit::HandleKeyPress(QChar& key)
 void TcxCustomSpinEdit::HandleButtonDown(int buttonIndex)
 {
     TcxCustomMaskEdit::HandleButtonDown(buttonIndex);
+    if (m_holdAbandoned) return;
     if (m_pressedButton >= 0 && !m_repeatTimer) return;  // a key holds a button already
     Spin(buttonIndex);
     StartRepeat(buttonIndex);
@@ -649,6 +652,18 @@ void TcxCustomSpinEdit::HandleButtonUp(int buttonIndex)
 {
     TcxCustomMaskEdit::HandleButtonUp(buttonIndex);
     StopRepeat();
+}
+
+void TcxCustomSpinEdit::MouseDown(platform::TMouseButton button, TShiftState shift, int x, int y)
+{
+    m_holdAbandoned = false;
+    TcxCustomMaskEdit::MouseDown(button, shift, x, y);
+}
+
+void TcxCustomSpinEdit::MouseUp(platform::TMouseButton button, TShiftState shift, int x, int y)
+{
+    if (button == platform::TMouseButton::mbLeft) m_holdAbandoned = false;
+    TcxCustomMaskEdit::MouseUp(button, shift, x, y);
 }
 
 void TcxCustomSpinEdit::StartRepeat(int button)
@@ -689,6 +704,9 @@ void TcxCustomSpinEdit::DisplayValueToEditValue(const Variant& displayValue, Var
 
 void TcxCustomSpinEdit::DoExit()
 {
+    // Leaving ends the mouse's hold of a button for good: a refresh while it is still held down
+    // must not press it again; only a new press does.
+    if (m_repeatTimer) m_holdAbandoned = true;
     StopRepeat();
     TcxCustomMaskEdit::DoExit();
 }

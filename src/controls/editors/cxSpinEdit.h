@@ -210,6 +210,8 @@ protected:
     // NaN and the infinities are refused with an error.
     void StoreEditValue(const Variant& value, bool notify) override;
     void DoExit() override;
+    void MouseDown(platform::TMouseButton button, platform::TShiftState shift, int x, int y) override;
+    void MouseUp(platform::TMouseButton button, platform::TShiftState shift, int x, int y) override;
     // With a mask, the mask edit shows the other form itself.
     bool ShowsAnotherFormWhileFocused() const override { return !HasMask(); }
     bool DoMouseWheel(platform::TShiftState shift, int wheelDelta, TPoint mousePos) override;
@@ -221,6 +223,8 @@ private:
 
     std::unique_ptr<TcxTimer> m_repeatTimer;
     int m_pressedButton = -1;
+    // The editor was left while the mouse held a button: that hold no longer steps.
+    bool m_holdAbandoned = false;
 };
 
 class TcxSpinEdit : public TcxCustomSpinEdit {

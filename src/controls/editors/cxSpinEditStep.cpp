@@ -28,16 +28,18 @@ std::optional<T> StepFromOutside(T value, bool up, T min, T max, TcxSpinRangeMod
 
 }  // namespace
 
-std::optional<std::int64_t> SpinIntStep(std::int64_t value, std::int64_t increment, bool up, std::int64_t min,
+std::optional<std::int64_t> SpinIntStep(std::int64_t value, __int128 increment, bool up, std::int64_t min,
                                         std::int64_t max, TcxSpinRangeMode mode)
 {
     if (min > max) std::swap(min, max);
     bool handled = false;
     const std::optional<std::int64_t> outside = StepFromOutside(value, up, min, max, mode, handled);
     if (handled) return outside;
-    // 128 bits hold every sum and range size of 64-bit values.
+    // 128 bits hold every sum and range size of 64-bit values; an increment past 2^100 changes no
+    // clamped result and is cut there so that the sum cannot overflow.
     using Wide = __int128;
-    const Wide target = Wide(value) + increment;
+    constexpr Wide kLargest = Wide(1) << 100;
+    const Wide target = Wide(value) + std::clamp(increment, -kLargest, kLargest);
     if (target >= min && target <= max) return std::int64_t(target);
     switch (mode) {
     case TcxSpinRangeMode::srmRefuse: return std::nullopt;

@@ -18,7 +18,9 @@ enum class TcxSpinRangeMode { srmRefuse = 0, srmClamp = 1, srmWrap = 2 };
 // The value after stepping `value` by `increment` (negative for the down buttons, `up` saying which
 // direction the button points); nullopt when no step is taken. A value already outside the range
 // goes to the bound in the button's direction (or, wrapping, to the far bound).
-std::optional<std::int64_t> SpinIntStep(std::int64_t value, std::int64_t increment, bool up, std::int64_t min,
+// The integer increment is wider than Int64: a step larger than the whole Int64 range still lands
+// where the arithmetic puts it.
+std::optional<std::int64_t> SpinIntStep(std::int64_t value, __int128 increment, bool up, std::int64_t min,
                                         std::int64_t max, TcxSpinRangeMode mode);
 std::optional<double> SpinFloatStep(double value, double increment, bool up, double min, double max,
                                     TcxSpinRangeMode mode);

@@ -249,6 +249,31 @@ TEST_F(CalcEditTest, TypingKeepsTheTextANumber)
     EXPECT_EQ(beeps.Beeps(), 2);
 }
 
+// A digit that would take the number past what a double holds, too large or too small to be
+// anything but 0, is refused; one that keeps it storable is typed. ("1e" is no number yet: the
+// exponent is typed as digits first, its "e" and sign put in after the mantissa.)
+TEST_F(CalcEditTest, TypingStopsWhereADoubleNoLongerHoldsTheNumber)
+{
+    struct Case {
+        const char* mantissa;
+        const char* exponent;
+        const char* last;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"1", "-32", "4", "1e-32"}, Case{"5", "-32", "4", "5e-324"},
+                          Case{"1", "30", "9", "1e30"}, Case{"1", "30", "8", "1e308"}}) {
+        edit->SetEditValue(Variant::Null());
+        const QString exponent = QString::fromLatin1(c.exponent);
+        QTest::keyClicks(Line(), QString::fromLatin1(c.mantissa) + QString(exponent).remove(QLatin1Char('-')));
+        QTest::keyClick(Line(), Qt::Key_Home);
+        QTest::keyClick(Line(), Qt::Key_Right);
+        QTest::keyClicks(Line(), exponent.startsWith(QLatin1Char('-')) ? QStringLiteral("e-") : QStringLiteral("e"));
+        QTest::keyClick(Line(), Qt::Key_End);
+        QTest::keyClicks(Line(), QString::fromLatin1(c.last));
+        EXPECT_EQ(Line()->text(), QString::fromLatin1(c.shown)) << c.mantissa << "e" << c.exponent << c.last;
+    }
+}
+
 // With ImmediateDropDown a typed key opens the calculator; without it the key is typed.
 TEST_F(CalcEditTest, ImmediateDropDownOpensTheCalculatorOnAKey)
 {
@@ -332,6 +357,11 @@ TEST_F(CalcEditTest, ANullValueIsZeroAndShowsNothing)
 {
     edit->SetEditValue(Variant::Null());
     EXPECT_TRUE(edit->EditValue().IsNull());
+    EXPECT_DOUBLE_EQ(edit->Value(), 0.0);
+    EXPECT_EQ(Line()->text(), QString());
+    // An empty text (a string field left empty) is taken as well and reads the same.
+    EXPECT_TRUE(edit->Properties().AcceptsEditValue(Variant(QString()), false));
+    edit->SetEditValue(Variant(QString()));
     EXPECT_DOUBLE_EQ(edit->Value(), 0.0);
     EXPECT_EQ(Line()->text(), QString());
 }

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <cmath>
+#include <cstdlib>
 #include <set>
 
 using namespace cx;
@@ -132,6 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
         // memory: kept by C, recalled, added to
         CalcSequenceCase{"3 MS C MR", "3", csValid}, CalcSequenceCase{"3 MS 4 M+ MR", "7", csValid},
         CalcSequenceCase{"3 MS MC 9 MR", "0", csValid}, CalcSequenceCase{"3 MS C 4 + MR =", "7", csFirst},
+        // a sum the memory cannot hold empties it
+        CalcSequenceCase{"paste:1E4932 MS M+ MR", "0", csValid},
         // paste: the currency string and blanks dropped; text that is no number shows 0
         CalcSequenceCase{"paste:$12.5", "12.5", csValid}, CalcSequenceCase{"paste:12.5.3", "0", csValid},
         CalcSequenceCase{"paste:$1,250.5", "1250.5", csValid},
@@ -328,6 +331,8 @@ TEST(CalcEngineTest, ButtonsLieInsideTheCalculatorWithoutOverlapping)
         EXPECT_LT(rects[cbBack].Right, rects[cbCancel].Left);
         EXPECT_EQ(rects[cbCancel].Width(), m.LargeButtonWidth);
         EXPECT_EQ(rects[cbMC].Top, rects[cbNum7].Top);
+        // The three wide buttons span the block of digits and operators above it.
+        EXPECT_LE(std::abs(rects[cbBack].Left - rects[cbNum7].Left), 2 * m.Gap) << h;
     }
 }
 

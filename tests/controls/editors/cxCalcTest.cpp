@@ -66,6 +66,19 @@ TEST_F(CalculatorTest, SizesItselfAfterItsButtons)
     EXPECT_EQ(client.Height(), calculator->Metrics().Height);
 }
 
+// Turning the fitting off or on resizes a calculator at once: to its font, or to the area it was given.
+TEST_F(CalculatorTest, FittingTheButtonsResizesAtOnce)
+{
+    calculator->SetBounds(10, 10, 400, 300);
+    const int fittedWidth = calculator->Width();
+    const int fittedButton = calculator->Metrics().ButtonWidth;
+    ASSERT_GT(fittedButton, 29);
+    calculator->SetButtonsFitControl(false);
+    EXPECT_LT(calculator->Metrics().ButtonWidth, fittedButton);
+    EXPECT_LT(calculator->Width(), fittedWidth);
+    EXPECT_LE(calculator->ButtonRect(cbEqual).Right, calculator->ClientBounds().Width());
+}
+
 TEST_F(CalculatorTest, MemoryAndPendingOperationSurviveAResizeAndAFontChange)
 {
     QTest::keyClicks(calculator, "9");
@@ -195,6 +208,19 @@ TEST_F(CalculatorTest, PaintsThePressedAndTheGrayedButtonsDifferently)
     EXPECT_NE(withMemory.copy(mrArea), normal.copy(mrArea));
 }
 
+// The focus rectangle over "=" shows only when asked for.
+TEST_F(CalculatorTest, TheFocusRectangleShowsOnlyWhenAskedFor)
+{
+    const TRect eq = calculator->ButtonRect(cbEqual);
+    const QRect eqArea(eq.Left, eq.Top, eq.Width(), eq.Height());
+    ASSERT_TRUE(calculator->Focused());
+    calculator->SetShowFocusRect(true);
+    const QImage with = Shot().copy(eqArea);
+    calculator->SetShowFocusRect(false);
+    const QImage without = Shot().copy(eqArea);
+    EXPECT_NE(with, without);
+}
+
 // A text edit standing for the calc edit, with the drop-down's calculator over its text.
 class PopupCalculatorTest : public ::testing::Test {
 protected:
@@ -297,6 +323,24 @@ TEST_F(PopupCalculatorTest, AReadOnlyEditorKeepsItsText)
 struct CalculatorThemeCalls {
     std::vector<paintertest::RecordingThemeBackend::Call> calls;
 };
+
+// The button under the pointer is hot only with a look that tracks it, and no longer once the
+// pointer has left the calculator.
+TEST_F(PopupCalculatorTest, TheHotButtonFollowsThePointerWhereTheLookTracksIt)
+{
+    const TRect r = calculator->ButtonRect(cbNum7);
+    const QPoint centre((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    edit->Style().LookAndFeel().SetNativeStyle(false);
+    for (const TcxLookAndFeelKind kind : {lfStandard, lfFlat, lfUltraFlat}) {
+        edit->Style().LookAndFeel().SetKind(kind);
+        QTest::mouseMove(calculator, centre);
+        EXPECT_EQ(calculator->HotButton(), kind == lfUltraFlat ? cbNum7 : cbNone) << int(kind);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(calculator, &leave);
+        EXPECT_EQ(calculator->HotButton(), cbNone) << int(kind);
+        QTest::mouseMove(calculator, QPoint(1, 1));
+    }
+}
 
 class PopupCalculatorThemeTest : protected CalculatorThemeCalls, public PopupCalculatorTest {
 protected:

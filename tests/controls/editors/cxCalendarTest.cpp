@@ -699,6 +699,19 @@ TEST_F(CalendarTest, MonthListScrollsByItsTimerAndPicksTheMonthReleasedOn)
     EXPECT_EQ(calendar->DisplayedMonthStart(), EncodeDate(2024, 7, 1));
 }
 
+// The month list closes with the popup, whatever closes it: a button of the calendar or its owner.
+TEST_F(CalendarTest, TheMonthListClosesWithThePopup)
+{
+    TcxMonthListBox& list = DropMonthList(EncodeDate(2024, 2, 10));
+    ASSERT_TRUE(list.IsOpen());
+    calendar->ButtonClick(btnClear);
+    EXPECT_FALSE(list.IsOpen());
+    TcxMonthListBox& again = DropMonthList(EncodeDate(2024, 2, 10));
+    ASSERT_TRUE(again.IsOpen());
+    calendar->HidePopup(calendar, ccrCancel);
+    EXPECT_FALSE(again.IsOpen());
+}
+
 TEST_F(CalendarTest, MonthListReleasedOutsideChangesNothing)
 {
     TcxMonthListBox& list = DropMonthList(EncodeDate(2024, 2, 10));

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QTest>
 
@@ -317,6 +318,34 @@ TEST_F(CurrencyEditTest, NullValueShowsTheNullTextAndEmptyTextStoresNullOrZero)
     ASSERT_FALSE(edit->EditValue().IsNull());
     EXPECT_EQ(edit->EditValue().ToDouble(), 0.0);
     EXPECT_EQ(edit->Value(), 0.0);
+}
+
+// Unfocused, a setting changed by the program shows at once: the null text, the display format,
+// the edit values' form; a read-only editor takes no paste by any road.
+TEST_F(CurrencyEditTest, SettingsChangedUnfocusedShowAtOnce)
+{
+    edit->SetEditValue(Variant::Null());
+    edit->Properties().SetNullString("none");
+    EXPECT_EQ(edit->Text(), "none");
+    edit->Properties().SetNullString("n/a");
+    EXPECT_EQ(edit->Text(), "n/a");
+    edit->SetEditValue(Variant(1234.5));
+    edit->Properties().SetDisplayFormat("0.000");
+    EXPECT_EQ(edit->Text(), "1234.500");
+    edit->Properties().SetDisplayFormat("#,##0.0");
+    EXPECT_EQ(edit->Text(), "1,234.5");
+}
+
+TEST_F(CurrencyEditTest, AReadOnlyEditorTakesNoPaste)
+{
+    edit->SetEditValue(Variant(7.0));
+    edit->Properties().SetReadOnly(true);
+    QGuiApplication::clipboard()->setText(QStringLiteral("42"));
+    Focus(Inner());
+    QTest::keyClick(Inner(), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(Inner(), Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(Inner()->text(), QStringLiteral("7"));
+    EXPECT_DOUBLE_EQ(edit->Value(), 7);
 }
 
 // A null text, typed as it is, stores Null, also one that reads as an amount; an amount that

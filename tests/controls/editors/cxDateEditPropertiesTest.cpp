@@ -272,6 +272,26 @@ TEST_F(DateEditPropertiesTest, RememberedTimeJoinsDatesWithoutTime)
 
 // ---- kinds, defaults and masks --------------------------------------------------------------
 
+// A validated date is written back without trailing blanks, for each kind and input kind; the
+// calendar's popup has one size for its font.
+TEST_F(DateEditPropertiesTest, AValidatedDateIsWrittenBackWithoutTrailingBlanks)
+{
+    EXPECT_FALSE(Props().PopupSizeable());
+    const TDateTime date = EncodeDate(2024, 3, 9) + EncodeTime(7, 5, 0, 0);
+    for (const TcxCalendarKind kind : {ckDate, ckDateTime})
+        for (const TcxInputKind input : {ikStandard, ikMask, ikRegExpr}) {
+            Props().SetKind(kind);
+            Props().SetInputKind(input);
+            Variant shown(Props().DateEditText(date));
+            QString errorText;
+            bool error = false;
+            Props().ValidateDisplayValue(shown, errorText, nullptr, error);
+            ASSERT_FALSE(error) << int(kind) << "/" << int(input);
+            EXPECT_FALSE(shown.ToString().endsWith(QLatin1Char(' '))) << int(kind) << "/" << int(input) << ": '"
+                                                                      << shown.ToString().toStdString() << "'";
+        }
+}
+
 TEST_F(DateEditPropertiesTest, DefaultsFollowTheKindUntilAssigned)
 {
     EXPECT_EQ(Props().DateButtons(), DateButtonBit(btnClear) | DateButtonBit(btnToday));

@@ -268,6 +268,19 @@ TEST_F(DateEditTest, ACorruptStoredTextIsShownAsItIs)
     EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2024, 3, 5));
 }
 
+// A field that stores dates as numbers hands the editor a plain number: it is the date it counts,
+// and a date-only editor with SaveTime keeps its time of day when the user types another day.
+TEST_F(DateEditTest, AStoredNumberIsTheDateItCounts)
+{
+    edit->Properties().SetSaveTime(true);
+    edit->SetEditValue(Variant(double(EncodeDate(2020, 5, 5) + kHalfPastTen)));
+    EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2020, 5, 5) + kHalfPastTen);
+    EXPECT_EQ(Shown(), QStringLiteral("05/05/2020 10:30:00"));
+    EXPECT_DOUBLE_EQ(edit->RememberedTime(), kHalfPastTen);
+    TypeAndLeave(QStringLiteral("08/05/2020"));
+    EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2020, 5, 8) + kHalfPastTen);
+}
+
 // The calendar's time edit takes the time format and hour clock of the locale's date-and-time format.
 TEST_F(DateEditTest, DateAndTimeCalendarTakesTheTimeFormatOfTheLocale)
 {

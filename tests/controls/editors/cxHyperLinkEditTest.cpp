@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QEnterEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -320,6 +321,59 @@ TEST_F(HyperLinkEditTest, ClicksStartTheLinkPerClickMode)
 
     edit->Properties().SetSingleClick(false);
     EXPECT_EQ(Inner()->cursor().shape(), Qt::IBeamCursor);
+}
+
+// A click or a double click on the editor's frame, outside its text, opens nothing; on the text it does.
+TEST_F(HyperLinkEditTest, AClickOnTheFrameOpensNoLink)
+{
+    edit->SetText("http://example.org");
+    edit->Properties().SetSingleClick(true);
+    edit->EnsureViewInfoReady();
+    const TRect text = edit->EditViewInfo().ClientRect;
+    ASSERT_GT(text.Left, 0);
+    ASSERT_GT(text.Top, 0);
+    // Sent as such: QTest takes the point (0, 0) for the widget's centre.
+    auto click = [this](QPoint at) {
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, at, edit->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(edit, &e);
+        }
+    };
+    for (const QPoint& frame : {QPoint(0, 0), QPoint(edit->width() - 1, edit->height() - 1),
+                                QPoint(0, edit->height() / 2), QPoint(text.Left - 1, text.Top - 1)}) {
+        click(frame);
+        EXPECT_TRUE(recorder.opened.isEmpty()) << frame.x() << "," << frame.y();
+        recorder.opened.clear();
+    }
+    click(QPoint(text.Left, text.Top));
+    EXPECT_EQ(recorder.opened, (QStringList{"http://example.org"}));
+
+    // Nor does a double click on the frame open a double-click link.
+    recorder.opened.clear();
+    edit->Properties().SetSingleClick(false);
+    for (const QPoint& at : {QPoint(0, 0), QPoint(text.Left, text.Top)}) {
+        click(at);
+        QMouseEvent e(QEvent::MouseButtonDblClick, at, edit->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(edit, &e);
+        QMouseEvent up(QEvent::MouseButtonRelease, at, edit->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                       Qt::NoModifier);
+        QApplication::sendEvent(edit, &up);
+    }
+    EXPECT_EQ(recorder.opened, (QStringList{"http://example.org"}));
+}
+
+// The start key opens the link and goes no further: a key that edits does not edit as well.
+TEST_F(HyperLinkEditTest, TheStartKeyIsTakenByTheLink)
+{
+    edit->SetText("http://example.org");
+    edit->Properties().SetStartKey(platform::ShortCut(platform::VK_DELETE, {}));
+    Focus(Inner());
+    edit->SelectRange(0, 0);
+    QTest::keyClick(Inner(), Qt::Key_Delete);
+    EXPECT_EQ(recorder.opened, (QStringList{"http://example.org"}));
+    EXPECT_EQ(Inner()->text(), QStringLiteral("http://example.org"));
 }
 
 // A host (a grid) that activates its auto-selecting link cell on a click's release: a

@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 #include "WheelTurn.h"
 
+#include "controls/editors/cxButtons.h"
 #include "controls/editors/cxMemo.h"
 
 #include "platform/Forms.h"
@@ -207,6 +208,15 @@ TEST_F(MemoCellPaintTest, ACopyBreaksWordsAndKeepsTheMargins)
     EXPECT_EQ(InkedRows(text), oneLine) << "so do both bars";
     properties.SetScrollBars(platform::ssVertical);
     EXPECT_EQ(InkedRows(text), wrapped) << "a vertical bar alone leaves the wrapping";
+    properties.SetVisibleLineCount(1);
+    EXPECT_EQ(InkedRows(text), oneLine) << "a cell of one visible line shows the first line only";
+    properties.SetVisibleLineCount(0);
+    // A word wider than the cell breaks between its letters rather than running out of it.
+    const QString word = QStringLiteral("Pumponetwothreefour");
+    properties.SetWordWrap(false);
+    const int wordOnOneLine = InkedRows(word);
+    properties.SetWordWrap(true);
+    EXPECT_GT(InkedRows(word), wordOnOneLine) << "a long word is broken across lines";
     InkedRows(text, false);
     EXPECT_EQ(Text().TextRect.Bottom, Text().ClientRect.Bottom - 3) << "a stand-alone memo keeps 3 below";
 }
@@ -313,6 +323,13 @@ TEST_F(MemoTest, TypedLinesAreStoredWithCrLf)
     memo->SetLines({});
     EXPECT_TRUE(memo->EditValue().IsNull());  // no lines are no value, not an empty text
     EXPECT_EQ(memo->Lines(), QStringList());
+    // So is a text the user deletes whole.
+    memo->SetLines({"x"});
+    FocusMemo();
+    QTest::keyClick(Sheet(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(Sheet(), Qt::Key_Delete);
+    LeaveMemo();
+    EXPECT_TRUE(memo->EditValue().IsNull());
 }
 
 // A press in the text reaches the memo's OnMouseDown in the memo's own coordinates.
@@ -512,6 +529,29 @@ TEST_F(MemoTest, ReturnsAndTabsFollowTheirSettings)
     EXPECT_EQ(Sheet()->toPlainText(), "ab\nc\t");
     EXPECT_TRUE(Sheet()->hasFocus());
     EXPECT_TRUE(tabReleased());
+}
+
+// Enter the memo does not want goes to the form's default button; one it wants breaks the line.
+TEST_F(MemoTest, AnEnterTheMemoDoesNotWantClicksTheDefaultButton)
+{
+    int clicks = 0;
+    auto* ok = CreateHeld<TcxButton>(form.get());
+    ok->SetBounds(250, 10, 80, 25);
+    ok->SetCaption("OK");
+    ok->SetDefault(true);
+    ok->OnClick = [&clicks](TObject*) { ++clicks; };
+    ok->Show();
+    memo->Properties().SetWantReturns(false);
+    FocusMemo();
+    QTest::keyClicks(Sheet(), "ab");
+    QTest::keyClick(Sheet(), Qt::Key_Return);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(Sheet()->toPlainText(), "ab");
+    memo->Properties().SetWantReturns(true);
+    FocusMemo();
+    QTest::keyClick(Sheet(), Qt::Key_Return);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(Sheet()->toPlainText(), "ab\n");
 }
 
 // The library's vertical bar shows where the memo has its own, mirrors its range and scrolls it;

@@ -56,6 +56,33 @@ TEST(SpinEditStepTest, IntegerStepsStayWithinTheRange)
     }
 }
 
+// An increment wider than Int64 is taken whole: cut to Int64 it would land short of where it goes.
+TEST(SpinEditStepTest, IncrementsPastInt64LandWhereTheArithmeticPutsThem)
+{
+    constexpr std::int64_t lo = std::numeric_limits<std::int64_t>::min();
+    constexpr std::int64_t hi = std::numeric_limits<std::int64_t>::max();
+    const __int128 e19 = __int128(10'000'000'000'000'000'000ULL);
+    const __int128 twoTo64 = __int128(1) << 64;
+    struct Case {
+        const char* name;
+        std::int64_t value;
+        __int128 increment;
+        std::int64_t min, max;
+        TcxSpinRangeMode mode;
+        std::int64_t expected;
+    };
+    const std::vector<Case> cases = {
+        {"down from the top", hi, -e19, lo, hi, kClamp, -776'627'963'145'224'193LL},
+        {"up from the bottom", lo, e19, lo, hi, kClamp, 776'627'963'145'224'192LL},
+        {"past the bottom stops there", 0, -e19, lo, hi, kClamp, lo},
+        {"a whole turn of the Int64 range wraps onto itself", 5, twoTo64, lo, hi, kWrap, 5},
+        {"a huge increment into a small range", 50, -(twoTo64 << 60), 0, 100, kClamp, 0},
+        {"modulo a small range", 3, e19 + 4, 0, 9, kWrap, 7},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SpinIntStep(c.value, c.increment, c.increment >= 0, c.min, c.max, c.mode), c.expected) << c.name;
+}
+
 TEST(SpinEditStepTest, FloatStepsStayWithinTheRange)
 {
     constexpr double big = 1.7e308;

@@ -137,6 +137,28 @@ TEST_F(SpinEditTest, AStepFromOutsideTheRangeGoesToTheNearBound)
     }
 }
 
+// A single bound limits its own side only: the other side stays open, for integers and floats.
+TEST(SpinEditBoundsTest, OneBoundLeavesTheOtherSideOpen)
+{
+    struct Case {
+        bool floats, minOnly;
+        double bound, set, expected;
+    };
+    const std::vector<Case> cases = {
+        {false, false, 100, -50, -50}, {false, false, 100, 500, 100}, {false, true, 10, 5, 10},
+        {false, true, 10, 1e6, 1e6},   {true, false, 1.5, -2.25, -2.25}, {true, true, 1.5, 1e6, 1e6},
+        {true, true, 1.5, 1.25, 1.5},
+    };
+    for (const Case& c : cases) {
+        TcxSpinEditProperties properties(nullptr);
+        properties.SetValueType(c.floats ? TcxSpinEditValueType::vtFloat : TcxSpinEditValueType::vtInt);
+        if (c.minOnly) properties.SetMinValue(c.bound);
+        else properties.SetMaxValue(c.bound);
+        EXPECT_EQ(properties.NormalizedValue(Variant(c.set)).ToDouble(), c.expected)
+            << (c.minOnly ? "min " : "max ") << c.bound << ", set " << c.set;
+    }
+}
+
 // Whole-number bounds of an integer editor are the fractional ones rounded to the nearest: a value set
 // or stepped stops there.
 TEST_F(SpinEditTest, FractionalBoundsOfAnIntegerEditorRoundToTheNearest)
@@ -303,6 +325,33 @@ TEST_F(SpinEditTest, HeldButtonRepeatsOnTheLibraryClock)
     EXPECT_EQ(edit->Value().ToInt64(), 4);
 }
 
+// Leaving the editor while the mouse still holds a step button ends the repeat: the clock steps
+// nothing more, and the release that follows steps nothing either.
+TEST_F(SpinEditTest, LeavingWhileAButtonIsHeldEndsTheRepeat)
+{
+    TimerWindow()->SetManualClock(true);
+    const auto real = qScopeGuard([] { TimerWindow()->SetManualClock(false); });
+    edit->SetValue(Variant(0));
+    const QPoint up = ButtonCentre(1);
+    const QPoint upOnScreen = edit->mapToGlobal(up);
+    TMouse::SetCursorPos({upOnScreen.x(), upOnScreen.y()});
+    QTest::mousePress(edit, Qt::LeftButton, Qt::NoModifier, up);
+    EXPECT_EQ(edit->Value().ToInt64(), 1);
+    Focus(next);
+    const long long left = edit->Value().ToInt64();
+    EXPECT_EQ(left, 1);
+    EXPECT_EQ(edit->PressedButton(), -1);
+    TimerWindow()->AdvanceClock(1000);
+    EXPECT_EQ(edit->Value().ToInt64(), left);
+    QTest::mouseRelease(edit, Qt::LeftButton, Qt::NoModifier, up);
+    TimerWindow()->AdvanceClock(1000);
+    EXPECT_EQ(edit->Value().ToInt64(), left);
+    // A new press steps again.
+    QTest::mousePress(edit, Qt::LeftButton, Qt::NoModifier, up);
+    QTest::mouseRelease(edit, Qt::LeftButton, Qt::NoModifier, up);
+    EXPECT_EQ(edit->Value().ToInt64(), left + 1);
+}
+
 // A read-only editor neither steps nor holds the button the mouse presses: no repeat starts.
 TEST_F(SpinEditTest, AReadOnlyEditorHoldsNoButton)
 {
@@ -372,6 +421,38 @@ TEST_F(SpinEditTest, WheelStepsByTheIncrement)
     EXPECT_EQ(edit->Value().ToInt64(), 5);
 }
 
+// In a host's cell the wheel steps only when the cell allows it, or with Ctrl held.
+TEST_F(SpinEditTest, TheWheelStepsACellOnlyWhereItIsAllowed)
+{
+    struct Case {
+        const char* name;
+        bool wheelEnabled;
+        Qt::KeyboardModifiers modifiers;
+        long long after;
+    };
+    const Case cases[] = {
+        {"wheel off", false, Qt::NoModifier, 5},
+        {"wheel off, Ctrl", false, Qt::ControlModifier, 6},
+        {"wheel on", true, Qt::NoModifier, 6},
+    };
+    for (const Case& c : cases) {
+        auto* host = new TCustomControl(form.get());
+        host->SetBounds(0, 40, 200, 40);
+        auto* cell = CreateHeld<TcxSpinEdit>(host, true);
+        cell->SetBounds(10, 5, 150, 21);
+        cell->Properties().SetMouseWheelEnabled(c.wheelEnabled);
+        TcxCustomEditData* data = nullptr;
+        cell->ActivateInplace(data);
+        const std::unique_ptr<TcxCustomEditData> held(data);
+        cell->SetValue(Variant(5));
+        cell->InnerLineEdit()->LineEdit()->setFocus();
+        QApplication::processEvents();
+        testsupport::TurnWheel(cell->InnerLineEdit(), 120, QPointF(5, 5), Qt::Vertical, c.modifiers);
+        EXPECT_EQ(cell->Value().ToInt64(), c.after) << c.name;
+        delete host;
+    }
+}
+
 // Near the ends of Int64 an unbounded editor stops at the extremes; wrapping goes round.
 TEST_F(SpinEditTest, Int64ExtremesNeitherOverflowNorLeaveTheRange)
 {
@@ -393,6 +474,14 @@ TEST_F(SpinEditTest, Int64ExtremesNeitherOverflowNorLeaveTheRange)
     edit->Properties().SetCircular(false);
     edit->Properties().SetIncrement(1e19);
     edit->SetValue(Variant(0));
+    EXPECT_TRUE(edit->Spin(1));
+    EXPECT_EQ(edit->Value().ToInt64(), top);
+    // Such a step from one end lands where the arithmetic puts it, not where a step cut to Int64 would.
+    EXPECT_TRUE(edit->Spin(0));
+    EXPECT_EQ(edit->Value().ToInt64(), -776'627'963'145'224'193LL);
+    edit->SetValue(Variant(bottom));
+    EXPECT_TRUE(edit->Spin(1));
+    EXPECT_EQ(edit->Value().ToInt64(), 776'627'963'145'224'192LL);
     EXPECT_TRUE(edit->Spin(1));
     EXPECT_EQ(edit->Value().ToInt64(), top);
     edit->Properties().SetMinValue(0);
@@ -620,6 +709,42 @@ TEST_F(SpinEditTest, AWholeNumberPastABoundIsReportedExactly)
         edit->SetValue(Variant(1));
         Focus(next);
     }
+}
+
+// A float editor reports a typed number past a bound too, and takes no number past what a double
+// holds: that one falls back to the value held. A text is no value for the program's setter.
+TEST_F(SpinEditTest, AFloatPastABoundOrPastADoubleIsNoValue)
+{
+    edit->Properties().SetValueType(TcxSpinEditValueType::vtFloat);
+    struct Case {
+        bool exception;
+        const char* typed;
+        bool reported;
+        double stored;
+    };
+    const std::vector<Case> cases = {
+        {true, "12.5", true, 1.5}, {true, "9.5", false, 9.5}, {false, "12.5", false, 10}, {false, "1e309", false, 1.5},
+    };
+    for (const Case& c : cases) {
+        edit->Properties().SetExceptionOnInvalidInput(c.exception);
+        Bounds(0, 10);
+        edit->SetValue(Variant(1.5));
+        Focus(Inner());
+        QTest::keyClick(Inner(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(Inner(), QString::fromLatin1(c.typed));
+        bool reported = false;
+        try {
+            edit->ValidateEditContent(true);
+        } catch (const EcxEditValidationError&) {
+            reported = true;
+        }
+        EXPECT_EQ(reported, c.reported) << c.typed;
+        EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), c.stored) << c.typed;
+        edit->SetValue(Variant(1.5));
+        Focus(next);
+    }
+    edit->SetValue(Variant(QStringLiteral("7")));
+    EXPECT_DOUBLE_EQ(edit->Value().ToDouble(), 1.5);
 }
 
 // A value shown rounded by the edit format is still the value while nothing is typed: focusing the

@@ -332,6 +332,7 @@ TEST_F(TimeEditTest, StepKeysStepThePartUnderTheCaret)
         Qt::Key key;
         bool circular;
         const char* text;
+        double start = At(10, 59, 30);
     };
     const std::vector<Case> cases = {
         {"hours up", 0, Qt::Key_Up, false, "11:59:30"},
@@ -340,10 +341,13 @@ TEST_F(TimeEditTest, StepKeysStepThePartUnderTheCaret)
         {"minutes page up", 4, Qt::Key_PageUp, false, "11:09:30"},
         {"seconds down", 7, Qt::Key_Down, false, "10:59:29"},
         {"seconds page down", 6, Qt::Key_PageDown, false, "10:59:20"},
+        // A time whose fraction of the day falls a hair short of its seconds steps from them whole.
+        {"minutes up from 00:01:28", 3, Qt::Key_Up, false, "00:02:28", At(0, 1, 28)},
+        {"seconds up from 00:00:11", 7, Qt::Key_Up, false, "00:00:12", At(0, 0, 11)},
     };
     for (const Case& c : cases) {
         edit->Properties().SetCircular(c.circular);
-        edit->SetTime(At(10, 59, 30));
+        edit->SetTime(c.start);
         CaretAt(c.caret);
         QTest::keyClick(Inner(), c.key);
         EXPECT_EQ(Shown(), QString::fromLatin1(c.text)) << c.name;
@@ -399,6 +403,54 @@ TEST_F(TimeEditTest, SteppingTheDesignatorTogglesAmAndPm)
     EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), day);
 }
 
+// Designators of a single letter each: the letter typed on the designator chooses it.
+TEST_F(TimeEditTest, ASingleLetterDesignatorIsChosenByItsLetter)
+{
+    TFormatSettings settings = TimeEditLocale();
+    settings.TimeAMString = QStringLiteral("a");
+    settings.TimePMString = QStringLiteral("p");
+    const ScopedFormatSettings letters(settings);
+    RebuildTimeEditMasks();
+    TwelveHours();
+    edit->SetTime(At(11, 0, 0));
+    CaretAt(9);
+    QTest::keyClicks(Inner(), QStringLiteral("p"));
+    EXPECT_EQ(Shown(), QStringLiteral("11:00:00 p"));
+    Focus(next);
+    EXPECT_DOUBLE_EQ(edit->Time(), At(23, 0, 0));
+    CaretAt(9);
+    QTest::keyClicks(Inner(), QStringLiteral("A"));
+    EXPECT_EQ(Shown(), QStringLiteral("11:00:00 a"));
+    Focus(next);
+    EXPECT_DOUBLE_EQ(edit->Time(), At(11, 0, 0));
+}
+
+// A text that reads as no time fails validation with the time editor's own message, which the
+// validate handlers see; an empty text and a time pass.
+TEST(TimeEditValidationTest, ATextThatIsNoTimeFailsWithTheTimeMessage)
+{
+    const ScopedFormatSettings locale(TimeEditLocale());
+    TcxTimeEditProperties properties(nullptr);
+    QString seen;
+    properties.OnValidate = [&seen](TObject*, Variant&, QString& errorText, bool&) { seen = errorText; };
+    struct Case {
+        const char* text;
+        bool error;
+    };
+    for (const Case& c : {Case{"25:00:00", true}, Case{"half past", true}, Case{"10:15:00", false}, Case{"", false}}) {
+        Variant shown(QString::fromLatin1(c.text));
+        QString errorText;
+        bool error = false;
+        seen.clear();
+        properties.ValidateDisplayValue(shown, errorText, nullptr, error);
+        EXPECT_EQ(error, c.error) << c.text;
+        if (c.error) {
+            EXPECT_EQ(errorText, LoadLocalizedString(cxSEditTimeConvertError)) << c.text;
+            EXPECT_EQ(seen, errorText) << c.text;
+        }
+    }
+}
+
 TEST_F(TimeEditTest, HoursOnlyTwelveHourTextReadsAsItsTime)
 {
     edit->Properties().SetTimeFormat(TcxTimeEditTimeFormat::tfHour);
@@ -422,6 +474,7 @@ TEST_F(TimeEditTest, WritingTheTimeKeepsTheStoredDateAndItsSign)
     const std::vector<Case> cases = {
         {45000.25, 0.75, 45000.75},
         {-3.25, 0.5, -3.5},
+        {-1.25, 0.5, -1.5},  // the day before the epoch
         {0.25, 0.5, 0.5},
         {12.5, 1.25, 12.25},  // only the time of day of the written value
     };
