@@ -1325,6 +1325,24 @@ TEST_F(LookupComboBoxTest, FewerColumnsMoveTheShownColumnToTheLastForGood)
     }
 }
 
+// A shown column set past the columns is the last one, and stays so when the columns grow.
+TEST_F(LookupComboBoxTest, AShownColumnPastTheColumnsIsTheLastForGood)
+{
+    auto& p = combo->Properties();
+    for (const int index : {1, 4}) {
+        SCOPED_TRACE(index);
+        p.SetListFieldNames(QStringLiteral("NAME"));
+        p.SetDisplayColumnIndex(0);
+        p.SetDisplayColumnIndex(index);
+        EXPECT_EQ(p.DisplayColumnIndex(), 0);
+        EXPECT_EQ(p.ListFieldIndex(), 0);
+        p.SetListFieldNames(QStringLiteral("NAME;ID"));
+        combo->SetEditValue(Variant(6));
+        LeaveEditor();
+        EXPECT_EQ(combo->Text().toStdString(), "Delta");
+    }
+}
+
 // Another form swaps the names of two customers while the editor shows one of them, untouched,
 // with its list closed: the editor keeps its value and shows the new name, the other form's
 // cursor stays on the record it posted, and the arrow keys step from the value's record.

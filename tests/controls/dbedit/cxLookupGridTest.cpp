@@ -295,6 +295,62 @@ TEST_F(LookupGridTest, ASortedColumnsHeaderShowsItsMarkAtTheRightEnd)
     EXPECT_EQ(area(1, true), markOf(true));
 }
 
+// A caption aligned to the right ends at the header's right end, and before the sort mark once
+// the column is sorted: the mark's place shows the mark alone.
+TEST_F(LookupGridTest, ARightAlignedCaptionEndsBeforeTheSortMark)
+{
+    Make(10);
+    const int markWidth = grid->GridLookAndFeelPainter()->SortMarkAreaDimensions().cx;
+    ASSERT_GT(markWidth, 0);
+    const auto area = [this, markWidth](bool markArea) {
+        const TRect r = grid->ViewInfo().Columns()[1].ContentBounds;
+        const QRect end(r.Right - 2 - markWidth, r.Top + 2, markWidth, r.Height() - 4);
+        const QRect rest(r.Left, r.Top, end.left() - r.Left, r.Height());
+        return grid->grab().toImage().copy(markArea ? end : rest);
+    };
+    const QImage plainEnd = area(true), plainRest = area(false);
+    grid->Columns().Column(1)->SetHeaderAlignment(taRightJustify);
+    const QImage rightEnd = area(true);
+    EXPECT_NE(rightEnd, plainEnd) << "the caption moved to the right end";
+    EXPECT_NE(area(false), plainRest) << "and left its place at the left";
+    QTest::mouseClick(grid, Qt::LeftButton, {}, HeaderCenter(1));
+    ASSERT_EQ(Sorting(), "-A-");
+    QImage mark = plainEnd.copy();
+    {
+        TCanvas canvas(&mark);
+        TcxCanvas cx(&canvas);
+        grid->GridLookAndFeelPainter()->PaintSortMark(cx, TRect{0, 0, mark.width(), mark.height()}, true);
+    }
+    EXPECT_EQ(area(true), mark) << "no caption under the mark";
+    EXPECT_NE(area(false), plainRest) << "the caption ends before the mark";
+}
+
+// Restoring the columns' defaults drops what was given to them: the caption and width come from
+// the field again, and the header sorts the column again.
+TEST_F(LookupGridTest, RestoredColumnsTakeTheirDefaultsAgain)
+{
+    Make(10);
+    TcxLookupGridColumn& qty = *grid->Columns().Column(1);
+    const int naturalWidth = qty.Width();
+    qty.SetCaption(QStringLiteral("Quantity"));
+    qty.SetWidth(naturalWidth + 40);
+    qty.SetMinWidth(naturalWidth + 30);
+    qty.SetFixed(true);
+    qty.SetHeaderAlignment(taCenter);
+    qty.SetSorting(false);
+    grid->Columns().RestoreAllColumnDefaults();
+    EXPECT_EQ(qty.Caption(), QStringLiteral("QTY"));
+    EXPECT_FALSE(qty.IsCaptionAssigned());
+    EXPECT_FALSE(qty.IsWidthAssigned());
+    EXPECT_EQ(qty.Width(), naturalWidth);
+    EXPECT_EQ(qty.MinWidth(), 20);
+    EXPECT_FALSE(qty.Fixed());
+    EXPECT_EQ(qty.HeaderAlignment(), taLeftJustify);
+    EXPECT_EQ(grid->ViewInfo().Columns()[1].Text, QStringLiteral("QTY")) << "laid out again";
+    QTest::mouseClick(grid, Qt::LeftButton, {}, HeaderCenter(1));
+    EXPECT_EQ(Sorting(), "-A-");
+}
+
 // A column whose Sorting is off, or a grid without column sorting, ignores header clicks.
 TEST_F(LookupGridTest, HeaderClicksRespectTheSortingSwitches)
 {
@@ -909,6 +965,12 @@ TEST_F(LookupGridTest, InGridModeWithoutRecordNumbersTheScrollBarShowsTheWindowA
         const TcxScrollBarData& bar = grid->ScrollBarData(sbVertical);
         EXPECT_EQ(bar.Max, c.max);
         EXPECT_EQ(bar.Position, c.position < 0 ? 1 + grid->FirstVisibleRow() : c.position);
+        // A step on the bar gives the bar back the place it then shows.
+        TcxControlScrollBar* vbar = grid->VScrollBar();
+        ASSERT_NE(vbar, nullptr);
+        int position = 0;
+        vbar->OnScroll(vbar, scLineUp, position);
+        EXPECT_EQ(position, grid->ScrollBarData(sbVertical).Position);
     }
     // A disabled source leaves the grid empty in the middle of the records: nothing lies above or
     // below, so there is nothing to scroll.
