@@ -808,6 +808,25 @@ TEST_F(LookupComboBoxTest, AClickOnARowChoosesItsKey)
     EXPECT_EQ(combo->EditValue().ToInt(), 7);
 }
 
+// The list opens on the value's row even at the end of the records, and a press on a row leaves
+// the focus with the editor, whose keys go on driving the list.
+TEST_F(LookupComboBoxTest, TheListOpensOnTheValuesRowAndAPressLeavesTheFocusWithTheEditor)
+{
+    combo->SetEditValue(Variant(int(kCustomers.size())));
+    Open();
+    ASSERT_EQ(FocusedName(), kCustomers.back().toStdString());
+    EXPECT_TRUE(Grid().IsRowVisible(Grid().FocusedRow()));
+    TcxLookupGridRowViewInfo* row = Grid().ViewInfo().RowInfoOf(Grid().FirstVisibleRow() + 1);
+    ASSERT_NE(row, nullptr);
+    const QPoint at((row->Bounds.Left + row->Bounds.Right) / 2, (row->Bounds.Top + row->Bounds.Bottom) / 2);
+    QTest::mousePress(&Grid(), Qt::LeftButton, {}, at);
+    QApplication::processEvents();
+    EXPECT_FALSE(Grid().HasFocus());
+    EXPECT_TRUE(Line()->hasFocus());
+    QTest::mouseRelease(&Grid(), Qt::LeftButton, {}, at);
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
+}
+
 TEST_F(LookupComboBoxTest, TheOpenListShowsDropDownRowsAndShrinksWithTheFilter)
 {
     Open();

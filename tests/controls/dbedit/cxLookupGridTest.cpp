@@ -647,6 +647,85 @@ TEST_F(LookupGridTest, GridLinesDecideTheDrawnSides)
     }
 }
 
+// Under vertical lines the last record gets a line below it only where empty space follows: a
+// grid as high as its rows ends with the client, and shows every row whole.
+TEST_F(LookupGridTest, UnderVerticalLinesTheLastRowAtTheBottomEdgeHasNoLineBelow)
+{
+    Make(5, 5);
+    grid->Options().SetGridLines(glVertical);
+    const struct {
+        int fitRows;
+        unsigned lastRow;
+    } cases[] = {{5, bRight}, {7, bRight | bBottom}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fitRows);
+        FitRows(c.fitRows);
+        const TcxLookupGridViewInfo& vi = grid->ViewInfo();
+        EXPECT_EQ(vi.FullyVisibleRowCount(), 5);
+        ASSERT_EQ(vi.Rows().size(), 5u);
+        EXPECT_EQ(vi.Rows().back().DrawnSides, c.lastRow);
+        EXPECT_LE(vi.Rows().back().Bounds.Bottom, grid->ClientBounds().Bottom);
+    }
+}
+
+// The height that shows whole rows for a wanted height: at least one row, at most every row.
+TEST_F(LookupGridTest, AFittedHeightHoldsWholeRowsBetweenOneAndAll)
+{
+    Make(3, 3);
+    const int step = grid->GridHeightOfRows(1) - grid->GridHeightOfRows(0);
+    const struct {
+        int wanted, rows;
+    } cases[] = {{0, 1}, {grid->GridHeightOfRows(2) + step / 2, 2}, {grid->GridHeightOfRows(3), 3}, {grid->GridHeightOfRows(40), 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.wanted);
+        EXPECT_EQ(grid->FitHeightToRows(c.wanted), grid->GridHeightOfRows(c.rows));
+    }
+}
+
+// A grid put into a drop-down loses its border at once: the header starts at the grid's corner.
+TEST_F(LookupGridTest, AGridPutIntoADropDownIsLaidOutWithoutItsBorder)
+{
+    Make(10);
+    ASSERT_GT(grid->BorderThickness(), 0);
+    for (const bool popup : {true, false}) {
+        SCOPED_TRACE(popup);
+        grid->SetInPopupMode(popup);
+        const int border = popup ? 0 : grid->BorderThickness();
+        EXPECT_EQ(grid->ViewInfo().BorderWidthInUse(), border);
+        EXPECT_EQ(grid->ViewInfo().HeaderArea().Left, border);
+        EXPECT_EQ(grid->ViewInfo().HeaderArea().Top, border);
+        EXPECT_EQ(grid->ViewInfo().HeaderArea().Right, grid->ClientBounds().Right);
+    }
+}
+
+// The cells are laid out in the grid's font: a larger font makes higher rows.
+TEST_F(LookupGridTest, ALargerFontMakesHigherRows)
+{
+    Make(10);
+    const int before = grid->ViewInfo().MinRowHeight();
+    grid->Font().SetSize(grid->Font().Size() * 2);
+    EXPECT_GT(grid->ViewInfo().MinRowHeight(), before);
+}
+
+// The sorting options the data controller keeps: set off, an option stays off however often.
+TEST_F(LookupGridTest, SortingOptionsStayAsSetHoweverOftenSet)
+{
+    Make(5);
+    TcxLookupGridOptions& o = grid->Options();
+    for (const bool value : {false, false, true, true, false, false}) {
+        SCOPED_TRACE(value);
+        o.SetAnsiSort(value);
+        o.SetCaseInsensitive(value);
+        EXPECT_EQ(o.AnsiSort(), value);
+        EXPECT_EQ(o.CaseInsensitive(), value);
+    }
+    // Options copied from a grid's defaults leave them off.
+    auto* other = lookuptest::PlaceLookupDBGrid(*form, QRect(10, 220, 300, 100), QStringLiteral("NAME"), source);
+    other->SetOptions(o);
+    EXPECT_FALSE(other->Options().AnsiSort());
+    EXPECT_FALSE(other->Options().CaseInsensitive());
+}
+
 // A client lower than one row still shows that row, cut, as the one fully visible row.
 TEST_F(LookupGridTest, AClientLowerThanARowCountsOneVisibleRow)
 {
@@ -860,6 +939,7 @@ TEST_F(LookupGridTest, TheScrollBarScrollsTheRows)
         int position = step.position;
         bar->OnScroll(bar, step.code, position);
         EXPECT_EQ(grid->FirstVisibleRow(), step.top);
+        EXPECT_EQ(grid->ViewInfo().Rows().front().RowIndex, step.top) << "the top row is shown at the top";
         EXPECT_EQ(position, step.top);
         EXPECT_EQ(grid->FocusedRow(), 0);
     }
