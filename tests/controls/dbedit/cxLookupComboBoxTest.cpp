@@ -1459,6 +1459,8 @@ TEST_F(LookupComboBoxTest, ALookupFieldDefinesTheListUntilItIsFreed)
         SCOPED_TRACE(i);
         ExpectDefinedByLookupField(changes[i]);
     }
+    // The list source it has already is no change.
+    EXPECT_NO_THROW(p.SetListSource(p.ListSource()));
     EXPECT_EQ(p.KeyFieldNames().toStdString(), "ID");
     EXPECT_EQ(p.DisplayTextOfListKey(Variant(6)).toStdString(), "Delta");
     // Columns the program dropped: the next change of the settings brings the shown field's back.
