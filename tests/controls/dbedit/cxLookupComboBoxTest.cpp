@@ -827,6 +827,18 @@ TEST_F(LookupComboBoxTest, TheListOpensOnTheValuesRowAndAPressLeavesTheFocusWith
     ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
 }
 
+// Typed letters taken back widen the open list again, to every row once none is left.
+TEST_F(LookupComboBoxTest, LettersTakenBackWidenTheOpenList)
+{
+    Open();
+    QTest::keyClicks(Line(), "ba");
+    ASSERT_EQ(ListedNames(), "Baker Bakery");
+    for (int i = 0; i < 10 && !Line()->text().isEmpty(); ++i) QTest::keyClick(Line(), Qt::Key_Backspace);
+    ASSERT_TRUE(Line()->text().isEmpty());
+    EXPECT_EQ(List().RowCount(), int(kCustomers.size()));
+    QTest::keyClick(Line(), Qt::Key_Escape);
+}
+
 TEST_F(LookupComboBoxTest, TheOpenListShowsDropDownRowsAndShrinksWithTheFilter)
 {
     Open();

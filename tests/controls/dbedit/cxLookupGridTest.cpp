@@ -472,6 +472,51 @@ TEST_F(LookupGridTest, AHeldMouseOutsideTheRowsScrollsByOneRowPerTick)
     EXPECT_EQ(grid->FocusedRow(), 4);
 }
 
+// The rows' bottom edge is already below them: a mouse held there scrolls down.
+TEST_F(LookupGridTest, AMouseHeldOnTheRowsBottomEdgeScrollsDown)
+{
+    Make(30);
+    Press(RowCenter(2));
+    MoveTo({100, grid->ViewInfo().VisibleRowsArea().Bottom});
+    EXPECT_EQ(grid->AutoScrollMode(), 2);
+    TimerWindow()->AdvanceClock(50);
+    EXPECT_EQ(grid->FocusedRow(), 5);
+    EXPECT_EQ(grid->FirstVisibleRow(), 1);
+    QTest::mouseRelease(grid, Qt::LeftButton, {}, {100, grid->Height() + 30});
+}
+
+// A grid one row high pages one row at a time, both ways.
+TEST_F(LookupGridTest, AGridOneRowHighPagesOneRowAtATime)
+{
+    Make(10, 1);
+    ASSERT_EQ(grid->ViewInfo().FullyVisibleRowCount(), 1);
+    grid->SetFocus();
+    const struct {
+        Qt::Key key;
+        int row;
+    } steps[] = {{Qt::Key_PageDown, 1}, {Qt::Key_PageDown, 2}, {Qt::Key_PageUp, 1}, {Qt::Key_PageUp, 0}, {Qt::Key_PageUp, 0}};
+    for (const auto& step : steps) {
+        Key(step.key);
+        EXPECT_EQ(grid->FocusedRow(), step.row);
+        EXPECT_EQ(grid->FirstVisibleRow(), step.row);
+    }
+}
+
+// A sort that moves the focused record out of view scrolls to it.
+TEST_F(LookupGridTest, ASortKeepsTheFocusedRecordInView)
+{
+    Make(30);
+    grid->FocusRow(0);  // Item 0001, QTY 1
+    for (const char* order : {"-A-", "-D-"}) {
+        SCOPED_TRACE(order);
+        QTest::mouseClick(grid, Qt::LeftButton, {}, HeaderCenter(1));
+        ASSERT_EQ(Sorting(), order);
+        const int record = grid->DataController().ReadRowInfo(grid->FocusedRow()).RecordIndex;
+        EXPECT_EQ(grid->DataController().ReadItemDisplayText(record, 0).toStdString(), "Item 0001");
+        EXPECT_TRUE(grid->IsRowVisible(grid->FocusedRow()));
+    }
+}
+
 // At the last row the held mouse below the rows stays there.
 TEST_F(LookupGridTest, AutoScrollStopsAtTheLastRow)
 {
