@@ -2269,6 +2269,21 @@ TEST_F(LookupComboBoxTest, ColumnsBesideAKeyOfTwoFieldsShowTheirOwnFields)
     }
 }
 
+// An edit list that shows its number key takes a typed number as the value, record or not; the
+// other styles show the key as a record's text.
+TEST_F(LookupComboBoxTest, AnEditListShowingItsNumberKeyTakesATypedNumberAsTheValue)
+{
+    auto& p = combo->Properties();
+    p.SetListFieldNames(QStringLiteral("ID"));
+    p.SetDropDownListStyle(lsEditList);
+    EXPECT_TRUE(p.UsesKeyAsText());
+    QTest::keyClicks(Line(), "99");
+    LeaveEditor();
+    EXPECT_EQ(combo->EditValue().ToString().toStdString(), "99");
+    p.SetDropDownListStyle(lsEditFixedList);
+    EXPECT_FALSE(p.UsesKeyAsText());
+}
+
 }  // namespace
 
 
