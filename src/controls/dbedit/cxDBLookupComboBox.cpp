@@ -53,7 +53,6 @@ int TcxLookupComboBoxProperties::ListColumnsWidth() const
 
 void TcxLookupComboBoxProperties::SetListEvents(TcxLookupListEvents events)
 {
-    m_grid->OnClick = std::move(events.Click);
     m_grid->OnFocusedRowChanged = std::move(events.FocusedRowChanged);
     m_grid->OnCloseUp = std::move(events.CloseUp);
 }

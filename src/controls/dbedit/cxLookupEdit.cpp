@@ -260,8 +260,7 @@ void TcxCustomLookupEditLookupData::InitializeListForPopup()
     {
         ListDataScope data(p);
         p.PrepareListHook();
-        p.SetListEvents({[this](TObject*) { ListClicked(); }, {},
-                         [this](TObject*, bool accept) { ListClosedUp(accept); }});
+        p.SetListEvents({{}, [this](TObject*, bool accept) { ListClosedUp(accept); }});
         p.ApplyListAppearance(m_edit.Style().LookAndFeel(), m_edit.Style().Color(), m_edit.Style().DisplayFont());
         p.ListShown();
     }
@@ -290,8 +289,6 @@ void TcxCustomLookupEditLookupData::DetachList()
     TControl* list = Properties().ListControl();
     if (list && m_edit.PopupWindow() && list->parentWidget() == m_edit.PopupWindow()) Properties().DetachListControl();
 }
-
-void TcxCustomLookupEditLookupData::ListClicked() { ChooseCurrentListItem(); }
 
 void TcxCustomLookupEditLookupData::ListClosedUp(bool accept) { m_edit.ClosePopup(accept ? pcrAccept : pcrCancel); }
 

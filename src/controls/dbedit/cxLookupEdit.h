@@ -17,9 +17,8 @@ namespace cx {
 class TcxCustomLookupEdit;
 class TcxCustomLookupGrid;
 
-// What the list tells the editor: a click, a change of its focused row, a close-up (accepted or not).
+// What the list tells the editor: a change of its focused row, a close-up (accepted or not).
 struct TcxLookupListEvents {
-    platform::TNotifyEvent Click;
     platform::TNotifyEvent FocusedRowChanged;
     std::function<void(platform::TObject* sender, bool accept)> CloseUp;
 };
@@ -171,7 +170,6 @@ public:
 private:
     // Whether the current record is one of the list's and shows `text` (not empty) in `column`.
     bool CurrentRecordShows(int column, const QString& text) const;
-    void ListClicked();
     void ListClosedUp(bool accept);
     void FireItemSelected();
     void FireCurrentKeyChanged();

@@ -685,11 +685,6 @@ void TcxCustomLookupGrid::SelectFocusedRow(bool selected) { m_dataController->Ch
 
 // ---- notices to the owner
 
-void TcxCustomLookupGrid::FireClick()
-{
-    if (OnClick) OnClick(this);
-}
-
 void TcxCustomLookupGrid::FireCloseUp(bool accept)
 {
     if (OnCloseUp) OnCloseUp(this, accept);

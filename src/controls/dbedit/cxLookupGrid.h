@@ -2,8 +2,8 @@
 // records from a data controller; each column draws its values with the editor of a repository item
 // (the registered default editor when it has none). A header click sorts, the keyboard, the wheel,
 // the scroll bar and, in a drop-down, the hovering mouse move the focused row; holding the button
-// outside the rows scrolls. The owner hears of a click, a close-up (accepted or not), data changes
-// and focused-row changes.
+// outside the rows scrolls. The owner hears of a close-up (accepted or not), data changes and
+// focused-row changes.
 //
 //   TcxCustomLookupGrid          the control
 //   TcxLookupGridColumn(s)       columns, bound to the data controller's items by index
@@ -395,7 +395,6 @@ public:
     virtual void LayoutAndPaint();
     virtual void HandleDataChanged();
     virtual void HandleLayoutChanged() { RecalculateGrid(); }
-    virtual void FireClick();
     virtual void FireCloseUp(bool accept);
     virtual void FireFocusedRowChanged();
     virtual void HandleFocusedRowChanged(int previousRow, int newRow);
@@ -412,7 +411,6 @@ public:
     void ScrollPageDown();
 
     // ---- notifications to the owner
-    platform::TNotifyEvent OnClick;
     std::function<void(TObject* sender, bool accept)> OnCloseUp;
     platform::TNotifyEvent OnDataChanged;
     platform::TNotifyEvent OnFocusedRowChanged;

@@ -808,6 +808,37 @@ TEST_F(LookupComboBoxTest, AClickOnARowChoosesItsKey)
     EXPECT_EQ(combo->EditValue().ToInt(), 7);
 }
 
+// The list opens on the value's row even at the end of the records, and a press on a row leaves
+// the focus with the editor, whose keys go on driving the list.
+TEST_F(LookupComboBoxTest, TheListOpensOnTheValuesRowAndAPressLeavesTheFocusWithTheEditor)
+{
+    combo->SetEditValue(Variant(int(kCustomers.size())));
+    Open();
+    ASSERT_EQ(FocusedName(), kCustomers.back().toStdString());
+    EXPECT_TRUE(Grid().IsRowVisible(Grid().FocusedRow()));
+    TcxLookupGridRowViewInfo* row = Grid().ViewInfo().RowInfoOf(Grid().FirstVisibleRow() + 1);
+    ASSERT_NE(row, nullptr);
+    const QPoint at((row->Bounds.Left + row->Bounds.Right) / 2, (row->Bounds.Top + row->Bounds.Bottom) / 2);
+    QTest::mousePress(&Grid(), Qt::LeftButton, {}, at);
+    QApplication::processEvents();
+    EXPECT_FALSE(Grid().HasFocus());
+    EXPECT_TRUE(Line()->hasFocus());
+    QTest::mouseRelease(&Grid(), Qt::LeftButton, {}, at);
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
+}
+
+// Typed letters taken back widen the open list again, to every row once none is left.
+TEST_F(LookupComboBoxTest, LettersTakenBackWidenTheOpenList)
+{
+    Open();
+    QTest::keyClicks(Line(), "ba");
+    ASSERT_EQ(ListedNames(), "Baker Bakery");
+    for (int i = 0; i < 10 && !Line()->text().isEmpty(); ++i) QTest::keyClick(Line(), Qt::Key_Backspace);
+    ASSERT_TRUE(Line()->text().isEmpty());
+    EXPECT_EQ(List().RowCount(), int(kCustomers.size()));
+    QTest::keyClick(Line(), Qt::Key_Escape);
+}
+
 TEST_F(LookupComboBoxTest, TheOpenListShowsDropDownRowsAndShrinksWithTheFilter)
 {
     Open();
@@ -1325,6 +1356,24 @@ TEST_F(LookupComboBoxTest, FewerColumnsMoveTheShownColumnToTheLastForGood)
     }
 }
 
+// A shown column set past the columns is the last one, and stays so when the columns grow.
+TEST_F(LookupComboBoxTest, AShownColumnPastTheColumnsIsTheLastForGood)
+{
+    auto& p = combo->Properties();
+    for (const int index : {1, 4}) {
+        SCOPED_TRACE(index);
+        p.SetListFieldNames(QStringLiteral("NAME"));
+        p.SetDisplayColumnIndex(0);
+        p.SetDisplayColumnIndex(index);
+        EXPECT_EQ(p.DisplayColumnIndex(), 0);
+        EXPECT_EQ(p.ListFieldIndex(), 0);
+        p.SetListFieldNames(QStringLiteral("NAME;ID"));
+        combo->SetEditValue(Variant(6));
+        LeaveEditor();
+        EXPECT_EQ(combo->Text().toStdString(), "Delta");
+    }
+}
+
 // Another form swaps the names of two customers while the editor shows one of them, untouched,
 // with its list closed: the editor keeps its value and shows the new name, the other form's
 // cursor stays on the record it posted, and the arrow keys step from the value's record.
@@ -1422,6 +1471,8 @@ TEST_F(LookupComboBoxTest, ALookupFieldDefinesTheListUntilItIsFreed)
         SCOPED_TRACE(i);
         ExpectDefinedByLookupField(changes[i]);
     }
+    // The list source it has already is no change.
+    EXPECT_NO_THROW(p.SetListSource(p.ListSource()));
     EXPECT_EQ(p.KeyFieldNames().toStdString(), "ID");
     EXPECT_EQ(p.DisplayTextOfListKey(Variant(6)).toStdString(), "Delta");
     // Columns the program dropped: the next change of the settings brings the shown field's back.
@@ -2216,6 +2267,21 @@ TEST_F(LookupComboBoxTest, ColumnsBesideAKeyOfTwoFieldsShowTheirOwnFields)
         EXPECT_EQ(key.GetElement(0).ToInt(), 1);
         EXPECT_EQ(key.GetElement(1).ToString().toStdString(), "B");
     }
+}
+
+// An edit list that shows its number key takes a typed number as the value, record or not; the
+// other styles show the key as a record's text.
+TEST_F(LookupComboBoxTest, AnEditListShowingItsNumberKeyTakesATypedNumberAsTheValue)
+{
+    auto& p = combo->Properties();
+    p.SetListFieldNames(QStringLiteral("ID"));
+    p.SetDropDownListStyle(lsEditList);
+    EXPECT_TRUE(p.UsesKeyAsText());
+    QTest::keyClicks(Line(), "99");
+    LeaveEditor();
+    EXPECT_EQ(combo->EditValue().ToString().toStdString(), "99");
+    p.SetDropDownListStyle(lsEditFixedList);
+    EXPECT_FALSE(p.UsesKeyAsText());
 }
 
 }  // namespace

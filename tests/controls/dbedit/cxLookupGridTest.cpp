@@ -295,6 +295,62 @@ TEST_F(LookupGridTest, ASortedColumnsHeaderShowsItsMarkAtTheRightEnd)
     EXPECT_EQ(area(1, true), markOf(true));
 }
 
+// A caption aligned to the right ends at the header's right end, and before the sort mark once
+// the column is sorted: the mark's place shows the mark alone.
+TEST_F(LookupGridTest, ARightAlignedCaptionEndsBeforeTheSortMark)
+{
+    Make(10);
+    const int markWidth = grid->GridLookAndFeelPainter()->SortMarkAreaDimensions().cx;
+    ASSERT_GT(markWidth, 0);
+    const auto area = [this, markWidth](bool markArea) {
+        const TRect r = grid->ViewInfo().Columns()[1].ContentBounds;
+        const QRect end(r.Right - 2 - markWidth, r.Top + 2, markWidth, r.Height() - 4);
+        const QRect rest(r.Left, r.Top, end.left() - r.Left, r.Height());
+        return grid->grab().toImage().copy(markArea ? end : rest);
+    };
+    const QImage plainEnd = area(true), plainRest = area(false);
+    grid->Columns().Column(1)->SetHeaderAlignment(taRightJustify);
+    const QImage rightEnd = area(true);
+    EXPECT_NE(rightEnd, plainEnd) << "the caption moved to the right end";
+    EXPECT_NE(area(false), plainRest) << "and left its place at the left";
+    QTest::mouseClick(grid, Qt::LeftButton, {}, HeaderCenter(1));
+    ASSERT_EQ(Sorting(), "-A-");
+    QImage mark = plainEnd.copy();
+    {
+        TCanvas canvas(&mark);
+        TcxCanvas cx(&canvas);
+        grid->GridLookAndFeelPainter()->PaintSortMark(cx, TRect{0, 0, mark.width(), mark.height()}, true);
+    }
+    EXPECT_EQ(area(true), mark) << "no caption under the mark";
+    EXPECT_NE(area(false), plainRest) << "the caption ends before the mark";
+}
+
+// Restoring the columns' defaults drops what was given to them: the caption and width come from
+// the field again, and the header sorts the column again.
+TEST_F(LookupGridTest, RestoredColumnsTakeTheirDefaultsAgain)
+{
+    Make(10);
+    TcxLookupGridColumn& qty = *grid->Columns().Column(1);
+    const int naturalWidth = qty.Width();
+    qty.SetCaption(QStringLiteral("Quantity"));
+    qty.SetWidth(naturalWidth + 40);
+    qty.SetMinWidth(naturalWidth + 30);
+    qty.SetFixed(true);
+    qty.SetHeaderAlignment(taCenter);
+    qty.SetSorting(false);
+    grid->Columns().RestoreAllColumnDefaults();
+    EXPECT_EQ(qty.Caption(), QStringLiteral("QTY"));
+    EXPECT_FALSE(qty.IsCaptionAssigned());
+    EXPECT_FALSE(qty.IsWidthAssigned());
+    EXPECT_EQ(qty.Width(), naturalWidth);
+    EXPECT_EQ(qty.MinWidth(), 20);
+    EXPECT_FALSE(qty.Fixed());
+    EXPECT_EQ(qty.HeaderAlignment(), taLeftJustify);
+    EXPECT_EQ(grid->ViewInfo().Columns()[1].Text, QStringLiteral("QTY")) << "laid out again";
+    QTest::mouseClick(grid, Qt::LeftButton, {}, HeaderCenter(1));
+    EXPECT_EQ(Sorting(), "-A-");
+}
+
 // A column whose Sorting is off, or a grid without column sorting, ignores header clicks.
 TEST_F(LookupGridTest, HeaderClicksRespectTheSortingSwitches)
 {
@@ -414,6 +470,51 @@ TEST_F(LookupGridTest, AHeldMouseOutsideTheRowsScrollsByOneRowPerTick)
     QTest::mouseRelease(grid, Qt::LeftButton, {}, RowCenter(5));
     EXPECT_EQ(closeUps, (std::vector<bool>{false, true}));
     EXPECT_EQ(grid->FocusedRow(), 4);
+}
+
+// The rows' bottom edge is already below them: a mouse held there scrolls down.
+TEST_F(LookupGridTest, AMouseHeldOnTheRowsBottomEdgeScrollsDown)
+{
+    Make(30);
+    Press(RowCenter(2));
+    MoveTo({100, grid->ViewInfo().VisibleRowsArea().Bottom});
+    EXPECT_EQ(grid->AutoScrollMode(), 2);
+    TimerWindow()->AdvanceClock(50);
+    EXPECT_EQ(grid->FocusedRow(), 5);
+    EXPECT_EQ(grid->FirstVisibleRow(), 1);
+    QTest::mouseRelease(grid, Qt::LeftButton, {}, {100, grid->Height() + 30});
+}
+
+// A grid one row high pages one row at a time, both ways.
+TEST_F(LookupGridTest, AGridOneRowHighPagesOneRowAtATime)
+{
+    Make(10, 1);
+    ASSERT_EQ(grid->ViewInfo().FullyVisibleRowCount(), 1);
+    grid->SetFocus();
+    const struct {
+        Qt::Key key;
+        int row;
+    } steps[] = {{Qt::Key_PageDown, 1}, {Qt::Key_PageDown, 2}, {Qt::Key_PageUp, 1}, {Qt::Key_PageUp, 0}, {Qt::Key_PageUp, 0}};
+    for (const auto& step : steps) {
+        Key(step.key);
+        EXPECT_EQ(grid->FocusedRow(), step.row);
+        EXPECT_EQ(grid->FirstVisibleRow(), step.row);
+    }
+}
+
+// A sort that moves the focused record out of view scrolls to it.
+TEST_F(LookupGridTest, ASortKeepsTheFocusedRecordInView)
+{
+    Make(30);
+    grid->FocusRow(0);  // Item 0001, QTY 1
+    for (const char* order : {"-A-", "-D-"}) {
+        SCOPED_TRACE(order);
+        QTest::mouseClick(grid, Qt::LeftButton, {}, HeaderCenter(1));
+        ASSERT_EQ(Sorting(), order);
+        const int record = grid->DataController().ReadRowInfo(grid->FocusedRow()).RecordIndex;
+        EXPECT_EQ(grid->DataController().ReadItemDisplayText(record, 0).toStdString(), "Item 0001");
+        EXPECT_TRUE(grid->IsRowVisible(grid->FocusedRow()));
+    }
 }
 
 // At the last row the held mouse below the rows stays there.
@@ -589,6 +690,85 @@ TEST_F(LookupGridTest, GridLinesDecideTheDrawnSides)
         EXPECT_EQ(rows[0].DrawnSides, c.row);
         EXPECT_EQ(rows[2].DrawnSides, c.lastRow);
     }
+}
+
+// Under vertical lines the last record gets a line below it only where empty space follows: a
+// grid as high as its rows ends with the client, and shows every row whole.
+TEST_F(LookupGridTest, UnderVerticalLinesTheLastRowAtTheBottomEdgeHasNoLineBelow)
+{
+    Make(5, 5);
+    grid->Options().SetGridLines(glVertical);
+    const struct {
+        int fitRows;
+        unsigned lastRow;
+    } cases[] = {{5, bRight}, {7, bRight | bBottom}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fitRows);
+        FitRows(c.fitRows);
+        const TcxLookupGridViewInfo& vi = grid->ViewInfo();
+        EXPECT_EQ(vi.FullyVisibleRowCount(), 5);
+        ASSERT_EQ(vi.Rows().size(), 5u);
+        EXPECT_EQ(vi.Rows().back().DrawnSides, c.lastRow);
+        EXPECT_LE(vi.Rows().back().Bounds.Bottom, grid->ClientBounds().Bottom);
+    }
+}
+
+// The height that shows whole rows for a wanted height: at least one row, at most every row.
+TEST_F(LookupGridTest, AFittedHeightHoldsWholeRowsBetweenOneAndAll)
+{
+    Make(3, 3);
+    const int step = grid->GridHeightOfRows(1) - grid->GridHeightOfRows(0);
+    const struct {
+        int wanted, rows;
+    } cases[] = {{0, 1}, {grid->GridHeightOfRows(2) + step / 2, 2}, {grid->GridHeightOfRows(3), 3}, {grid->GridHeightOfRows(40), 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.wanted);
+        EXPECT_EQ(grid->FitHeightToRows(c.wanted), grid->GridHeightOfRows(c.rows));
+    }
+}
+
+// A grid put into a drop-down loses its border at once: the header starts at the grid's corner.
+TEST_F(LookupGridTest, AGridPutIntoADropDownIsLaidOutWithoutItsBorder)
+{
+    Make(10);
+    ASSERT_GT(grid->BorderThickness(), 0);
+    for (const bool popup : {true, false}) {
+        SCOPED_TRACE(popup);
+        grid->SetInPopupMode(popup);
+        const int border = popup ? 0 : grid->BorderThickness();
+        EXPECT_EQ(grid->ViewInfo().BorderWidthInUse(), border);
+        EXPECT_EQ(grid->ViewInfo().HeaderArea().Left, border);
+        EXPECT_EQ(grid->ViewInfo().HeaderArea().Top, border);
+        EXPECT_EQ(grid->ViewInfo().HeaderArea().Right, grid->ClientBounds().Right);
+    }
+}
+
+// The cells are laid out in the grid's font: a larger font makes higher rows.
+TEST_F(LookupGridTest, ALargerFontMakesHigherRows)
+{
+    Make(10);
+    const int before = grid->ViewInfo().MinRowHeight();
+    grid->Font().SetSize(grid->Font().Size() * 2);
+    EXPECT_GT(grid->ViewInfo().MinRowHeight(), before);
+}
+
+// The sorting options the data controller keeps: set off, an option stays off however often.
+TEST_F(LookupGridTest, SortingOptionsStayAsSetHoweverOftenSet)
+{
+    Make(5);
+    TcxLookupGridOptions& o = grid->Options();
+    for (const bool value : {false, false, true, true, false, false}) {
+        SCOPED_TRACE(value);
+        o.SetAnsiSort(value);
+        o.SetCaseInsensitive(value);
+        EXPECT_EQ(o.AnsiSort(), value);
+        EXPECT_EQ(o.CaseInsensitive(), value);
+    }
+    // Options copied from a grid's defaults leave them off.
+    auto* other = lookuptest::PlaceLookupDBGrid(*form, QRect(10, 220, 300, 100), QStringLiteral("NAME"), source);
+    other->SetOptions(o);
+    EXPECT_FALSE(other->Options().AnsiSort());
+    EXPECT_FALSE(other->Options().CaseInsensitive());
 }
 
 // A client lower than one row still shows that row, cut, as the one fully visible row.
@@ -804,6 +984,7 @@ TEST_F(LookupGridTest, TheScrollBarScrollsTheRows)
         int position = step.position;
         bar->OnScroll(bar, step.code, position);
         EXPECT_EQ(grid->FirstVisibleRow(), step.top);
+        EXPECT_EQ(grid->ViewInfo().Rows().front().RowIndex, step.top) << "the top row is shown at the top";
         EXPECT_EQ(position, step.top);
         EXPECT_EQ(grid->FocusedRow(), 0);
     }
@@ -909,6 +1090,12 @@ TEST_F(LookupGridTest, InGridModeWithoutRecordNumbersTheScrollBarShowsTheWindowA
         const TcxScrollBarData& bar = grid->ScrollBarData(sbVertical);
         EXPECT_EQ(bar.Max, c.max);
         EXPECT_EQ(bar.Position, c.position < 0 ? 1 + grid->FirstVisibleRow() : c.position);
+        // A step on the bar gives the bar back the place it then shows.
+        TcxControlScrollBar* vbar = grid->VScrollBar();
+        ASSERT_NE(vbar, nullptr);
+        int position = 0;
+        vbar->OnScroll(vbar, scLineUp, position);
+        EXPECT_EQ(position, grid->ScrollBarData(sbVertical).Position);
     }
     // A disabled source leaves the grid empty in the middle of the records: nothing lies above or
     // below, so there is nothing to scroll.
