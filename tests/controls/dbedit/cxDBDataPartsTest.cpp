@@ -515,6 +515,22 @@ TEST(DBDataSummary, ItemNamesItsFieldAndShowsCurrency)
     EXPECT_FALSE(item->IsCurrencyKind(varDouble));
 }
 
+// A summary item moved to another field of the same type (no value type change to notice) sums
+// that field at once.
+TEST(DBDataSummary, AnItemMovedToAFieldOfTheSameTypeSumsItAtOnce)
+{
+    auto items = MemoryItems(4);
+    DBOwner owner(items.get(), {"ID", "QTY", "CAT"});
+    TcxDBDataController& c = *owner.controller;
+    auto* item = static_cast<TcxDBDataSummaryItem*>(c.Summary().FooterSummaryItems().AddItem());
+    item->SetKind(skSum);
+    item->SetFieldName(QStringLiteral("QTY"));
+    c.Summary().RunCalculation();
+    ASSERT_DOUBLE_EQ(c.Summary().FooterValue(0).ToDouble(), 10.0);  // 1 + 2 + 3 + 4
+    item->SetFieldName(QStringLiteral("CAT"));
+    EXPECT_DOUBLE_EQ(c.Summary().FooterValue(0).ToDouble(), 4.0);  // 1 + 2 + 0 + 1
+}
+
 // A summary item moved between two float fields, one of them currency, follows the currency of
 // the field it names now: the value type alone is no change.
 TEST(DBDataSummary, AnItemMovedToACurrencyFieldOfTheSameTypeShowsCurrency)
