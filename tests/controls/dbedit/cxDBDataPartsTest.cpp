@@ -479,7 +479,12 @@ TEST(DBDataRelation, TheMasterDetailKeyNeedsBothSidesNamed)
         const char* key;
         std::size_t fields;
     };
-    const Case cases[] = {{"QTY", "ID", "QTY", 1}, {"QTY", "", "", 0}, {"", "ID", "", 0}, {"QTY;CAT", "ID;CODE", "QTY;CAT", 2}};
+    // The last case renames the detail side alone: the key fields found before are dropped.
+    const Case cases[] = {{"QTY", "ID", "QTY", 1},
+                          {"QTY", "", "", 0},
+                          {"", "ID", "", 0},
+                          {"QTY;CAT", "ID;CODE", "QTY;CAT", 2},
+                          {"CAT", "ID;CODE", "CAT", 1}};
     auto items = MemoryItems(3);
     DBOwner owner(items.get(), {"ID"});
     TcxDBDataController& c = *owner.controller;
