@@ -777,6 +777,11 @@ TEST(DBDataRelation, DetailReadsTheRecordsOfItsMasterKey)
     EXPECT_TRUE(db->ReadMasterKeyValues(4).IsEmpty());
     pattern.controller->SetDetailLinkFieldNames(QStringLiteral("ITEM_ID"));
     EXPECT_TRUE(db->IsLinked());
+    // Renaming the master's side reads the master's key from the field it names now.
+    pattern.controller->SetMasterLinkFieldNames(QStringLiteral("CAT"));
+    EXPECT_EQ(db->ReadMasterKeyValues(4).ToInt(), 2);  // item 5's category
+    pattern.controller->SetMasterLinkFieldNames(QStringLiteral("ID"));
+    EXPECT_EQ(db->ReadMasterKeyValues(4).ToInt(), 5);
 
     // The first master record as well as a later one.
     struct Case {
