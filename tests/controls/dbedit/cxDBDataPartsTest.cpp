@@ -848,6 +848,27 @@ struct LinesOfAnItem {
     DBOwner clone{lines.get(), LineColumns(), QStringLiteral("ID")};
 };
 
+// A detail attached to a master record straight away, before its relation found the master's key
+// field, shows that record's lines.
+TEST(DBDataRelation, ADetailAttachedFirstFindsTheMastersKeyItself)
+{
+    auto backend = dbtest::MakeBackend(Kind::Memory);
+    auto items = backend->Items(6);
+    auto lines = backend->Lines(nullptr);
+    DBOwner master(items.get(), {"ID", "NAME"}, QStringLiteral("ID"));
+    DBOwner pattern(lines.get(), LineColumns(), QStringLiteral("ID"));
+    DBOwner clone(lines.get(), LineColumns(), QStringLiteral("ID"));
+    cxtest::Column relationItem;
+    TcxCustomDataRelation* relation = master.controller->Relations().AddRelation(&relationItem);
+    LinkLinesToItem(*pattern.controller, relation, -1);
+    LinkLinesToItem(*clone.controller, relation, 4);
+    const auto detach = qScopeGuard([&] {
+        clone.controller->AttachToMaster(nullptr, -1);
+        pattern.controller->AttachToMaster(nullptr, -1);
+    });
+    EXPECT_EQ(clone.Column(2), "Line 5.0 Line 5.1 Line 5.2");
+}
+
 // A record added to an item's lines takes the item's key, unless the controller is told not to fill it.
 TEST(DBDataRelation, ARecordAddedToADetailTakesItsMastersKey)
 {
