@@ -209,6 +209,9 @@ void Ctrl::DropNewItemRecord()
 void Ctrl::ChangeNewItemRowFocused(bool value)
 {
     if (value == m_newItemRowFocused) return;
+    // Like every other focus move, leaving a record being edited posts it first; an insert is left
+    // alone, as it may be the new-item row's own.
+    if (value && !IsOwnerDestroying() && m_provider->IsEditing() && !m_provider->IsInserting()) PostEditing(false);
     BeginUpdate();
     auto endOnFailure = qScopeGuard([&] { EndUpdate(); });
     if (value) {

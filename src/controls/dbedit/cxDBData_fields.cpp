@@ -401,7 +401,7 @@ void TcxDBDataSummaryItem::SetFieldName(const QString& name)
     if (name == m_fieldName) return;
     m_fieldName = name;
     if (auto* c = dynamic_cast<TcxDBDataController*>(OwningController())) c->SetFieldNameField(name, m_dataField);
-    Changed(false);  // the summary is calculated again from the field
+    ReportChange(true);  // the summary is calculated again from the field
 }
 
 TcxCustomDataField* TcxDBDataSummaryItem::LinkedDataField() const

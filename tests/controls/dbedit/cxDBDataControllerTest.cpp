@@ -43,6 +43,22 @@ TEST_P(DBDataScenario, OpensWithEveryRecordAndFollowsTheCursor)
     EXPECT_EQ(owner.Focused(0), "5");
 }
 
+// Closing a dataset whose fields it made itself frees those fields: the items let them go at once.
+TEST_P(DBDataScenario, ClosingADataSetWithItsOwnFieldsUnbindsTheItems)
+{
+    auto items = backend->Items(3);
+    if (!items->DefaultFields()) GTEST_SKIP() << "this store's dataset keeps persistent fields";
+    DBOwner owner(items.get(), kItemColumns);
+    TcxDBDataController& c = *owner.controller;
+    ASSERT_NE(c.ItemField(1), nullptr);
+    items->Close();
+    EXPECT_EQ(c.ItemField(1), nullptr);
+    EXPECT_EQ(c.ItemFieldName(1), "NAME");
+    items->Open();
+    EXPECT_EQ(c.ItemField(1), items->FindField("NAME"));
+    EXPECT_EQ(owner.Column(1), "*Item 0001 Item 0002 Item 0003");
+}
+
 TEST_P(DBDataScenario, EditAndPostGoThroughTheDataSet)
 {
     auto items = backend->Items(3);

@@ -479,7 +479,12 @@ TEST(DBDataRelation, TheMasterDetailKeyNeedsBothSidesNamed)
         const char* key;
         std::size_t fields;
     };
-    const Case cases[] = {{"QTY", "ID", "QTY", 1}, {"QTY", "", "", 0}, {"", "ID", "", 0}, {"QTY;CAT", "ID;CODE", "QTY;CAT", 2}};
+    // The last case renames the detail side alone: the key fields found before are dropped.
+    const Case cases[] = {{"QTY", "ID", "QTY", 1},
+                          {"QTY", "", "", 0},
+                          {"", "ID", "", 0},
+                          {"QTY;CAT", "ID;CODE", "QTY;CAT", 2},
+                          {"CAT", "ID;CODE", "CAT", 1}};
     auto items = MemoryItems(3);
     DBOwner owner(items.get(), {"ID"});
     TcxDBDataController& c = *owner.controller;
@@ -513,6 +518,22 @@ TEST(DBDataSummary, ItemNamesItsFieldAndShowsCurrency)
     item->SetFieldName(QString());
     EXPECT_EQ(item->LinkedDataField(), nullptr);
     EXPECT_FALSE(item->IsCurrencyKind(varDouble));
+}
+
+// A summary item moved to another field of the same type (no value type change to notice) sums
+// that field at once.
+TEST(DBDataSummary, AnItemMovedToAFieldOfTheSameTypeSumsItAtOnce)
+{
+    auto items = MemoryItems(4);
+    DBOwner owner(items.get(), {"ID", "QTY", "CAT"});
+    TcxDBDataController& c = *owner.controller;
+    auto* item = static_cast<TcxDBDataSummaryItem*>(c.Summary().FooterSummaryItems().AddItem());
+    item->SetKind(skSum);
+    item->SetFieldName(QStringLiteral("QTY"));
+    c.Summary().RunCalculation();
+    ASSERT_DOUBLE_EQ(c.Summary().FooterValue(0).ToDouble(), 10.0);  // 1 + 2 + 3 + 4
+    item->SetFieldName(QStringLiteral("CAT"));
+    EXPECT_DOUBLE_EQ(c.Summary().FooterValue(0).ToDouble(), 4.0);  // 1 + 2 + 0 + 1
 }
 
 // A summary item moved between two float fields, one of them currency, follows the currency of
@@ -756,6 +777,11 @@ TEST(DBDataRelation, DetailReadsTheRecordsOfItsMasterKey)
     EXPECT_TRUE(db->ReadMasterKeyValues(4).IsEmpty());
     pattern.controller->SetDetailLinkFieldNames(QStringLiteral("ITEM_ID"));
     EXPECT_TRUE(db->IsLinked());
+    // Renaming the master's side reads the master's key from the field it names now.
+    pattern.controller->SetMasterLinkFieldNames(QStringLiteral("CAT"));
+    EXPECT_EQ(db->ReadMasterKeyValues(4).ToInt(), 2);  // item 5's category
+    pattern.controller->SetMasterLinkFieldNames(QStringLiteral("ID"));
+    EXPECT_EQ(db->ReadMasterKeyValues(4).ToInt(), 5);
 
     // The first master record as well as a later one.
     struct Case {
@@ -821,6 +847,27 @@ struct LinesOfAnItem {
     ItemsAndLines linked{items.get(), lines.get()};
     DBOwner clone{lines.get(), LineColumns(), QStringLiteral("ID")};
 };
+
+// A detail attached to a master record straight away, before its relation found the master's key
+// field, shows that record's lines.
+TEST(DBDataRelation, ADetailAttachedFirstFindsTheMastersKeyItself)
+{
+    auto backend = dbtest::MakeBackend(Kind::Memory);
+    auto items = backend->Items(6);
+    auto lines = backend->Lines(nullptr);
+    DBOwner master(items.get(), {"ID", "NAME"}, QStringLiteral("ID"));
+    DBOwner pattern(lines.get(), LineColumns(), QStringLiteral("ID"));
+    DBOwner clone(lines.get(), LineColumns(), QStringLiteral("ID"));
+    cxtest::Column relationItem;
+    TcxCustomDataRelation* relation = master.controller->Relations().AddRelation(&relationItem);
+    LinkLinesToItem(*pattern.controller, relation, -1);
+    LinkLinesToItem(*clone.controller, relation, 4);
+    const auto detach = qScopeGuard([&] {
+        clone.controller->AttachToMaster(nullptr, -1);
+        pattern.controller->AttachToMaster(nullptr, -1);
+    });
+    EXPECT_EQ(clone.Column(2), "Line 5.0 Line 5.1 Line 5.2");
+}
 
 // A record added to an item's lines takes the item's key, unless the controller is told not to fill it.
 TEST(DBDataRelation, ARecordAddedToADetailTakesItsMastersKey)

@@ -215,6 +215,23 @@ TEST_P(BoundTextEdit, TypedTextCollectedByTheDataSetIsNotWrittenAgainOnLeaving)
     EXPECT_TRUE(reports.empty()) << reports.front();
 }
 
+// Escape after typing gives the editor the field's value back, and leaving it then writes nothing.
+TEST_P(BoundTextEdit, EscapeShowsTheFieldsValueAgain)
+{
+    Line()->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    Line()->selectAll();
+    QTest::keyClicks(Line(), QString::fromLatin1(GetParam().typed));
+    QTest::keyClick(Line(), Qt::Key_Escape);
+    const std::string stored = QStringLiteral("old").left(GetParam().size).toStdString();
+    EXPECT_EQ(Line()->text().toStdString(), stored);
+    other->InnerLineEdit()->LineEdit()->setFocus();
+    QApplication::processEvents();
+    ds.CheckBrowseMode();
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("NAME")).AsString().toStdString(), stored);
+    EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
 INSTANTIATE_TEST_SUITE_P(Fields, BoundTextEdit, ::testing::ValuesIn(kBoundCases),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -73,6 +73,27 @@ TEST_F(RegistryTest, TheFirstRegistrationOfAPairStays)
     EXPECT_EQ(second->ListenerCount(), 0);
 }
 
+// Removing a type's entries one version after the other hands the type to the next version and then
+// to the default; a removed item is no longer listened to.
+TEST_F(RegistryTest, RemovingATypesEntriesFallsBackVersionByVersion)
+{
+    TcxEditDBRegisteredRepositoryItems registry;
+    TcxEditRepositoryItem* fallback = MakeItem();
+    TcxEditRepositoryItem* v1 = MakeItem();
+    TcxEditRepositoryItem* v2 = MakeItem();
+    registry.AddDefaultEntry(0, fallback);
+    registry.AddFieldTypeEntry(ftInteger, 1, v1);
+    registry.AddFieldTypeEntry(ftInteger, 2, v2);
+    ASSERT_EQ(registry.FieldTypeItem(ftInteger), v2);
+    registry.RemoveFieldTypeEntry(ftInteger, 2);
+    EXPECT_EQ(registry.FieldTypeItem(ftInteger), v1);
+    EXPECT_EQ(v2->ListenerCount(), 0);
+    registry.RemoveFieldTypeEntry(ftInteger, 1);
+    EXPECT_EQ(registry.FieldTypeItem(ftInteger), fallback);
+    EXPECT_TRUE(registry.Entries().empty());
+    EXPECT_EQ(registry.DefaultEntries().size(), 1u);
+}
+
 // One item may stand in several entries: removing one of them must not stop the registry from
 // hearing that the item went, or the other entry would point at a freed item.
 TEST_F(RegistryTest, AnItemInTwoEntriesStillLeavesBothWhenFreed)
