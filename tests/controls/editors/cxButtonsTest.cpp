@@ -499,6 +499,37 @@ TEST_F(PushButtonTest, ALookAndFeelChangeRepaintsWhateverUseSystemPaintSays)
     }
 }
 
+// A shown button is painted again when a setting of its face changes, so the screen never keeps
+// the old layout.
+TEST_F(PushButtonTest, ChangingHowTheFaceIsLaidOutRepaintsTheButton)
+{
+    TcxButton* ok = MakeButton(10, 10);
+    struct Paints : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            count += e->type() == QEvent::Paint;
+            return false;
+        }
+    } paints;
+    ok->installEventFilter(&paints);
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } cases[] = {
+        {"layout", [ok] { ok->SetLayout(blGlyphTop); }},     {"spacing", [ok] { ok->SetSpacing(9); }},
+        {"margin", [ok] { ok->SetMargin(6); }},              {"paint style", [ok] { ok->SetPaintStyle(bpsGlyph); }},
+        {"kind", [ok] { ok->SetKind(cxbkDropDownButton); }},
+    };
+    for (const auto& c : cases) {
+        ok->Repaint();
+        QApplication::processEvents();
+        paints.count = 0;
+        c.change();
+        EXPECT_TRUE(testsupport::WaitUntil([&paints] { return paints.count > 0; }, 2000)) << c.name;
+    }
+}
+
 // Speed buttons of one group: exactly one is down unless the group allows all up.
 TEST_F(PushButtonTest, ASpeedButtonGroupKeepsExactlyOneDown)
 {

@@ -803,6 +803,30 @@ TEST_F(ButtonFormTest, ARadioButtonsGlyphSitsAPixelInOrAtTheRightEdge)
     }
 }
 
+// In a button taller than its text the caption sits in the middle of its height, wrapped or not.
+TEST_F(ButtonFormTest, ARadioButtonsCaptionIsCentredInItsHeight)
+{
+    auto* button = CreateHeld<TcxRadioButton>(form.get());
+    button->SetColor(clWhite);
+    button->SetBounds(10, 10, 90, 48);
+    button->SetCaption("Pump");
+    const int glyphWidth = TcxCustomLookAndFeelPainter::Instance()->RadioButtonDimensions().cx;
+    for (const bool wrap : {false, true}) {
+        button->SetWordWrap(wrap);
+        button->Repaint();
+        const QImage painted = button->grab().toImage();
+        int top = painted.height(), bottom = -1;
+        for (int y = 0; y < painted.height(); ++y)
+            for (int x = glyphWidth + 2; x < painted.width(); ++x)
+                if (qGray(painted.pixel(x, y)) < 128) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        ASSERT_GE(bottom, top) << wrap;
+        EXPECT_NEAR((top + bottom) / 2, 24, 4) << "wrap " << wrap;
+    }
+}
+
 // A wrapped caption on the glyph's left keeps six pixels clear of it: a caption just one pixel
 // wider than that room breaks onto a second line, one that fits stays on one.
 TEST_F(ButtonFormTest, AWrappedCaptionLeftOfTheGlyphKeepsSixPixelsClearOfIt)
