@@ -956,6 +956,39 @@ TEST_F(DropDownButtonTest, TheArrowPartOfAGroupedSplitButtonDoesNotToggleIt)
     EXPECT_EQ(clicked, std::vector<TcxButton*>{button});
 }
 
+// In a group, a press that opens the menu toggles only a drop-down button that never takes the
+// focus (as a speed button does); a focusable one, and the arrow part of the split kind, stay as
+// they were. None of them clicks.
+TEST_F(DropDownButtonTest, APressThatOpensTheMenuTogglesOnlyANeverFocusedDropDownButton)
+{
+    const struct {
+        const char* name;
+        TcxButtonKind kind;
+        bool canBeFocused;
+        bool onArrow;
+        bool toggles;
+    } cases[] = {
+        {"drop-down, focusable", cxbkDropDown, true, false, false},
+        {"drop-down, never focused", cxbkDropDown, false, false, true},
+        {"split arrow, focusable", cxbkDropDownButton, true, true, false},
+        {"split arrow, never focused", cxbkDropDownButton, false, true, false},
+    };
+    button->SpeedButtonOptions().SetGroupIndex(1);
+    button->SpeedButtonOptions().SetAllowAllUp(true);
+    for (const auto& c : cases) {
+        button->SetKind(c.kind);
+        button->SpeedButtonOptions().SetCanBeFocused(c.canBeFocused);
+        button->SetDown(false);
+        ClickAt(button, c.onArrow ? QPoint(button->Width() - 5, 12) : QPoint(20, 12));
+        ASSERT_TRUE(testsupport::WaitUntil([this] { return MenuShown(); })) << c.name;
+        EXPECT_EQ(button->Down(), c.toggles) << c.name;
+        EXPECT_TRUE(clicked.empty()) << c.name;
+        menu->CloseMenu();
+        ASSERT_TRUE(testsupport::WaitUntil([this] { return !button->MenuOpen(); })) << c.name;
+        QTest::qWait(1);
+    }
+}
+
 // While the main part of a split button is held down its arrow part does not look pressed: it
 // shows as at rest, or hot on the default button.
 TEST_F(DropDownButtonTest, TheArrowPartOfAPressedSplitButtonShowsAtRestOrHotWhenDefault)
