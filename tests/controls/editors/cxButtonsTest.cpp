@@ -504,15 +504,7 @@ TEST_F(PushButtonTest, ALookAndFeelChangeRepaintsWhateverUseSystemPaintSays)
 TEST_F(PushButtonTest, ChangingHowTheFaceIsLaidOutRepaintsTheButton)
 {
     TcxButton* ok = MakeButton(10, 10);
-    struct Paints : QObject {
-        int count = 0;
-        bool eventFilter(QObject*, QEvent* e) override
-        {
-            count += e->type() == QEvent::Paint;
-            return false;
-        }
-    } paints;
-    ok->installEventFilter(&paints);
+    PaintCounter counter(ok);
     const struct {
         const char* name;
         std::function<void()> change;
@@ -524,9 +516,9 @@ TEST_F(PushButtonTest, ChangingHowTheFaceIsLaidOutRepaintsTheButton)
     for (const auto& c : cases) {
         ok->Repaint();
         QApplication::processEvents();
-        paints.count = 0;
+        counter.paints = 0;
         c.change();
-        EXPECT_TRUE(testsupport::WaitUntil([&paints] { return paints.count > 0; }, 2000)) << c.name;
+        EXPECT_TRUE(testsupport::WaitUntil([&counter] { return counter.paints > 0; }, 2000)) << c.name;
     }
 }
 

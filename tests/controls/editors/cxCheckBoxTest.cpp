@@ -337,6 +337,35 @@ TEST_F(CheckGlyphPaintTest, ASystemLookCheckHeldDownShowsTheButtonFace)
     }
 }
 
+// The system look's interior is the button face for every state that is not plainly live: held
+// down, disabled, and the third state whether it shows the grey mark or none; the window colour
+// otherwise. The interior's top-left pixel lies clear of any mark.
+TEST_F(CheckGlyphPaintTest, ASystemLookCheckFacesItsThirdStateAsTheButtonFace)
+{
+    const struct {
+        TcxCheckBoxState state;
+        TcxCheckBoxNullValueShowingStyle nullStyle;
+        TcxCheckButtonState button;
+        TColor face;
+    } cases[] = {
+        {cbsUnchecked, nssGrayedChecked, cxcbsNormal, clWindow},
+        {cbsChecked, nssGrayedChecked, cxcbsNormal, clWindow},
+        {cbsChecked, nssGrayedChecked, cxcbsHot, clWindow},
+        {cbsGrayed, nssGrayedChecked, cxcbsNormal, clBtnFace},
+        {cbsGrayed, nssInactive, cxcbsNormal, clBtnFace},
+        {cbsChecked, nssGrayedChecked, cxcbsDisabled, clBtnFace},
+    };
+    for (const auto& c : cases) {
+        TcxCheckGlyphParams p;
+        p.BorderStyle = ebsSingle;
+        p.CheckState = c.state;
+        p.NullStyle = c.nullStyle;
+        p.ButtonState = c.button;
+        EXPECT_EQ(Paint(p).pixel(4, 4), ColorToQRgb(c.face))
+            << int(c.state) << " " << int(c.nullStyle) << " " << int(c.button);
+    }
+}
+
 // Cells taller than the check show their middle: the rows above and below are cut off evenly.
 TEST_F(CheckGlyphPaintTest, ATallerStripShowsTheMiddleOfItsCell)
 {

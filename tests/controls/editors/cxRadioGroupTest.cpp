@@ -5,6 +5,8 @@
 #include "controls/edit/cxComboBox.h"
 #include "controls/edit/cxFilterControlUtils.h"
 
+#include "TestSupport.h"
+
 #include <QImage>
 
 #include <functional>
@@ -800,6 +802,29 @@ TEST_F(ButtonFormTest, ARadioButtonsGlyphSitsAPixelInOrAtTheRightEdge)
             EXPECT_EQ(inkLeft, 1);
         else
             EXPECT_EQ(inkRight, painted.width() - 1);
+    }
+}
+
+// A shown radio button is painted again when its alignment or wrapping changes.
+TEST_F(ButtonFormTest, ChangingTheAlignmentOrWrappingRepaintsARadioButton)
+{
+    auto* button = CreateHeld<TcxRadioButton>(form.get());
+    button->SetBounds(10, 10, 90, 24);
+    button->SetCaption("Pump");
+    PaintCounter counter(button);
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } cases[] = {
+        {"alignment", [button] { button->SetAlignment(taLeftJustify); }},
+        {"word wrap", [button] { button->SetWordWrap(true); }},
+    };
+    for (const auto& c : cases) {
+        button->Repaint();
+        QApplication::processEvents();
+        counter.paints = 0;
+        c.change();
+        EXPECT_TRUE(testsupport::WaitUntil([&counter] { return counter.paints > 0; }, 2000)) << c.name;
     }
 }
 
