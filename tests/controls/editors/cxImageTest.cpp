@@ -119,6 +119,18 @@ TEST_F(ImageEditorTest, AnAutoSizedEditorFitsItsPictureAndKeepsItsSizeWithoutOne
     EXPECT_EQ(source->BoundsRect(), fitted);
 }
 
+// A stored value that is the header alone holds an empty picture: the editor shows none and
+// reports nothing, whatever its class.
+TEST_F(ImageEditorTest, AStoredHeaderWithoutAPictureShowsEmptyAndReportsNothing)
+{
+    for (const char* className : {"TBitmap", "TdxPNGImage"}) {
+        PropertiesOf(source).SetGraphicClassName(QString::fromLatin1(className));
+        source->SetEditValue(PictureBytesToValue(PictureValueWithHeader(QByteArray())));
+        EXPECT_TRUE(source->Picture().Empty()) << className;
+        EXPECT_TRUE(loadErrors.isEmpty()) << className << ": " << loadErrors.join(QLatin1Char(' ')).toStdString();
+    }
+}
+
 TEST_F(ImageEditorTest, AValueThatDoesNotDecodeIsKeptShownAsAPlaceholderAndReported)
 {
     // PNG bytes in an editor of bitmaps: the configured class decides, so they do not decode.
