@@ -142,6 +142,24 @@ protected:
         TcxRadioGroupProperties::StaticClass()->CreateProperties(nullptr).release())};
 };
 
+// Properties assigned from others take every item as it is: caption, value and whether enabled.
+TEST_F(RadioGroupPropertiesTest, AssignedItemsKeepTheirValueAndWhetherEnabled)
+{
+    props->Items().Add("Petrol", Variant(QStringLiteral("P")));
+    props->Items().Add("Diesel", Variant(QStringLiteral("D")));
+    static_cast<TcxButtonGroupItem*>(props->Items().Item(1))->SetEnabled(false);
+    std::unique_ptr<TcxCustomRadioGroupProperties> copy{static_cast<TcxCustomRadioGroupProperties*>(
+        TcxRadioGroupProperties::StaticClass()->CreateProperties(nullptr).release())};
+    copy->Assign(props.get());
+    ASSERT_EQ(copy->Items().Count(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const auto* item = copy->Items().Item(i);
+        EXPECT_EQ(item->Caption(), props->Items().Item(i)->Caption()) << i;
+        EXPECT_EQ(item->Value(), props->Items().Item(i)->Value()) << i;
+        EXPECT_EQ(item->Enabled(), i == 0) << i;
+    }
+}
+
 TEST_F(RadioGroupPropertiesTest, EffectiveColumns)
 {
     const struct {
