@@ -5,6 +5,7 @@
 #include "controls/edit/cxComboBox.h"
 #include "controls/edit/cxFilterControlUtils.h"
 
+#include "HostCellTestSupport.h"
 #include "TestSupport.h"
 
 #include <QImage>
@@ -341,6 +342,14 @@ TEST_F(RadioGroupCellPaintTest, TheValuesItemShowsCheckedAndTheMouseShowsHot)
     EXPECT_EQ(viewInfo->GroupButtons[0].State, cxbsDisabled);
     EXPECT_NE(Glyph(disabled, 0), unchecked);
     EXPECT_NE(disabled.copy(caption), original.copy(caption)) << "the caption is grayed";
+}
+
+// A host moving a painted cell moves its buttons with it: it paints as the cell calculated there.
+TEST_F(RadioGroupCellPaintTest, AMovedCellPaintsItsButtonsInTheirNewPlace)
+{
+    auto& style = static_cast<TcxCustomEditStyle&>(styles.NormalStyle());
+    hostcelltest::ExpectAMovedCellPaintsAsOneCalculatedThere(*props, style, Variant(QStringLiteral("Diesel")),
+                                                             {0, 0, 180, 20}, 30, 10);
 }
 
 // The native look without visual styles draws the standard glyph, checked or not; never nothing.
