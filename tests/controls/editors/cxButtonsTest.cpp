@@ -233,6 +233,7 @@ TEST(ButtonColorsTest, UnassignedColoursFallBack)
         {"hot falls back to normal", {{cxbcNormal, clRed}}, cxbsHot, clRed},
         {"normal falls back to default", {{cxbcDefault, clBlue}}, cxbsNormal, clBlue},
         {"hot through normal to default", {{cxbcDefault, clBlue}}, cxbsHot, clBlue},
+        {"hot takes normal before default", {{cxbcDefault, clBlue}, {cxbcNormal, clRed}}, cxbsHot, clRed},
         {"its own first", {{cxbcDefault, clBlue}, {cxbcNormal, clRed}, {cxbcHot, clLime}}, cxbsHot, clLime},
         {"disabled through normal", {{cxbcNormal, clRed}}, cxbsDisabled, clRed},
         {"default does not take normal", {{cxbcNormal, clRed}}, cxbsDefault, clDefault},
@@ -255,6 +256,13 @@ TEST(ButtonColorsTest, UnassignedColoursFallBack)
     EXPECT_EQ(text.TextColorForState(cxbsPressed), clMaroon);
     EXPECT_TRUE(text.Assigned(cxbcNormalText));
     EXPECT_FALSE(text.Assigned(cxbcHotText));
+    // Each state's own text colour is its own.
+    text.SetColor(cxbcHotText, clGreen);
+    text.SetColor(cxbcPressedText, clPurple);
+    text.SetColor(cxbcDisabledText, clGray);
+    const std::pair<TcxButtonState, TColor> own[] = {
+        {cxbsDefault, clNavy}, {cxbsNormal, clMaroon}, {cxbsHot, clGreen}, {cxbsPressed, clPurple}, {cxbsDisabled, clGray}};
+    for (const auto& [state, color] : own) EXPECT_EQ(text.TextColorForState(state), color) << int(state);
 }
 
 TEST(DropDownMenuPlaceTest, BelowOrFlippedAboveWithinTheWorkArea)
