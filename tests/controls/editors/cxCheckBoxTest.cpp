@@ -860,6 +860,30 @@ TEST_F(CheckBoxTest, TheFocusLookComesAndGoesWithTheFocus)
     EXPECT_EQ(box->grab().toImage(), unfocused);
 }
 
+// Changing the focus rectangle's extent or the values of the states shows at once on a shown box.
+TEST_F(CheckBoxTest, SettingsChangedWhileShownShowAtOnce)
+{
+    box->SetAutoSize(false);
+    box->SetBounds(10, 10, 120, 60);
+    QApplication::processEvents();
+    ASSERT_TRUE(box->Focused());
+    const auto shown = [this] {
+        box->Repaint();
+        return box->grab().toImage();
+    };
+    const QImage lineFramed = shown();
+    box->Properties().SetFullFocusRect(true);
+    EXPECT_NE(shown(), lineFramed) << "FullFocusRect";
+
+    box->SetState(cbsChecked);
+    const QImage checked = shown();
+    const Variant value = box->EditValue();
+    // The value the box holds becomes the unchecked state's.
+    box->Properties().AssignStateValues(Variant(QStringLiteral("Y")), Variant(QStringLiteral("?")), value);
+    EXPECT_EQ(box->State(), cbsUnchecked);
+    EXPECT_NE(shown(), checked) << "state values";
+}
+
 // In a tall box the focus rectangle frames the caption's line, one pixel out at the top and the
 // sides and two at the bottom; with FullFocusRect it frames the whole caption rectangle instead.
 TEST_F(CheckBoxTest, TheFocusRectangleFramesTheCaptionsLineOrItsWholeRectangle)
