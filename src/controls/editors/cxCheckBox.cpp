@@ -124,7 +124,6 @@ void TcxCustomCheckBoxViewInfo::CopyFrom(const TcxContainerViewInfo& viewInfo)
     FocusRect = check->FocusRect;
     CheckState = check->CheckState;
     CheckButtonState = check->CheckButtonState;
-    PrevCheckButtonState = check->PrevCheckButtonState;
     CaptionAlignment = check->CaptionAlignment;
     CheckBorderStyle = check->CheckBorderStyle;
 }
@@ -162,12 +161,6 @@ bool TcxCustomCheckBoxViewInfo::RepaintChangesInRect(TControl* window, const TRe
         changed = true;
     }
     return changed;
-}
-
-void TcxCustomCheckBoxViewInfo::RememberButtonStates()
-{
-    TcxCustomTextEditViewInfo::RememberButtonStates();
-    PrevCheckButtonState = CheckButtonState;
 }
 
 // ---- view data ------------------------------------------------------------------------------

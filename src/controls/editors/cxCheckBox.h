@@ -130,7 +130,6 @@ public:
     TRect FocusRect;
     TcxCheckBoxState CheckState = cbsUnchecked;
     TcxCheckButtonState CheckButtonState = cxcbsNormal;
-    TcxCheckButtonState PrevCheckButtonState = cxcbsNormal;
     TAlignment CaptionAlignment = platform::taLeftJustify;  // taCenter: no caption is drawn
     TcxEditBorderStyle CheckBorderStyle = ebs3D;
     const platform::TBitmap* Glyph = nullptr;  // the properties' strip, not owned
@@ -149,7 +148,6 @@ public:
     std::unique_ptr<TcxRegion> ChangedRegionSince(const TcxContainerViewInfo& viewInfo) const override;
     bool RepaintChangesInRect(platform::TControl* window, const TRect& innerEditRect,
                               const TcxCustomEditViewInfo* previous) override;
-    void RememberButtonStates() override;
     bool NeedsHotTracking() const override { return true; }
     bool NeedsHotTrackingAt(const TPoint&) const override { return true; }
     bool HintAt(const TPoint&, QString&, TRect&) const override { return false; }

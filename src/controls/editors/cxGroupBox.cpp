@@ -369,7 +369,10 @@ void TcxCustomGroupBox::PaintCaption(TcxCanvas& canvas, const TRect& rect)
     const TcxGroupBoxCaptionSide side = CaptionSideOf(m_alignment);
     const TColor painterColor =
         panel ? painter->PanelCaptionTextColor() : painter->GroupBoxCaptionTextColor(Enabled(), int(side));
-    if (painterColor != clDefault && Enabled()) canvas.Font().SetColor(painterColor);
+    // A text colour the style assigns wins over the look's, as in the other editors.
+    const bool textColorAssigned =
+        Style().HasAssignedValue(svTextColor) || CurrentStyle().HasAssignedValue(svTextColor);
+    if (painterColor != clDefault && Enabled() && !textColorAssigned) canvas.Font().SetColor(painterColor);
     canvas.Brush().SetStyle(TBrushStyle::bsClear);
     if (!panel && (side == gcsLeft || side == gcsRight)) {
         const TColor color = Enabled() ? canvas.Font().Color() : clGrayText;

@@ -99,6 +99,7 @@ TEST(BlobEditTextTest, IconsPairAnEmptyAndAFilledGlyphPerKind)
     } cases[] = {{bekBlob, 0}, {bekMemo, 2}, {bekPict, 4}, {bekOle, 6}};
     for (const auto& c : cases) {
         EXPECT_EQ(BlobIconIndex(c.kind, Variant::Null()), c.empty) << c.kind;
+        EXPECT_EQ(BlobIconIndex(c.kind, Variant()), c.empty) << c.kind << ": never assigned";
         EXPECT_EQ(BlobIconIndex(c.kind, Variant(QString())), c.empty) << c.kind;
         EXPECT_EQ(BlobIconIndex(c.kind, value), c.empty + 1) << c.kind;
     }

@@ -233,6 +233,7 @@ TEST(ButtonColorsTest, UnassignedColoursFallBack)
         {"hot falls back to normal", {{cxbcNormal, clRed}}, cxbsHot, clRed},
         {"normal falls back to default", {{cxbcDefault, clBlue}}, cxbsNormal, clBlue},
         {"hot through normal to default", {{cxbcDefault, clBlue}}, cxbsHot, clBlue},
+        {"hot takes normal before default", {{cxbcDefault, clBlue}, {cxbcNormal, clRed}}, cxbsHot, clRed},
         {"its own first", {{cxbcDefault, clBlue}, {cxbcNormal, clRed}, {cxbcHot, clLime}}, cxbsHot, clLime},
         {"disabled through normal", {{cxbcNormal, clRed}}, cxbsDisabled, clRed},
         {"default does not take normal", {{cxbcNormal, clRed}}, cxbsDefault, clDefault},
@@ -255,6 +256,13 @@ TEST(ButtonColorsTest, UnassignedColoursFallBack)
     EXPECT_EQ(text.TextColorForState(cxbsPressed), clMaroon);
     EXPECT_TRUE(text.Assigned(cxbcNormalText));
     EXPECT_FALSE(text.Assigned(cxbcHotText));
+    // Each state's own text colour is its own.
+    text.SetColor(cxbcHotText, clGreen);
+    text.SetColor(cxbcPressedText, clPurple);
+    text.SetColor(cxbcDisabledText, clGray);
+    const std::pair<TcxButtonState, TColor> own[] = {
+        {cxbsDefault, clNavy}, {cxbsNormal, clMaroon}, {cxbsHot, clGreen}, {cxbsPressed, clPurple}, {cxbsDisabled, clGray}};
+    for (const auto& [state, color] : own) EXPECT_EQ(text.TextColorForState(state), color) << int(state);
 }
 
 TEST(DropDownMenuPlaceTest, BelowOrFlippedAboveWithinTheWorkArea)
@@ -496,6 +504,29 @@ TEST_F(PushButtonTest, ALookAndFeelChangeRepaintsWhateverUseSystemPaintSays)
         ok->LookAndFeel().SetKind(lfUltraFlat);
         QApplication::processEvents();
         EXPECT_NE(ok->grab().toImage(), standard) << "UseSystemPaint " << system;
+    }
+}
+
+// A shown button is painted again when a setting of its face changes, so the screen never keeps
+// the old layout.
+TEST_F(PushButtonTest, ChangingHowTheFaceIsLaidOutRepaintsTheButton)
+{
+    TcxButton* ok = MakeButton(10, 10);
+    PaintCounter counter(ok);
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } cases[] = {
+        {"layout", [ok] { ok->SetLayout(blGlyphTop); }},     {"spacing", [ok] { ok->SetSpacing(9); }},
+        {"margin", [ok] { ok->SetMargin(6); }},              {"paint style", [ok] { ok->SetPaintStyle(bpsGlyph); }},
+        {"kind", [ok] { ok->SetKind(cxbkDropDownButton); }},
+    };
+    for (const auto& c : cases) {
+        ok->Repaint();
+        QApplication::processEvents();
+        counter.paints = 0;
+        c.change();
+        EXPECT_TRUE(testsupport::WaitUntil([&counter] { return counter.paints > 0; }, 2000)) << c.name;
     }
 }
 
@@ -923,6 +954,39 @@ TEST_F(DropDownButtonTest, TheArrowPartOfAGroupedSplitButtonDoesNotToggleIt)
     ClickAt(button, {10, 12});
     EXPECT_TRUE(button->Down());
     EXPECT_EQ(clicked, std::vector<TcxButton*>{button});
+}
+
+// In a group, a press that opens the menu toggles only a drop-down button that never takes the
+// focus (as a speed button does); a focusable one, and the arrow part of the split kind, stay as
+// they were. None of them clicks.
+TEST_F(DropDownButtonTest, APressThatOpensTheMenuTogglesOnlyANeverFocusedDropDownButton)
+{
+    const struct {
+        const char* name;
+        TcxButtonKind kind;
+        bool canBeFocused;
+        bool onArrow;
+        bool toggles;
+    } cases[] = {
+        {"drop-down, focusable", cxbkDropDown, true, false, false},
+        {"drop-down, never focused", cxbkDropDown, false, false, true},
+        {"split arrow, focusable", cxbkDropDownButton, true, true, false},
+        {"split arrow, never focused", cxbkDropDownButton, false, true, false},
+    };
+    button->SpeedButtonOptions().SetGroupIndex(1);
+    button->SpeedButtonOptions().SetAllowAllUp(true);
+    for (const auto& c : cases) {
+        button->SetKind(c.kind);
+        button->SpeedButtonOptions().SetCanBeFocused(c.canBeFocused);
+        button->SetDown(false);
+        ClickAt(button, c.onArrow ? QPoint(button->Width() - 5, 12) : QPoint(20, 12));
+        ASSERT_TRUE(testsupport::WaitUntil([this] { return MenuShown(); })) << c.name;
+        EXPECT_EQ(button->Down(), c.toggles) << c.name;
+        EXPECT_TRUE(clicked.empty()) << c.name;
+        menu->CloseMenu();
+        ASSERT_TRUE(testsupport::WaitUntil([this] { return !button->MenuOpen(); })) << c.name;
+        QTest::qWait(1);
+    }
 }
 
 // While the main part of a split button is held down its arrow part does not look pressed: it

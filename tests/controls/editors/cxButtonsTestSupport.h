@@ -11,6 +11,7 @@
 #include "PainterTestSupport.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -36,6 +37,20 @@ public:
 private:
     paintertest::PainterUnits m_painters;
     std::unique_ptr<TUnitInitList> m_units;
+};
+
+// The paintings a widget receives: a change that must show on screen paints it again.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        paints += e->type() == QEvent::Paint;
+        return false;
+    }
 };
 
 // A form shown and active, so that focus and keys reach its controls.

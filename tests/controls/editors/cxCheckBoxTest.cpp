@@ -337,6 +337,35 @@ TEST_F(CheckGlyphPaintTest, ASystemLookCheckHeldDownShowsTheButtonFace)
     }
 }
 
+// The system look's interior is the button face for every state that is not plainly live: held
+// down, disabled, and the third state whether it shows the grey mark or none; the window colour
+// otherwise. The interior's top-left pixel lies clear of any mark.
+TEST_F(CheckGlyphPaintTest, ASystemLookCheckFacesItsThirdStateAsTheButtonFace)
+{
+    const struct {
+        TcxCheckBoxState state;
+        TcxCheckBoxNullValueShowingStyle nullStyle;
+        TcxCheckButtonState button;
+        TColor face;
+    } cases[] = {
+        {cbsUnchecked, nssGrayedChecked, cxcbsNormal, clWindow},
+        {cbsChecked, nssGrayedChecked, cxcbsNormal, clWindow},
+        {cbsChecked, nssGrayedChecked, cxcbsHot, clWindow},
+        {cbsGrayed, nssGrayedChecked, cxcbsNormal, clBtnFace},
+        {cbsGrayed, nssInactive, cxcbsNormal, clBtnFace},
+        {cbsChecked, nssGrayedChecked, cxcbsDisabled, clBtnFace},
+    };
+    for (const auto& c : cases) {
+        TcxCheckGlyphParams p;
+        p.BorderStyle = ebsSingle;
+        p.CheckState = c.state;
+        p.NullStyle = c.nullStyle;
+        p.ButtonState = c.button;
+        EXPECT_EQ(Paint(p).pixel(4, 4), ColorToQRgb(c.face))
+            << int(c.state) << " " << int(c.nullStyle) << " " << int(c.button);
+    }
+}
+
 // Cells taller than the check show their middle: the rows above and below are cut off evenly.
 TEST_F(CheckGlyphPaintTest, ATallerStripShowsTheMiddleOfItsCell)
 {
@@ -829,6 +858,30 @@ TEST_F(CheckBoxTest, TheFocusLookComesAndGoesWithTheFocus)
     other->SetFocus();
     QApplication::processEvents();
     EXPECT_EQ(box->grab().toImage(), unfocused);
+}
+
+// Changing the focus rectangle's extent or the values of the states shows at once on a shown box.
+TEST_F(CheckBoxTest, SettingsChangedWhileShownShowAtOnce)
+{
+    box->SetAutoSize(false);
+    box->SetBounds(10, 10, 120, 60);
+    QApplication::processEvents();
+    ASSERT_TRUE(box->Focused());
+    const auto shown = [this] {
+        box->Repaint();
+        return box->grab().toImage();
+    };
+    const QImage lineFramed = shown();
+    box->Properties().SetFullFocusRect(true);
+    EXPECT_NE(shown(), lineFramed) << "FullFocusRect";
+
+    box->SetState(cbsChecked);
+    const QImage checked = shown();
+    const Variant value = box->EditValue();
+    // The value the box holds becomes the unchecked state's.
+    box->Properties().AssignStateValues(Variant(QStringLiteral("Y")), Variant(QStringLiteral("?")), value);
+    EXPECT_EQ(box->State(), cbsUnchecked);
+    EXPECT_NE(shown(), checked) << "state values";
 }
 
 // In a tall box the focus rectangle frames the caption's line, one pixel out at the top and the

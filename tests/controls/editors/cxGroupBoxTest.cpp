@@ -383,6 +383,51 @@ TEST_F(GroupBoxPaintTest, TheCaptionHandlerDrawsTheCaptionInstead)
     EXPECT_EQ(given, box->CaptionRect());
 }
 
+// A style's TextColor paints the caption, as it paints other editors' text: on the top edge, along
+// a side and in a panel; without it the caption keeps the look's own colour.
+TEST_F(GroupBoxPaintTest, TheStylesTextColourPaintsTheCaption)
+{
+    box->SetBounds(10, 10, 100, 120);
+    box->SetCaption("WWW");
+    box->Style().SetBorderStyle(cbsNone);
+    const auto blueInk = [this] {
+        const QImage painted = Painted();
+        const TRect caption = box->CaptionRect();
+        int n = 0;
+        for (int y = caption.Top; y < caption.Bottom; ++y)
+            for (int x = caption.Left; x < caption.Right; ++x) {
+                const QRgb px = painted.pixel(x, y);
+                n += qBlue(px) > 128 && qRed(px) < 64 && qGreen(px) < 64;
+            }
+        return n;
+    };
+    const struct {
+        const char* name;
+        TcxCaptionAlignment alignment;
+        bool panel;
+    } cases[] = {{"top", alTopLeft, false}, {"left side", alLeftCenter, false}, {"panel", alTopLeft, true}};
+    for (const auto& c : cases) {
+        box->SetAlignment(c.alignment);
+        box->PanelStyle().SetActive(c.panel);
+        box->Style().SetAssignedValues(box->Style().AssignedValues() & ~StyleValueBit(svTextColor));
+        EXPECT_EQ(blueInk(), 0) << c.name << ": the look's colour";
+        box->Style().SetTextColor(clBlue);
+        EXPECT_GT(blueInk(), 10) << c.name;
+    }
+}
+
+// In the Office 2003 look a panel still paints its shadow around its own background.
+TEST_F(GroupBoxPaintTest, AnOffice11PanelKeepsItsShadow)
+{
+    box->Style().LookAndFeel().SetKind(lfOffice11);
+    box->Style().SetBorderStyle(cbsSingle);
+    box->Style().SetShadow(true);
+    box->PanelStyle().SetActive(true);
+    const QImage painted = Painted();
+    EXPECT_EQ(painted.pixel(99, 30), ColorToQRgb(clBtnShadow));
+    EXPECT_EQ(painted.pixel(50, 59), ColorToQRgb(clBtnShadow));
+}
+
 // The frame stops two pixels short of the caption on either side, along the caption's edge.
 TEST_F(GroupBoxPaintTest, TheFrameStopsTwoPixelsShortOfTheCaption)
 {

@@ -258,6 +258,62 @@ TEST_F(ImageComboBoxTest, TheTextAreaDrawsTheImageOfTheValuesItemOrTheDefaultIma
     EXPECT_EQ(ImageComboPixelsOf(*combo, clYellow), 0);
 }
 
+// The program giving the items again with the same descriptions, only another image or value,
+// changes what a shown editor draws at once.
+TEST_F(ImageComboBoxTest, NewItemsWithTheSameDescriptionsRedrawTheShownValue)
+{
+    auto images = ImageComboImages({clRed, clLime, clBlue, clYellow});
+    TcxImageComboBoxProperties& p = combo->Properties();
+    p.SetImages(images.get());
+    std::vector<TcxImageComboBoxItem> items = p.Items();
+    for (int i = 0; i < int(items.size()); ++i) items[std::size_t(i)].ImageIndex = i;
+    p.SetItems(items);
+    const struct {
+        const char* change;
+        std::function<void(std::vector<TcxImageComboBoxItem>&)> edit;
+        TColor shown;
+        QString text;
+    } cases[] = {
+        {"another image", [](auto& v) { v[0].ImageIndex = 2; }, clBlue, QStringLiteral("One")},
+        {"the value moves to another item",
+         [](auto& v) {
+             v[0].Value = Variant(9);
+             v[3].Value = Variant(1);
+         },
+         clYellow, QStringLiteral("Four")},
+    };
+    for (const auto& c : cases) {
+        p.SetItems(items);
+        combo->SetEditValue(Variant(1));
+        ASSERT_EQ(ImageComboPixelsOf(*combo, clRed), 144) << c.change;
+        std::vector<TcxImageComboBoxItem> changed = items;
+        c.edit(changed);
+        p.SetItems(changed);
+        EXPECT_EQ(ImageComboPixelsOf(*combo, c.shown), 144) << c.change;
+        EXPECT_EQ(ImageComboPixelsOf(*combo, clRed), 0) << c.change;
+        EXPECT_EQ(Line()->text(), c.text) << c.change;
+    }
+}
+
+// A transparent editor shows its parent through the clear parts of the image too; an opaque one
+// its own colour.
+TEST_F(ImageComboBoxTest, TheClearPartsOfTheImageShowWhatIsUnderTheEditor)
+{
+    form->SetColor(clRed);
+    combo->Style().SetColor(clWhite);
+    TcxImageComboBoxProperties& p = combo->Properties();
+    const auto images = GiveEveryItemAnImage(p, {clFuchsia}, 0);  // the mask colour: wholly clear
+    combo->SetEditValue(Variant(1));
+    const auto underTheImage = [this] {
+        combo->Repaint();
+        const QImage shot = combo->grab().toImage();
+        return shot.pixel(8, shot.height() / 2);
+    };
+    EXPECT_EQ(underTheImage(), ColorToQRgb(clWhite));
+    p.SetTransparentView(true);
+    EXPECT_EQ(underTheImage(), ColorToQRgb(clRed));
+}
+
 // The description keeps four pixels clear of the image, on either side, in the editor (a gap and
 // its line's own indent) as in a host's cell.
 TEST_F(ImageComboBoxTest, TheDescriptionKeepsFourPixelsClearOfTheImage)

@@ -119,6 +119,18 @@ TEST_F(ImageEditorTest, AnAutoSizedEditorFitsItsPictureAndKeepsItsSizeWithoutOne
     EXPECT_EQ(source->BoundsRect(), fitted);
 }
 
+// A stored value that is the header alone holds an empty picture: the editor shows none and
+// reports nothing, whatever its class.
+TEST_F(ImageEditorTest, AStoredHeaderWithoutAPictureShowsEmptyAndReportsNothing)
+{
+    for (const char* className : {"TBitmap", "TdxPNGImage"}) {
+        PropertiesOf(source).SetGraphicClassName(QString::fromLatin1(className));
+        source->SetEditValue(PictureBytesToValue(PictureValueWithHeader(QByteArray())));
+        EXPECT_TRUE(source->Picture().Empty()) << className;
+        EXPECT_TRUE(loadErrors.isEmpty()) << className << ": " << loadErrors.join(QLatin1Char(' ')).toStdString();
+    }
+}
+
 TEST_F(ImageEditorTest, AValueThatDoesNotDecodeIsKeptShownAsAPlaceholderAndReported)
 {
     // PNG bytes in an editor of bitmaps: the configured class decides, so they do not decode.
@@ -414,6 +426,31 @@ TEST_F(ImageEditorTest, TheMenuKeyPopsTheMenuTenPixelsInsideTheCorner)
     const QPoint corner = source->mapToGlobal(QPoint(0, 0));
     EXPECT_EQ(own->pos() - corner, QPoint(2 + 10, 2 + 10)) << "a frame of two, then ten pixels in";
     own->close();
+}
+
+// An editor without a picture shows its caption in the middle of its client area, both ways.
+TEST_F(ImageEditorTest, TheCaptionOfAnEmptyEditorIsCentred)
+{
+    TcxCustomImageProperties& p = PropertiesOf(target);
+    p.SetShowFocusRect(false);
+    p.SetCaption(QStringLiteral("No photo"));
+    target->Repaint();
+    const QImage shot = target->grab().toImage();
+    const TRect client = target->EditViewInfo().ClientRect;
+    const QRgb background = shot.pixel(client.Left + 2, client.Top + 2);
+    int left = shot.width(), right = -1, top = shot.height(), bottom = -1;
+    for (int y = client.Top + 1; y < client.Bottom - 1; ++y)
+        for (int x = client.Left + 1; x < client.Right - 1; ++x)
+            if (shot.pixel(x, y) != background) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    ASSERT_GE(right, left) << "the caption is drawn";
+    const int middleX = (client.Left + client.Right) / 2, middleY = (client.Top + client.Bottom) / 2;
+    EXPECT_NEAR((left + right) / 2, middleX, 3);
+    EXPECT_NEAR((top + bottom) / 2, middleY, 3);
 }
 
 TEST_F(ImageEditorTest, ATransparentEditorShowsItsParentWhereNoPictureIs)
@@ -745,6 +782,37 @@ TEST_F(ImageEditorTest, APictureLargerThanTheEditorScrollsWithTheLibrarysBars)
 }
 
 // Resized, the editor shows bars only while the picture is larger than its client area.
+// A picture scrolled toward its right and bottom stays within the client area: the frame at its
+// left and top is left as it was.
+TEST_F(ImageEditorTest, AScrolledPictureLeavesTheFrameAlone)
+{
+    TcxCustomImageProperties& p = PropertiesOf(source);
+    p.SetGraphicClassName(QStringLiteral("TdxPNGImage"));
+    p.SetCenter(false);
+    p.SetProportional(false);
+    p.SetShowFocusRect(false);
+    source->SetEditValue(PictureBytesToValue(ImageEditorCoordinatePicture(300, 200)));
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return source->HScrollBar() && source->HScrollBar()->isVisible(); }));
+    const TRect client = source->EditViewInfo().ClientRect;
+    ASSERT_GT(client.Left, 0);
+    ASSERT_GT(client.Top, 0);
+    const auto frame = [this, client] {
+        source->Repaint();
+        const QImage drawn = source->grab().toImage();
+        return std::make_pair(drawn.copy(0, 0, client.Left, drawn.height() / 2),
+                              drawn.copy(0, 0, drawn.width() / 2, client.Top));
+    };
+    const auto before = frame();
+    TcxControlScrollBar* h = source->HScrollBar();
+    QTest::mouseClick(h, Qt::LeftButton, {}, QPoint(h->width() - 3, h->height() / 2));
+    TcxControlScrollBar* v = source->VScrollBar();
+    QTest::mouseClick(v, Qt::LeftButton, {}, QPoint(v->width() / 2, v->height() - 3));
+    ASSERT_EQ(source->ScrollPosition(), (TPoint{8, 8}));
+    const auto after = frame();
+    EXPECT_EQ(after.first, before.first) << "left";
+    EXPECT_EQ(after.second, before.second) << "top";
+}
+
 TEST_F(ImageEditorTest, AResizedEditorShowsBarsOnlyWhileThePictureIsLarger)
 {
     TcxCustomImageProperties& p = PropertiesOf(source);

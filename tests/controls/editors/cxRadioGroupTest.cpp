@@ -5,6 +5,9 @@
 #include "controls/edit/cxComboBox.h"
 #include "controls/edit/cxFilterControlUtils.h"
 
+#include "HostCellTestSupport.h"
+#include "TestSupport.h"
+
 #include <QImage>
 
 #include <functional>
@@ -139,6 +142,24 @@ protected:
     std::unique_ptr<TcxCustomRadioGroupProperties> props{static_cast<TcxCustomRadioGroupProperties*>(
         TcxRadioGroupProperties::StaticClass()->CreateProperties(nullptr).release())};
 };
+
+// Properties assigned from others take every item as it is: caption, value and whether enabled.
+TEST_F(RadioGroupPropertiesTest, AssignedItemsKeepTheirValueAndWhetherEnabled)
+{
+    props->Items().Add("Petrol", Variant(QStringLiteral("P")));
+    props->Items().Add("Diesel", Variant(QStringLiteral("D")));
+    static_cast<TcxButtonGroupItem*>(props->Items().Item(1))->SetEnabled(false);
+    std::unique_ptr<TcxCustomRadioGroupProperties> copy{static_cast<TcxCustomRadioGroupProperties*>(
+        TcxRadioGroupProperties::StaticClass()->CreateProperties(nullptr).release())};
+    copy->Assign(props.get());
+    ASSERT_EQ(copy->Items().Count(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const auto* item = copy->Items().Item(i);
+        EXPECT_EQ(item->Caption(), props->Items().Item(i)->Caption()) << i;
+        EXPECT_EQ(item->Value(), props->Items().Item(i)->Value()) << i;
+        EXPECT_EQ(item->Enabled(), i == 0) << i;
+    }
+}
 
 TEST_F(RadioGroupPropertiesTest, EffectiveColumns)
 {
@@ -321,6 +342,14 @@ TEST_F(RadioGroupCellPaintTest, TheValuesItemShowsCheckedAndTheMouseShowsHot)
     EXPECT_EQ(viewInfo->GroupButtons[0].State, cxbsDisabled);
     EXPECT_NE(Glyph(disabled, 0), unchecked);
     EXPECT_NE(disabled.copy(caption), original.copy(caption)) << "the caption is grayed";
+}
+
+// A host moving a painted cell moves its buttons with it: it paints as the cell calculated there.
+TEST_F(RadioGroupCellPaintTest, AMovedCellPaintsItsButtonsInTheirNewPlace)
+{
+    auto& style = static_cast<TcxCustomEditStyle&>(styles.NormalStyle());
+    hostcelltest::ExpectAMovedCellPaintsAsOneCalculatedThere(*props, style, Variant(QStringLiteral("Diesel")),
+                                                             {0, 0, 180, 20}, 30, 10);
 }
 
 // The native look without visual styles draws the standard glyph, checked or not; never nothing.
@@ -800,6 +829,53 @@ TEST_F(ButtonFormTest, ARadioButtonsGlyphSitsAPixelInOrAtTheRightEdge)
             EXPECT_EQ(inkLeft, 1);
         else
             EXPECT_EQ(inkRight, painted.width() - 1);
+    }
+}
+
+// A shown radio button is painted again when its alignment or wrapping changes.
+TEST_F(ButtonFormTest, ChangingTheAlignmentOrWrappingRepaintsARadioButton)
+{
+    auto* button = CreateHeld<TcxRadioButton>(form.get());
+    button->SetBounds(10, 10, 90, 24);
+    button->SetCaption("Pump");
+    PaintCounter counter(button);
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } cases[] = {
+        {"alignment", [button] { button->SetAlignment(taLeftJustify); }},
+        {"word wrap", [button] { button->SetWordWrap(true); }},
+    };
+    for (const auto& c : cases) {
+        button->Repaint();
+        QApplication::processEvents();
+        counter.paints = 0;
+        c.change();
+        EXPECT_TRUE(testsupport::WaitUntil([&counter] { return counter.paints > 0; }, 2000)) << c.name;
+    }
+}
+
+// In a button taller than its text the caption sits in the middle of its height, wrapped or not.
+TEST_F(ButtonFormTest, ARadioButtonsCaptionIsCentredInItsHeight)
+{
+    auto* button = CreateHeld<TcxRadioButton>(form.get());
+    button->SetColor(clWhite);
+    button->SetBounds(10, 10, 90, 48);
+    button->SetCaption("Pump");
+    const int glyphWidth = TcxCustomLookAndFeelPainter::Instance()->RadioButtonDimensions().cx;
+    for (const bool wrap : {false, true}) {
+        button->SetWordWrap(wrap);
+        button->Repaint();
+        const QImage painted = button->grab().toImage();
+        int top = painted.height(), bottom = -1;
+        for (int y = 0; y < painted.height(); ++y)
+            for (int x = glyphWidth + 2; x < painted.width(); ++x)
+                if (qGray(painted.pixel(x, y)) < 128) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        ASSERT_GE(bottom, top) << wrap;
+        EXPECT_NEAR((top + bottom) / 2, 24, 4) << "wrap " << wrap;
     }
 }
 
