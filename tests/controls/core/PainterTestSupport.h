@@ -13,6 +13,10 @@
 
 #include "PixelMap.h"
 
+#include <QEvent>
+#include <QObject>
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -166,6 +170,20 @@ protected:
     QImage image;
     std::unique_ptr<TCanvas> canvas;
     std::unique_ptr<TcxCanvas> cx;
+};
+
+// The paintings a widget receives: a change that must show on screen paints it again.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        paints += e->type() == QEvent::Paint;
+        return false;
+    }
 };
 
 }  // namespace paintertest

@@ -40,6 +40,7 @@
 #include <vector>
 
 using namespace edittest;
+using paintertest::PaintCounter;
 using paintertest::RecordingThemeBackend;
 
 namespace {
@@ -197,20 +198,6 @@ protected:
     {
         ++paints;
         TcxComboBox::Paint();
-    }
-};
-
-// The paintings a widget receives.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint) ++paints;
-        return false;
     }
 };
 

@@ -39,19 +39,7 @@ private:
     std::unique_ptr<TUnitInitList> m_units;
 };
 
-// The paintings a widget receives: a change that must show on screen paints it again.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        paints += e->type() == QEvent::Paint;
-        return false;
-    }
-};
+using paintertest::PaintCounter;
 
 // A form shown and active, so that focus and keys reach its controls.
 class ButtonFormTest : public ::testing::Test {

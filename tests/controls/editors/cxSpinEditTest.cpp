@@ -39,6 +39,19 @@ protected:
         edit->Properties().SetMinValue(min);
         edit->Properties().SetMaxValue(max);
     }
+    // Types `text` over the whole text and validates it as leaving would; whether it was reported.
+    bool RetypeIsReported(const char* text)
+    {
+        Focus(Inner());
+        QTest::keyClick(Inner(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(Inner(), QString::fromLatin1(text));
+        try {
+            edit->ValidateEditContent(true);
+        } catch (const EcxEditValidationError&) {
+            return true;
+        }
+        return false;
+    }
 };
 
 // The step keys, unfocused values set by the program and stepped through the focused editor.
@@ -695,16 +708,7 @@ TEST_F(SpinEditTest, AWholeNumberPastABoundIsReportedExactly)
     for (const Case& c : cases) {
         Bounds(0, c.max);
         edit->SetValue(Variant(1));
-        Focus(Inner());
-        QTest::keyClick(Inner(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(Inner(), QString::fromLatin1(c.typed));
-        bool reported = false;
-        try {
-            edit->ValidateEditContent(true);
-        } catch (const EcxEditValidationError&) {
-            reported = true;
-        }
-        EXPECT_EQ(reported, c.reported) << c.typed;
+        EXPECT_EQ(RetypeIsReported(c.typed), c.reported) << c.typed;
         EXPECT_EQ(edit->EditValue().ToInt64(), c.reported ? 1 : QString::fromLatin1(c.typed).toLongLong()) << c.typed;
         edit->SetValue(Variant(1));
         Focus(next);
@@ -729,16 +733,7 @@ TEST_F(SpinEditTest, AFloatPastABoundOrPastADoubleIsNoValue)
         edit->Properties().SetExceptionOnInvalidInput(c.exception);
         Bounds(0, 10);
         edit->SetValue(Variant(1.5));
-        Focus(Inner());
-        QTest::keyClick(Inner(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(Inner(), QString::fromLatin1(c.typed));
-        bool reported = false;
-        try {
-            edit->ValidateEditContent(true);
-        } catch (const EcxEditValidationError&) {
-            reported = true;
-        }
-        EXPECT_EQ(reported, c.reported) << c.typed;
+        EXPECT_EQ(RetypeIsReported(c.typed), c.reported) << c.typed;
         EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), c.stored) << c.typed;
         edit->SetValue(Variant(1.5));
         Focus(next);
