@@ -180,8 +180,15 @@ TEST_F(ShellComboBoxTest, DisplayShowsNameOrFullPathAndFastSearchOnlyTheLastLeve
     EXPECT_EQ(named.Text, "old");
     EXPECT_GE(named.IconIndex, 0);
     p.SetShowFullPath(TcxShellComboBoxShowFullPath::sfpNotFocused);
-    EXPECT_EQ(p.DisplayInfoOfValue(value, true).Text, "old");
-    EXPECT_EQ(p.DisplayInfoOfValue(value, false).Text, home.File("data/docs/old"));
+    // The display value a caller asks the properties for is the same form, focused or not.
+    for (const bool focused : {true, false}) {
+        SCOPED_TRACE(focused ? "focused" : "not focused");
+        const QString expected = focused ? QStringLiteral("old") : home.File("data/docs/old");
+        EXPECT_EQ(p.DisplayInfoOfValue(value, focused).Text, expected);
+        platform::Variant shown;
+        p.EditValueToDisplayValue(value, shown, focused);
+        EXPECT_EQ(shown.ToString(), expected);
+    }
     p.SetFastSearch(true);
     const TcxShellFolderDisplay fast = p.DisplayInfoOfValue(value, false);
     EXPECT_EQ(fast.Text, "old");

@@ -117,6 +117,9 @@ TEST(ShellIdListTest, JoinSplitAndSizes)
     EXPECT_EQ(PidlFirstItemNameBytes(File("\xce\xb1")), QByteArrayView("\xce\xb1"));
     EXPECT_TRUE(PidlFirstItemNameBytes(empty).isEmpty());
     EXPECT_TRUE(PidlFirstItemNameBytes(nil).isEmpty());
+    // The desktop's own list has no first item to read.
+    EXPECT_FALSE(PidlFirstItemData(empty).has_value());
+    EXPECT_FALSE(PidlFirstItemData(nil).has_value());
 }
 
 TEST(ShellIdListTest, DepthStopsCountingBeyondTheLimit)

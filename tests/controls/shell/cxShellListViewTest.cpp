@@ -1180,6 +1180,48 @@ TEST_F(ShellListViewTest, FilesDroppedOnTheTrashAreMovedThereOnly)
     EXPECT_TRUE(QFileInfo::exists(TrashFilesPath() + "/b.txt"));
 }
 
+// A drag of what lies in the trash, or in a folder inside it, carries the items as they lie in
+// the trash: their files there and id lists under the trash, never a like-named place at home.
+TEST_F(ShellListViewTest, ADragFromTheTrashNamesItsItemsInTheTrash)
+{
+    ASSERT_TRUE(QFile::moveToTrash(home.File("shown/b.txt")));
+    ASSERT_TRUE(QFile::moveToTrash(home.File("shown/sub")));
+    home.WriteFile("b.txt");  // a file of the same name at home
+    const TItemIDList trash = VirtualFolderPidl(cxShellTrashKey);
+    const struct {
+        const char* label;
+        QStringList opened;  // the rows opened from the trash down
+        QString file;
+    } cases[] = {
+        {"a file in the trash", {}, "b.txt"},
+        {"a file in a folder in the trash", {"sub"}, "sub/inner.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        list->BrowseTo(trash);
+        ASSERT_TRUE(shelltest::Settled(*list));
+        TItemIDList shown = trash;
+        for (const QString& folder : c.opened) {
+            ASSERT_GE(RowOf(folder), 0);
+            shown = list->ItemPidl(RowOf(folder));
+            list->BrowseTo(shown);
+            ASSERT_TRUE(shelltest::Settled(*list));
+        }
+        const int row = RowOf(QFileInfo(c.file).fileName());
+        ASSERT_GE(row, 0) << Captions().join(", ").toStdString();
+        list->SetItemIndex(row);
+        const std::unique_ptr<QMimeData> data = list->SelectedItemsMimeData();
+        ASSERT_TRUE(data);
+        EXPECT_EQ(data->urls(), QList<QUrl>{QUrl::fromLocalFile(TrashFilesPath() + '/' + c.file)});
+        const auto items = DecodeIdLists(data->data(QString::fromLatin1(cxShellIdListMimeType)));
+        ASSERT_TRUE(items.has_value());
+        ASSERT_EQ(items->size(), 1u);
+        EXPECT_TRUE(SamePidl(items->front(), list->ItemPidl(row)));
+        EXPECT_TRUE(SamePidl(PidlParent(items->front()), shown));
+        EXPECT_TRUE(PidlStartsWith(trash, items->front()));
+    }
+}
+
 // The menu of an item offers what the item allows: a file in a folder on disk is opened, copied,
 // moved to the trash or renamed; a file in the trash or the desktop's home folder is only opened
 // or copied; the computer, which is on no disk, is only opened.
