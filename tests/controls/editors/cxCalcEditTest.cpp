@@ -332,7 +332,8 @@ TEST_F(CalcEditTest, ANewEditorHoldsZero)
 }
 
 // A stored text is read as a plain number of the locale: one with thousand separators is no
-// number, so the value is 0, as the empty text shown says.
+// number, so the value is 0, as the empty text shown says. Spaces around it, a non-breaking one
+// among them, are no part of it.
 TEST_F(CalcEditTest, AStoredTextWithThousandSeparatorsIsNoNumber)
 {
     struct Case {
@@ -344,6 +345,7 @@ TEST_F(CalcEditTest, AStoredTextWithThousandSeparatorsIsNoNumber)
     const std::vector<Case> cases = {
         {false, "1,234", 0, ""}, {false, "1234.5", 1234.5, "1234.5"},
         {true, "1.234", 0, ""},  {true, "1234,5", 1234.5, "1234,5"},
+        {false, "1234.5\xA0", 1234.5, "1234.5"}, {true, "\xA0" "1234,5", 1234.5, "1234,5"},
     };
     for (const Case& c : cases) {
         ScopedFormatSettings locale{c.comma ? TFormatSettings::Comma() : TFormatSettings::Dot()};
@@ -385,6 +387,34 @@ TEST_F(CalcEditTest, TheDisplayFormatShowsOnlyWhileUnfocused)
     Line()->setFocus();
     QApplication::processEvents();
     EXPECT_EQ(Line()->text(), QStringLiteral("3.5"));
+}
+
+// A number copied from another program often ends in a non-breaking space; pasted, it is still
+// the number, in a dot and in a comma locale alike.
+TEST_F(CalcEditTest, APastedNumberEndingInANonBreakingSpaceIsTheNumber)
+{
+    struct Case {
+        bool comma;
+        QString pasted;
+        double value;
+    };
+    const Case cases[] = {
+        {false, QStringLiteral("42.5") + QChar(0x00A0), 42.5},
+        {true, QStringLiteral("42,5") + QChar(0x00A0), 42.5},
+        {false, QChar(0x00A0) + QStringLiteral("17"), 17},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pasted.toStdString());
+        ScopedFormatSettings locale{c.comma ? TFormatSettings::Comma() : TFormatSettings::Dot()};
+        edit->SetValue(7);
+        Line()->setFocus();
+        QApplication::processEvents();
+        Line()->selectAll();
+        QGuiApplication::clipboard()->setText(c.pasted);
+        QTest::keyClick(Line(), Qt::Key_V, Qt::ControlModifier);
+        Leave();
+        EXPECT_DOUBLE_EQ(edit->Value(), c.value);
+    }
 }
 
 // A read-only editor takes no paste, by either key.

@@ -10,6 +10,7 @@
 #include <QScopeGuard>
 #include <QImage>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -743,6 +744,37 @@ TEST_F(CheckBoxPropertiesTest, DisplayTextsAreStoredOnlyWhenChanged)
     EXPECT_FALSE(props->StoresDisplayChecked());
     props->SetDisplayChecked("Yes");
     EXPECT_TRUE(props->StoresDisplayChecked());
+}
+
+// The owner (a box, or a host painting the check in its cells) hears of every setting that
+// changed, once, and of nothing when a setting is written with the value it holds.
+TEST_F(CheckBoxPropertiesTest, AChangedSettingTellsTheOwnerOnce)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TcxCheckBoxProperties&)> change;
+    };
+    const Case cases[] = {
+        {"AllowGrayed", [](TcxCheckBoxProperties& p) { p.SetAllowGrayed(!p.AllowGrayed()); }},
+        {"FullFocusRect", [](TcxCheckBoxProperties& p) { p.SetFullFocusRect(!p.FullFocusRect()); }},
+        {"MultiLine", [](TcxCheckBoxProperties& p) { p.SetMultiLine(!p.MultiLine()); }},
+        {"NullStyle", [](TcxCheckBoxProperties& p) {
+             p.SetNullStyle(p.NullStyle() == nssInactive ? nssUnchecked : nssInactive);
+         }},
+        {"DisplayGrayed", [](TcxCheckBoxProperties& p) { p.SetDisplayGrayed(p.DisplayGrayed() + "?"); }},
+    };
+    int changes = 0;
+    props->SetOwnerChangedHandler([&](TObject*) { ++changes; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        changes = 0;
+        c.change(*props);
+        EXPECT_EQ(changes, 1);
+    }
+    changes = 0;
+    props->SetAllowGrayed(props->AllowGrayed());
+    props->SetMultiLine(props->MultiLine());
+    EXPECT_EQ(changes, 0);
 }
 
 // ---- the control ----------------------------------------------------------------------------

@@ -584,6 +584,13 @@ TEST_F(MemoTest, LibraryScrollBarMirrorsAndDrivesTheInnerMemo)
     EXPECT_EQ(position, native->value());
     EXPECT_EQ(bar->Position(), native->value());
 
+    // A wheel turn moves the bar with the text at once: whoever reads it next, before the queue
+    // runs again, sees where the text is.
+    const int beforeWheel = native->value();
+    testsupport::TurnWheel(memo->InnerMemo(), -120);
+    EXPECT_GT(native->value(), beforeWheel);
+    EXPECT_EQ(bar->Position(), native->value());
+
     memo->Properties().SetScrollBars(ssNone);
     QApplication::processEvents();
     EXPECT_FALSE(memo->VScrollBar()->Visible());
