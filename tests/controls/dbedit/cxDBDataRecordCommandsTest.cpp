@@ -120,49 +120,33 @@ TEST(DBRecordCommandsOrder, EditingTheNewItemRowInsertsAndRepaintsThatRow)
     EXPECT_EQ(c.RowCount(), 3);
 }
 
-// Moving from a record being edited to the new-item row posts the record: the new row starts from
-// a dataset that browses.
+// Moving from a record being edited to the new-item row posts the record, whether the focus leaves
+// the rows first or the owner focuses the new-item row straight away: the new row starts from a
+// dataset that browses, and a cancel afterwards finds nothing to drop.
 TEST(DBRecordCommandsOrder, FocusingTheNewItemRowPostsTheRecordBeingEdited)
 {
-    const auto backend = dbtest::MakeBackend(Kind::Memory);
-    auto items = backend->Items(3);
-    DBOwner owner(items.get(), kColumns, QStringLiteral("ID"));
-    TcxDBDataController& c = *owner.controller;
-    c.SetUseNewItemRowForEditing(true);
-    c.ChangeFocusedRow(1);
-    c.WriteItemEditValue(1, Variant(QStringLiteral("Renamed")));
-    ASSERT_EQ(items->State(), dsEdit);
-    c.ChangeFocusedRow(-1);
-    c.ChangeNewItemRowFocused(true);
-    EXPECT_EQ(items->State(), dsBrowse);
-    EXPECT_EQ(c.EditState(), 0);
-    items->Refresh();
-    ASSERT_TRUE(items->Locate(QStringLiteral("ID"), 2));
-    EXPECT_EQ(items->FieldByName("NAME").AsString(), "Renamed");
-}
-
-// The owner focusing the new-item row straight from a record being edited posts that record, as
-// any other focus move does: a cancel afterwards finds nothing to drop.
-TEST(DBRecordCommandsOrder, FocusingTheNewItemRowDirectlyPostsTheRecordBeingEdited)
-{
-    const auto backend = dbtest::MakeBackend(Kind::Memory);
-    auto items = backend->Items(3);
-    DBOwner owner(items.get(), kColumns, QStringLiteral("ID"));
-    TcxDBDataController& c = *owner.controller;
-    c.SetUseNewItemRowForEditing(true);
-    c.ChangeFocusedRow(1);
-    c.WriteItemEditValue(1, Variant(QStringLiteral("Renamed")));
-    ASSERT_EQ(items->State(), dsEdit);
-    c.ChangeNewItemRowFocused(true);
-    EXPECT_EQ(items->State(), dsBrowse);
-    EXPECT_EQ(c.EditState(), 0);
-    EXPECT_TRUE(c.NewItemRowFocused());
-    EXPECT_EQ(c.FocusedRowIndex(), -1);
-    c.CancelEditing();
-    EXPECT_EQ(owner.Column(1), "Item 0001 Renamed Item 0003");
-    items->Refresh();
-    ASSERT_TRUE(items->Locate(QStringLiteral("ID"), 2));
-    EXPECT_EQ(items->FieldByName("NAME").AsString(), "Renamed");
+    for (const bool leaveRowsFirst : {true, false}) {
+        SCOPED_TRACE(leaveRowsFirst ? "rows left first" : "straight away");
+        const auto backend = dbtest::MakeBackend(Kind::Memory);
+        auto items = backend->Items(3);
+        DBOwner owner(items.get(), kColumns, QStringLiteral("ID"));
+        TcxDBDataController& c = *owner.controller;
+        c.SetUseNewItemRowForEditing(true);
+        c.ChangeFocusedRow(1);
+        c.WriteItemEditValue(1, Variant(QStringLiteral("Renamed")));
+        ASSERT_EQ(items->State(), dsEdit);
+        if (leaveRowsFirst) c.ChangeFocusedRow(-1);
+        c.ChangeNewItemRowFocused(true);
+        EXPECT_EQ(items->State(), dsBrowse);
+        EXPECT_EQ(c.EditState(), 0);
+        EXPECT_TRUE(c.NewItemRowFocused());
+        EXPECT_EQ(c.FocusedRowIndex(), -1);
+        c.CancelEditing();
+        EXPECT_EQ(owner.Column(1), "Item 0001 Renamed Item 0003");
+        items->Refresh();
+        ASSERT_TRUE(items->Locate(QStringLiteral("ID"), 2));
+        EXPECT_EQ(items->FieldByName("NAME").AsString(), "Renamed");
+    }
 }
 
 // A new record filled only by the dataset's own defaults is dropped by an ordinary post and kept by
