@@ -98,7 +98,10 @@ platform::Variant ReadStoredVariant(platform::TStream& stream)
     // the kind written.
     const platform::TVarType kind = ReadStreamWord(stream);
     const platform::Variant read = ReadStreamVariant(stream);
-    if (read.VarType() == kind || read.IsNull() || read.IsEmpty() || (kind & ~platform::varTypeMask) != 0) return read;
+    // The stream keeps an array as a list of values: a typed array takes its element kind again.
+    const bool typedArray = (kind & ~platform::varTypeMask) == platform::varArray;
+    if (read.VarType() == kind || read.IsNull() || read.IsEmpty() || ((kind & ~platform::varTypeMask) != 0 && !typedArray))
+        return read;
     try {
         return platform::VarAsType(read, kind);
     } catch (const platform::Exception&) {

@@ -1480,12 +1480,13 @@ TEST_F(ComboBoxCycleTest, AListOfShortItemsIsAsWideAsTheEditorAndItsShadow)
 
 // A list held to the editor's width scrolls sideways to the end of an item wider than itself; a
 // list that grows with its items, or is held to a set width wide enough, has nothing to scroll to.
+// Held a pixel short of the widest item, frame included, the list keeps room for the sideways bar.
 TEST_F(ComboBoxCycleTest, AListNarrowerThanAnItemScrollsSidewaysToItsEnd)
 {
     QStringList items = kComboItems;
     items[2] = QStringLiteral("gamma, the third letter, written out far wider than the editor");
     combo->Properties().SetItems(items);
-    int wideEnough = 0;  // the set width that shows the widest row whole, known after the first opening
+    int needed = 0;  // the set width that just shows the widest row whole, known after the first opening
     struct Case {
         const char* name;
         bool autoSize, setWidth, sideways;
@@ -1496,7 +1497,7 @@ TEST_F(ComboBoxCycleTest, AListNarrowerThanAnItemScrollsSidewaysToItsEnd)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         combo->Properties().SetPopupAutoSize(c.autoSize);
-        combo->Properties().SetPopupWidth(c.setWidth ? wideEnough : 0);
+        combo->Properties().SetPopupWidth(c.setWidth ? needed + 20 : 0);
         Line()->setFocus();
         OpenByF4();
         TcxComboBoxListBox* list = combo->ListBox();
@@ -1506,7 +1507,7 @@ TEST_F(ComboBoxCycleTest, AListNarrowerThanAnItemScrollsSidewaysToItsEnd)
         EXPECT_EQ(range > 0, c.sideways);
         EXPECT_EQ(list->ScrollWidth(), list->ItemTextWidth(2) + 4);
         const TRect extents = combo->PopupWindow()->Extents();
-        wideEnough = list->ScrollWidth() + StandardScrollBarSize(sbVertical) + extents.Left + extents.Right + 20;
+        needed = list->ScrollWidth() + StandardScrollBarSize(sbVertical) + extents.Left + extents.Right;
         if (c.sideways) {
             EXPECT_EQ(range, list->ScrollWidth() - list->View()->viewport()->width());
             EXPECT_EQ(list->Height(), 8 * list->RowHeight(0) + StandardScrollBarSize(sbHorizontal))
@@ -1516,6 +1517,13 @@ TEST_F(ComboBoxCycleTest, AListNarrowerThanAnItemScrollsSidewaysToItsEnd)
         }
         combo->ClosePopup(pcrCancel);
     }
+    // The bar is judged by the system's scroll bar sizes, as the list's height is.
+    combo->Properties().SetPopupAutoSize(false);
+    combo->Properties().SetPopupWidth(needed - 1);
+    OpenByF4();
+    EXPECT_EQ(combo->ListBox()->Height(), 8 * combo->ListBox()->RowHeight(0) + StandardScrollBarSize(sbHorizontal))
+        << "a pixel short of the widest row";
+    combo->ClosePopup(pcrCancel);
     combo->Properties().SetPopupWidth(0);
     // A larger font widens the rows: the list is measured again.
     const int before = combo->ListBox()->ScrollWidth();
@@ -2294,6 +2302,10 @@ TEST_F(ComboBoxCycleTest, AHostOfSeveralRowsKeepsUpAndDownWhileThePopupIsClosed)
         EXPECT_TRUE(cell->AllowsLookupKeys(true)) << c.name;
         QTest::keyClick(line, Qt::Key_Down);
         EXPECT_EQ(cell->ItemIndex(), c.afterDown) << c.name;
+        // The wheel steps the closed list in either host.
+        cell->SetItemIndex(3);
+        testsupport::TurnWheel(cell->InnerLineEdit(), -120, QPointF(5, 5));
+        EXPECT_EQ(cell->ItemIndex(), 4) << c.name << " wheel";
         // The other keys that move between a host's rows.
         for (const Qt::Key key : {Qt::Key_Up, Qt::Key_PageUp, Qt::Key_PageDown}) {
             cell->SetItemIndex(3);

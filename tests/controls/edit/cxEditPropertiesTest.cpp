@@ -89,6 +89,11 @@ TEST(StoredVariant, AValueComesBackOfItsOwnKind)
         {"boolean", Variant(true)},
         {"text", Variant(QStringLiteral("Diesel"))},
         {"array", VarArrayOf({Variant(1), Variant(QStringLiteral("two"))})},
+        {"integer array", [] {
+             Variant a = VarArrayCreate(0, 2, varInteger);
+             a.PutElement(1, Variant(42));
+             return a;
+         }()},
         {"null", Variant::Null()},
     };
     for (const auto& [name, value] : cases) {
@@ -102,6 +107,8 @@ TEST(StoredVariant, AValueComesBackOfItsOwnKind)
         EXPECT_EQ(stream.Remaining(), 0);
         if (!value.IsArray()) {
             EXPECT_TRUE(VariantsMatchExactly(read, value));
+        } else {
+            EXPECT_EQ(read.Elements(), value.Elements());
         }
     }
 }
@@ -327,6 +334,10 @@ const FallbackCase kFallbacks[] = {
     {"AssignedHorzAlignmentBeatsTheProvider", [](auto& p) { p.Alignment().SetHorz(platform::taCenter); }, true,
      [](auto& p) { return double(const_cast<TcxCustomEditProperties&>(p).Alignment().Horz()); },
      platform::taCenter},
+    // Left is also what an unassigned alignment holds: setting it still takes over from the provider.
+    {"AssignedLeftAlignmentBeatsTheProvider", [](auto& p) { p.Alignment().SetHorz(platform::taLeftJustify); }, true,
+     [](auto& p) { return double(const_cast<TcxCustomEditProperties&>(p).Alignment().Horz()); },
+     platform::taLeftJustify},
 };
 
 class FallbackTest : public ::testing::TestWithParam<FallbackCase> {};
