@@ -105,6 +105,7 @@ protected:
         QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(w, &drop);
     }
+    static std::vector<std::pair<const char*, std::function<void(TcxTextEdit*)>>> UndoRoads();
     // Opens the line edit's context menu and triggers the item whose text starts with `item`.
     static void MenuCommand(QWidget* w, const QString& item)
     {
@@ -367,17 +368,23 @@ TEST_F(TextInputTest, AnUndoSentToTheLineEditAsksTheEditingPermission)
     EXPECT_EQ(asks, 1);
 }
 
-// Every road of an undo takes back the last typing, asking the editing permission once.
-TEST_F(TextInputTest, EveryUndoRoadTakesBackTheTyping)
+// Every road an undo takes to a text editor: its keys, its context menu, the message to the line
+// edit and to the editor.
+std::vector<std::pair<const char*, std::function<void(TcxTextEdit*)>>> TextInputTest::UndoRoads()
 {
-    const std::vector<std::pair<const char*, std::function<void(TcxTextEdit*)>>> roads = {
+    return {
         {"Ctrl+Z", [](TcxTextEdit* e) { QTest::keyClick(LineOf(e), Qt::Key_Z, Qt::ControlModifier); }},
         {"Alt+Backspace", [](TcxTextEdit* e) { QTest::keyClick(LineOf(e), Qt::Key_Backspace, Qt::AltModifier); }},
         {"menu", [](TcxTextEdit* e) { MenuCommand(LineOf(e), "Undo"); }},
         {"to the line edit", [](TcxTextEdit* e) { e->InnerLineEdit()->Perform(WM_UNDO); }},
         {"to the editor", [](TcxTextEdit* e) { e->Perform(WM_UNDO); }},
     };
-    for (const auto& [name, undo] : roads) {
+}
+
+// Every road of an undo takes back the last typing, asking the editing permission once.
+TEST_F(TextInputTest, EveryUndoRoadTakesBackTheTyping)
+{
+    for (const auto& [name, undo] : UndoRoads()) {
         SCOPED_TRACE(name);
         auto* edit = Make<TcxTextEdit>();
         edit->SetText("orig");
@@ -427,13 +434,7 @@ TEST_F(TextInputTest, ClipboardMessagesToTheLineEditWorkAsTheEditorsOwn)
 // An editor whose editing is refused takes no undo, whichever road the undo comes by.
 TEST_F(TextInputTest, ARefusedEditorTakesNoUndo)
 {
-    const std::vector<std::pair<const char*, std::function<void(TcxTextEdit*)>>> roads = {
-        {"Ctrl+Z", [](TcxTextEdit* e) { QTest::keyClick(LineOf(e), Qt::Key_Z, Qt::ControlModifier); }},
-        {"menu", [](TcxTextEdit* e) { MenuCommand(LineOf(e), "Undo"); }},
-        {"to the line edit", [](TcxTextEdit* e) { e->InnerLineEdit()->Perform(WM_UNDO); }},
-        {"to the editor", [](TcxTextEdit* e) { e->Perform(WM_UNDO); }},
-    };
-    for (const auto& [name, undo] : roads) {
+    for (const auto& [name, undo] : UndoRoads()) {
         SCOPED_TRACE(name);
         auto* edit = Make<TcxTextEdit>();
         edit->SetText("orig");
