@@ -277,6 +277,31 @@ TEST(EditFrameTheme, APlainEditsContentStartsTwoPixelsIn)
     EXPECT_EQ(view.image.pixel(78, 18), ColorToQRgb(paintertest::kMarker));
 }
 
+// Visual styles that serve some kinds of control only: a plain edit takes the native look from
+// the edit's theme, whatever the combo box's theme does.
+class SomeKindsThemeBackend : public RecordingThemeBackend {
+public:
+    SomeKindsThemeBackend(std::vector<Call>* sink, QString served) : RecordingThemeBackend(sink), kind(std::move(served)) {}
+    TdxTheme OpenThemeData(const QString& classList) override
+    {
+        return classList.compare(kind, Qt::CaseInsensitive) == 0 ? RecordingThemeBackend::OpenThemeData(classList) : 0;
+    }
+    QString kind;
+};
+
+TEST(EditFrameTheme, APlainEditIsNativeWhenTheEditsThemeIsThere)
+{
+    for (const bool editThemed : {true, false}) {
+        SCOPED_TRACE(editThemed ? "edit theme only" : "combo box theme only");
+        std::vector<RecordingThemeBackend::Call> calls;
+        EditView<TcxTextEditProperties, TcxCustomTextEditViewInfo> view(
+            std::make_unique<SomeKindsThemeBackend>(&calls, editThemed ? "Edit" : "ComboBox"), true, 80, 21);
+        view.Paint(kOutside);
+        EXPECT_EQ(view.viewInfo.NativeStyle, editThemed);
+        EXPECT_EQ(DrawnParts(calls, "Edit"), editThemed ? (Parts{{6, 1}}) : Parts{});
+    }
+}
+
 // Without a border the themed edit has no frame: the background fills it, and the text goes
 // to its edges unless the border is kept as a transparent ring. A transparent editor leaves what
 // is under its content as it is and draws only the frame.

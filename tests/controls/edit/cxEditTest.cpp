@@ -611,6 +611,44 @@ TEST_F(ClipboardTest, AReadOnlyEditorCopiesButNeitherPastesNorCuts)
     EXPECT_EQ(shortcuts, 0);
 }
 
+// Data already being edited elsewhere (a record in edit mode): the editor itself counts as edited
+// only once it has the focus; an empty paste the program sends to it while another
+// control has the focus leaves it unmodified.
+class EditingDataBinding : public TcxEditDataBinding {
+    PLATFORM_CLASS(EditingDataBinding, TcxEditDataBinding)
+public:
+    using TcxEditDataBinding::TcxEditDataBinding;
+    bool IsInEditMode() const override { return true; }
+};
+
+class EditingDataEdit : public SampleTextEdit {
+    PLATFORM_CLASS(EditingDataEdit, SampleTextEdit)
+public:
+    TcxEditDataBindingClass DataBindingClass() const override { return EditingDataBinding::StaticClass(); }
+
+protected:
+    using SampleTextEdit::SampleTextEdit;
+};
+
+TEST_F(ClipboardTest, AnEmptyPasteLeavesAnUnfocusedEditorUnmodified)
+{
+    auto* editing = CreateHeld<EditingDataEdit>(form.get());
+    editing->SetBounds(10, 50, 150, 21);
+    editing->SetEditValue(Variant(QStringLiteral("Petrol")));
+    ShowActive();
+    other->setFocus();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return other->LineEdit()->hasFocus(); }));
+    QGuiApplication::clipboard()->clear();
+    editing->Perform(WM_PASTE);
+    EXPECT_EQ(editing->Text(), "Petrol");
+    EXPECT_FALSE(editing->ModifiedAfterEnter());
+    QTest::mouseClick(editing, Qt::LeftButton, {}, QPoint(20, 10));
+    ASSERT_TRUE(editing->hasFocus());
+    editing->Perform(WM_PASTE);
+    EXPECT_EQ(editing->Text(), "Petrol");
+    EXPECT_TRUE(editing->ModifiedAfterEnter());
+}
+
 // Data that is read-only makes the editor read-only, its own ReadOnly set off or not: a paste
 // changes nothing and a cut only copies.
 class ReadOnlyDataBinding : public TcxEditDataBinding {

@@ -230,6 +230,8 @@ TEST_F(MaskEditTest, KeysLeaveTheMaskedTextStepByStep)
          {Pressed(Qt::Key_Home), Typed("1234"), Pressed(Qt::Key_Home), Pressed(Qt::Key_Right, M::ShiftModifier),
           Pressed(Qt::Key_Right, M::ShiftModifier), Pressed(Qt::Key_X, M::ControlModifier), Typed("5")},
          {"[_|_-__", "12-34|", "[1|2-34", "[12|-34", "[12-|34", "[_|_-34", "5[_|-34"}, 0},
+        {"standard: a literal closing the mask is skipped like the others", TcxEditMaskKind::emkStandard,
+         "(000);1;_", {Pressed(Qt::Key_Home), Typed("12"), Typed("3")}, {"([_|__)", "(12[_|)", "(123)|"}, 0},
         {"standard: Ctrl+Shift+Left selects back to the start", TcxEditMaskKind::emkStandard, "000;1;_",
          {Pressed(Qt::Key_Home), Typed("123"), Pressed(Qt::Key_Left, M::ControlModifier | M::ShiftModifier)},
          {"[_|__", "123|", "|123["}, 0},

@@ -229,6 +229,20 @@ TEST(RegExprAutomat, CyclesOfEmptyTransitionsEnd)
     EXPECT_EQ(automat.AllNext().Count(), 0);
 }
 
+// (a|a)b after an a: both a states lead to the one b, which is one next state, not two; a
+// completion compares these sets to find where a forced loop comes round again.
+TEST(RegExprAutomat, AStateReachedFromTwoMembersIsOneNextState)
+{
+    TcxRegExprLiteralEvents events;
+    TcxRegExprAutomat automat(Top(Seq(Block(Q::qkNone, Seq(Sym(u'a')), Seq(Sym(u'a'))), Sym(u'b'))), events);
+    EXPECT_EQ(Typed(automat, QStringLiteral("a")), QStringLiteral("a"));
+    const TcxRegExprStates next = automat.AllNext();
+    ASSERT_EQ(next.Count(), 1);
+    QChar ch;
+    EXPECT_TRUE(next.DefiniteChar(ch));
+    EXPECT_EQ(ch, QLatin1Char('b'));
+}
+
 class RegExprCompletionTest : public ::testing::Test {
 protected:
     RegExprCompletionTest()

@@ -1268,6 +1268,32 @@ TEST_F(TextEditTest, ATypedNumberStaysWhileTheWindowIsInTheBackground)
     delete number;
 }
 
+// A display format given to a shown editor shows its value in the new form at once, in the
+// settings of either separator.
+TEST_F(TextEditTest, ANewDisplayFormatShowsAtOnce)
+{
+    struct Case {
+        bool comma;
+        const char* before;
+        const char* after;
+    };
+    for (const Case& c : {Case{false, "1,234.50", "1234.5"}, Case{true, "1.234,50", "1234,5"}}) {
+        SCOPED_TRACE(c.comma ? "decimal comma" : "decimal point");
+        const ScopedFormatSettings locale(c.comma ? TFormatSettings::Comma() : TFormatSettings::Dot());
+        auto* number = CreateHeld<NumberTextEdit>(form.get());
+        number->SetBounds(10, 50, 150, 21);
+        auto& properties = static_cast<NumberTextProperties&>(number->Properties());
+        properties.SetDisplayFormat(QStringLiteral("#,##0.00"));
+        number->SetEditValue(Variant(1234.5));
+        number->Show();
+        QLineEdit* line = number->InnerLineEdit()->LineEdit();
+        EXPECT_EQ(line->text().toStdString(), c.before);
+        properties.SetDisplayFormat(QStringLiteral("0.0"));
+        EXPECT_EQ(line->text().toStdString(), c.after);
+        delete number;
+    }
+}
+
 // A cell's change handler, run while the host is not editing it, sees the cell as edited and its
 // value as the value, not as the text shown; after it the cell is unmodified again.
 TEST_F(TextEditTest, ACellsChangeHandlerSeesTheCellEditedWithItsValue)
