@@ -307,27 +307,43 @@ TEST(BoundEditAutoEdit, KeysWaitForTheProgramToEditTheRecord)
 }
 
 // The program points a bound editor at another open source: the editor shows that source's record
-// and what the user types goes there, not into the dataset it left.
+// and what the user types goes there, not into the dataset it left. Freeing the source left
+// behind, with its dataset and fields, takes nothing from the field now bound: its size still
+// limits the keys and it still takes them.
 TEST(BoundEditSource, AnotherOpenSourceTakesOverTheFieldShownAndWritten)
 {
-    lookuptest::LookupUnits units;
-    OneRecordSource first([](TMemDataSet& ds) { return ds.AddField<TStringField>(QStringLiteral("NAME")); }, Variant(QStringLiteral("Pump")));
-    OneRecordSource second([](TMemDataSet& ds) { return ds.AddField<TStringField>(QStringLiteral("NAME")); }, Variant(QStringLiteral("Hose")));
-    auto form = std::make_unique<TForm>();
-    auto* edit = AddBoundEditor<TBoundTextEdit>(*form, first.source, QStringLiteral("NAME"));
-    ASSERT_TRUE(ShowActive(*form));
-    QLineEdit* line = edit->InnerLineEdit()->LineEdit();
-    ASSERT_EQ(line->text().toStdString(), "Pump");
+    const auto name = [](int size) {
+        return [size](TMemDataSet& ds) {
+            auto* field = ds.AddField<TStringField>(QStringLiteral("NAME"));
+            field->SetSize(size);
+            return field;
+        };
+    };
+    for (const bool leftIsFreed : {false, true}) {
+        SCOPED_TRACE(leftIsFreed ? "source left is freed" : "source left stays");
+        lookuptest::LookupUnits units;
+        auto first = std::make_unique<OneRecordSource>(name(20), Variant(QStringLiteral("Pump")));
+        OneRecordSource second(name(4), Variant(QStringLiteral("Hose")));
+        auto form = std::make_unique<TForm>();
+        auto* edit = AddBoundEditor<TBoundTextEdit>(*form, first->source, QStringLiteral("NAME"));
+        ASSERT_TRUE(ShowActive(*form));
+        QLineEdit* line = edit->InnerLineEdit()->LineEdit();
+        ASSERT_EQ(line->text().toStdString(), "Pump");
 
-    edit->DBDataBinding().SetDataSource(&second.source);
-    EXPECT_EQ(line->text().toStdString(), "Hose");
-    TypeOver(line, QStringLiteral("Tank"));
-    AddEditorToLeaveTo(*form)->SetFocus();
-    QApplication::processEvents();
-    EXPECT_EQ(second.ds.State(), dsEdit);
-    EXPECT_EQ(second.ds.FieldByName(QStringLiteral("NAME")).AsString().toStdString(), "Tank");
-    EXPECT_EQ(first.ds.State(), dsBrowse);
-    EXPECT_EQ(first.ds.FieldByName(QStringLiteral("NAME")).AsString().toStdString(), "Pump");
+        edit->DBDataBinding().SetDataSource(&second.source);
+        EXPECT_EQ(line->text().toStdString(), "Hose");
+        if (leftIsFreed) first.reset();
+        TypeOver(line, QStringLiteral("Tanks"));
+        EXPECT_EQ(line->text().toStdString(), "Tank");
+        AddEditorToLeaveTo(*form)->SetFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(second.ds.State(), dsEdit);
+        EXPECT_EQ(second.ds.FieldByName(QStringLiteral("NAME")).AsString().toStdString(), "Tank");
+        if (first) {
+            EXPECT_EQ(first->ds.State(), dsBrowse);
+            EXPECT_EQ(first->ds.FieldByName(QStringLiteral("NAME")).AsString().toStdString(), "Pump");
+        }
+    }
 }
 
 // A spin editor with the data-aware binding.
