@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -304,6 +305,29 @@ TEST(BoundEditAutoEdit, KeysWaitForTheProgramToEditTheRecord)
         ds.Post();
         EXPECT_EQ(ds.FieldByName(QStringLiteral("NAME")).AsString().toStdString(), "older");
     }
+}
+
+// An editor whose field name its dataset does not have has no field to write: keys leave the
+// record alone even where the editor's own read-only flag is set off.
+TEST(BoundEditField, ANameTheDataSetLacksLeavesTheRecordAlone)
+{
+    lookuptest::LookupUnits units;
+    OneRecordSource one([](TMemDataSet& ds) { return ds.AddField<TStringField>(QStringLiteral("NAME")); }, Variant(QStringLiteral("Pump")));
+    std::vector<std::string> reports;
+    const ExceptionReporter previous = SetExceptionReporter(
+        [&reports](const std::string& className, const std::string& message) { reports.push_back(className + ": " + message); });
+    const auto restore = qScopeGuard([&previous] { SetExceptionReporter(previous); });
+    auto form = std::make_unique<TForm>();
+    auto* edit = AddBoundEditor<TBoundTextEdit>(*form, one.source, QStringLiteral("NOZZLE"),
+                                                [](TBoundTextEdit& e) { e.Properties().SetReadOnly(false); });
+    ASSERT_TRUE(ShowActive(*form));
+    QLineEdit* line = edit->InnerLineEdit()->LineEdit();
+    TypeOver(line, QStringLiteral("Tank"));
+    AddEditorToLeaveTo(*form)->SetFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(one.ds.State(), dsBrowse);
+    EXPECT_EQ(one.ds.FieldByName(QStringLiteral("NAME")).AsString().toStdString(), "Pump");
+    EXPECT_TRUE(reports.empty()) << reports.front();
 }
 
 // The program points a bound editor at another open source: the editor shows that source's record
