@@ -307,6 +307,32 @@ TEST(BoundEditAutoEdit, KeysWaitForTheProgramToEditTheRecord)
     }
 }
 
+// A field that changes what it is given as it takes it (its own check puts a name in capitals):
+// leaving the editor writes the typed text, and the editor then shows what the field kept.
+TEST(BoundEditWrite, TheEditorShowsWhatTheFieldKeptOfTheTypedText)
+{
+    lookuptest::LookupUnits units;
+    OneRecordSource one(
+        [](TMemDataSet& ds) {
+            auto* name = ds.AddField<TStringField>(QStringLiteral("NAME"));
+            name->OnValidate = [](TField* f) {
+                if (f->AsString() != f->AsString().toUpper()) f->SetAsString(f->AsString().toUpper());
+            };
+            return name;
+        },
+        Variant(QStringLiteral("PUMP")));
+    auto form = std::make_unique<TForm>();
+    auto* edit = AddBoundEditor<TBoundTextEdit>(*form, one.source, QStringLiteral("NAME"));
+    ASSERT_TRUE(ShowActive(*form));
+    QLineEdit* line = edit->InnerLineEdit()->LineEdit();
+    TypeOver(line, QStringLiteral("tank"));
+    AddEditorToLeaveTo(*form)->SetFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(one.ds.FieldByName(QStringLiteral("NAME")).AsString().toStdString(), "TANK");
+    EXPECT_EQ(line->text().toStdString(), "TANK");
+    EXPECT_EQ(edit->EditValue().ToString().toStdString(), "TANK");
+}
+
 // An editor whose field name its dataset does not have has no field to write: keys leave the
 // record alone even where the editor's own read-only flag is set off.
 TEST(BoundEditField, ANameTheDataSetLacksLeavesTheRecordAlone)
