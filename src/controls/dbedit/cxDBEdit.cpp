@@ -296,11 +296,18 @@ bool TcxDBEditDataBinding::EnterEditMode()
 void TcxDBEditDataBinding::StoreValue(const Variant& value)
 {
     if (!m_field || !m_link->Edit()) throw EDatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
-    const QScopedValueRollback writing(m_writing, true);
-    if (m_field->Lookup())
-        m_field->DataSet()->SetFieldValues(m_field->KeyFields(), value);
-    else
-        m_field->SetValue(value);
+    {
+        const QScopedValueRollback writing(m_writing, true);
+        if (m_field->Lookup())
+            m_field->DataSet()->SetFieldValues(m_field->KeyFields(), value);
+        else
+            m_field->SetValue(value);
+    }
+    // The field's own handlers may keep something else than it was given: show what it kept.
+    // A lookup field's keys come back as a list, which has no order to compare.
+    if (m_field->Lookup()) return;
+    const Variant kept = StoredValue();
+    if (!kept.IsArray() && !value.IsArray() && kept != value) ShowFieldValue();
 }
 
 }  // namespace cx

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -306,28 +307,93 @@ TEST(BoundEditAutoEdit, KeysWaitForTheProgramToEditTheRecord)
     }
 }
 
-// The program points a bound editor at another open source: the editor shows that source's record
-// and what the user types goes there, not into the dataset it left.
-TEST(BoundEditSource, AnotherOpenSourceTakesOverTheFieldShownAndWritten)
+// A field that changes what it is given as it takes it (its own check puts a name in capitals):
+// leaving the editor writes the typed text, and the editor then shows what the field kept.
+TEST(BoundEditWrite, TheEditorShowsWhatTheFieldKeptOfTheTypedText)
 {
     lookuptest::LookupUnits units;
-    OneRecordSource first([](TMemDataSet& ds) { return ds.AddField<TStringField>(QStringLiteral("NAME")); }, Variant(QStringLiteral("Pump")));
-    OneRecordSource second([](TMemDataSet& ds) { return ds.AddField<TStringField>(QStringLiteral("NAME")); }, Variant(QStringLiteral("Hose")));
+    OneRecordSource one(
+        [](TMemDataSet& ds) {
+            auto* name = ds.AddField<TStringField>(QStringLiteral("NAME"));
+            name->OnValidate = [](TField* f) {
+                if (f->AsString() != f->AsString().toUpper()) f->SetAsString(f->AsString().toUpper());
+            };
+            return name;
+        },
+        Variant(QStringLiteral("PUMP")));
     auto form = std::make_unique<TForm>();
-    auto* edit = AddBoundEditor<TBoundTextEdit>(*form, first.source, QStringLiteral("NAME"));
+    auto* edit = AddBoundEditor<TBoundTextEdit>(*form, one.source, QStringLiteral("NAME"));
     ASSERT_TRUE(ShowActive(*form));
     QLineEdit* line = edit->InnerLineEdit()->LineEdit();
-    ASSERT_EQ(line->text().toStdString(), "Pump");
+    TypeOver(line, QStringLiteral("tank"));
+    AddEditorToLeaveTo(*form)->SetFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(one.ds.FieldByName(QStringLiteral("NAME")).AsString().toStdString(), "TANK");
+    EXPECT_EQ(line->text().toStdString(), "TANK");
+    EXPECT_EQ(edit->EditValue().ToString().toStdString(), "TANK");
+}
 
-    edit->DBDataBinding().SetDataSource(&second.source);
-    EXPECT_EQ(line->text().toStdString(), "Hose");
+// An editor whose field name its dataset does not have has no field to write: keys leave the
+// record alone even where the editor's own read-only flag is set off.
+TEST(BoundEditField, ANameTheDataSetLacksLeavesTheRecordAlone)
+{
+    lookuptest::LookupUnits units;
+    OneRecordSource one([](TMemDataSet& ds) { return ds.AddField<TStringField>(QStringLiteral("NAME")); }, Variant(QStringLiteral("Pump")));
+    std::vector<std::string> reports;
+    const ExceptionReporter previous = SetExceptionReporter(
+        [&reports](const std::string& className, const std::string& message) { reports.push_back(className + ": " + message); });
+    const auto restore = qScopeGuard([&previous] { SetExceptionReporter(previous); });
+    auto form = std::make_unique<TForm>();
+    auto* edit = AddBoundEditor<TBoundTextEdit>(*form, one.source, QStringLiteral("NOZZLE"),
+                                                [](TBoundTextEdit& e) { e.Properties().SetReadOnly(false); });
+    ASSERT_TRUE(ShowActive(*form));
+    QLineEdit* line = edit->InnerLineEdit()->LineEdit();
     TypeOver(line, QStringLiteral("Tank"));
     AddEditorToLeaveTo(*form)->SetFocus();
     QApplication::processEvents();
-    EXPECT_EQ(second.ds.State(), dsEdit);
-    EXPECT_EQ(second.ds.FieldByName(QStringLiteral("NAME")).AsString().toStdString(), "Tank");
-    EXPECT_EQ(first.ds.State(), dsBrowse);
-    EXPECT_EQ(first.ds.FieldByName(QStringLiteral("NAME")).AsString().toStdString(), "Pump");
+    EXPECT_EQ(one.ds.State(), dsBrowse);
+    EXPECT_EQ(one.ds.FieldByName(QStringLiteral("NAME")).AsString().toStdString(), "Pump");
+    EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
+// The program points a bound editor at another open source: the editor shows that source's record
+// and what the user types goes there, not into the dataset it left. Freeing the source left
+// behind, with its dataset and fields, takes nothing from the field now bound: its size still
+// limits the keys and it still takes them.
+TEST(BoundEditSource, AnotherOpenSourceTakesOverTheFieldShownAndWritten)
+{
+    const auto name = [](int size) {
+        return [size](TMemDataSet& ds) {
+            auto* field = ds.AddField<TStringField>(QStringLiteral("NAME"));
+            field->SetSize(size);
+            return field;
+        };
+    };
+    for (const bool leftIsFreed : {false, true}) {
+        SCOPED_TRACE(leftIsFreed ? "source left is freed" : "source left stays");
+        lookuptest::LookupUnits units;
+        auto first = std::make_unique<OneRecordSource>(name(20), Variant(QStringLiteral("Pump")));
+        OneRecordSource second(name(4), Variant(QStringLiteral("Hose")));
+        auto form = std::make_unique<TForm>();
+        auto* edit = AddBoundEditor<TBoundTextEdit>(*form, first->source, QStringLiteral("NAME"));
+        ASSERT_TRUE(ShowActive(*form));
+        QLineEdit* line = edit->InnerLineEdit()->LineEdit();
+        ASSERT_EQ(line->text().toStdString(), "Pump");
+
+        edit->DBDataBinding().SetDataSource(&second.source);
+        EXPECT_EQ(line->text().toStdString(), "Hose");
+        if (leftIsFreed) first.reset();
+        TypeOver(line, QStringLiteral("Tanks"));
+        EXPECT_EQ(line->text().toStdString(), "Tank");
+        AddEditorToLeaveTo(*form)->SetFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(second.ds.State(), dsEdit);
+        EXPECT_EQ(second.ds.FieldByName(QStringLiteral("NAME")).AsString().toStdString(), "Tank");
+        if (first) {
+            EXPECT_EQ(first->ds.State(), dsBrowse);
+            EXPECT_EQ(first->ds.FieldByName(QStringLiteral("NAME")).AsString().toStdString(), "Pump");
+        }
+    }
 }
 
 // A spin editor with the data-aware binding.
