@@ -26,6 +26,15 @@ protected:
         const TPoint centre = edittest::ButtonCentre(edit->EditViewInfo(), index);
         return {centre.X, centre.Y};
     }
+    // Presses step button `index` with the pointer over it, where it stays while the button is held.
+    QPoint PressButtonUnderThePointer(int index)
+    {
+        const QPoint at = ButtonCentre(index);
+        const QPoint onScreen = edit->mapToGlobal(at);
+        TMouse::SetCursorPos({onScreen.x(), onScreen.y()});
+        QTest::mousePress(edit, Qt::LeftButton, Qt::NoModifier, at);
+        return at;
+    }
     // Types `text` over the whole text and leaves the editor.
     void RetypeAndLeave(const QString& text)
     {
@@ -287,10 +296,7 @@ TEST_F(SpinEditTest, EveryRoadOfAStepTakesTheSteppedValue)
             case rkKey: QTest::keyClick(Inner(), c.up ? Qt::Key_Up : Qt::Key_Down); break;
             case rkShiftKey: QTest::keyClick(Inner(), c.up ? Qt::Key_Up : Qt::Key_Down, Qt::ShiftModifier); break;
             case rkButton: {
-                const QPoint at = ButtonCentre(c.up ? 1 : 0);
-                const QPoint onScreen = edit->mapToGlobal(at);
-                TMouse::SetCursorPos({onScreen.x(), onScreen.y()});
-                QTest::mousePress(edit, Qt::LeftButton, Qt::NoModifier, at);
+                const QPoint at = PressButtonUnderThePointer(c.up ? 1 : 0);
                 QTest::mouseRelease(edit, Qt::LeftButton, Qt::NoModifier, at);
                 break;
             }
@@ -312,11 +318,7 @@ TEST_F(SpinEditTest, HeldButtonRepeatsOnTheLibraryClock)
     TimerWindow()->SetManualClock(true);
     const auto real = qScopeGuard([] { TimerWindow()->SetManualClock(false); });
     edit->SetValue(Variant(0));
-    const QPoint up = ButtonCentre(1);
-    // The pointer stays over the button while it is held.
-    const QPoint upOnScreen = edit->mapToGlobal(up);
-    TMouse::SetCursorPos({upOnScreen.x(), upOnScreen.y()});
-    QTest::mousePress(edit, Qt::LeftButton, Qt::NoModifier, up);
+    const QPoint up = PressButtonUnderThePointer(1);
     EXPECT_EQ(edit->Value().ToInt64(), 1);
     TimerWindow()->AdvanceClock(399);
     EXPECT_EQ(edit->Value().ToInt64(), 1);
@@ -331,10 +333,8 @@ TEST_F(SpinEditTest, HeldButtonRepeatsOnTheLibraryClock)
     EXPECT_EQ(edit->Value().ToInt64(), 5);
     EXPECT_EQ(edit->PressedButton(), -1);
 
-    const QPoint downOnScreen = edit->mapToGlobal(ButtonCentre(0));
-    TMouse::SetCursorPos({downOnScreen.x(), downOnScreen.y()});
-    QTest::mousePress(edit, Qt::LeftButton, Qt::NoModifier, ButtonCentre(0));
-    QTest::mouseRelease(edit, Qt::LeftButton, Qt::NoModifier, ButtonCentre(0));
+    const QPoint down = PressButtonUnderThePointer(0);
+    QTest::mouseRelease(edit, Qt::LeftButton, Qt::NoModifier, down);
     EXPECT_EQ(edit->Value().ToInt64(), 4);
 }
 
@@ -345,10 +345,7 @@ TEST_F(SpinEditTest, LeavingWhileAButtonIsHeldEndsTheRepeat)
     TimerWindow()->SetManualClock(true);
     const auto real = qScopeGuard([] { TimerWindow()->SetManualClock(false); });
     edit->SetValue(Variant(0));
-    const QPoint up = ButtonCentre(1);
-    const QPoint upOnScreen = edit->mapToGlobal(up);
-    TMouse::SetCursorPos({upOnScreen.x(), upOnScreen.y()});
-    QTest::mousePress(edit, Qt::LeftButton, Qt::NoModifier, up);
+    const QPoint up = PressButtonUnderThePointer(1);
     EXPECT_EQ(edit->Value().ToInt64(), 1);
     Focus(next);
     const long long left = edit->Value().ToInt64();
@@ -372,10 +369,7 @@ TEST_F(SpinEditTest, AReadOnlyEditorHoldsNoButton)
     const auto real = qScopeGuard([] { TimerWindow()->SetManualClock(false); });
     edit->SetValue(Variant(5));
     edit->Properties().SetReadOnly(true);
-    const QPoint up = ButtonCentre(1);
-    const QPoint upOnScreen = edit->mapToGlobal(up);
-    TMouse::SetCursorPos({upOnScreen.x(), upOnScreen.y()});
-    QTest::mousePress(edit, Qt::LeftButton, Qt::NoModifier, up);
+    const QPoint up = PressButtonUnderThePointer(1);
     EXPECT_EQ(edit->PressedButton(), -1);
     TimerWindow()->AdvanceClock(1000);
     EXPECT_EQ(edit->Value().ToInt64(), 5);
