@@ -1155,6 +1155,36 @@ TEST_F(InplaceTest, ActivationByTheMouseThenASecondClickIsADoubleClick)
     EXPECT_EQ(doubleClicks, 1);
 }
 
+// A second click soon after the activation that lands on a button of the cell presses the button
+// once and is no double click of the cell, wherever the system's cursor is reported.
+TEST_F(InplaceTest, ASecondClickOnAButtonAfterActivationIsNoDoubleClick)
+{
+    cell->Properties().Buttons().AddButton()->SetKind(bkEllipsis);
+    ShowActive();
+    int doubleClicks = 0, presses = 0;
+    cell->OnDblClick = [&](TObject*) { ++doubleClicks; };
+    cell->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { ++presses; };
+    QTest::mouseClick(host, Qt::LeftButton, {}, QPoint(30, 12));
+    ASSERT_TRUE(cell->isVisible());
+    cell->RefreshViewInfoAtCursor();
+    const QPoint onButton = [&] {
+        const TPoint c = ButtonCentre(cell->EditViewInfo(), 0);
+        return QPoint(c.X, c.Y);
+    }();
+    for (const bool pointerOnButton : {false, true}) {
+        SCOPED_TRACE(pointerOnButton);
+        cell->SetVisible(false);
+        QTest::mouseClick(host, Qt::LeftButton, {}, QPoint(30, 12));
+        ASSERT_TRUE(cell->isVisible());
+        // The system's cursor may lag behind the press it reports.
+        PointAt(cell, pointerOnButton ? onButton : QPoint(20, 7));
+        presses = doubleClicks = 0;
+        QTest::mouseClick(cell, Qt::LeftButton, {}, onButton);
+        EXPECT_EQ(doubleClicks, 0);
+        EXPECT_EQ(presses, 1);
+    }
+}
+
 TEST_F(InplaceTest, AFailingPostOfTheHostKeepsTheValueModifiedAndReachesTheHost)
 {
     cell->OnPostEditValue = [](TObject*) { throw EcxEditError("The record is locked"); };
