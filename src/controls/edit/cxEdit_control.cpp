@@ -346,7 +346,8 @@ void TcxCustomEdit::StoreEditValue(const Variant& value, bool)
     else
         AssignModified(false);
     if (!changed) return;
-    EditValueChanged();
+    // An editor that tells neither change hears the value's change from ContentChanged: once.
+    if (properties.NotifiesContentChange() || properties.NotifiesEditValueChange()) EditValueChanged();
     if (!properties.NotifiesContentChange()) ContentChanged();
 }
 

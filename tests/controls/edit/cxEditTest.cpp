@@ -448,14 +448,17 @@ TEST_F(EditTest, AFieldThatReadsItsOwnTextTakesEveryCharacter)
 }
 
 // An editor that tells neither change itself hears every value the program stores as a change,
-// the same value again too.
+// the same value again too: one change and one change of the value per store.
 TEST_F(EditTest, AnEditorThatTellsNoChangeItselfHearsEveryStoredValue)
 {
     edit->SetEditValue(Variant(QStringLiteral("Gas")));
-    changes = valueChanges = 0;
-    edit->SetEditValue(Variant(QStringLiteral("Gas")));
-    EXPECT_EQ(changes, 1);
-    EXPECT_GT(valueChanges, 0);
+    for (const char* stored : {"Gas", "Diesel", ""}) {
+        SCOPED_TRACE(stored);
+        changes = valueChanges = 0;
+        edit->SetEditValue(*stored ? Variant(QString::fromLatin1(stored)) : Variant::Null());
+        EXPECT_EQ(changes, 1);
+        EXPECT_EQ(valueChanges, 1);
+    }
 }
 
 // ---- leaving --------------------------------------------------------------------------------
