@@ -505,6 +505,22 @@ TEST_F(ComboBoxCycleTest, ImmediateUpdateTextMakesTheTextFollowTheOpenList)
     EXPECT_EQ(combo->Text(), kComboItems.at(2 + 8 - 1));
 }
 
+// Items that differ only in their letter case are rows of their own: the open list stays on the
+// one stepped to as the text follows it.
+TEST_F(ComboBoxCycleTest, TheOpenListKeepsItsRowAmongItemsThatDifferInCaseOnly)
+{
+    combo->Properties().SetItems({"alpha", "beta", "BETA", "gamma"});
+    combo->Properties().SetImmediateUpdateText(true);
+    combo->SetItemIndex(0);
+    OpenByF4();
+    QTest::keyClick(Line(), Qt::Key_Down);
+    QTest::keyClick(Line(), Qt::Key_Down);
+    EXPECT_EQ(combo->Text(), "BETA");
+    EXPECT_EQ(combo->ListBox()->ItemIndex(), 2);
+    QTest::keyClick(Line(), Qt::Key_Return);
+    EXPECT_EQ(combo->ItemIndex(), 2);
+}
+
 // The cycle is closed, opening while the request waits on the event loop, open once shown,
 // closing while its close notices run, and closed again.
 TEST_F(ComboBoxCycleTest, TheCycleGoesThroughItsNamedStates)

@@ -10,6 +10,7 @@
 #include "controls/edit/cxTextEdit.h"
 
 #include "platform/ApplicationCore.h"
+#include "platform/ComponentStreams.h"
 #include "platform/Forms.h"
 
 #include <QApplication>
@@ -1228,10 +1229,17 @@ TEST_F(TextInputTest, TheProgramsSelectionTakesOnlyInAnEditorThatTakesEditing)
         EXPECT_EQ(edit->SelText(), c.selText) << c.hideCursor;
         EXPECT_EQ(LineOf(edit)->selectedText(), c.selText) << c.hideCursor;
         if (c.hideCursor) {
+            // Whatever the line edit holds, an editor without a caret reports no selection.
+            LineOf(edit)->setSelection(2, 3);
             EXPECT_EQ(edit->SelStart(), 0);
             EXPECT_EQ(edit->SelLength(), 0);
             QTest::keyClick(LineOf(edit), Qt::Key_X);
             EXPECT_EQ(edit->Text(), "Diesel");
+        } else {
+            // A start alone places the caret: nothing stays selected.
+            edit->SetSelStart(2);
+            EXPECT_EQ(edit->SelStart(), 2);
+            EXPECT_EQ(edit->SelLength(), 0);
         }
         delete edit;
     }
@@ -1411,6 +1419,22 @@ TEST_F(TextInputTest, AnEditorWithoutActiveDataTakesNoUserText)
     QTest::keyClick(LineOf(edit), Qt::Key_End);
     QTest::keyClicks(LineOf(edit), "c");
     EXPECT_EQ(edit->Text(), "abc");
+}
+
+// An editor ruled by a repository item stores none of its own properties: the item's are the ones
+// in force. Without the item it stores its own.
+TEST_F(TextInputTest, AnEditorWithARepositoryItemStoresNoPropertiesOfItsOwn)
+{
+    auto* edit = Make<TcxTextEdit>();
+    edit->Properties().SetMaxLength(7);
+    TextRepositoryItem item;
+    for (const bool withItem : {true, false}) {
+        SCOPED_TRACE(withItem);
+        edit->SetRepositoryItem(withItem ? &item : nullptr);
+        platform::TMemoryStream stream;
+        platform::TWriter(stream).WriteComponent(*edit);
+        EXPECT_EQ(stream.Data().contains("MaxLength"), !withItem);
+    }
 }
 
 // An editor whose repository item is taken away or destroyed follows its own properties again.
