@@ -173,7 +173,10 @@ TEST(ButtonEditUnit, FinalizationUndoesTheRegistration)
     {
         TUnitInitList unit({cxButtonEditUnit()});
         unit.InitializeAll();
-        EXPECT_GE(registry.IndexOfClass(TcxButtonEditProperties::StaticClass()), 0);
+        const int index = registry.IndexOfClass(TcxButtonEditProperties::StaticClass());
+        ASSERT_GE(index, 0);
+        // The name a repository offers the item under.
+        EXPECT_EQ(registry.GetDescription(index), "ButtonEdit");
     }
     EXPECT_LT(registry.IndexOfClass(TcxButtonEditProperties::StaticClass()), 0);
 }
