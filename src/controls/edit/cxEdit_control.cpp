@@ -294,6 +294,8 @@ bool TcxCustomEdit::TryBeginEditing()
 {
     if (!IsEditable()) return false;
     if (m_dataBinding->IsDataModified()) return true;
+    // Without active data nothing typed can be taken: a refused key leaves the editor unmodified.
+    if (!m_dataBinding->IsDataAvailable()) return false;
     if (!IsModificationAllowed()) return false;
     bool canEdit = true;
     if (m_inPlace) {

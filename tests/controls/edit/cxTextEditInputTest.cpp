@@ -1421,6 +1421,23 @@ TEST_F(TextInputTest, AnEditorWithoutActiveDataTakesNoUserText)
     EXPECT_EQ(edit->Text(), "abc");
 }
 
+// An editor without active data that only takes the focus, or is typed at in vain, is not modified:
+// a host posting modified editors has nothing to post from it.
+TEST_F(TextInputTest, AnEditorWithoutActiveDataIsNotModifiedByTakingTheFocus)
+{
+    auto* edit = Make<LengthTextEdit>();
+    auto* data = dynamic_cast<LengthData*>(edit->DataBinding().DefaultValuesProvider());
+    ASSERT_NE(data, nullptr);
+    edit->SetText("ab");
+    data->active = false;
+    edit->DataBinding().DefaultValuesChanged();
+    FocusOn(LineOf(edit));
+    EXPECT_FALSE(edit->ModifiedAfterEnter());
+    QTest::keyClicks(LineOf(edit), "c");
+    EXPECT_FALSE(edit->ModifiedAfterEnter());
+    EXPECT_EQ(edit->Text(), "ab");
+}
+
 // An editor ruled by a repository item stores none of its own properties: the item's are the ones
 // in force. Without the item it stores its own.
 TEST_F(TextInputTest, AnEditorWithARepositoryItemStoresNoPropertiesOfItsOwn)
