@@ -201,15 +201,6 @@ protected:
     }
 };
 
-// What the screen shows of a control: its window's surface as last painted, not a fresh rendering.
-QImage ShownOnScreen(const QWidget& control)
-{
-    const QPoint at = control.mapTo(control.window(), QPoint());
-    return QApplication::primaryScreen()
-        ->grabWindow(control.window()->winId(), at.x(), at.y(), control.width(), control.height())
-        .toImage();
-}
-
 const QStringList kComboItems{"alpha", "beta", "gamma", "delta", "epsilon", "zeta", "eta", "theta",
                               "iota",  "kappa", "lambda", "mu",   "nu",      "xi",   "omicron", "pi",
                               "rho",   "sigma", "tau",    "upsilon"};
