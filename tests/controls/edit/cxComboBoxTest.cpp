@@ -944,6 +944,33 @@ TEST_F(ComboBoxCycleTest, ALetterOfNoItemInAnEditListLeavesTheItemFound)
     EXPECT_EQ(combo->EditValue().ToString().toStdString(), "beta");
 }
 
+// Typing in an edit list that completes to an item shows the completion, its found part marked, on
+// the screen at once, with the cursor hidden (the view paints the text) or shown.
+TEST_F(ComboBoxCycleTest, ACompletedItemIsShownOnTheScreenAtOnce)
+{
+    combo->Properties().SetDropDownListStyle(lsEditFixedList);
+    combo->Properties().SetImmediateDropDown(false);
+    combo->Properties().SetItems(kComboItems);
+    for (const bool hidden : {false, true}) {
+        SCOPED_TRACE(hidden);
+        combo->Properties().SetHideCursor(hidden);
+        combo->SetItemIndex(-1);
+        Line()->setFocus();
+        QApplication::processEvents();
+        const struct {
+            const char* typed;
+            const char* shown;
+        } steps[] = {{"g", "gamma"}, {"a", "gamma"}, {"x", "gamma"}};
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.typed);
+            QTest::keyClicks(Line(), QString::fromLatin1(step.typed));
+            for (int turn = 0; turn < 3; ++turn) QApplication::processEvents();
+            EXPECT_EQ(combo->Text().toStdString(), step.shown);
+            EXPECT_EQ(ShownOnScreen(*combo), combo->grab().toImage().convertToFormat(QImage::Format_RGB32));
+        }
+    }
+}
+
 // An edit list takes an item in any letter case: a whole item pasted and taken with Enter, and kept
 // when the items come back in another case. A text of no item is refused.
 TEST_F(ComboBoxCycleTest, AnEditListMatchesItsItemsInAnyLetterCase)
