@@ -294,6 +294,8 @@ bool TcxCustomEdit::TryBeginEditing()
 {
     if (!IsEditable()) return false;
     if (m_dataBinding->IsDataModified()) return true;
+    // Without active data nothing typed can be taken: a refused key leaves the editor unmodified.
+    if (!m_dataBinding->IsDataAvailable()) return false;
     if (!IsModificationAllowed()) return false;
     bool canEdit = true;
     if (m_inPlace) {
@@ -346,7 +348,8 @@ void TcxCustomEdit::StoreEditValue(const Variant& value, bool)
     else
         AssignModified(false);
     if (!changed) return;
-    EditValueChanged();
+    // An editor that tells neither change hears the value's change from ContentChanged: once.
+    if (properties.NotifiesContentChange() || properties.NotifiesEditValueChange()) EditValueChanged();
     if (!properties.NotifiesContentChange()) ContentChanged();
 }
 

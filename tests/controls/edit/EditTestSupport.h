@@ -7,6 +7,9 @@
 
 #include "PainterTestSupport.h"
 
+#include <QApplication>
+#include <QImage>
+#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -145,6 +148,15 @@ inline void ExpectEveryButtonSetting(const TcxEditButton& button, TColor textCol
     EXPECT_EQ(glyph->Width(), 4);
     EXPECT_EQ(glyph->Height(), 3);
     EXPECT_EQ(const_cast<TBitmap*>(glyph)->Canvas().Pixel(1, 2), TColor(0x0000FF));
+}
+
+// What the screen shows of a control: its window's surface as last painted, not a fresh rendering.
+inline QImage ShownOnScreen(const QWidget& control)
+{
+    const QPoint at = control.mapTo(control.window(), QPoint());
+    return QApplication::primaryScreen()
+        ->grabWindow(control.window()->winId(), at.x(), at.y(), control.width(), control.height())
+        .toImage();
 }
 
 }  // namespace edittest

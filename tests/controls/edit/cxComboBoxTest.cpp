@@ -201,15 +201,6 @@ protected:
     }
 };
 
-// What the screen shows of a control: its window's surface as last painted, not a fresh rendering.
-QImage ShownOnScreen(const QWidget& control)
-{
-    const QPoint at = control.mapTo(control.window(), QPoint());
-    return QApplication::primaryScreen()
-        ->grabWindow(control.window()->winId(), at.x(), at.y(), control.width(), control.height())
-        .toImage();
-}
-
 const QStringList kComboItems{"alpha", "beta", "gamma", "delta", "epsilon", "zeta", "eta", "theta",
                               "iota",  "kappa", "lambda", "mu",   "nu",      "xi",   "omicron", "pi",
                               "rho",   "sigma", "tau",    "upsilon"};
@@ -505,6 +496,22 @@ TEST_F(ComboBoxCycleTest, ImmediateUpdateTextMakesTheTextFollowTheOpenList)
     EXPECT_EQ(combo->Text(), kComboItems.at(2 + 8 - 1));
 }
 
+// Items that differ only in their letter case are rows of their own: the open list stays on the
+// one stepped to as the text follows it.
+TEST_F(ComboBoxCycleTest, TheOpenListKeepsItsRowAmongItemsThatDifferInCaseOnly)
+{
+    combo->Properties().SetItems({"alpha", "beta", "BETA", "gamma"});
+    combo->Properties().SetImmediateUpdateText(true);
+    combo->SetItemIndex(0);
+    OpenByF4();
+    QTest::keyClick(Line(), Qt::Key_Down);
+    QTest::keyClick(Line(), Qt::Key_Down);
+    EXPECT_EQ(combo->Text(), "BETA");
+    EXPECT_EQ(combo->ListBox()->ItemIndex(), 2);
+    QTest::keyClick(Line(), Qt::Key_Return);
+    EXPECT_EQ(combo->ItemIndex(), 2);
+}
+
 // The cycle is closed, opening while the request waits on the event loop, open once shown,
 // closing while its close notices run, and closed again.
 TEST_F(ComboBoxCycleTest, TheCycleGoesThroughItsNamedStates)
@@ -765,25 +772,33 @@ TEST_F(ComboBoxCycleTest, TheLineHearsOfNoFocusMoveWhileTheListOpensButOfItsLoss
 }
 
 // With PostPopupValueOnTab, Tab in an open list takes its row and closes the popup for Tab; with
-// ImmediatePost the row is the value at once, else when the Tab has taken the focus on.
+// ImmediatePost the row is the value at once, else when the Tab has taken the focus on (to the
+// next control, or with Shift to the one before).
 TEST_F(ComboBoxCycleTest, TabInAnOpenListTakesItsRowWhenAskedTo)
 {
+    auto* last = CreateHeld<TcxTextEdit>(form.get());
+    last->SetBounds(120, 150, 100, 21);
     combo->Properties().SetPostPopupValueOnTab(true);
     QString valueAtClose;
     combo->Properties().OnCloseUp = [&](TObject*) {
         log.push_back("closeup");
         valueAtClose = combo->EditValue().ToString();
     };
-    for (const bool immediate : {false, true}) {
-        combo->Properties().SetImmediatePost(immediate);
+    const struct {
+        bool immediate;
+        bool back;
+    } cases[] = {{false, false}, {true, false}, {false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "immediate " << c.immediate << " back " << c.back);
+        combo->Properties().SetImmediatePost(c.immediate);
         ASSERT_NO_FATAL_FAILURE(OpenOnTheFirstItemAndStepDown());
-        QTest::keyClick(Line(), Qt::Key_Tab);
-        EXPECT_FALSE(combo->IsPopupOpen()) << immediate;
-        EXPECT_EQ(Log(), ClosingLog(pcrTab)) << immediate;
-        EXPECT_EQ(combo->Text(), "beta") << immediate;
-        EXPECT_EQ(valueAtClose, immediate ? "beta" : "alpha") << immediate;
-        EXPECT_TRUE(other->InnerLineEdit()->LineEdit()->hasFocus()) << immediate;
-        EXPECT_EQ(combo->EditValue().ToString(), "beta") << immediate;
+        QTest::keyClick(Line(), Qt::Key_Tab, c.back ? Qt::ShiftModifier : Qt::NoModifier);
+        EXPECT_FALSE(combo->IsPopupOpen());
+        EXPECT_EQ(Log(), ClosingLog(pcrTab));
+        EXPECT_EQ(combo->Text(), "beta");
+        EXPECT_EQ(valueAtClose, c.immediate ? "beta" : "alpha");
+        EXPECT_TRUE((c.back ? last : other)->InnerLineEdit()->LineEdit()->hasFocus());
+        EXPECT_EQ(combo->EditValue().ToString(), "beta");
     }
 }
 
@@ -908,6 +923,52 @@ TEST_F(ComboBoxCycleTest, NewItemsDropATypedItemThatIsNoItemAnyMore)
     EXPECT_EQ(combo->Text().toStdString(), "");
     QTest::keyClick(Line(), Qt::Key_Tab);
     EXPECT_TRUE(combo->EditValue().IsNull() || combo->EditValue().ToString().isEmpty());
+}
+
+// A letter that makes the text no item's in an edit list is dropped: the item found stays, its
+// completion still selected, and so does the current item that Enter takes.
+TEST_F(ComboBoxCycleTest, ALetterOfNoItemInAnEditListLeavesTheItemFound)
+{
+    combo->Properties().SetDropDownListStyle(lsEditFixedList);
+    combo->Properties().SetImmediateDropDown(false);
+    QTest::keyClick(Line(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(Line(), QStringLiteral("bet"));
+    ASSERT_EQ(combo->Text().toStdString(), "beta");
+    const int found = combo->ItemIndex();
+    QTest::keyClick(Line(), Qt::Key_Q);
+    EXPECT_EQ(combo->Text().toStdString(), "beta");
+    EXPECT_EQ(Line()->selectedText().toStdString(), "a");
+    EXPECT_EQ(combo->ItemIndex(), found);
+    EXPECT_EQ(combo->LookupData()->CurrentKey(), found);
+    QTest::keyClick(Line(), Qt::Key_Return);
+    EXPECT_EQ(combo->EditValue().ToString().toStdString(), "beta");
+}
+
+// Typing in an edit list that completes to an item shows the completion, its found part marked, on
+// the screen at once, with the cursor hidden (the view paints the text) or shown.
+TEST_F(ComboBoxCycleTest, ACompletedItemIsShownOnTheScreenAtOnce)
+{
+    combo->Properties().SetDropDownListStyle(lsEditFixedList);
+    combo->Properties().SetImmediateDropDown(false);
+    combo->Properties().SetItems(kComboItems);
+    for (const bool hidden : {false, true}) {
+        SCOPED_TRACE(hidden);
+        combo->Properties().SetHideCursor(hidden);
+        combo->SetItemIndex(-1);
+        Line()->setFocus();
+        QApplication::processEvents();
+        const struct {
+            const char* typed;
+            const char* shown;
+        } steps[] = {{"g", "gamma"}, {"a", "gamma"}, {"x", "gamma"}};
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.typed);
+            QTest::keyClicks(Line(), QString::fromLatin1(step.typed));
+            for (int turn = 0; turn < 3; ++turn) QApplication::processEvents();
+            EXPECT_EQ(combo->Text().toStdString(), step.shown);
+            EXPECT_EQ(ShownOnScreen(*combo), combo->grab().toImage().convertToFormat(QImage::Format_RGB32));
+        }
+    }
 }
 
 // An edit list takes an item in any letter case: a whole item pasted and taken with Enter, and kept

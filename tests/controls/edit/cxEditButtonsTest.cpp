@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace cx;
 
@@ -60,6 +63,33 @@ TEST(EditButtonsTest, EveryRealChangeOfAButtonIsAChangeOfTheProperties)
     EXPECT_EQ(properties.propagations, 5);
     button->SetGlyph(nullptr);
     EXPECT_EQ(properties.propagations, 5);
+}
+
+// Each setting changed is one change of the properties (the editor shows it at once); the same
+// value again is none.
+TEST(EditButtonsTest, EachButtonSettingChangedIsOneChangeOfTheProperties)
+{
+    const std::vector<std::pair<const char*, std::function<void(TcxEditButton&)>>> settings = {
+        {"ContentAlignment", [](TcxEditButton& b) { b.SetContentAlignment(taLeftJustify); }},
+        {"Enabled", [](TcxEditButton& b) { b.SetEnabled(false); }},
+        {"Hint", [](TcxEditButton& b) { b.SetHint("Clears"); }},
+        {"Kind", [](TcxEditButton& b) { b.SetKind(bkText); }},
+        {"LeftAlignment", [](TcxEditButton& b) { b.SetLeftAlignment(true); }},
+        {"Stretchable", [](TcxEditButton& b) { b.SetStretchable(false); }},
+        {"Tag", [](TcxEditButton& b) { b.SetTag(4); }},
+        {"Visible", [](TcxEditButton& b) { b.SetVisible(false); }},
+        {"TextColor", [](TcxEditButton& b) { b.SetTextColor(TColor(0x123456)); }},
+        {"Width", [](TcxEditButton& b) { b.SetWidth(30); }},
+    };
+    for (const auto& [name, set] : settings) {
+        CountedButtonProperties properties;
+        TcxEditButton* button = properties.Buttons().AddButton();
+        properties.propagations = 0;
+        set(*button);
+        EXPECT_EQ(properties.propagations, 1) << name;
+        set(*button);
+        EXPECT_EQ(properties.propagations, 1) << name;
+    }
 }
 
 struct CaptionCase {

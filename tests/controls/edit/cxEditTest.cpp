@@ -448,14 +448,17 @@ TEST_F(EditTest, AFieldThatReadsItsOwnTextTakesEveryCharacter)
 }
 
 // An editor that tells neither change itself hears every value the program stores as a change,
-// the same value again too.
+// the same value again too: one change and one change of the value per store.
 TEST_F(EditTest, AnEditorThatTellsNoChangeItselfHearsEveryStoredValue)
 {
     edit->SetEditValue(Variant(QStringLiteral("Gas")));
-    changes = valueChanges = 0;
-    edit->SetEditValue(Variant(QStringLiteral("Gas")));
-    EXPECT_EQ(changes, 1);
-    EXPECT_GT(valueChanges, 0);
+    for (const char* stored : {"Gas", "Diesel", ""}) {
+        SCOPED_TRACE(stored);
+        changes = valueChanges = 0;
+        edit->SetEditValue(*stored ? Variant(QString::fromLatin1(stored)) : Variant::Null());
+        EXPECT_EQ(changes, 1);
+        EXPECT_EQ(valueChanges, 1);
+    }
 }
 
 // ---- leaving --------------------------------------------------------------------------------
@@ -1153,6 +1156,36 @@ TEST_F(InplaceTest, ActivationByTheMouseThenASecondClickIsADoubleClick)
     TimerWindow()->AdvanceClock(unsigned(DoubleClickInterval()) + 10);
     QTest::mouseClick(cell, Qt::LeftButton, {}, QPoint(20, 7));
     EXPECT_EQ(doubleClicks, 1);
+}
+
+// A second click soon after the activation that lands on a button of the cell presses the button
+// once and is no double click of the cell, wherever the system's cursor is reported.
+TEST_F(InplaceTest, ASecondClickOnAButtonAfterActivationIsNoDoubleClick)
+{
+    cell->Properties().Buttons().AddButton()->SetKind(bkEllipsis);
+    ShowActive();
+    int doubleClicks = 0, presses = 0;
+    cell->OnDblClick = [&](TObject*) { ++doubleClicks; };
+    cell->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { ++presses; };
+    QTest::mouseClick(host, Qt::LeftButton, {}, QPoint(30, 12));
+    ASSERT_TRUE(cell->isVisible());
+    cell->RefreshViewInfoAtCursor();
+    const QPoint onButton = [&] {
+        const TPoint c = ButtonCentre(cell->EditViewInfo(), 0);
+        return QPoint(c.X, c.Y);
+    }();
+    for (const bool pointerOnButton : {false, true}) {
+        SCOPED_TRACE(pointerOnButton);
+        cell->SetVisible(false);
+        QTest::mouseClick(host, Qt::LeftButton, {}, QPoint(30, 12));
+        ASSERT_TRUE(cell->isVisible());
+        // The system's cursor may lag behind the press it reports.
+        PointAt(cell, pointerOnButton ? onButton : QPoint(20, 7));
+        presses = doubleClicks = 0;
+        QTest::mouseClick(cell, Qt::LeftButton, {}, onButton);
+        EXPECT_EQ(doubleClicks, 0);
+        EXPECT_EQ(presses, 1);
+    }
 }
 
 TEST_F(InplaceTest, AFailingPostOfTheHostKeepsTheValueModifiedAndReachesTheHost)

@@ -611,6 +611,30 @@ TEST_F(MaskEditTest, AKeyAfterACommitOrADropGoesOnAtTheCaret)
 
 // Into a filled template a paste overwrites as many places as it brings: what follows stays where
 // it was.
+// The program pasting into a focused masked editor asks for the editing permission as the user's
+// paste does: refused, the text stays as it was.
+TEST_F(MaskEditTest, AProgramsPasteIntoAFocusedEditorAsksForTheEditingPermission)
+{
+    for (const bool allow : {false, true}) {
+        SCOPED_TRACE(allow);
+        edit->Properties().SetEditMask({});
+        edit->SetText({});
+        Mask(TcxEditMaskKind::emkStandard, "000;1;_");
+        int asks = 0;
+        edit->OnEditing = [&](TObject*, bool& canEdit) {
+            ++asks;
+            canEdit = allow;
+        };
+        Focus();
+        QTest::keyClick(Inner(), Qt::Key_Home);
+        edit->PasteText(QStringLiteral("123"));
+        EXPECT_EQ(asks, 1);
+        EXPECT_EQ(Inner()->text().toStdString(), allow ? "123" : "___");
+        edit->OnEditing = nullptr;
+        Leave();
+    }
+}
+
 TEST_F(MaskEditTest, APasteIntoAFilledTemplateOverwritesWhatItBrings)
 {
     Mask(TcxEditMaskKind::emkStandard, "00-00;1;_");

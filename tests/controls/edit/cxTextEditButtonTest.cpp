@@ -84,6 +84,20 @@ TEST_F(ButtonEditTest, StartsWithOneDefaultEllipsisButton)
     EXPECT_EQ(edit->EditViewInfo().ButtonCount(), 1);
 }
 
+// A host making an editor for a family's properties (a repository item's, a filter's) makes that
+// family's editor.
+TEST_F(ButtonEditTest, EachFamilysPropertiesMakeItsOwnEditor)
+{
+    const struct {
+        const char* name;
+        const TcxCustomEditProperties::TClass* properties;
+        TcxCustomEditClass edit;
+    } cases[] = {{"text", TcxTextEditProperties::StaticClass(), TcxTextEdit::StaticClass()},
+                 {"mask", TcxMaskEditProperties::StaticClass(), TcxMaskEdit::StaticClass()},
+                 {"button", TcxButtonEditProperties::StaticClass(), TcxButtonEdit::StaticClass()}};
+    for (const auto& c : cases) EXPECT_EQ(c.properties->EditClass(), c.edit) << c.name;
+}
+
 // Ctrl+Enter in the text clicks the default button and types nothing; with no default button it
 // is an ordinary key the program hears.
 TEST_F(ButtonEditTest, TheClickKeyClicksTheEllipsisButton)
@@ -173,7 +187,10 @@ TEST(ButtonEditUnit, FinalizationUndoesTheRegistration)
     {
         TUnitInitList unit({cxButtonEditUnit()});
         unit.InitializeAll();
-        EXPECT_GE(registry.IndexOfClass(TcxButtonEditProperties::StaticClass()), 0);
+        const int index = registry.IndexOfClass(TcxButtonEditProperties::StaticClass());
+        ASSERT_GE(index, 0);
+        // The name a repository offers the item under.
+        EXPECT_EQ(registry.GetDescription(index), "ButtonEdit");
     }
     EXPECT_LT(registry.IndexOfClass(TcxButtonEditProperties::StaticClass()), 0);
 }

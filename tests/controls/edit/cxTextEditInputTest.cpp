@@ -10,6 +10,7 @@
 #include "controls/edit/cxTextEdit.h"
 
 #include "platform/ApplicationCore.h"
+#include "platform/ComponentStreams.h"
 #include "platform/Forms.h"
 
 #include <QApplication>
@@ -299,6 +300,12 @@ TEST_F(TextInputTest, UserValueRoadsAskTheEditingPermissionOnce)
              QTest::keyClick(line, Qt::Key_Space);
          },
          1, "orig ", "orig"},
+        {"delete key",
+         [](QLineEdit* line) {
+             QTest::keyClick(line, Qt::Key_Home);
+             QTest::keyClick(line, Qt::Key_Delete);
+         },
+         1, "rig", "orig"},
         {"pasted",
          [](QLineEdit* line) {
              QApplication::clipboard()->setText(QStringLiteral("pasted"));
@@ -646,6 +653,46 @@ TEST_F(TextInputTest, AnInputMethodsCommitAsksForTheEditingPermissionAgain)
         EXPECT_EQ(edit->Text(), c.text) << c.name;
         EXPECT_EQ(edit->ModifiedAfterEnter(), QString::fromLatin1(c.text) != "ab") << c.name;
         if (c.inPlace)
+            delete edit->parentWidget();
+        else
+            delete edit;
+    }
+}
+
+// A composition asks for the editing permission as it starts, not at each step of its pre-edit,
+// and the editor reports it running until its commit.
+TEST_F(TextInputTest, AComposingInputMethodAsksForTheEditingPermissionOnce)
+{
+    for (const bool inPlace : {false, true}) {
+        SCOPED_TRACE(inPlace);
+        int asks = 0;
+        const auto asking = [&asks](TcxTextEdit& edit) {
+            edit.OnEditing = [&asks](TObject*, bool&) { ++asks; };
+        };
+        std::unique_ptr<TcxCustomEditData> held;
+        TcxTextEdit* edit = nullptr;
+        if (inPlace) {
+            edit = ActiveCell(held, asking);
+        } else {
+            edit = Make<TcxTextEdit>();
+            asking(*edit);
+            edit->SetText("ab");
+        }
+        FocusOn(LineOf(edit));
+        QTest::keyClick(LineOf(edit), Qt::Key_End);
+        for (const char* step : {"k", "ka", "kan"}) {
+            QInputMethodEvent preedit(QString::fromLatin1(step), {});
+            QApplication::sendEvent(LineOf(edit), &preedit);
+            EXPECT_TRUE(edit->InnerLineEdit()->CompositionActive()) << step;
+        }
+        // (The commit asks again: the editor may have changed meanwhile.)
+        EXPECT_EQ(asks, 1);
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("kan"));
+        QApplication::sendEvent(LineOf(edit), &commit);
+        EXPECT_FALSE(edit->InnerLineEdit()->CompositionActive());
+        EXPECT_EQ(edit->Text(), "abkan");
+        if (inPlace)
             delete edit->parentWidget();
         else
             delete edit;
@@ -1182,10 +1229,17 @@ TEST_F(TextInputTest, TheProgramsSelectionTakesOnlyInAnEditorThatTakesEditing)
         EXPECT_EQ(edit->SelText(), c.selText) << c.hideCursor;
         EXPECT_EQ(LineOf(edit)->selectedText(), c.selText) << c.hideCursor;
         if (c.hideCursor) {
+            // Whatever the line edit holds, an editor without a caret reports no selection.
+            LineOf(edit)->setSelection(2, 3);
             EXPECT_EQ(edit->SelStart(), 0);
             EXPECT_EQ(edit->SelLength(), 0);
             QTest::keyClick(LineOf(edit), Qt::Key_X);
             EXPECT_EQ(edit->Text(), "Diesel");
+        } else {
+            // A start alone places the caret: nothing stays selected.
+            edit->SetSelStart(2);
+            EXPECT_EQ(edit->SelStart(), 2);
+            EXPECT_EQ(edit->SelLength(), 0);
         }
         delete edit;
     }
@@ -1284,13 +1338,16 @@ public:
     TcxCustomEditPropertiesClass PropertiesClass() const override { return TcxTextEditProperties::StaticClass(); }
 };
 
-// Data whose length can change, as a field's size does when the dataset is opened again.
+// Data whose length can change, as a field's size does when the dataset is opened again, and
+// that can be closed.
 class LengthData : public TcxCustomEditDefaultValuesProvider {
     PLATFORM_CLASS(LengthData, TcxCustomEditDefaultValuesProvider)
 public:
     using TcxCustomEditDefaultValuesProvider::TcxCustomEditDefaultValuesProvider;
     int DefaultMaxLength() const override { return length; }
+    bool HasActiveData() const override { return active; }
     int length = 3;
+    bool active = true;
 };
 
 class LengthBinding : public TcxEditDataBinding {
@@ -1336,6 +1393,65 @@ TEST_F(TextInputTest, TypingKeepsToTheDatasLengthAsItChanges)
     edit->DataBinding().DefaultValuesChanged();
     EXPECT_EQ(retype("uvwxyz12"), "uvwxyz1");
     edit->SetRepositoryItem(nullptr);
+}
+
+// Without active data the editor takes nothing from the user: no key, no paste, no cut (a cut only
+// copies); once the data is active again it does.
+TEST_F(TextInputTest, AnEditorWithoutActiveDataTakesNoUserText)
+{
+    auto* edit = Make<LengthTextEdit>();
+    auto* data = dynamic_cast<LengthData*>(edit->DataBinding().DefaultValuesProvider());
+    ASSERT_NE(data, nullptr);
+    edit->SetText("ab");
+    data->active = false;
+    edit->DataBinding().DefaultValuesChanged();
+    FocusOn(LineOf(edit));
+    QTest::keyClick(LineOf(edit), Qt::Key_End);
+    QTest::keyClicks(LineOf(edit), "c");
+    QGuiApplication::clipboard()->setText(QStringLiteral("x"));
+    QTest::keyClick(LineOf(edit), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(LineOf(edit), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(LineOf(edit), Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(edit->Text(), "ab");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "ab");
+    data->active = true;
+    edit->DataBinding().DefaultValuesChanged();
+    QTest::keyClick(LineOf(edit), Qt::Key_End);
+    QTest::keyClicks(LineOf(edit), "c");
+    EXPECT_EQ(edit->Text(), "abc");
+}
+
+// An editor without active data that only takes the focus, or is typed at in vain, is not modified:
+// a host posting modified editors has nothing to post from it.
+TEST_F(TextInputTest, AnEditorWithoutActiveDataIsNotModifiedByTakingTheFocus)
+{
+    auto* edit = Make<LengthTextEdit>();
+    auto* data = dynamic_cast<LengthData*>(edit->DataBinding().DefaultValuesProvider());
+    ASSERT_NE(data, nullptr);
+    edit->SetText("ab");
+    data->active = false;
+    edit->DataBinding().DefaultValuesChanged();
+    FocusOn(LineOf(edit));
+    EXPECT_FALSE(edit->ModifiedAfterEnter());
+    QTest::keyClicks(LineOf(edit), "c");
+    EXPECT_FALSE(edit->ModifiedAfterEnter());
+    EXPECT_EQ(edit->Text(), "ab");
+}
+
+// An editor ruled by a repository item stores none of its own properties: the item's are the ones
+// in force. Without the item it stores its own.
+TEST_F(TextInputTest, AnEditorWithARepositoryItemStoresNoPropertiesOfItsOwn)
+{
+    auto* edit = Make<TcxTextEdit>();
+    edit->Properties().SetMaxLength(7);
+    TextRepositoryItem item;
+    for (const bool withItem : {true, false}) {
+        SCOPED_TRACE(withItem);
+        edit->SetRepositoryItem(withItem ? &item : nullptr);
+        platform::TMemoryStream stream;
+        platform::TWriter(stream).WriteComponent(*edit);
+        EXPECT_EQ(stream.Data().contains("MaxLength"), !withItem);
+    }
 }
 
 // An editor whose repository item is taken away or destroyed follows its own properties again.

@@ -5,6 +5,7 @@
 #include "platform/Forms.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QListView>
 #include <QMouseEvent>
 #include <QTest>
@@ -100,6 +101,8 @@ TEST_F(EditListBoxTest, PreparedListShowsTheItemsWithTheCurrentOneHighlighted)
     EXPECT_EQ(list->Color(), clYellow);
     EXPECT_EQ(list->Font().Size(), 12);
     EXPECT_EQ(list->ItemHeight(), list->RowHeight(-1));
+    // A row is one line of the list's font: the rows stand without gaps between them.
+    EXPECT_EQ(list->RowHeight(-1), QFontMetrics(list->Font().ToQFont()).height());
     EXPECT_EQ(list->HeightOfRows(8), 8 * list->RowHeight(-1));
     // Prepared again, the same list serves.
     data.PrepareList(form.get());

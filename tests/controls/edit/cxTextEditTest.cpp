@@ -622,6 +622,28 @@ TEST_F(TextEditTest, ACutOfNothingSelectedChangesNothing)
     }
 }
 
+// In an editor that paints its text in the view (a hidden cursor), a text set by the program and a
+// change of the focus are what the screen shows at once, not only in a fresh rendering.
+TEST_F(TextEditTest, AHiddenCursorEditorShowsEachProgramTextAndFocusChangeOnTheScreen)
+{
+    edit->Properties().SetHideCursor(true);
+    const auto settle = [] {
+        for (int turn = 0; turn < 3; ++turn) QApplication::processEvents();
+    };
+    for (const char* text : {"WWWW", "", "MM"}) {
+        SCOPED_TRACE(text);
+        edit->SetText(QString::fromLatin1(text));
+        settle();
+        EXPECT_EQ(ShownOnScreen(*edit), edit->grab().toImage().convertToFormat(QImage::Format_RGB32));
+    }
+    // Taking and leaving the focus shows as well.
+    for (QWidget* focus : {static_cast<QWidget*>(Inner()), static_cast<QWidget*>(bare)}) {
+        focus->setFocus();
+        settle();
+        EXPECT_EQ(ShownOnScreen(*edit), edit->grab().toImage().convertToFormat(QImage::Format_RGB32));
+    }
+}
+
 // In the no-edit style the line edit stays, focused and taking the keys, but draws nothing of its
 // own: the text on screen is the one the view paints. Back in the edit style it draws again.
 TEST_F(TextEditTest, ANoEditStyleKeepsTheLineEditSeeThroughAndPaintsTheTextInTheView)
