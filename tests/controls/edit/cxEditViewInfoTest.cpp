@@ -1,5 +1,7 @@
 #include "EditTestSupport.h"
 
+#include "controls/edit/cxTextEdit.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -193,6 +195,10 @@ TEST_F(EditViewTest, ATooNarrowEditorKeepsTheButtonsBoundsButShowsOnlyWhatFits)
     EXPECT_EQ(viewInfo.Button(0).Bounds, (TRect{-8, 2, 7, 19}));
     EXPECT_EQ(viewInfo.Button(0).VisibleBounds, (TRect{2, 2, 7, 19}));
     EXPECT_EQ(viewInfo.PartBounds(0), viewInfo.Button(0).Bounds);  // where its hint belongs
+    // A copy kept to compare with clips the button as the view does.
+    TcxCustomEditViewInfo copy;
+    copy.CopyFrom(viewInfo);
+    EXPECT_EQ(copy.Button(0).VisibleBounds, (TRect{2, 2, 7, 19}));
     // Painted, the part that does not fit leaves the border alone.
     Paint(24, 21);
     const QImage withButtons = image.copy();
@@ -242,6 +248,11 @@ TEST_F(EditViewTest, ButtonsSharingTheWidthAreAllOnTheRight)
     ASSERT_EQ(viewInfo.ButtonCount(), 2);
     EXPECT_FALSE(viewInfo.Button(0).LeftAlignment);
     EXPECT_FALSE(viewInfo.Button(1).LeftAlignment);
+    // Side by side, they have one outer edge each.
+    EXPECT_TRUE(viewInfo.Button(0).Leftmost);
+    EXPECT_FALSE(viewInfo.Button(0).Rightmost);
+    EXPECT_FALSE(viewInfo.Button(1).Leftmost);
+    EXPECT_TRUE(viewInfo.Button(1).Rightmost);
     properties.SetButtonsViewMode(bvsNormal);
     Calculate({10, 0, 90, 21});
     EXPECT_EQ(viewInfo.ClientRect.Left, viewInfo.Button(0).VisibleBounds.Right);
@@ -1006,6 +1017,18 @@ const LookCase kLooks[] = {
       "WWWFFFFFFFFFFFFW",
       "WWWFFFFFFFFFFFFW",
       "WWWWWWWWWWWWWWWW"}, 14},
+    // The ultra-flat face lies inside a frame of the background: fourteen pixels make a face of ten
+    // and small dots.
+    {"UltraFlatNormalEllipsisOfFourteenPixelsHasSmallDots", btsUltraFlat, bkEllipsis, {-1, -1}, 0, true,
+     {"WWWWWWWWWWWWWWWW",
+      "WWWFFFFFFFFFFFFW",
+      "WWWFFFFFFFFFFFFW",
+      "WWWFFFFFFFFFFFFW",
+      "WWWFFTFFTFFTFFFW",
+      "WWWFFFFFFFFFFFFW",
+      "WWWFFFFFFFFFFFFW",
+      "WWWFFFFFFFFFFFFW",
+      "WWWWWWWWWWWWWWWW"}, 14},
     // A transparent button's face is the editor's background.
     {"FlatTransparentEllipsisShowsTheBackground", btsFlat, bkEllipsis, {-1, -1}, 0, true,
      {"WWHHHHHHHHHHS",
@@ -1244,6 +1267,136 @@ TEST_F(EditViewTest, AHostsPaintHandlerComesBeforeTheView)
     viewInfo.PaintTo(*cx);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(image.pixel(40, 10), ColorToQRgb(viewInfo.BackgroundColor));
+}
+
+// A live editor that tracks the pointer is hot under it or focused, else at rest; a host's cell
+// does not track.
+TEST_F(EditViewTest, HotTrackingStateIsHotUnderThePointerOrFocused)
+{
+    Style().SetHotTrack(true);
+    Calculate({0, 0, 80, 21});
+    EXPECT_EQ(viewInfo.HotState, 1);
+    Calculate({0, 0, 80, 21}, {30, 10});
+    EXPECT_EQ(viewInfo.HotState, 2);
+    Calculate({0, 0, 80, 21}, {-1, -1}, 0, false, true);
+    EXPECT_EQ(viewInfo.HotState, 2);
+    Reset(80, 21);
+    auto viewData = properties.CreateViewData(&Style(), true);
+    viewData->Calculate(*cx, {0, 0, 80, 21}, {30, 10}, 0, 0, viewInfo, false);
+    EXPECT_EQ(viewInfo.HotState, 0);
+}
+
+// A host's own text colour (a selected cell) wins over the style's.
+TEST_F(EditViewTest, AHostsTextColourWinsOverTheStyles)
+{
+    Style().SetTextColor(clNavy);
+    Reset(80, 21);
+    auto viewData = properties.CreateViewData(&Style(), true);
+    viewData->Calculate(*cx, {0, 0, 80, 21}, {-1, -1}, 0, 0, viewInfo, false);
+    EXPECT_EQ(viewInfo.TextColor, clNavy);
+    viewData->DefaultTextColor = clHighlightText;
+    viewData->Calculate(*cx, {0, 0, 80, 21}, {-1, -1}, 0, 0, viewInfo, false);
+    EXPECT_EQ(viewInfo.TextColor, clHighlightText);
+}
+
+// In a host's cell the buttons and the text sit inside the border the host draws, and the style's
+// shadow is not the cell's.
+TEST_F(EditViewTest, InPlaceButtonsSitInsideTheHostsBorderWithoutAShadow)
+{
+    Style().SetShadow(true);
+    AddButton(bkDown, 15);
+    Reset(80, 21);
+    auto viewData = properties.CreateViewData(&Style(), true);
+    viewData->InplaceBorderRect = {1, 1, 1, 1};
+    viewData->Calculate(*cx, {0, 0, 80, 21}, {-1, -1}, 0, 0, viewInfo, false);
+    ASSERT_EQ(viewInfo.ButtonCount(), 1);
+    EXPECT_EQ(viewInfo.Button(0).Bounds, (TRect{64, 1, 79, 20}));
+    EXPECT_EQ(viewInfo.ClientRect, (TRect{1, 1, 64, 20}));
+    EXPECT_FALSE(viewInfo.Shadow);
+}
+
+// A horizontal scroll bar (a memo's) takes its height from the bottom of the text area.
+TEST_F(EditViewTest, AScrollBarsHeightComesOffTheTextArea)
+{
+    AddButton(bkDown, 15);
+    Reset(80, 40);
+    auto viewData = properties.CreateViewData(&Style(), false);
+    viewData->HScrollBarHeight = 6;
+    viewData->Calculate(*cx, {0, 0, 80, 40}, {-1, -1}, 0, 0, viewInfo, false);
+    EXPECT_EQ(viewInfo.ClientRect, (TRect{2, 2, 63, 32}));
+}
+
+// Measured for a width narrower than its frame, the editor is that width.
+TEST_F(EditViewTest, AnEditorMeasuredNarrowerThanItsFrameIsThatWide)
+{
+    AddButton(bkDown, 15);
+    Reset(10, 10);
+    TcxEditSizeProperties params;
+    params.Width = 10;
+    EXPECT_EQ(properties.EditSizeFor(*cx, &Style(), false, params, Variant()).cx, 10);
+}
+
+// A live editor's text button does not make it taller: its font is the editor's own.
+TEST_F(EditViewTest, ALiveTextButtonsCaptionDoesNotSetTheHeight)
+{
+    Style().SetButtonStyle(bts3D);
+    Style().Font().SetSize(20);
+    TcxEditButton& button = AddButton(bkText);
+    Reset(10, 10);
+    const int withoutCaption = properties.EditSizeFor(*cx, &Style(), false, {}, Variant()).cy;
+    button.SetCaption("Clear");
+    EXPECT_EQ(properties.EditSizeFor(*cx, &Style(), false, {}, Variant()).cy, withoutCaption);
+}
+
+// Only a host's cell lets a handler paint the background; a live editor paints its own.
+TEST_F(EditViewTest, ABackgroundHandlerIsAHostsCellsOnly)
+{
+    Style().SetColor(clWindow);
+    int calls = 0;
+    viewInfo.OnDrawBackground = [&](TcxCustomEditViewInfo*, TcxCanvas& canvas, bool& done) {
+        ++calls;
+        canvas.FillRectangleWithColor({0, 0, 80, 21}, clRed);
+        done = true;
+    };
+    Reset(80, 21);
+    Calculate({0, 0, 80, 21});
+    viewInfo.PaintTo(*cx);
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(image.pixel(20, 10), ColorToQRgb(clWindow));
+    auto viewData = properties.CreateViewData(&Style(), true);
+    viewData->Calculate(*cx, {0, 0, 80, 21}, {-1, -1}, 0, 0, viewInfo, false);
+    viewInfo.PaintTo(*cx);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(image.pixel(20, 10), ColorToQRgb(clRed));
+}
+
+// A new theme state (idle to hot, say) repaints the whole themed frame.
+TEST_F(EditViewTest, ANewThemeStateRepaintsTheWholeEditor)
+{
+    Style().SetHotTrack(false);
+    AddButton(bkDown, 15);
+    Calculate({0, 0, 80, 21});
+    TcxCustomEditViewInfo before;
+    before.CopyFrom(viewInfo);
+    viewInfo.NativeState = before.NativeState + 1;
+    EXPECT_EQ(viewInfo.ChangedRegionSince(before)->BoundsRect(), (TRect{0, 0, 80, 21}));
+}
+
+// In a host's cell the list's border follows the look; a live editor's follows its border.
+TEST_F(EditViewTest, AnInPlaceEditorsPopupBorderFollowsTheLook)
+{
+    TForm form;
+    auto* edit = CreateHeld<TcxTextEdit>(&form);
+    edit->Style().LookAndFeel().SetKind(lfFlat);
+    edit->Style().SetBorderStyle(cbsSingle);
+    Reset(80, 21);
+    for (const bool inPlace : {true, false}) {
+        SCOPED_TRACE(inPlace);
+        auto viewData = edit->Properties().CreateViewData(&edit->EditStyle(), inPlace);
+        viewData->Edit = edit;
+        viewData->Calculate(*cx, {0, 0, 80, 21}, {-1, -1}, 0, 0, viewInfo, false);
+        EXPECT_EQ(viewInfo.PopupBorderStyle, inPlace ? epbsFlat : epbsSingle);
+    }
 }
 
 }  // namespace

@@ -253,10 +253,11 @@ TEST_F(MaskEditTest, KeysLeaveTheMaskedTextStepByStep)
         {"regular expression: refused characters beep", TcxEditMaskKind::emkRegExpr, "\\d+(-\\d+)?",
          {Typed("12a-"), Typed("x3"), Pressed(Qt::Key_Left), Pressed(Qt::Key_Backspace)},
          {"12-|", "12-3|", "12-|3", "12|3"}, 2},
-        {"regular expression: a key in the middle that the rest would not fit is refused",
+        {"regular expression: a key in the middle that the rest would not fit is refused, the next one taken",
          TcxEditMaskKind::emkRegExpr, "\\d+-\\d+",
-         {Typed("12-34"), Pressed(Qt::Key_Left), Pressed(Qt::Key_Left), Pressed(Qt::Key_Left), Typed("-")},
-         {"12-34|", "12-3|4", "12-|34", "12|-34", "12|-34"}, 1},
+         {Typed("12-34"), Pressed(Qt::Key_Left), Pressed(Qt::Key_Left), Pressed(Qt::Key_Left), Typed("-"),
+          Typed("5")},
+         {"12-34|", "12-3|4", "12-|34", "12|-34", "12|-34", "125|-34"}, 1},
         {"regular expression: an edit in the middle keeps the rest", TcxEditMaskKind::emkRegExpr, "\\d+-\\d+",
          {Typed("12-34"), Pressed(Qt::Key_Home), Pressed(Qt::Key_Right), Typed("5"), Pressed(Qt::Key_Backspace),
           Pressed(Qt::Key_Delete)},
@@ -304,6 +305,11 @@ TEST_F(MaskEditTest, KeysLeaveTheMaskedTextStepByStep)
          {Typed("1234"), Pressed(Qt::Key_Left), Pressed(Qt::Key_Left, Qt::ShiftModifier), Pressed(Qt::Key_Right),
           Pressed(Qt::Key_Backspace), Typed("5")},
          {"+12-34|", "+12-3|4", "+12-|3[4", "+12-3|4", "+12-|4", "+12-5|4"}, 0},
+        {"forced literals: Right over a selection leaves it, then steps over the literal", TcxEditMaskKind::emkRegExprEx,
+         "'+'\\d\\d'-'\\d\\d",
+         {Typed("1234"), Pressed(Qt::Key_Home), Pressed(Qt::Key_Right), Pressed(Qt::Key_Right, Qt::ShiftModifier),
+          Pressed(Qt::Key_Right), Pressed(Qt::Key_Right), Pressed(Qt::Key_Backspace), Typed("7")},
+         {"+12-34|", "|+12-34", "+|12-34", "+[1|2-34", "+12|-34", "+12-|34", "+12-|34", "+12-|34"}, 2},
         {"forced literals: after Left over a selection the keys work where the caret went",
          TcxEditMaskKind::emkRegExprEx, "'#'\\d+('-'\\d+)*",
          {Typed("123"), Pressed(Qt::Key_Home), Pressed(Qt::Key_Right), Pressed(Qt::Key_Right, Qt::ShiftModifier),
@@ -1206,6 +1212,24 @@ TEST_F(MaskEditTest, ABlankMaskIsNoMask)
     EXPECT_FALSE(Inner()->hasSelectedText());
     edit->Properties().SetEditMask({});
     EXPECT_TRUE(edit->CanSpellCheck());
+}
+
+// A paste in the middle of a regular expression's text goes in at the caret, which stays after it
+// for the next key.
+TEST_F(MaskEditTest, APasteInTheMiddleLeavesTheCaretAfterIt)
+{
+    Mask(TcxEditMaskKind::emkRegExpr, "\\d+-\\d+");
+    Focus();
+    QTest::keyClicks(Inner(), "12-34");
+    QTest::keyClick(Inner(), Qt::Key_Home);
+    QTest::keyClick(Inner(), Qt::Key_Right);
+    QGuiApplication::clipboard()->setText(QStringLiteral("5"));
+    QTest::keyClick(Inner(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(ShownIn(Inner()).toStdString(), "15|2-34");
+    QTest::keyClicks(Inner(), "6");
+    EXPECT_EQ(ShownIn(Inner()).toStdString(), "156|2-34");
+    QTest::keyClick(Inner(), Qt::Key_Backspace);
+    EXPECT_EQ(ShownIn(Inner()).toStdString(), "15|2-34");
 }
 
 }  // namespace
