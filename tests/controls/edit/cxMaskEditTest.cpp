@@ -1214,6 +1214,57 @@ TEST_F(MaskEditTest, ABlankMaskIsNoMask)
     EXPECT_TRUE(edit->CanSpellCheck());
 }
 
+// Shift+Insert pastes as Ctrl+V does: held Shift does not make the step over a literal after the
+// pasted text a selection.
+TEST_F(MaskEditTest, ShiftInsertPastesAndStepsOverTheLiteralAfterIt)
+{
+    Mask(TcxEditMaskKind::emkStandard, "00-00;1;_");
+    Focus();
+    QTest::keyClick(Inner(), Qt::Key_Home);
+    QGuiApplication::clipboard()->setText(QStringLiteral("12"));
+    QTest::keyClick(Inner(), Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(ShownIn(Inner()).toStdString(), "12-[_|_");
+    QTest::keyClicks(Inner(), "3");
+    EXPECT_EQ(ShownIn(Inner()).toStdString(), "12-3[_|");
+}
+
+// The program changing the mask of a focused editor the user has not touched shows the value anew;
+// that is no edit of the user's.
+TEST_F(MaskEditTest, AMaskChangedUnderAnUntouchedEditorIsNoEdit)
+{
+    ASSERT_NO_FATAL_FAILURE(TabInto(TcxEditMaskKind::emkStandard, "00-00;0;_", "1234"));
+    int changes = 0;
+    edit->Properties().OnChange = [&changes](TObject*) { ++changes; };
+    edit->Properties().SetEditMask(QStringLiteral("00/00;0;_"));
+    edit->Properties().OnChange = nullptr;
+    EXPECT_EQ(Inner()->text(), "12/34");
+    EXPECT_FALSE(edit->ModifiedAfterEnter());
+    EXPECT_EQ(changes, 0);
+}
+
+// A masked editor of a class of its own that refuses a 9 in the second place.
+class NoSecondNineEdit : public TcxMaskEdit {
+    PLATFORM_CLASS(NoSecondNineEdit, TcxMaskEdit)
+protected:
+    using TcxMaskEdit::TcxMaskEdit;
+    bool AcceptsCharAt(QChar& ch, int position) override { return !(position == 2 && ch == u'9'); }
+};
+
+TEST_F(MaskEditTest, AnEditorClassMayRefuseACharacterTheMaskTakes)
+{
+    auto* own = CreateHeld<NoSecondNineEdit>(form.get());
+    own->SetBounds(10, 40, 150, 21);
+    own->Properties().SetEditMask(QStringLiteral("000;1;_"));
+    QLineEdit* line = own->InnerLineEdit()->LineEdit();
+    line->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(line, Qt::Key_Home);
+    QTest::keyClicks(line, "99");
+    EXPECT_EQ(ShownIn(line).toStdString(), "9[_|_");
+    QTest::keyClicks(line, "89");
+    EXPECT_EQ(ShownIn(line).toStdString(), "989|");
+}
+
 // A paste in the middle of a regular expression's text goes in at the caret, which stays after it
 // for the next key.
 TEST_F(MaskEditTest, APasteInTheMiddleLeavesTheCaretAfterIt)
