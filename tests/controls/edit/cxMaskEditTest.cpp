@@ -3,6 +3,7 @@
 
 #include "TestSupport.h"
 
+#include "controls/edit/cxEdit_Repository.h"
 #include "controls/edit/cxMaskEdit.h"
 
 #include "platform/ApplicationCore.h"
@@ -15,6 +16,7 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -1263,6 +1265,30 @@ TEST_F(MaskEditTest, AnEditorClassMayRefuseACharacterTheMaskTakes)
     EXPECT_EQ(ShownIn(line).toStdString(), "9[_|_");
     QTest::keyClicks(line, "89");
     EXPECT_EQ(ShownIn(line).toStdString(), "989|");
+}
+
+// A repository item of masked properties.
+class MaskRepositoryItem : public TcxEditRepositoryItem {
+public:
+    TcxCustomEditPropertiesClass PropertiesClass() const override { return TcxMaskEditProperties::StaticClass(); }
+    TcxMaskEditProperties& MaskProperties() { return static_cast<TcxMaskEditProperties&>(Properties()); }
+};
+
+// An editor given a repository item keys through the item's mask and the item's settings.
+TEST_F(MaskEditTest, ARepositoryItemsMaskAndSettingsRuleTheKeys)
+{
+    MaskRepositoryItem item;
+    item.MaskProperties().SetMaskKind(TcxEditMaskKind::emkRegExpr);
+    item.MaskProperties().SetEditMask(QStringLiteral("\\d+"));
+    item.MaskProperties().SetBeepOnError(true);
+    edit->Properties().SetBeepOnError(false);
+    edit->SetRepositoryItem(&item);
+    const auto detached = qScopeGuard([this] { edit->SetRepositoryItem(nullptr); });
+    Focus();
+    g_maskEditBeeps = 0;
+    QTest::keyClicks(Inner(), "1x2");
+    EXPECT_EQ(ShownIn(Inner()).toStdString(), "12|");
+    EXPECT_EQ(g_maskEditBeeps, 1);
 }
 
 // A paste in the middle of a regular expression's text goes in at the caret, which stays after it
