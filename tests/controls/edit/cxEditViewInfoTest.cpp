@@ -1399,4 +1399,51 @@ TEST_F(EditViewTest, AnInPlaceEditorsPopupBorderFollowsTheLook)
     }
 }
 
+// At design time a button under the pointer stays as it is.
+TEST_F(EditViewTest, AtDesignTimeAButtonIsNotHotUnderThePointer)
+{
+    AddButton(bkDown, 15);
+    Reset(80, 21);
+    auto viewData = properties.CreateViewData(&Style(), false);
+    viewData->IsDesigning = true;
+    viewData->Calculate(*cx, {0, 0, 80, 21}, {70, 10}, 0, 0, viewInfo, true);
+    EXPECT_EQ(viewInfo.Button(0).State, ebsNormal);
+    EXPECT_EQ(viewInfo.HotButton, -1);
+}
+
+// In a host's cell the buttons take the look's style whatever the style's border.
+TEST_F(EditViewTest, InPlaceTheButtonStyleFollowsTheLook)
+{
+    Style().SetBorderStyle(cbsSingle);
+    Style().LookAndFeel().SetKind(lfFlat);
+    AddButton(bkDown, 15);
+    Reset(80, 21);
+    for (const bool inPlace : {true, false}) {
+        auto viewData = properties.CreateViewData(&Style(), inPlace);
+        viewData->Calculate(*cx, {0, 0, 80, 21}, {-1, -1}, 0, 0, viewInfo, false);
+        EXPECT_EQ(viewInfo.Button(0).Style, inPlace ? btsFlat : btsHotFlat) << inPlace;
+    }
+}
+
+// A disabled glyph button draws its glyph greyed.
+TEST_F(EditViewTest, ADisabledGlyphButtonGreysItsGlyph)
+{
+    Style().SetButtonStyle(bts3D);
+    TBitmap glyph(8, 8, TPixelFormat::pf32bit);
+    glyph.Canvas().Brush().SetColor(clRed);
+    glyph.Canvas().FillRect({0, 0, 8, 8});
+    AddButton(bkGlyph, 15).SetGlyph(&glyph);
+    const auto painted = [this](bool enabled) {
+        Reset(80, 21);
+        auto viewData = properties.CreateViewData(&Style(), false);
+        viewData->Enabled = enabled;
+        viewData->Calculate(*cx, {0, 0, 80, 21}, {-1, -1}, 0, 0, viewInfo, false);
+        viewInfo.PaintTo(*cx);
+        const TRect b = viewInfo.Button(0).Bounds;
+        return image.pixel((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2);
+    };
+    EXPECT_EQ(painted(true), ColorToQRgb(clRed));
+    EXPECT_NE(painted(false), ColorToQRgb(clRed));
+}
+
 }  // namespace

@@ -234,6 +234,11 @@ TEST_F(MaskEditTest, KeysLeaveTheMaskedTextStepByStep)
          {"[_|_-__", "12-34|", "[1|2-34", "[12|-34", "[12-|34", "[_|_-34", "5[_|-34"}, 0},
         {"standard: a literal closing the mask is skipped like the others", TcxEditMaskKind::emkStandard,
          "(000);1;_", {Pressed(Qt::Key_Home), Typed("12"), Typed("3")}, {"([_|__)", "(12[_|)", "(123)|"}, 0},
+        {"standard: Ctrl+Shift+Right selects on to the end", TcxEditMaskKind::emkStandard, "000;1;_",
+         {Pressed(Qt::Key_Home), Pressed(Qt::Key_Right, M::ControlModifier | M::ShiftModifier)}, {"[_|__", "[___|"}, 0},
+        {"standard: Alt+Backspace is no backspace", TcxEditMaskKind::emkStandard, "00-00;1;_",
+         {Pressed(Qt::Key_Home), Typed("1234"), Pressed(Qt::Key_Backspace, M::AltModifier)},
+         {"[_|_-__", "12-34|", "12-34|"}, 0},
         {"standard: Ctrl+Shift+Left selects back to the start", TcxEditMaskKind::emkStandard, "000;1;_",
          {Pressed(Qt::Key_Home), Typed("123"), Pressed(Qt::Key_Left, M::ControlModifier | M::ShiftModifier)},
          {"[_|__", "123|", "|123["}, 0},
@@ -269,6 +274,10 @@ TEST_F(MaskEditTest, KeysLeaveTheMaskedTextStepByStep)
          {Typed("1-a"), Pressed(Qt::Key_Home), Pressed(Qt::Key_Right), Pressed(Qt::Key_Delete),
           Pressed(Qt::Key_Right), Pressed(Qt::Key_Backspace)},
          {"1-a|", "|1-a", "1|-a", "1|-a", "1-|a", "1-|a"}, 2},
+        {"regular expression: delete over a selection the rest needs is refused", TcxEditMaskKind::emkRegExpr,
+         "\\d-[a-z]",
+         {Typed("1-a"), Pressed(Qt::Key_Left), Pressed(Qt::Key_Left, Qt::ShiftModifier), Pressed(Qt::Key_Delete)},
+         {"1-a|", "1-|a", "1|-[a", "1|-[a"}, 1},
         {"regular expression: refused backspaces leave the text as it was for the next keys",
          TcxEditMaskKind::emkRegExpr, "\\d-[a-z]",
          {Typed("1-a"), Pressed(Qt::Key_Left), Pressed(Qt::Key_Backspace), Pressed(Qt::Key_Backspace), Typed("-"),
@@ -972,6 +981,24 @@ TEST_F(MaskEditTest, ReadOnlyRefusesEveryEditKey)
             EXPECT_EQ(edit->EditValue().ToString().toStdString(), row.value);
         }
     }
+    edit->Properties().SetReadOnly(false);
+}
+
+// A refused Backspace or Delete still reaches the host (a grid hears the key); the text stays.
+TEST_F(MaskEditTest, AReadOnlyEditorPassesItsRefusedEditKeysToTheHost)
+{
+    std::vector<std::uint16_t> heard;
+    edit->OnAfterKeyDown = [&](platform::TObject*, std::uint16_t& key, platform::TShiftState) { heard.push_back(key); };
+    Mask(TcxEditMaskKind::emkStandard, "00-00;1;_");
+    edit->SetText(QStringLiteral("12-34"));
+    edit->Properties().SetReadOnly(true);
+    Focus();
+    heard.clear();
+    QTest::keyClick(Inner(), Qt::Key_Backspace);
+    QTest::keyClick(Inner(), Qt::Key_Delete);
+    EXPECT_EQ(heard, (std::vector<std::uint16_t>{platform::VK_BACK, platform::VK_DELETE}));
+    EXPECT_EQ(Inner()->text(), "12-34");
+    edit->OnAfterKeyDown = nullptr;
     edit->Properties().SetReadOnly(false);
 }
 
