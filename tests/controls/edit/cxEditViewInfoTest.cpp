@@ -119,6 +119,8 @@ const PlacementCase kPlacements[] = {
          t.AddButton(bkGlyph).SetGlyph(&glyph);
      },
      {0, 0, 80, 21}, {{66, 2, 78, 19}}, {2, 2, 66, 19}},
+    {"ALeftButtonWiderThanTheEditorLeavesTheTextWhereItsVisiblePartEnds",
+     [](EditViewTest& t) { t.AddButton(bkDown, 30, true); }, {0, 0, 24, 21}, {{2, 2, 32, 19}}, {22, 2, 22, 19}},
     {"ANarrowerWidthThanTheMarginsIsTheMargins",
      [](EditViewTest& t) { t.AddButton(bkEllipsis, 2); },
      {0, 0, 80, 21}, {{74, 2, 78, 19}}, {2, 2, 74, 19}},
@@ -199,6 +201,13 @@ TEST_F(EditViewTest, ATooNarrowEditorKeepsTheButtonsBoundsButShowsOnlyWhatFits)
     TcxCustomEditViewInfo copy;
     copy.CopyFrom(viewInfo);
     EXPECT_EQ(copy.Button(0).VisibleBounds, (TRect{2, 2, 7, 19}));
+    // Its hint belongs to the whole button, the part out of sight included.
+    properties.Buttons().ButtonAt(0)->SetHint("Open");
+    Calculate({0, 0, 24, 21});
+    QString hint;
+    TRect hintRect;
+    EXPECT_TRUE(viewInfo.HintAt({4, 10}, hint, hintRect));
+    EXPECT_EQ(hintRect, (TRect{-8, 2, 7, 19}));
     // Painted, the part that does not fit leaves the border alone.
     Paint(24, 21);
     const QImage withButtons = image.copy();
@@ -667,6 +676,12 @@ TEST_F(EditViewTest, ChangesAreRepaintedWhereTheViewIsPaintedInTheHostsWindow)
     Style().SetBorderStyle(cbsFlat);
     calculate({70, 10});
     EXPECT_EQ(repainted(), toRegion(moved(viewInfo.Bounds)) - toRegion(moved(viewInfo.BorderRect)));
+
+    // A button more: the whole frame around the text.
+    before.CopyFrom(viewInfo);
+    AddButton(bkEllipsis, 10);
+    calculate({70, 10});
+    EXPECT_EQ(repainted(), toRegion(moved(viewInfo.Bounds)) - toRegion(moved(viewInfo.ClientRect)));
 }
 
 // A button needs repainting when any of what it is painted from changed, and only then.
@@ -1409,6 +1424,7 @@ TEST_F(EditViewTest, AtDesignTimeAButtonIsNotHotUnderThePointer)
     viewData->Calculate(*cx, {0, 0, 80, 21}, {70, 10}, 0, 0, viewInfo, true);
     EXPECT_EQ(viewInfo.Button(0).State, ebsNormal);
     EXPECT_EQ(viewInfo.HotButton, -1);
+    EXPECT_EQ(viewInfo.ContainerState, csfNormal);
 }
 
 // In a host's cell the buttons take the look's style whatever the style's border.
@@ -1444,6 +1460,49 @@ TEST_F(EditViewTest, ADisabledGlyphButtonGreysItsGlyph)
     };
     EXPECT_EQ(painted(true), ColorToQRgb(clRed));
     EXPECT_NE(painted(false), ColorToQRgb(clRed));
+}
+
+// A host may give the width of a button that has none of its own.
+TEST_F(EditViewTest, AHostGivesTheWidthOfAButtonWithoutOne)
+{
+    AddButton(bkDown);
+    Reset(80, 21);
+    auto viewData = properties.CreateViewData(&Style(), false);
+    viewData->OnGetDefaultButtonWidth = [](platform::TObject*, int, int& width) { width = 20; };
+    viewData->Calculate(*cx, {0, 0, 80, 21}, {-1, -1}, 0, 0, viewInfo, false);
+    EXPECT_EQ(viewInfo.Button(0).Bounds, (TRect{58, 2, 78, 19}));
+}
+
+// A handler that paints a button's background itself keeps what it painted.
+TEST_F(EditViewTest, AButtonBackgroundPaintedByAHandlerStays)
+{
+    Style().SetButtonStyle(bts3D);
+    AddButton(bkEllipsis, 15);
+    viewInfo.OnDrawButtonBackground = [](TcxCustomEditViewInfo*, TcxCanvas& canvas, const TRect& r, int, bool& done) {
+        canvas.FillRectangleWithColor(r, clRed);
+        done = true;
+    };
+    Reset(80, 21);
+    Calculate({0, 0, 80, 21});
+    viewInfo.PaintTo(*cx);
+    const TRect b = viewInfo.Button(0).Bounds;
+    EXPECT_EQ(image.pixel(b.Left + 3, b.Top + 3), ColorToQRgb(clRed));
+}
+
+// Another border style repaints the whole editor, though its colour stayed.
+TEST_F(EditViewTest, ANewBorderStyleRepaintsTheWholeEditor)
+{
+    Style().SetHotTrack(false);
+    Style().SetTransparentBorder(false);
+    Style().SetBorderStyle(cbsSingle);
+    AddButton(bkDown, 15);
+    Calculate({0, 0, 80, 21});
+    TcxCustomEditViewInfo before;
+    before.CopyFrom(viewInfo);
+    Style().SetBorderStyle(cbsFlat);
+    Calculate({0, 0, 80, 21});
+    ASSERT_EQ(viewInfo.BorderColor, before.BorderColor);
+    EXPECT_EQ(viewInfo.ChangedRegionSince(before)->BoundsRect(), (TRect{0, 0, 80, 21}));
 }
 
 }  // namespace
