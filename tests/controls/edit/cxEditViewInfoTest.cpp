@@ -1425,6 +1425,10 @@ TEST_F(EditViewTest, AtDesignTimeAButtonIsNotHotUnderThePointer)
     EXPECT_EQ(viewInfo.Button(0).State, ebsNormal);
     EXPECT_EQ(viewInfo.HotButton, -1);
     EXPECT_EQ(viewInfo.ContainerState, csfNormal);
+    // Disabled, it shows disabled at design time too.
+    viewData->Enabled = false;
+    viewData->Calculate(*cx, {0, 0, 80, 21}, {70, 10}, 0, 0, viewInfo, true);
+    EXPECT_EQ(viewInfo.ContainerState, csfDisabled);
 }
 
 // In a host's cell the buttons take the look's style whatever the style's border.
@@ -1503,6 +1507,33 @@ TEST_F(EditViewTest, ANewBorderStyleRepaintsTheWholeEditor)
     Calculate({0, 0, 80, 21});
     ASSERT_EQ(viewInfo.BorderColor, before.BorderColor);
     EXPECT_EQ(viewInfo.ChangedRegionSince(before)->BoundsRect(), (TRect{0, 0, 80, 21}));
+}
+
+// A handler that draws a button itself keeps what it drew; a button out of sight is not drawn.
+TEST_F(EditViewTest, AButtonDrawnByAHandlerStaysAndOneOutOfSightIsNotDrawn)
+{
+    Style().SetButtonStyle(bts3D);
+    AddButton(bkEllipsis, 15);
+    AddButton(bkDown, 15);
+    std::vector<int> drawn;
+    viewInfo.OnDrawButton = [&](TcxCustomEditViewInfo* sender, TcxCanvas& canvas, int index, bool& done) {
+        drawn.push_back(index);
+        canvas.FillRectangleWithColor(sender->Button(index).VisibleBounds, clRed);
+        done = true;
+    };
+    Reset(80, 21);
+    Calculate({0, 0, 80, 21});
+    viewInfo.PaintTo(*cx);
+    EXPECT_EQ(drawn, (std::vector<int>{0, 1}));
+    const TRect b = viewInfo.Button(1).Bounds;
+    EXPECT_EQ(image.pixel(b.Left + 3, b.Top + 3), ColorToQRgb(clRed));
+    // Narrower than the right button: the other is out of sight.
+    drawn.clear();
+    Reset(19, 21);
+    Calculate({0, 0, 19, 21});
+    ASSERT_TRUE(viewInfo.Button(0).VisibleBounds.IsEmpty());
+    viewInfo.PaintTo(*cx);
+    EXPECT_EQ(drawn, (std::vector<int>{1}));
 }
 
 }  // namespace
