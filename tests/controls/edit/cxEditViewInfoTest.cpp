@@ -1351,6 +1351,17 @@ TEST_F(EditViewTest, AnEditorMeasuredNarrowerThanItsFrameIsThatWide)
     EXPECT_EQ(properties.EditSizeFor(*cx, &Style(), false, params, Variant()).cx, 10);
 }
 
+// Measured with its width following the buttons, an editor is as wide as its buttons whatever its text.
+TEST_F(EditViewTest, AnEditorWhoseWidthFollowsTheButtonsIsMeasuredWithoutItsText)
+{
+    TcxTextEditProperties text(nullptr);
+    text.SetButtonsViewMode(bvsButtonsAutoWidth);
+    text.Buttons().AddButton()->SetWidth(15);
+    Reset(10, 10);
+    const int empty = text.EditSizeFor(*cx, &Style(), false, {}, Variant(QString())).cx;
+    EXPECT_EQ(text.EditSizeFor(*cx, &Style(), false, {}, Variant(QStringLiteral("A much longer text"))).cx, empty);
+}
+
 // A live editor's text button does not make it taller: its font is the editor's own.
 TEST_F(EditViewTest, ALiveTextButtonsCaptionDoesNotSetTheHeight)
 {
