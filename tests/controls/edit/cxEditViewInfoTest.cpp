@@ -677,6 +677,15 @@ TEST_F(EditViewTest, ChangesAreRepaintedWhereTheViewIsPaintedInTheHostsWindow)
     calculate({70, 10});
     EXPECT_EQ(repainted(), toRegion(moved(viewInfo.Bounds)) - toRegion(moved(viewInfo.BorderRect)));
 
+    // Nothing to compare with: the whole frame around the text, reported as repainted.
+    {
+        TCustomControl window(nullptr);
+        window.SetBounds(0, 0, 200, 80);
+        window.Update();
+        EXPECT_TRUE(viewInfo.RepaintChangesInRect(&window, moved(viewInfo.ClientRect), nullptr));
+        EXPECT_EQ(window.InvalidRegion(), toRegion(moved(viewInfo.Bounds)) - toRegion(moved(viewInfo.ClientRect)));
+    }
+
     // A button more: the whole frame around the text.
     before.CopyFrom(viewInfo);
     AddButton(bkEllipsis, 10);
@@ -1044,6 +1053,17 @@ const LookCase kLooks[] = {
       "WWWFFFFFFFFFFFFW",
       "WWWFFFFFFFFFFFFW",
       "WWWWWWWWWWWWWWWW"}, 14},
+    // A transparent ultra-flat button at rest paints no frame around its face: what lies under it shows.
+    {"UltraFlatTransparentNormalEllipsis", btsUltraFlat, bkEllipsis, {-1, -1}, 0, true,
+     {"WW...........",
+      "WW.WWWWWWWWW.",
+      "WW.WWWWWWWWW.",
+      "WW.WWWWWWWWW.",
+      "WW.WTWWTWWTW.",
+      "WW.WWWWWWWWW.",
+      "WW.WWWWWWWWW.",
+      "WW.WWWWWWWWW.",
+      "WW..........."}, 11, ebtAlways},
     // A transparent button's face is the editor's background.
     {"FlatTransparentEllipsisShowsTheBackground", btsFlat, bkEllipsis, {-1, -1}, 0, true,
      {"WWHHHHHHHHHHS",
