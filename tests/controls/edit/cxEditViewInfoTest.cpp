@@ -1,3 +1,4 @@
+#include <set>
 #include "EditTestSupport.h"
 
 #include "controls/edit/cxTextEdit.h"
@@ -838,6 +839,86 @@ TEST_F(EditViewTest, ATextButtonAlignsItsCaptionAndAGlyphButtonCentresItsGlyph)
     EXPECT_LE(std::abs((ink.Top + ink.Bottom) - (b.Top + b.Bottom)), 3);
 }
 
+// A host's direct-access style lends its own font as it is, an editor's style adds its text
+// style: either way a bold caption of a text button is measured and painted bold.
+TEST_F(EditViewTest, TheCaptionOfATextButtonIsMeasuredAndPaintedInTheStylesFont)
+{
+    AddButton(bkText).SetCaption(QStringLiteral("Wide caption"));
+    TFont plain;
+    plain.SetSize(14);
+    TFont bold;
+    bold.Assign(&plain);
+    bold.SetStyle(fsBold);
+    const auto widthAndInk = [this](TcxEditStyle& style) {
+        style.SetColor(clWindow);
+        Reset(300, 30);
+        auto viewData = properties.CreateViewData(&style, false);
+        viewData->Calculate(*cx, {0, 0, 300, 30}, {-1, -1}, 0, 0, viewInfo, false);
+        viewInfo.PaintTo(*cx);
+        int ink = 0;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 300; ++x) ink += qGray(image.pixel(x, y)) < 100;
+        return std::pair{viewInfo.Button(0).Bounds.Width(), ink};
+    };
+    TcxEditStyle direct(nullptr, true);
+    direct.SetFont(&plain);
+    const auto [plainWidth, plainInk] = widthAndInk(direct);
+    direct.SetFont(&bold);
+    const auto [boldWidth, boldInk] = widthAndInk(direct);
+    EXPECT_GT(boldWidth, plainWidth);
+    EXPECT_GT(boldInk, plainInk);
+    Style().SetFont(&plain);
+    Style().SetTextStyle(fsBold);
+    const auto [styledWidth, styledInk] = widthAndInk(Style());
+    EXPECT_EQ(styledWidth, boldWidth);
+    EXPECT_EQ(styledInk, boldInk);
+}
+
+// A caption is laid out a pixel short of the button's right; in a host's cell it keeps a pixel
+// off the top and the bottom even when its font is too tall for the button.
+TEST_F(EditViewTest, ACaptionKeepsOffTheButtonsRightAndInACellOffItsTopAndBottom)
+{
+    Style().SetTransparentBorder(false);
+    Style().SetBorderStyle(cbsNone);
+    Style().SetColor(clWindow);
+    Style().SetButtonStyle(btsSimple);
+    Style().SetButtonTransparency(ebtAlways);
+    TcxEditButton& button = AddButton(bkText, 40);
+    button.SetCaption(QStringLiteral("Go"));
+    const auto inkLeft = [this] {
+        for (int x = 0; x < image.width(); ++x)
+            for (int y = 0; y < image.height(); ++y)
+                if (qGray(image.pixel(x, y)) < 100) return x;
+        return -1;
+    };
+    button.SetContentAlignment(taLeftJustify);
+    Paint(42, 21);
+    const int left = inkLeft();
+    button.SetContentAlignment(taRightJustify);
+    Paint(42, 21);
+    const int right = inkLeft();
+    ASSERT_GE(left, 0);
+    EXPECT_EQ(right - left, viewInfo.Button(0).Bounds.Width() - 1 - cx->WidthOfText(QStringLiteral("Go")));
+
+    TFont tall;
+    tall.SetSize(40);
+    Style().SetFont(&tall);
+    button.SetCaption(QStringLiteral("|"));
+    button.SetContentAlignment(taCenter);
+    Reset(42, 21);
+    auto viewData = properties.CreateViewData(&Style(), true);
+    viewData->Calculate(*cx, {0, 0, 42, 21}, {-1, -1}, 0, 0, viewInfo, false);
+    viewInfo.PaintTo(*cx);
+    const TRect b = viewInfo.Button(0).Bounds;
+    std::set<int> inkedRows;
+    for (int y = b.Top; y < b.Bottom; ++y)
+        for (int x = b.Left; x < b.Right; ++x)
+            if (qGray(image.pixel(x, y)) < 100) inkedRows.insert(y);
+    ASSERT_FALSE(inkedRows.empty());
+    EXPECT_EQ(*inkedRows.begin(), b.Top + 1);
+    EXPECT_EQ(*inkedRows.rbegin(), b.Bottom - 2);
+}
+
 // A host that moves a calculated cell paints it as one calculated where it now is.
 TEST_F(EditViewTest, AMovedViewPaintsAsOneCalculatedThere)
 {
@@ -920,6 +1001,7 @@ struct LookCase {
     int width = 11;  // of the button; the editor is two pixels wider
     TcxEditButtonTransparency transparency = ebtNone;
     bool left = false;  // the button on the left of the text
+    TColor color = clWindow;  // of the editor
 };
 
 class ButtonLookTest : public EditViewTest, public ::testing::WithParamInterface<LookCase> {};
@@ -929,7 +1011,7 @@ TEST_P(ButtonLookTest, PaintsThroughThePainterOfItsStyle)
     const LookCase& c = GetParam();
     Style().SetTransparentBorder(false);
     Style().SetBorderStyle(cbsNone);
-    Style().SetColor(clWindow);
+    Style().SetColor(c.color);
     Style().SetButtonStyle(c.style);
     Style().SetButtonTransparency(c.transparency);
     AddButton(c.kind, c.width, c.left).SetCaption("&W");
@@ -1118,6 +1200,18 @@ const LookCase kLooks[] = {
       "WWSWWWWWWWWWW",
       "WWSWWWWWWWWWW",
       "WWSWWWWWWWWWW"}, 11, ebtAlways},
+    // Pressed, a transparent hot-flat button keeps the editor's colour and its arrow, a pixel
+    // lower right, is the window colour.
+    {"HotFlatTransparentPressedDownOnAFaceColouredEditor", btsHotFlat, bkDown, {6, 4}, ssLeft, true,
+     {"FFSFFFFFFFFFF",
+      "FFSFFFFFFFFFF",
+      "FFSFFFFFFFFFF",
+      "FFSFFFFFFFFFF",
+      "FFSFFFWWWWWFF",
+      "FFSFFFFWWWFFF",
+      "FFSFFFFFWFFFF",
+      "FFSFFFFFFFFFF",
+      "FFSFFFFFFFFFF"}, 11, ebtAlways, false, clBtnFace},
     // A transparent simple button has no frame: its dots take the whole twelve pixels (big dots).
     {"SimpleTransparentEllipsisTakesTheWholeButton", btsSimple, bkEllipsis, {-1, -1}, 0, true,
      {"WWWWWWWWWWWWWW",
