@@ -694,6 +694,30 @@ TEST_F(EditViewTest, ChangesAreRepaintedWhereTheViewIsPaintedInTheHostsWindow)
     EXPECT_EQ(repainted(), toRegion(moved(viewInfo.Bounds)) - toRegion(moved(viewInfo.ClientRect)));
 }
 
+// A view whose look follows the editor's state (an image editor's empty frame, say) repaints its
+// frame when the state changed since the copy, and nothing when it did not.
+TEST_F(EditViewTest, AViewFollowingTheEditorsStateRepaintsOnlyWhenTheStateChanged)
+{
+    struct StateView : TcxCustomEditViewInfo {
+        bool StateChangeNeedsRepaint() const override { return true; }
+    };
+    Style().SetHotTrack(false);
+    StateView view, before;
+    const auto invalidates = [&] {
+        TCustomControl window(nullptr);
+        window.SetBounds(0, 0, 100, 30);
+        window.Update();
+        return view.RepaintChangesInRect(&window, view.ClientRect, &before);
+    };
+    auto viewData = properties.CreateViewData(&Style(), false);
+    viewData->Calculate(*cx, {0, 0, 80, 21}, {10, 10}, 0, 0, view, true);
+    ASSERT_TRUE(view.ContainerState & csfHot);
+    before.CopyFrom(view);
+    EXPECT_FALSE(invalidates());
+    viewData->Calculate(*cx, {0, 0, 80, 21}, {-1, -1}, 0, 0, view, true);
+    EXPECT_TRUE(invalidates());
+}
+
 // A button needs repainting when any of what it is painted from changed, and only then.
 TEST(EditButtonViewInfo, RepaintsForAChangeOfStyleStateBackgroundOrThemeState)
 {
