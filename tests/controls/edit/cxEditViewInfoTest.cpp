@@ -1402,6 +1402,44 @@ TEST_F(EditViewTest, ASkinnedBorderIsItsLineAndATransparentOneAPixel)
     }
 }
 
+// A skin that paints its captions red and moves a pressed one two pixels.
+class ShiftingCaptionSkin : public TcxUltraFlatLookAndFeelPainter {
+public:
+    int EditorButtonCaptionOffset() const override { return 2; }
+    TColor EditorButtonCaptionColor(TcxButtonState) const override { return clRed; }
+};
+
+TEST_F(EditViewTest, ASkinnedPressedCaptionMovesByTheSkinsOffset)
+{
+    static const ShiftingCaptionSkin skin;
+    ExtendedStylePainters()->Register("Shifting captions", &skin);
+    struct Unregister {
+        ~Unregister() { ExtendedStylePainters()->Unregister("Shifting captions"); }
+    } unregister;
+    Style().LookAndFeel().SetSkinName("Shifting captions");
+    AddButton(bkText, 30).SetCaption(QStringLiteral("Go"));
+    // The top left of the red caption with the pointer at `p`, the left button down or not.
+    const auto captionAt = [this](TPoint p, TShiftState shift) {
+        Reset(60, 21);
+        auto viewData = properties.CreateViewData(&Style(), false);
+        viewData->Calculate(*cx, {0, 0, 60, 21}, p, 0, shift, viewInfo, true);
+        viewInfo.PaintTo(*cx);
+        int left = 60, top = 21;
+        for (int y = 0; y < 21; ++y)
+            for (int x = 0; x < 60; ++x)
+                if (image.pixel(x, y) == ColorToQRgb(clRed)) {
+                    left = std::min(left, x);
+                    top = std::min(top, y);
+                }
+        return QPoint(left, top);
+    };
+    const QPoint normal = captionAt({-1, -1}, 0);
+    ASSERT_LT(normal.y(), 21);
+    const QPoint pressed = captionAt({45, 10}, ssLeft);
+    ASSERT_EQ(viewInfo.Button(0).State, ebsPressed);
+    EXPECT_EQ(pressed - normal, QPoint(2, 2));
+}
+
 }  // namespace
 
 namespace {
