@@ -541,8 +541,10 @@ TEST_F(MaskEditTest, PasteOfAWholeValue)
     const std::vector<Row> rows = {
         {TcxEditMaskKind::emkStandard, "(000) 000;1;_", "(123) 456", "(123) 45[6|"},
         {TcxEditMaskKind::emkStandard, "(000) 000;1;_", "123", "(123) [_|__"},
-        // The literal in the pasted text stands in the literal's place, though the places around it take any character.
+        // The literal in the pasted text stands in the literal's place, though the places around it take any
+        // character, whether the value keeps the literals or not.
         {TcxEditMaskKind::emkStandard, "cc-cc;1;_", "ab-cd", "ab-c[d|"},
+        {TcxEditMaskKind::emkStandard, "cc-cc;0;_", "ab-cd", "ab-c[d|"},
         {TcxEditMaskKind::emkRegExpr, "\\d+-\\d+", "12-34", "12-34|"},
         {TcxEditMaskKind::emkRegExprEx, "'+'\\d\\d'-'\\d\\d", "+12-34", "+12-34|"},
     };
