@@ -1440,6 +1440,22 @@ TEST_F(EditViewTest, ASkinnedPressedCaptionMovesByTheSkinsOffset)
     EXPECT_EQ(pressed - normal, QPoint(2, 2));
 }
 
+// Under visual styles an editor without a border keeps no themed frame: its text takes the whole
+// editor; with a border the themed frame is two pixels.
+TEST_F(EditViewTest, AThemedEditorWithoutABorderHasNoFrame)
+{
+    const Office11Scheme scheme;
+    Style().LookAndFeel().SetNativeStyle(true);
+    Style().SetTransparentBorder(false);
+    for (const auto& [border, width] : {std::pair{cbsNone, 0}, std::pair{cbsSingle, 2}}) {
+        SCOPED_TRACE(int(border));
+        Style().SetBorderStyle(border);
+        Calculate({0, 0, 80, 21});
+        ASSERT_TRUE(viewInfo.NativeStyle);
+        EXPECT_EQ(viewInfo.BorderRect, (TRect{width, width, 80 - width, 21 - width}));
+    }
+}
+
 }  // namespace
 
 namespace {
