@@ -1,4 +1,7 @@
+#include <set>
 #include "EditTestSupport.h"
+
+#include "controls/edit/cxTextEdit.h"
 
 #include <gtest/gtest.h>
 
@@ -117,6 +120,8 @@ const PlacementCase kPlacements[] = {
          t.AddButton(bkGlyph).SetGlyph(&glyph);
      },
      {0, 0, 80, 21}, {{66, 2, 78, 19}}, {2, 2, 66, 19}},
+    {"ALeftButtonWiderThanTheEditorLeavesTheTextWhereItsVisiblePartEnds",
+     [](EditViewTest& t) { t.AddButton(bkDown, 30, true); }, {0, 0, 24, 21}, {{2, 2, 32, 19}}, {22, 2, 22, 19}},
     {"ANarrowerWidthThanTheMarginsIsTheMargins",
      [](EditViewTest& t) { t.AddButton(bkEllipsis, 2); },
      {0, 0, 80, 21}, {{74, 2, 78, 19}}, {2, 2, 74, 19}},
@@ -193,6 +198,17 @@ TEST_F(EditViewTest, ATooNarrowEditorKeepsTheButtonsBoundsButShowsOnlyWhatFits)
     EXPECT_EQ(viewInfo.Button(0).Bounds, (TRect{-8, 2, 7, 19}));
     EXPECT_EQ(viewInfo.Button(0).VisibleBounds, (TRect{2, 2, 7, 19}));
     EXPECT_EQ(viewInfo.PartBounds(0), viewInfo.Button(0).Bounds);  // where its hint belongs
+    // A copy kept to compare with clips the button as the view does.
+    TcxCustomEditViewInfo copy;
+    copy.CopyFrom(viewInfo);
+    EXPECT_EQ(copy.Button(0).VisibleBounds, (TRect{2, 2, 7, 19}));
+    // Its hint belongs to the whole button, the part out of sight included.
+    properties.Buttons().ButtonAt(0)->SetHint("Open");
+    Calculate({0, 0, 24, 21});
+    QString hint;
+    TRect hintRect;
+    EXPECT_TRUE(viewInfo.HintAt({4, 10}, hint, hintRect));
+    EXPECT_EQ(hintRect, (TRect{-8, 2, 7, 19}));
     // Painted, the part that does not fit leaves the border alone.
     Paint(24, 21);
     const QImage withButtons = image.copy();
@@ -242,6 +258,11 @@ TEST_F(EditViewTest, ButtonsSharingTheWidthAreAllOnTheRight)
     ASSERT_EQ(viewInfo.ButtonCount(), 2);
     EXPECT_FALSE(viewInfo.Button(0).LeftAlignment);
     EXPECT_FALSE(viewInfo.Button(1).LeftAlignment);
+    // Side by side, they have one outer edge each.
+    EXPECT_TRUE(viewInfo.Button(0).Leftmost);
+    EXPECT_FALSE(viewInfo.Button(0).Rightmost);
+    EXPECT_FALSE(viewInfo.Button(1).Leftmost);
+    EXPECT_TRUE(viewInfo.Button(1).Rightmost);
     properties.SetButtonsViewMode(bvsNormal);
     Calculate({10, 0, 90, 21});
     EXPECT_EQ(viewInfo.ClientRect.Left, viewInfo.Button(0).VisibleBounds.Right);
@@ -656,6 +677,45 @@ TEST_F(EditViewTest, ChangesAreRepaintedWhereTheViewIsPaintedInTheHostsWindow)
     Style().SetBorderStyle(cbsFlat);
     calculate({70, 10});
     EXPECT_EQ(repainted(), toRegion(moved(viewInfo.Bounds)) - toRegion(moved(viewInfo.BorderRect)));
+
+    // Nothing to compare with: the whole frame around the text, reported as repainted.
+    {
+        TCustomControl window(nullptr);
+        window.SetBounds(0, 0, 200, 80);
+        window.Update();
+        EXPECT_TRUE(viewInfo.RepaintChangesInRect(&window, moved(viewInfo.ClientRect), nullptr));
+        EXPECT_EQ(window.InvalidRegion(), toRegion(moved(viewInfo.Bounds)) - toRegion(moved(viewInfo.ClientRect)));
+    }
+
+    // A button more: the whole frame around the text.
+    before.CopyFrom(viewInfo);
+    AddButton(bkEllipsis, 10);
+    calculate({70, 10});
+    EXPECT_EQ(repainted(), toRegion(moved(viewInfo.Bounds)) - toRegion(moved(viewInfo.ClientRect)));
+}
+
+// A view whose look follows the editor's state (an image editor's empty frame, say) repaints its
+// frame when the state changed since the copy, and nothing when it did not.
+TEST_F(EditViewTest, AViewFollowingTheEditorsStateRepaintsOnlyWhenTheStateChanged)
+{
+    struct StateView : TcxCustomEditViewInfo {
+        bool StateChangeNeedsRepaint() const override { return true; }
+    };
+    Style().SetHotTrack(false);
+    StateView view, before;
+    const auto invalidates = [&] {
+        TCustomControl window(nullptr);
+        window.SetBounds(0, 0, 100, 30);
+        window.Update();
+        return view.RepaintChangesInRect(&window, view.ClientRect, &before);
+    };
+    auto viewData = properties.CreateViewData(&Style(), false);
+    viewData->Calculate(*cx, {0, 0, 80, 21}, {10, 10}, 0, 0, view, true);
+    ASSERT_TRUE(view.ContainerState & csfHot);
+    before.CopyFrom(view);
+    EXPECT_FALSE(invalidates());
+    viewData->Calculate(*cx, {0, 0, 80, 21}, {-1, -1}, 0, 0, view, true);
+    EXPECT_TRUE(invalidates());
 }
 
 // A button needs repainting when any of what it is painted from changed, and only then.
@@ -803,6 +863,86 @@ TEST_F(EditViewTest, ATextButtonAlignsItsCaptionAndAGlyphButtonCentresItsGlyph)
     EXPECT_LE(std::abs((ink.Top + ink.Bottom) - (b.Top + b.Bottom)), 3);
 }
 
+// A host's direct-access style lends its own font as it is, an editor's style adds its text
+// style: either way a bold caption of a text button is measured and painted bold.
+TEST_F(EditViewTest, TheCaptionOfATextButtonIsMeasuredAndPaintedInTheStylesFont)
+{
+    AddButton(bkText).SetCaption(QStringLiteral("Wide caption"));
+    TFont plain;
+    plain.SetSize(14);
+    TFont bold;
+    bold.Assign(&plain);
+    bold.SetStyle(fsBold);
+    const auto widthAndInk = [this](TcxEditStyle& style) {
+        style.SetColor(clWindow);
+        Reset(300, 30);
+        auto viewData = properties.CreateViewData(&style, false);
+        viewData->Calculate(*cx, {0, 0, 300, 30}, {-1, -1}, 0, 0, viewInfo, false);
+        viewInfo.PaintTo(*cx);
+        int ink = 0;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 300; ++x) ink += qGray(image.pixel(x, y)) < 100;
+        return std::pair{viewInfo.Button(0).Bounds.Width(), ink};
+    };
+    TcxEditStyle direct(nullptr, true);
+    direct.SetFont(&plain);
+    const auto [plainWidth, plainInk] = widthAndInk(direct);
+    direct.SetFont(&bold);
+    const auto [boldWidth, boldInk] = widthAndInk(direct);
+    EXPECT_GT(boldWidth, plainWidth);
+    EXPECT_GT(boldInk, plainInk);
+    Style().SetFont(&plain);
+    Style().SetTextStyle(fsBold);
+    const auto [styledWidth, styledInk] = widthAndInk(Style());
+    EXPECT_EQ(styledWidth, boldWidth);
+    EXPECT_EQ(styledInk, boldInk);
+}
+
+// A caption is laid out a pixel short of the button's right; in a host's cell it keeps a pixel
+// off the top and the bottom even when its font is too tall for the button.
+TEST_F(EditViewTest, ACaptionKeepsOffTheButtonsRightAndInACellOffItsTopAndBottom)
+{
+    Style().SetTransparentBorder(false);
+    Style().SetBorderStyle(cbsNone);
+    Style().SetColor(clWindow);
+    Style().SetButtonStyle(btsSimple);
+    Style().SetButtonTransparency(ebtAlways);
+    TcxEditButton& button = AddButton(bkText, 40);
+    button.SetCaption(QStringLiteral("Go"));
+    const auto inkLeft = [this] {
+        for (int x = 0; x < image.width(); ++x)
+            for (int y = 0; y < image.height(); ++y)
+                if (qGray(image.pixel(x, y)) < 100) return x;
+        return -1;
+    };
+    button.SetContentAlignment(taLeftJustify);
+    Paint(42, 21);
+    const int left = inkLeft();
+    button.SetContentAlignment(taRightJustify);
+    Paint(42, 21);
+    const int right = inkLeft();
+    ASSERT_GE(left, 0);
+    EXPECT_EQ(right - left, viewInfo.Button(0).Bounds.Width() - 1 - cx->WidthOfText(QStringLiteral("Go")));
+
+    TFont tall;
+    tall.SetSize(40);
+    Style().SetFont(&tall);
+    button.SetCaption(QStringLiteral("|"));
+    button.SetContentAlignment(taCenter);
+    Reset(42, 21);
+    auto viewData = properties.CreateViewData(&Style(), true);
+    viewData->Calculate(*cx, {0, 0, 42, 21}, {-1, -1}, 0, 0, viewInfo, false);
+    viewInfo.PaintTo(*cx);
+    const TRect b = viewInfo.Button(0).Bounds;
+    std::set<int> inkedRows;
+    for (int y = b.Top; y < b.Bottom; ++y)
+        for (int x = b.Left; x < b.Right; ++x)
+            if (qGray(image.pixel(x, y)) < 100) inkedRows.insert(y);
+    ASSERT_FALSE(inkedRows.empty());
+    EXPECT_EQ(*inkedRows.begin(), b.Top + 1);
+    EXPECT_EQ(*inkedRows.rbegin(), b.Bottom - 2);
+}
+
 // A host that moves a calculated cell paints it as one calculated where it now is.
 TEST_F(EditViewTest, AMovedViewPaintsAsOneCalculatedThere)
 {
@@ -885,6 +1025,7 @@ struct LookCase {
     int width = 11;  // of the button; the editor is two pixels wider
     TcxEditButtonTransparency transparency = ebtNone;
     bool left = false;  // the button on the left of the text
+    TColor color = clWindow;  // of the editor
 };
 
 class ButtonLookTest : public EditViewTest, public ::testing::WithParamInterface<LookCase> {};
@@ -894,7 +1035,7 @@ TEST_P(ButtonLookTest, PaintsThroughThePainterOfItsStyle)
     const LookCase& c = GetParam();
     Style().SetTransparentBorder(false);
     Style().SetBorderStyle(cbsNone);
-    Style().SetColor(clWindow);
+    Style().SetColor(c.color);
     Style().SetButtonStyle(c.style);
     Style().SetButtonTransparency(c.transparency);
     AddButton(c.kind, c.width, c.left).SetCaption("&W");
@@ -1006,6 +1147,29 @@ const LookCase kLooks[] = {
       "WWWFFFFFFFFFFFFW",
       "WWWFFFFFFFFFFFFW",
       "WWWWWWWWWWWWWWWW"}, 14},
+    // The ultra-flat face lies inside a frame of the background: fourteen pixels make a face of ten
+    // and small dots.
+    {"UltraFlatNormalEllipsisOfFourteenPixelsHasSmallDots", btsUltraFlat, bkEllipsis, {-1, -1}, 0, true,
+     {"WWWWWWWWWWWWWWWW",
+      "WWWFFFFFFFFFFFFW",
+      "WWWFFFFFFFFFFFFW",
+      "WWWFFFFFFFFFFFFW",
+      "WWWFFTFFTFFTFFFW",
+      "WWWFFFFFFFFFFFFW",
+      "WWWFFFFFFFFFFFFW",
+      "WWWFFFFFFFFFFFFW",
+      "WWWWWWWWWWWWWWWW"}, 14},
+    // A transparent ultra-flat button at rest paints no frame around its face: what lies under it shows.
+    {"UltraFlatTransparentNormalEllipsis", btsUltraFlat, bkEllipsis, {-1, -1}, 0, true,
+     {"WW...........",
+      "WW.WWWWWWWWW.",
+      "WW.WWWWWWWWW.",
+      "WW.WWWWWWWWW.",
+      "WW.WTWWTWWTW.",
+      "WW.WWWWWWWWW.",
+      "WW.WWWWWWWWW.",
+      "WW.WWWWWWWWW.",
+      "WW..........."}, 11, ebtAlways},
     // A transparent button's face is the editor's background.
     {"FlatTransparentEllipsisShowsTheBackground", btsFlat, bkEllipsis, {-1, -1}, 0, true,
      {"WWHHHHHHHHHHS",
@@ -1060,6 +1224,18 @@ const LookCase kLooks[] = {
       "WWSWWWWWWWWWW",
       "WWSWWWWWWWWWW",
       "WWSWWWWWWWWWW"}, 11, ebtAlways},
+    // Pressed, a transparent hot-flat button keeps the editor's colour and its arrow, a pixel
+    // lower right, is the window colour.
+    {"HotFlatTransparentPressedDownOnAFaceColouredEditor", btsHotFlat, bkDown, {6, 4}, ssLeft, true,
+     {"FFSFFFFFFFFFF",
+      "FFSFFFFFFFFFF",
+      "FFSFFFFFFFFFF",
+      "FFSFFFFFFFFFF",
+      "FFSFFFWWWWWFF",
+      "FFSFFFFWWWFFF",
+      "FFSFFFFFWFFFF",
+      "FFSFFFFFFFFFF",
+      "FFSFFFFFFFFFF"}, 11, ebtAlways, false, clBtnFace},
     // A transparent simple button has no frame: its dots take the whole twelve pixels (big dots).
     {"SimpleTransparentEllipsisTakesTheWholeButton", btsSimple, bkEllipsis, {-1, -1}, 0, true,
      {"WWWWWWWWWWWWWW",
@@ -1226,6 +1402,60 @@ TEST_F(EditViewTest, ASkinnedBorderIsItsLineAndATransparentOneAPixel)
     }
 }
 
+// A skin that paints its captions red and moves a pressed one two pixels.
+class ShiftingCaptionSkin : public TcxUltraFlatLookAndFeelPainter {
+public:
+    int EditorButtonCaptionOffset() const override { return 2; }
+    TColor EditorButtonCaptionColor(TcxButtonState) const override { return clRed; }
+};
+
+TEST_F(EditViewTest, ASkinnedPressedCaptionMovesByTheSkinsOffset)
+{
+    static const ShiftingCaptionSkin skin;
+    ExtendedStylePainters()->Register("Shifting captions", &skin);
+    struct Unregister {
+        ~Unregister() { ExtendedStylePainters()->Unregister("Shifting captions"); }
+    } unregister;
+    Style().LookAndFeel().SetSkinName("Shifting captions");
+    AddButton(bkText, 30).SetCaption(QStringLiteral("Go"));
+    // The top left of the red caption with the pointer at `p`, the left button down or not.
+    const auto captionAt = [this](TPoint p, TShiftState shift) {
+        Reset(60, 21);
+        auto viewData = properties.CreateViewData(&Style(), false);
+        viewData->Calculate(*cx, {0, 0, 60, 21}, p, 0, shift, viewInfo, true);
+        viewInfo.PaintTo(*cx);
+        int left = 60, top = 21;
+        for (int y = 0; y < 21; ++y)
+            for (int x = 0; x < 60; ++x)
+                if (image.pixel(x, y) == ColorToQRgb(clRed)) {
+                    left = std::min(left, x);
+                    top = std::min(top, y);
+                }
+        return QPoint(left, top);
+    };
+    const QPoint normal = captionAt({-1, -1}, 0);
+    ASSERT_LT(normal.y(), 21);
+    const QPoint pressed = captionAt({45, 10}, ssLeft);
+    ASSERT_EQ(viewInfo.Button(0).State, ebsPressed);
+    EXPECT_EQ(pressed - normal, QPoint(2, 2));
+}
+
+// Under visual styles an editor without a border keeps no themed frame: its text takes the whole
+// editor; with a border the themed frame is two pixels.
+TEST_F(EditViewTest, AThemedEditorWithoutABorderHasNoFrame)
+{
+    const Office11Scheme scheme;
+    Style().LookAndFeel().SetNativeStyle(true);
+    Style().SetTransparentBorder(false);
+    for (const auto& [border, width] : {std::pair{cbsNone, 0}, std::pair{cbsSingle, 2}}) {
+        SCOPED_TRACE(int(border));
+        Style().SetBorderStyle(border);
+        Calculate({0, 0, 80, 21});
+        ASSERT_TRUE(viewInfo.NativeStyle);
+        EXPECT_EQ(viewInfo.BorderRect, (TRect{width, width, 80 - width, 21 - width}));
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -1244,6 +1474,269 @@ TEST_F(EditViewTest, AHostsPaintHandlerComesBeforeTheView)
     viewInfo.PaintTo(*cx);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(image.pixel(40, 10), ColorToQRgb(viewInfo.BackgroundColor));
+}
+
+// A live editor that tracks the pointer is hot under it or focused, else at rest; a host's cell
+// does not track.
+TEST_F(EditViewTest, HotTrackingStateIsHotUnderThePointerOrFocused)
+{
+    Style().SetHotTrack(true);
+    Calculate({0, 0, 80, 21});
+    EXPECT_EQ(viewInfo.HotState, 1);
+    Calculate({0, 0, 80, 21}, {30, 10});
+    EXPECT_EQ(viewInfo.HotState, 2);
+    Calculate({0, 0, 80, 21}, {-1, -1}, 0, false, true);
+    EXPECT_EQ(viewInfo.HotState, 2);
+    Reset(80, 21);
+    auto viewData = properties.CreateViewData(&Style(), true);
+    viewData->Calculate(*cx, {0, 0, 80, 21}, {30, 10}, 0, 0, viewInfo, false);
+    EXPECT_EQ(viewInfo.HotState, 0);
+}
+
+// A host's own text colour (a selected cell) wins over the style's.
+TEST_F(EditViewTest, AHostsTextColourWinsOverTheStyles)
+{
+    Style().SetTextColor(clNavy);
+    Reset(80, 21);
+    auto viewData = properties.CreateViewData(&Style(), true);
+    viewData->Calculate(*cx, {0, 0, 80, 21}, {-1, -1}, 0, 0, viewInfo, false);
+    EXPECT_EQ(viewInfo.TextColor, clNavy);
+    viewData->DefaultTextColor = clHighlightText;
+    viewData->Calculate(*cx, {0, 0, 80, 21}, {-1, -1}, 0, 0, viewInfo, false);
+    EXPECT_EQ(viewInfo.TextColor, clHighlightText);
+}
+
+// In a host's cell the buttons and the text sit inside the border the host draws, and the style's
+// shadow is not the cell's.
+TEST_F(EditViewTest, InPlaceButtonsSitInsideTheHostsBorderWithoutAShadow)
+{
+    Style().SetShadow(true);
+    AddButton(bkDown, 15);
+    Reset(80, 21);
+    auto viewData = properties.CreateViewData(&Style(), true);
+    viewData->InplaceBorderRect = {1, 1, 1, 1};
+    viewData->Calculate(*cx, {0, 0, 80, 21}, {-1, -1}, 0, 0, viewInfo, false);
+    ASSERT_EQ(viewInfo.ButtonCount(), 1);
+    EXPECT_EQ(viewInfo.Button(0).Bounds, (TRect{64, 1, 79, 20}));
+    EXPECT_EQ(viewInfo.ClientRect, (TRect{1, 1, 64, 20}));
+    EXPECT_FALSE(viewInfo.Shadow);
+}
+
+// A horizontal scroll bar (a memo's) takes its height from the bottom of the text area.
+TEST_F(EditViewTest, AScrollBarsHeightComesOffTheTextArea)
+{
+    AddButton(bkDown, 15);
+    Reset(80, 40);
+    auto viewData = properties.CreateViewData(&Style(), false);
+    viewData->HScrollBarHeight = 6;
+    viewData->Calculate(*cx, {0, 0, 80, 40}, {-1, -1}, 0, 0, viewInfo, false);
+    EXPECT_EQ(viewInfo.ClientRect, (TRect{2, 2, 63, 32}));
+}
+
+// Measured for a width narrower than its frame, the editor is that width.
+TEST_F(EditViewTest, AnEditorMeasuredNarrowerThanItsFrameIsThatWide)
+{
+    AddButton(bkDown, 15);
+    Reset(10, 10);
+    TcxEditSizeProperties params;
+    params.Width = 10;
+    EXPECT_EQ(properties.EditSizeFor(*cx, &Style(), false, params, Variant()).cx, 10);
+}
+
+// Measured with its width following the buttons, an editor is as wide as its buttons whatever its text.
+TEST_F(EditViewTest, AnEditorWhoseWidthFollowsTheButtonsIsMeasuredWithoutItsText)
+{
+    TcxTextEditProperties text(nullptr);
+    text.SetButtonsViewMode(bvsButtonsAutoWidth);
+    text.Buttons().AddButton()->SetWidth(15);
+    Reset(10, 10);
+    const int empty = text.EditSizeFor(*cx, &Style(), false, {}, Variant(QString())).cx;
+    EXPECT_EQ(text.EditSizeFor(*cx, &Style(), false, {}, Variant(QStringLiteral("A much longer text"))).cx, empty);
+}
+
+// A live editor's text button does not make it taller: its font is the editor's own.
+TEST_F(EditViewTest, ALiveTextButtonsCaptionDoesNotSetTheHeight)
+{
+    Style().SetButtonStyle(bts3D);
+    Style().Font().SetSize(20);
+    TcxEditButton& button = AddButton(bkText);
+    Reset(10, 10);
+    const int withoutCaption = properties.EditSizeFor(*cx, &Style(), false, {}, Variant()).cy;
+    button.SetCaption("Clear");
+    EXPECT_EQ(properties.EditSizeFor(*cx, &Style(), false, {}, Variant()).cy, withoutCaption);
+}
+
+// Only a host's cell lets a handler paint the background; a live editor paints its own.
+TEST_F(EditViewTest, ABackgroundHandlerIsAHostsCellsOnly)
+{
+    Style().SetColor(clWindow);
+    int calls = 0;
+    viewInfo.OnDrawBackground = [&](TcxCustomEditViewInfo*, TcxCanvas& canvas, bool& done) {
+        ++calls;
+        canvas.FillRectangleWithColor({0, 0, 80, 21}, clRed);
+        done = true;
+    };
+    Reset(80, 21);
+    Calculate({0, 0, 80, 21});
+    viewInfo.PaintTo(*cx);
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(image.pixel(20, 10), ColorToQRgb(clWindow));
+    auto viewData = properties.CreateViewData(&Style(), true);
+    viewData->Calculate(*cx, {0, 0, 80, 21}, {-1, -1}, 0, 0, viewInfo, false);
+    viewInfo.PaintTo(*cx);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(image.pixel(20, 10), ColorToQRgb(clRed));
+}
+
+// A new theme state (idle to hot, say) repaints the whole themed frame.
+TEST_F(EditViewTest, ANewThemeStateRepaintsTheWholeEditor)
+{
+    Style().SetHotTrack(false);
+    AddButton(bkDown, 15);
+    Calculate({0, 0, 80, 21});
+    TcxCustomEditViewInfo before;
+    before.CopyFrom(viewInfo);
+    viewInfo.NativeState = before.NativeState + 1;
+    EXPECT_EQ(viewInfo.ChangedRegionSince(before)->BoundsRect(), (TRect{0, 0, 80, 21}));
+}
+
+// In a host's cell the list's border follows the look; a live editor's follows its border.
+TEST_F(EditViewTest, AnInPlaceEditorsPopupBorderFollowsTheLook)
+{
+    TForm form;
+    auto* edit = CreateHeld<TcxTextEdit>(&form);
+    edit->Style().LookAndFeel().SetKind(lfFlat);
+    edit->Style().SetBorderStyle(cbsSingle);
+    Reset(80, 21);
+    for (const bool inPlace : {true, false}) {
+        SCOPED_TRACE(inPlace);
+        auto viewData = edit->Properties().CreateViewData(&edit->EditStyle(), inPlace);
+        viewData->Edit = edit;
+        viewData->Calculate(*cx, {0, 0, 80, 21}, {-1, -1}, 0, 0, viewInfo, false);
+        EXPECT_EQ(viewInfo.PopupBorderStyle, inPlace ? epbsFlat : epbsSingle);
+    }
+}
+
+// At design time a button under the pointer stays as it is.
+TEST_F(EditViewTest, AtDesignTimeAButtonIsNotHotUnderThePointer)
+{
+    AddButton(bkDown, 15);
+    Reset(80, 21);
+    auto viewData = properties.CreateViewData(&Style(), false);
+    viewData->IsDesigning = true;
+    viewData->Calculate(*cx, {0, 0, 80, 21}, {70, 10}, 0, 0, viewInfo, true);
+    EXPECT_EQ(viewInfo.Button(0).State, ebsNormal);
+    EXPECT_EQ(viewInfo.HotButton, -1);
+    EXPECT_EQ(viewInfo.ContainerState, csfNormal);
+    // Disabled, it shows disabled at design time too.
+    viewData->Enabled = false;
+    viewData->Calculate(*cx, {0, 0, 80, 21}, {70, 10}, 0, 0, viewInfo, true);
+    EXPECT_EQ(viewInfo.ContainerState, csfDisabled);
+}
+
+// In a host's cell the buttons take the look's style whatever the style's border.
+TEST_F(EditViewTest, InPlaceTheButtonStyleFollowsTheLook)
+{
+    Style().SetBorderStyle(cbsSingle);
+    Style().LookAndFeel().SetKind(lfFlat);
+    AddButton(bkDown, 15);
+    Reset(80, 21);
+    for (const bool inPlace : {true, false}) {
+        auto viewData = properties.CreateViewData(&Style(), inPlace);
+        viewData->Calculate(*cx, {0, 0, 80, 21}, {-1, -1}, 0, 0, viewInfo, false);
+        EXPECT_EQ(viewInfo.Button(0).Style, inPlace ? btsFlat : btsHotFlat) << inPlace;
+    }
+}
+
+// A disabled glyph button draws its glyph greyed.
+TEST_F(EditViewTest, ADisabledGlyphButtonGreysItsGlyph)
+{
+    Style().SetButtonStyle(bts3D);
+    TBitmap glyph(8, 8, TPixelFormat::pf32bit);
+    glyph.Canvas().Brush().SetColor(clRed);
+    glyph.Canvas().FillRect({0, 0, 8, 8});
+    AddButton(bkGlyph, 15).SetGlyph(&glyph);
+    const auto painted = [this](bool enabled) {
+        Reset(80, 21);
+        auto viewData = properties.CreateViewData(&Style(), false);
+        viewData->Enabled = enabled;
+        viewData->Calculate(*cx, {0, 0, 80, 21}, {-1, -1}, 0, 0, viewInfo, false);
+        viewInfo.PaintTo(*cx);
+        const TRect b = viewInfo.Button(0).Bounds;
+        return image.pixel((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2);
+    };
+    EXPECT_EQ(painted(true), ColorToQRgb(clRed));
+    EXPECT_NE(painted(false), ColorToQRgb(clRed));
+}
+
+// A host may give the width of a button that has none of its own.
+TEST_F(EditViewTest, AHostGivesTheWidthOfAButtonWithoutOne)
+{
+    AddButton(bkDown);
+    Reset(80, 21);
+    auto viewData = properties.CreateViewData(&Style(), false);
+    viewData->OnGetDefaultButtonWidth = [](platform::TObject*, int, int& width) { width = 20; };
+    viewData->Calculate(*cx, {0, 0, 80, 21}, {-1, -1}, 0, 0, viewInfo, false);
+    EXPECT_EQ(viewInfo.Button(0).Bounds, (TRect{58, 2, 78, 19}));
+}
+
+// A handler that paints a button's background itself keeps what it painted.
+TEST_F(EditViewTest, AButtonBackgroundPaintedByAHandlerStays)
+{
+    Style().SetButtonStyle(bts3D);
+    AddButton(bkEllipsis, 15);
+    viewInfo.OnDrawButtonBackground = [](TcxCustomEditViewInfo*, TcxCanvas& canvas, const TRect& r, int, bool& done) {
+        canvas.FillRectangleWithColor(r, clRed);
+        done = true;
+    };
+    Reset(80, 21);
+    Calculate({0, 0, 80, 21});
+    viewInfo.PaintTo(*cx);
+    const TRect b = viewInfo.Button(0).Bounds;
+    EXPECT_EQ(image.pixel(b.Left + 3, b.Top + 3), ColorToQRgb(clRed));
+}
+
+// Another border style repaints the whole editor, though its colour stayed.
+TEST_F(EditViewTest, ANewBorderStyleRepaintsTheWholeEditor)
+{
+    Style().SetHotTrack(false);
+    Style().SetTransparentBorder(false);
+    Style().SetBorderStyle(cbsSingle);
+    AddButton(bkDown, 15);
+    Calculate({0, 0, 80, 21});
+    TcxCustomEditViewInfo before;
+    before.CopyFrom(viewInfo);
+    Style().SetBorderStyle(cbsFlat);
+    Calculate({0, 0, 80, 21});
+    ASSERT_EQ(viewInfo.BorderColor, before.BorderColor);
+    EXPECT_EQ(viewInfo.ChangedRegionSince(before)->BoundsRect(), (TRect{0, 0, 80, 21}));
+}
+
+// A handler that draws a button itself keeps what it drew; a button out of sight is not drawn.
+TEST_F(EditViewTest, AButtonDrawnByAHandlerStaysAndOneOutOfSightIsNotDrawn)
+{
+    Style().SetButtonStyle(bts3D);
+    AddButton(bkEllipsis, 15);
+    AddButton(bkDown, 15);
+    std::vector<int> drawn;
+    viewInfo.OnDrawButton = [&](TcxCustomEditViewInfo* sender, TcxCanvas& canvas, int index, bool& done) {
+        drawn.push_back(index);
+        canvas.FillRectangleWithColor(sender->Button(index).VisibleBounds, clRed);
+        done = true;
+    };
+    Reset(80, 21);
+    Calculate({0, 0, 80, 21});
+    viewInfo.PaintTo(*cx);
+    EXPECT_EQ(drawn, (std::vector<int>{0, 1}));
+    const TRect b = viewInfo.Button(1).Bounds;
+    EXPECT_EQ(image.pixel(b.Left + 3, b.Top + 3), ColorToQRgb(clRed));
+    // Narrower than the right button: the other is out of sight.
+    drawn.clear();
+    Reset(19, 21);
+    Calculate({0, 0, 19, 21});
+    ASSERT_TRUE(viewInfo.Button(0).VisibleBounds.IsEmpty());
+    viewInfo.PaintTo(*cx);
+    EXPECT_EQ(drawn, (std::vector<int>{1}));
 }
 
 }  // namespace

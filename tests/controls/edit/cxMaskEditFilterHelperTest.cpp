@@ -1,6 +1,7 @@
 #include "EditTestSupport.h"
 
 #include "controls/edit/cxButtonEdit.h"
+#include "controls/edit/cxEdit_Repository.h"
 #include "controls/edit/cxMaskEdit.h"
 
 #include "platform/Forms.h"
@@ -37,6 +38,11 @@ TEST(MaskEditFilterHelper, TheUnitsRegisterTheTextAndMaskHelpers)
                   TcxFilterMaskEditHelper::StaticClass());
         EXPECT_EQ(TcxFilterMaskEditHelper::StaticClass()->EditClassForFilter(), TcxMaskEdit::StaticClass());
         EXPECT_EQ(TcxFilterTextEditHelper::StaticClass()->EditClassForFilter(), TcxTextEdit::StaticClass());
+        // A designer lists the masked editor's properties under its own name.
+        const TcxRegisteredClasses& registry = EditPropertiesClassRegistry();
+        const int index = registry.IndexOfClass(TcxMaskEditProperties::StaticClass());
+        ASSERT_GE(index, 0);
+        EXPECT_EQ(registry.GetDescription(index), "MaskEdit");
     }
     EXPECT_EQ(FilterEditsControllerIfAny(), nullptr);
 }

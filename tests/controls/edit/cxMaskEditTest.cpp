@@ -3,6 +3,7 @@
 
 #include "TestSupport.h"
 
+#include "controls/edit/cxEdit_Repository.h"
 #include "controls/edit/cxMaskEdit.h"
 
 #include "platform/ApplicationCore.h"
@@ -15,6 +16,7 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -232,6 +234,15 @@ TEST_F(MaskEditTest, KeysLeaveTheMaskedTextStepByStep)
          {"[_|_-__", "12-34|", "[1|2-34", "[12|-34", "[12-|34", "[_|_-34", "5[_|-34"}, 0},
         {"standard: a literal closing the mask is skipped like the others", TcxEditMaskKind::emkStandard,
          "(000);1;_", {Pressed(Qt::Key_Home), Typed("12"), Typed("3")}, {"([_|__)", "(12[_|)", "(123)|"}, 0},
+        {"standard: Ctrl+Shift+Right selects on to the end", TcxEditMaskKind::emkStandard, "000;1;_",
+         {Pressed(Qt::Key_Home), Pressed(Qt::Key_Right, M::ControlModifier | M::ShiftModifier)}, {"[_|__", "[___|"}, 0},
+        {"standard: Delete blanks a selection that ends on a blank", TcxEditMaskKind::emkStandard, "000;1;_",
+         {Pressed(Qt::Key_Home), Typed("1"), Pressed(Qt::Key_Home), Pressed(Qt::Key_Right, M::ShiftModifier),
+          Pressed(Qt::Key_Right, M::ShiftModifier), Pressed(Qt::Key_Delete)},
+         {"[_|__", "1[_|_", "[1|__", "[1_|_", "[1__|", "[_|__"}, 0},
+        {"standard: Alt+Backspace is no backspace", TcxEditMaskKind::emkStandard, "00-00;1;_",
+         {Pressed(Qt::Key_Home), Typed("1234"), Pressed(Qt::Key_Backspace, M::AltModifier)},
+         {"[_|_-__", "12-34|", "12-34|"}, 0},
         {"standard: Ctrl+Shift+Left selects back to the start", TcxEditMaskKind::emkStandard, "000;1;_",
          {Pressed(Qt::Key_Home), Typed("123"), Pressed(Qt::Key_Left, M::ControlModifier | M::ShiftModifier)},
          {"[_|__", "123|", "|123["}, 0},
@@ -253,10 +264,11 @@ TEST_F(MaskEditTest, KeysLeaveTheMaskedTextStepByStep)
         {"regular expression: refused characters beep", TcxEditMaskKind::emkRegExpr, "\\d+(-\\d+)?",
          {Typed("12a-"), Typed("x3"), Pressed(Qt::Key_Left), Pressed(Qt::Key_Backspace)},
          {"12-|", "12-3|", "12-|3", "12|3"}, 2},
-        {"regular expression: a key in the middle that the rest would not fit is refused",
+        {"regular expression: a key in the middle that the rest would not fit is refused, the next one taken",
          TcxEditMaskKind::emkRegExpr, "\\d+-\\d+",
-         {Typed("12-34"), Pressed(Qt::Key_Left), Pressed(Qt::Key_Left), Pressed(Qt::Key_Left), Typed("-")},
-         {"12-34|", "12-3|4", "12-|34", "12|-34", "12|-34"}, 1},
+         {Typed("12-34"), Pressed(Qt::Key_Left), Pressed(Qt::Key_Left), Pressed(Qt::Key_Left), Typed("-"),
+          Typed("5")},
+         {"12-34|", "12-3|4", "12-|34", "12|-34", "12|-34", "125|-34"}, 1},
         {"regular expression: an edit in the middle keeps the rest", TcxEditMaskKind::emkRegExpr, "\\d+-\\d+",
          {Typed("12-34"), Pressed(Qt::Key_Home), Pressed(Qt::Key_Right), Typed("5"), Pressed(Qt::Key_Backspace),
           Pressed(Qt::Key_Delete)},
@@ -266,6 +278,10 @@ TEST_F(MaskEditTest, KeysLeaveTheMaskedTextStepByStep)
          {Typed("1-a"), Pressed(Qt::Key_Home), Pressed(Qt::Key_Right), Pressed(Qt::Key_Delete),
           Pressed(Qt::Key_Right), Pressed(Qt::Key_Backspace)},
          {"1-a|", "|1-a", "1|-a", "1|-a", "1-|a", "1-|a"}, 2},
+        {"regular expression: delete over a selection the rest needs is refused", TcxEditMaskKind::emkRegExpr,
+         "\\d-[a-z]",
+         {Typed("1-a"), Pressed(Qt::Key_Left), Pressed(Qt::Key_Left, Qt::ShiftModifier), Pressed(Qt::Key_Delete)},
+         {"1-a|", "1-|a", "1|-[a", "1|-[a"}, 1},
         {"regular expression: refused backspaces leave the text as it was for the next keys",
          TcxEditMaskKind::emkRegExpr, "\\d-[a-z]",
          {Typed("1-a"), Pressed(Qt::Key_Left), Pressed(Qt::Key_Backspace), Pressed(Qt::Key_Backspace), Typed("-"),
@@ -281,6 +297,16 @@ TEST_F(MaskEditTest, KeysLeaveTheMaskedTextStepByStep)
          {Typed("1-a"), Pressed(Qt::Key_Home), Pressed(Qt::Key_Right, Qt::ShiftModifier),
           Pressed(Qt::Key_Right, Qt::ShiftModifier), Pressed(Qt::Key_Left), Pressed(Qt::Key_Delete), Typed("b")},
          {"1-a|", "|1-a", "[1|-a", "[1-|a", "1|-a", "1|-a", "1|-a"}, 2},
+        {"regular expression: backspace takes a selection at the end, though the character before it could not go",
+         TcxEditMaskKind::emkRegExpr, "\\d\\d-\\d\\d",
+         {Typed("12-34"), Pressed(Qt::Key_Left, Qt::ShiftModifier), Pressed(Qt::Key_Left, Qt::ShiftModifier),
+          Pressed(Qt::Key_Backspace), Typed("5")},
+         {"12-34|", "12-3|4[", "12-|34[", "12-|", "12-5|"}, 0},
+        {"regular expression: a key replaces a selection at the end the rest could not follow",
+         TcxEditMaskKind::emkRegExpr, "\\d\\d-\\d\\d",
+         {Typed("12-34"), Pressed(Qt::Key_Left, Qt::ShiftModifier), Pressed(Qt::Key_Left, Qt::ShiftModifier),
+          Typed("5"), Typed("6")},
+         {"12-34|", "12-3|4[", "12-|34[", "12-5|", "12-56|"}, 0},
         {"regular expression: a selection replaced in the middle", TcxEditMaskKind::emkRegExpr, "\\d+-\\d+",
          {Typed("12-34"), Pressed(Qt::Key_Home), Pressed(Qt::Key_Right, Qt::ShiftModifier), Typed("x"), Typed("9"),
           Pressed(Qt::Key_Right, Qt::ShiftModifier), Pressed(Qt::Key_Delete)},
@@ -304,6 +330,11 @@ TEST_F(MaskEditTest, KeysLeaveTheMaskedTextStepByStep)
          {Typed("1234"), Pressed(Qt::Key_Left), Pressed(Qt::Key_Left, Qt::ShiftModifier), Pressed(Qt::Key_Right),
           Pressed(Qt::Key_Backspace), Typed("5")},
          {"+12-34|", "+12-3|4", "+12-|3[4", "+12-3|4", "+12-|4", "+12-5|4"}, 0},
+        {"forced literals: Right over a selection leaves it, then steps over the literal", TcxEditMaskKind::emkRegExprEx,
+         "'+'\\d\\d'-'\\d\\d",
+         {Typed("1234"), Pressed(Qt::Key_Home), Pressed(Qt::Key_Right), Pressed(Qt::Key_Right, Qt::ShiftModifier),
+          Pressed(Qt::Key_Right), Pressed(Qt::Key_Right), Pressed(Qt::Key_Backspace), Typed("7")},
+         {"+12-34|", "|+12-34", "+|12-34", "+[1|2-34", "+12|-34", "+12-|34", "+12-|34", "+12-|34"}, 2},
         {"forced literals: after Left over a selection the keys work where the caret went",
          TcxEditMaskKind::emkRegExprEx, "'#'\\d+('-'\\d+)*",
          {Typed("123"), Pressed(Qt::Key_Home), Pressed(Qt::Key_Right), Pressed(Qt::Key_Right, Qt::ShiftModifier),
@@ -520,6 +551,10 @@ TEST_F(MaskEditTest, PasteOfAWholeValue)
     const std::vector<Row> rows = {
         {TcxEditMaskKind::emkStandard, "(000) 000;1;_", "(123) 456", "(123) 45[6|"},
         {TcxEditMaskKind::emkStandard, "(000) 000;1;_", "123", "(123) [_|__"},
+        // The literal in the pasted text stands in the literal's place, though the places around it take any
+        // character, whether the value keeps the literals or not.
+        {TcxEditMaskKind::emkStandard, "cc-cc;1;_", "ab-cd", "ab-c[d|"},
+        {TcxEditMaskKind::emkStandard, "cc-cc;0;_", "ab-cd", "ab-c[d|"},
         {TcxEditMaskKind::emkRegExpr, "\\d+-\\d+", "12-34", "12-34|"},
         {TcxEditMaskKind::emkRegExprEx, "'+'\\d\\d'-'\\d\\d", "+12-34", "+12-34|"},
     };
@@ -991,6 +1026,24 @@ TEST_F(MaskEditTest, ReadOnlyRefusesEveryEditKey)
     edit->Properties().SetReadOnly(false);
 }
 
+// A refused Backspace or Delete still reaches the host (a grid hears the key); the text stays.
+TEST_F(MaskEditTest, AReadOnlyEditorPassesItsRefusedEditKeysToTheHost)
+{
+    std::vector<std::uint16_t> heard;
+    edit->OnAfterKeyDown = [&](platform::TObject*, std::uint16_t& key, platform::TShiftState) { heard.push_back(key); };
+    Mask(TcxEditMaskKind::emkStandard, "00-00;1;_");
+    edit->SetText(QStringLiteral("12-34"));
+    edit->Properties().SetReadOnly(true);
+    Focus();
+    heard.clear();
+    QTest::keyClick(Inner(), Qt::Key_Backspace);
+    QTest::keyClick(Inner(), Qt::Key_Delete);
+    EXPECT_EQ(heard, (std::vector<std::uint16_t>{platform::VK_BACK, platform::VK_DELETE}));
+    EXPECT_EQ(Inner()->text(), "12-34");
+    edit->OnAfterKeyDown = nullptr;
+    edit->Properties().SetReadOnly(false);
+}
+
 // A paste that the regular expression cannot take whole is refused with a beep; the text stays.
 TEST_F(MaskEditTest, APasteTheMaskCannotTakeIsRefusedWhole)
 {
@@ -1230,6 +1283,99 @@ TEST_F(MaskEditTest, ABlankMaskIsNoMask)
     EXPECT_FALSE(Inner()->hasSelectedText());
     edit->Properties().SetEditMask({});
     EXPECT_TRUE(edit->CanSpellCheck());
+}
+
+// Shift+Insert pastes as Ctrl+V does: held Shift does not make the step over a literal after the
+// pasted text a selection.
+TEST_F(MaskEditTest, ShiftInsertPastesAndStepsOverTheLiteralAfterIt)
+{
+    Mask(TcxEditMaskKind::emkStandard, "00-00;1;_");
+    Focus();
+    QTest::keyClick(Inner(), Qt::Key_Home);
+    QGuiApplication::clipboard()->setText(QStringLiteral("12"));
+    QTest::keyClick(Inner(), Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(ShownIn(Inner()).toStdString(), "12-[_|_");
+    QTest::keyClicks(Inner(), "3");
+    EXPECT_EQ(ShownIn(Inner()).toStdString(), "12-3[_|");
+}
+
+// The program changing the mask of a focused editor the user has not touched shows the value anew;
+// that is no edit of the user's.
+TEST_F(MaskEditTest, AMaskChangedUnderAnUntouchedEditorIsNoEdit)
+{
+    ASSERT_NO_FATAL_FAILURE(TabInto(TcxEditMaskKind::emkStandard, "00-00;0;_", "1234"));
+    int changes = 0;
+    edit->Properties().OnChange = [&changes](TObject*) { ++changes; };
+    edit->Properties().SetEditMask(QStringLiteral("00/00;0;_"));
+    edit->Properties().OnChange = nullptr;
+    EXPECT_EQ(Inner()->text(), "12/34");
+    EXPECT_FALSE(edit->ModifiedAfterEnter());
+    EXPECT_EQ(changes, 0);
+}
+
+// A masked editor of a class of its own that refuses a 9 in the second place.
+class NoSecondNineEdit : public TcxMaskEdit {
+    PLATFORM_CLASS(NoSecondNineEdit, TcxMaskEdit)
+protected:
+    using TcxMaskEdit::TcxMaskEdit;
+    bool AcceptsCharAt(QChar& ch, int position) override { return !(position == 2 && ch == u'9'); }
+};
+
+TEST_F(MaskEditTest, AnEditorClassMayRefuseACharacterTheMaskTakes)
+{
+    auto* own = CreateHeld<NoSecondNineEdit>(form.get());
+    own->SetBounds(10, 40, 150, 21);
+    own->Properties().SetEditMask(QStringLiteral("000;1;_"));
+    QLineEdit* line = own->InnerLineEdit()->LineEdit();
+    line->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(line, Qt::Key_Home);
+    QTest::keyClicks(line, "99");
+    EXPECT_EQ(ShownIn(line).toStdString(), "9[_|_");
+    QTest::keyClicks(line, "89");
+    EXPECT_EQ(ShownIn(line).toStdString(), "989|");
+}
+
+// A repository item of masked properties.
+class MaskRepositoryItem : public TcxEditRepositoryItem {
+public:
+    TcxCustomEditPropertiesClass PropertiesClass() const override { return TcxMaskEditProperties::StaticClass(); }
+    TcxMaskEditProperties& MaskProperties() { return static_cast<TcxMaskEditProperties&>(Properties()); }
+};
+
+// An editor given a repository item keys through the item's mask and the item's settings.
+TEST_F(MaskEditTest, ARepositoryItemsMaskAndSettingsRuleTheKeys)
+{
+    MaskRepositoryItem item;
+    item.MaskProperties().SetMaskKind(TcxEditMaskKind::emkRegExpr);
+    item.MaskProperties().SetEditMask(QStringLiteral("\\d+"));
+    item.MaskProperties().SetBeepOnError(true);
+    edit->Properties().SetBeepOnError(false);
+    edit->SetRepositoryItem(&item);
+    const auto detached = qScopeGuard([this] { edit->SetRepositoryItem(nullptr); });
+    Focus();
+    g_maskEditBeeps = 0;
+    QTest::keyClicks(Inner(), "1x2");
+    EXPECT_EQ(ShownIn(Inner()).toStdString(), "12|");
+    EXPECT_EQ(g_maskEditBeeps, 1);
+}
+
+// A paste in the middle of a regular expression's text goes in at the caret, which stays after it
+// for the next key.
+TEST_F(MaskEditTest, APasteInTheMiddleLeavesTheCaretAfterIt)
+{
+    Mask(TcxEditMaskKind::emkRegExpr, "\\d+-\\d+");
+    Focus();
+    QTest::keyClicks(Inner(), "12-34");
+    QTest::keyClick(Inner(), Qt::Key_Home);
+    QTest::keyClick(Inner(), Qt::Key_Right);
+    QGuiApplication::clipboard()->setText(QStringLiteral("5"));
+    QTest::keyClick(Inner(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(ShownIn(Inner()).toStdString(), "15|2-34");
+    QTest::keyClicks(Inner(), "6");
+    EXPECT_EQ(ShownIn(Inner()).toStdString(), "156|2-34");
+    QTest::keyClick(Inner(), Qt::Key_Backspace);
+    EXPECT_EQ(ShownIn(Inner()).toStdString(), "15|2-34");
 }
 
 }  // namespace

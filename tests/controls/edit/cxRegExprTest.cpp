@@ -184,7 +184,9 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"CountJustPastTheSizeLimit", "a{9996}", "Line1, Char2: The regular expression is too large"},
         ErrorCase{"CountTooLarge", "a{10001}", "Line1, Char2: The regular expression is too large"},
         ErrorCase{"CountBeyondAnyInteger", "a{99999999999999999999999}", "Line1, Char2: The regular expression is too large"},
-        ErrorCase{"CountsMultiply", "(a{100}){101}", "Line1, Char9: The regular expression is too large"}),
+        ErrorCase{"CountsMultiply", "(a{100}){101}", "Line1, Char9: The regular expression is too large"},
+        // Every alternative of a counted block is copied with it.
+        ErrorCase{"AlternativesCountedTogether", "(a{60}|b{60}){90}", "Line1, Char14: The regular expression is too large"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RegExprErrors, ErrorsOutliveTheCompilerAndGoWithTheNextCompile)
@@ -266,6 +268,11 @@ TEST_P(RegExprMatchTest, TakesAndCompletes)
     EXPECT_EQ(expr.IsFinal(), c.complete);
 }
 
+const std::string kDeepA = std::string(60, '(') + "a" + std::string(60, ')');
+const std::string kDeepB = std::string(60, '(') + "b" + std::string(60, ')');
+const std::string kDeepBlocksSideBySide = "(" + kDeepA + kDeepB + ")";
+const std::string kDeepBlocksAsAlternatives = "(" + kDeepA + "|" + kDeepB + ")";
+
 INSTANTIATE_TEST_SUITE_P(
     Table, RegExprMatchTest,
     ::testing::Values(
@@ -295,6 +302,11 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"CountedTooFew", "x{2,4}", "x", "x", false},
         MatchCase{"CountedLeast", "x{2,4}", "xx", "xx", true},
         MatchCase{"CountedMost", "x{2,4}", "xxxxx", "xxxx", true},
+        MatchCase{"CountedBetween", "x{2,4}", "xxx", "xxx", true},
+        MatchCase{"CountedBlockBetween", "(ab){1,3}", "abab", "abab", true},
+        // Blocks side by side or as alternatives nest no deeper than the deepest of them.
+        MatchCase{"DeepBlocksSideBySide", kDeepBlocksSideBySide.c_str(), "ab", "ab", true},
+        MatchCase{"DeepBlocksAsAlternatives", kDeepBlocksAsAlternatives.c_str(), "b", "b", true},
         MatchCase{"CountedUnbounded", "x{2,}", "xxxxx", "xxxxx", true},
         MatchCase{"CountedExactly", "(ab){2}", "ababa", "abab", true},
         MatchCase{"CountedBlockTail", "(ab){1,3}c", "ababc", "ababc", true},

@@ -176,7 +176,10 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"RefusingPositionLeavesCaseAlone", ">0x", "x", true, true, "_x"},
         FormatCase{"EmptyMaskEmptyText", "", "abc", true, true, ""},
         FormatCase{"SignPosition", "#00", "-12", true, true, "-12"},
-        FormatCase{"DigitEdgesTaken", "00#9", "0909", true, true, "0909"}),
+        FormatCase{"DigitEdgesTaken", "00#9", "0909", true, true, "0909"},
+        FormatCase{"AlphanumericTakesLettersAndDigits", "AAAA", "a1-B", true, true, "a1B_"},
+        FormatCase{"LetterRefusesDigits", "LL", "1a2b", true, true, "ab"},
+        FormatCase{"DigitRefusesSigns", "00", "+1-2", true, true, "12"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct ExtractCase {
