@@ -1088,6 +1088,118 @@ TEST_F(ComboBoxCycleTest, WhatArrivesInAClosedListOpensItOnItsRow)
     }
 }
 
+// Properties assigned from others bring their popup handlers: the assigned editor's cycle runs them.
+TEST_F(ComboBoxCycleTest, AssignedPropertiesBringTheirPopupHandlers)
+{
+    auto sourceOwner = TcxComboBoxProperties::StaticClass()->CreateProperties(nullptr);
+    auto& source = static_cast<TcxComboBoxProperties&>(*sourceOwner);
+    source.SetItems(kComboItems);
+    std::vector<std::string> heard;
+    source.OnInitPopup = [&](TObject*) { heard.push_back("init"); };
+    source.OnPopup = [&](TObject*) { heard.push_back("popup"); };
+    source.OnCloseQuery = [&](TObject*, bool&) { heard.push_back("query"); };
+    source.OnPopupFinalized = [&](TObject*) { heard.push_back("finalized"); };
+    source.OnPopupClosed = [&](TObject*, int) { heard.push_back("reason"); };
+    source.OnCloseUp = [&](TObject*) { heard.push_back("closeup"); };
+    combo->Properties().Assign(&source);
+    OpenByF4();
+    QTest::keyClick(Line(), Qt::Key_Escape);
+    ASSERT_FALSE(combo->IsPopupOpen());
+    for (const char* name : {"init", "popup", "finalized", "reason", "closeup"})
+        EXPECT_EQ(std::count(heard.begin(), heard.end(), name), 1) << name;
+}
+
+// A row taken from the list is a change the user made: the editor is clicked once; taking the
+// row it already showed clicks nothing.
+TEST_F(ComboBoxCycleTest, ARowTakenFromTheListClicksTheEditorOnce)
+{
+    int clicks = 0;
+    combo->OnClick = [&clicks](TObject*) { ++clicks; };
+    combo->SetItemIndex(0);
+    OpenByF4();
+    QTest::keyClick(Line(), Qt::Key_Return);
+    ASSERT_FALSE(combo->IsPopupOpen());
+    EXPECT_EQ(clicks, 0);
+    OpenByF4();
+    QTest::keyClick(Line(), Qt::Key_Down);
+    QTest::keyClick(Line(), Qt::Key_Return);
+    ASSERT_FALSE(combo->IsPopupOpen());
+    EXPECT_EQ(combo->ItemIndex(), 1);
+    EXPECT_EQ(clicks, 1);
+}
+
+// A list style's text always names an item: the program writing the text of another item while
+// the focus is elsewhere moves the item index with it.
+TEST_F(ComboBoxCycleTest, AnEditableFixedListFollowsATextWrittenWhileUnfocused)
+{
+    combo->Properties().SetDropDownListStyle(lsEditFixedList);
+    combo->SetItemIndex(0);
+    other->SetFocus();
+    QApplication::processEvents();
+    ASSERT_FALSE(combo->EditFocused());
+    combo->SetEditValue(Variant(QStringLiteral("gamma")));
+    EXPECT_EQ(combo->ItemIndex(), 2);
+    combo->SetEditValue(Variant(QStringLiteral("delta")));
+    EXPECT_EQ(combo->ItemIndex(), 3);
+}
+
+// A click on another button of the editor while its list is open closes the list and is that
+// button's click: only a press on the drop-down button is used up by the closing.
+TEST_F(ComboBoxCycleTest, AnotherButtonClosesTheListAndTakesItsClick)
+{
+    combo->Properties().Buttons().AddButton()->SetKind(bkEllipsis);
+    std::vector<int> clicked;
+    combo->Properties().OnButtonClick = [&clicked](TObject*, int index) { clicked.push_back(index); };
+    combo->RefreshViewInfoAtCursor();
+    ASSERT_EQ(combo->EditViewInfo().ButtonCount(), 2);
+    OpenByF4();
+    const TRect b = combo->EditViewInfo().Button(1).Bounds;
+    const QPoint middle((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2);
+    QTest::mouseClick(combo, Qt::LeftButton, {}, middle);
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    EXPECT_FALSE(combo->IsPopupOpen());
+    EXPECT_EQ(clicked, std::vector<int>{1});
+    // Nothing of that click is left over: the drop-down button's next press opens the list.
+    QTest::mouseClick(combo, Qt::LeftButton, {}, ButtonCenter());
+    EXPECT_TRUE(testsupport::WaitUntil([this] { return combo->IsPopupOpen(); }));
+}
+
+// The pointer resting where the list opens: the move the window system reports for it once the
+// list is shown leaves the list on the editor's item, and Enter keeps that item.
+TEST_F(ComboBoxCycleTest, APointerRestingWhereTheListOpensLeavesItsRow)
+{
+    combo->SetItemIndex(5);
+    OpenByF4();
+    TcxComboBoxListBox* list = combo->ListBox();
+    const TRect first = list->ItemRect(0);
+    const QPoint over((first.Left + first.Right) / 2, (first.Top + first.Bottom) / 2);
+    const TPoint screen = list->ClientToScreen({over.x(), over.y()});
+    QTest::keyClick(Line(), Qt::Key_Escape);
+    ASSERT_FALSE(combo->IsPopupOpen());
+    TMouse::SetCursorPos(screen);
+    OpenByF4();
+    ASSERT_EQ(list->ItemIndex(), 5);
+    QMouseEvent still(QEvent::MouseMove, QPointF(over), list->mapToGlobal(QPointF(over)), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(list, &still);
+    EXPECT_EQ(list->ItemIndex(), 5);
+    QTest::keyClick(Line(), Qt::Key_Return);
+    EXPECT_EQ(combo->ItemIndex(), 5);
+}
+
+// An editor hidden before its popup could open: the popup stays closed and the cycle ends with
+// its last notice.
+TEST_F(ComboBoxCycleTest, AnEditorHiddenBeforeItsPopupOpensEndsTheCycle)
+{
+    combo->SetDroppedDown(true);
+    ASSERT_EQ(combo->PopupCycleState(), TcxPopupCycleState::pcsOpening);
+    combo->Hide();
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    EXPECT_FALSE(combo->IsPopupOpen());
+    EXPECT_EQ(combo->PopupCycleState(), TcxPopupCycleState::pcsClosed);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "finalized"), 1);
+}
+
 // A program that writes the value while the popup is readied, with the focus elsewhere: the list
 // opens on the item written.
 TEST_F(ComboBoxCycleTest, TheListOpensOnTheItemWrittenWhileThePopupIsReadied)
@@ -1126,6 +1238,49 @@ TEST_F(ComboBoxCycleTest, AKeyMovedRowStaysUnderAPointerThatDidNotMove)
     EXPECT_EQ(list->ItemIndex(), stepped);
     QTest::keyClick(Line(), Qt::Key_Return);
     EXPECT_EQ(combo->ItemIndex(), stepped);
+}
+
+// The pointer resting on one row of the open list while the keys step to another: only the row
+// the keys chose looks current (highlighted, and framed in a fixed list), the one under the
+// pointer shows no shade of its own even where the style tracks the hovered row, and Enter takes
+// the row that looks current.
+TEST_F(ComboBoxCycleTest, UnderARestingPointerOnlyTheKeyedRowLooksCurrent)
+{
+    for (TcxEditDropDownListStyle style : {lsEditList, lsFixedList}) {
+        SCOPED_TRACE(int(style));
+        combo->Properties().SetDropDownListStyle(style);
+        combo->SetItemIndex(1);
+        Line()->setFocus();
+        OpenByF4();
+        TcxComboBoxListBox* list = combo->ListBox();
+        QWidget* viewport = list->View()->viewport();
+        // As the desktop styles that shade the hovered row of an item view set it.
+        viewport->setAttribute(Qt::WA_Hover);
+        const TRect first = list->ItemRect(0);
+        const QPoint over((first.Left + first.Right) / 2, (first.Top + first.Bottom) / 2);
+        TMouse::SetCursorPos(list->ClientToScreen({over.x(), over.y()}));
+        QTest::mouseMove(viewport, over);
+        QApplication::processEvents();
+        QTest::keyClick(Line(), Qt::Key_Down);
+        QTest::keyClick(Line(), Qt::Key_Down);
+        QTest::mouseMove(viewport, over);
+        QApplication::processEvents();
+        ASSERT_EQ(list->ItemIndex(), 3);
+        const QImage image = viewport->grab().toImage();
+        // The rows' right ends hold no text: anything there but the plain background marks the row.
+        const QRgb plain = image.pixel(image.width() - 3, list->ItemRect(6).Top + 3);
+        std::vector<int> marked;
+        for (int row = 0; row < 6; ++row) {
+            const TRect r = list->ItemRect(row);
+            bool differs = false;
+            for (int y = r.Top; y < r.Bottom && !differs; ++y)
+                for (int x = r.Right - 12; x < r.Right && !differs; ++x) differs = image.pixel(x, y) != plain;
+            if (differs) marked.push_back(row);
+        }
+        EXPECT_EQ(marked, std::vector<int>{3});
+        QTest::keyClick(Line(), Qt::Key_Return);
+        EXPECT_EQ(combo->ItemIndex(), 3);
+    }
 }
 
 // Only the one move reported for a pointer that stayed is ignored: the pointer moving on to
@@ -2997,7 +3152,7 @@ TEST(ComboBoxProperties, ImmediateUpdateTextAndTheInputSettingsAreStored)
     TcxComboBox* read = CreateHeld<TcxComboBox>(&form);
     platform::TMemoryStream plain;
     platform::TWriter(plain).WriteComponent(*written);
-    for (const char* name : {"ImmediateUpdateText", "ImeMode", "ImeName", "OEMConvert"})
+    for (const char* name : {"ImmediateUpdateText", "ImeMode", "ImeName", "OEMConvert", "PopupAutoSize", "DropDownRows"})
         EXPECT_FALSE(plain.Data().contains(name)) << name;
 
     auto& w = written->Properties();

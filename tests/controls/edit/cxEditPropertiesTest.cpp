@@ -448,6 +448,8 @@ TEST(EditPropertiesTest, AssignCopiesSettingsFlagsAndHandlersButNotThePopupClose
     int changes = 0, closed = 0;
     source.OnChange = [&](platform::TObject*) { ++changes; };
     source.OnPopupClosed = [&](platform::TObject*, int) { ++closed; };
+    int validations = 0;
+    source.OnValidate = [&](platform::TObject*, Variant&, QString&, bool&) { ++validations; };
 
     target.Assign(&source);
 
@@ -470,8 +472,22 @@ TEST(EditPropertiesTest, AssignCopiesSettingsFlagsAndHandlersButNotThePopupClose
     ASSERT_TRUE(bool(target.OnChange));
     target.OnChange(&target);
     EXPECT_EQ(changes, 1);
+    ASSERT_TRUE(bool(target.OnValidate));
+    Variant value;
+    QString errorText;
+    bool error = false;
+    target.OnValidate(&target, value, errorText, error);
+    EXPECT_EQ(validations, 1);
     EXPECT_FALSE(bool(target.OnPopupClosed));
     (void)closed;
+
+    // Both ends of an assigned range travel, each as itself.
+    CountedProperties ranged, copy;
+    ranged.SetMinValue(-5);
+    ranged.SetMaxValue(100);
+    copy.Assign(&ranged);
+    EXPECT_EQ(copy.MinValue(), -5);
+    EXPECT_EQ(copy.MaxValue(), 100);
 }
 
 TEST(EditPropertiesTest, SameClassInstanceIsOfTheOwnClassWithoutOwner)

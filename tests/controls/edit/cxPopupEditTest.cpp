@@ -661,6 +661,15 @@ TEST_F(PopupEditTest, TheCloseButtonTurnsHotOnlyUnderAFreePointer)
         ASSERT_EQ(popup->EditViewInfo().CloseButtonState, 1);
         moveTo({(b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2});
         EXPECT_EQ(popup->EditViewInfo().CloseButtonState, c.state);
+        if (c.held == Qt::LeftButton) {
+            // The press began elsewhere: its release over the button closes nothing.
+            const QPoint middle((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2);
+            QMouseEvent release(QEvent::MouseButtonRelease, middle, popup->mapToGlobal(middle), Qt::LeftButton,
+                                Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(popup, &release);
+            QApplication::processEvents();
+            ASSERT_TRUE(edit->IsPopupOpen());
+        }
         // The pointer leaving the popup takes the hot look with it.
         QEvent leave(QEvent::Leave);
         QApplication::sendEvent(popup, &leave);
