@@ -977,11 +977,17 @@ TEST_F(ComboBoxCycleTest, TheWheelMovesAnOpenListsHighlight)
     EXPECT_EQ(combo->Text(), kComboItems[5]);
 }
 
-// A fixed list opens on a click in its text; a click there while it is open only closes it.
+// A fixed list opens on a click in its text, with the left button only; a click there while it
+// is open only closes it.
 TEST_F(ComboBoxCycleTest, AFixedListOpensOnAClickInItsText)
 {
     combo->Properties().SetDropDownListStyle(lsFixedList);
     combo->SetItemIndex(1);
+    for (const Qt::MouseButton other : {Qt::RightButton, Qt::MiddleButton}) {
+        QTest::mouseClick(Line(), other, {}, QPoint(10, 5));
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        ASSERT_FALSE(combo->IsPopupOpen()) << int(other);
+    }
     QTest::mouseClick(Line(), Qt::LeftButton, {}, QPoint(10, 5));
     ASSERT_TRUE(testsupport::WaitUntil([this] { return combo->IsPopupOpen(); }));
     QTest::mouseClick(Line(), Qt::LeftButton, {}, QPoint(10, 5));
@@ -2473,6 +2479,44 @@ TEST_F(ComboBoxCycleTest, AHostOfSeveralRowsKeepsUpAndDownWhileThePopupIsClosed)
     EXPECT_TRUE(cell->AllowsLookupKeys(false));
     QTest::keyClick(line, Qt::Key_Down);
     EXPECT_EQ(cell->ListBox()->ItemIndex(), 4);
+}
+
+// A host that ends the editing before the popup its activation asked for could open: the popup
+// never shows, and the cycle still ends with its closing notices.
+TEST_F(ComboBoxCycleTest, InPlaceAnOpeningCutShortByTheHostEndsWithItsNotices)
+{
+    std::unique_ptr<TcxCustomEditData> heldData;
+    auto cell = InPlaceCell();
+    cell->Properties().SetImmediatePopup(true);
+    std::vector<std::string> heard;
+    cell->Properties().OnPopupFinalized = [&heard](TObject*) { heard.push_back("finalized"); };
+    cell->Properties().OnCloseUp = [&heard](TObject*) { heard.push_back("closeup"); };
+    TcxCustomEditData* data = nullptr;
+    cell->ActivateInplace(data);
+    heldData.reset(data);
+    ASSERT_EQ(cell->PopupCycleState(), TcxPopupCycleState::pcsOpening);
+    EXPECT_TRUE(cell->ValidateForDeactivation());
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    EXPECT_FALSE(cell->IsPopupOpen());
+    EXPECT_EQ(cell->PopupCycleState(), TcxPopupCycleState::pcsClosed);
+    EXPECT_EQ(heard, (std::vector<std::string>{"finalized", "closeup"}));
+}
+
+// Each activation finds the item of the value the host gave the cell: its list opens on it.
+TEST_F(ComboBoxCycleTest, InPlaceTheListOpensOnTheItemOfTheValueActivated)
+{
+    std::unique_ptr<TcxCustomEditData> heldData;
+    auto cell = InPlaceCell();
+    TcxCustomEditData* data = nullptr;
+    for (const char* value : {"gamma", "delta"}) {
+        SCOPED_TRACE(value);
+        cell->SetEditValue(Variant(QString::fromUtf8(value)));
+        ActivateAndOpen(*cell, data, heldData);
+        EXPECT_EQ(cell->ListBox()->ItemIndex(), kComboItems.indexOf(QString::fromUtf8(value)));
+        cell->ClosePopup(pcrCancel);
+        ASSERT_TRUE(testsupport::WaitUntil([&cell] { return !cell->IsPopupOpen(); }));
+        EXPECT_TRUE(cell->ValidateForDeactivation());
+    }
 }
 
 // With ImmediatePopup the host's activation opens the list; without it the list waits for a key.

@@ -663,6 +663,27 @@ TEST(EditPropertiesTest, ANonZeroRangeTravelsAsItsValue)
     }
 }
 
+// A zero end of the range is carried by its assigned flag alone: written and read back, that end
+// is assigned and the other is not.
+TEST(EditPropertiesTest, AZeroEndOfTheRangeTravelsAsItsFlag)
+{
+    for (const bool minimum : {true, false}) {
+        SCOPED_TRACE(minimum);
+        PropertiesHolder written, read;
+        if (minimum)
+            written.properties.SetMinValue(0);
+        else
+            written.properties.SetMaxValue(0);
+        EXPECT_EQ(written.properties.AssignedValues().StoresMinValue(), minimum);
+        EXPECT_EQ(written.properties.AssignedValues().StoresMaxValue(), !minimum);
+        RoundTrip(written, read);
+        EXPECT_EQ(read.properties.AssignedValues().MinValue(), minimum);
+        EXPECT_EQ(read.properties.AssignedValues().MaxValue(), !minimum);
+        EXPECT_EQ(read.properties.MinValue(), 0);
+        EXPECT_EQ(read.properties.MaxValue(), 0);
+    }
+}
+
 // The click key is written only when it is not the default one; no click key at all (zero) is a
 // setting of its own and comes back as zero, not as the default.
 TEST(EditPropertiesTest, AClickKeyIsStoredOnlyWhenItDiffersFromTheDefault)
