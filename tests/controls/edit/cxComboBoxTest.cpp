@@ -1639,6 +1639,34 @@ TEST_F(ComboBoxCycleTest, AListOfShortItemsIsAsWideAsTheEditorAndItsShadow)
     }
 }
 
+// A list that wraps its rows instead of scrolling sideways (as a descendant's may) is not widened
+// by an item wider than the editor: it opens at the editor's width.
+TEST_F(ComboBoxCycleTest, AListThatWrapsItsRowsOpensAtTheEditorsWidth)
+{
+    class WrappingListBox : public TcxComboBoxListBox {
+    public:
+        using TcxComboBoxListBox::TcxComboBoxListBox;
+        bool ScrollsSideways() const override { return false; }
+    };
+    class WrappingComboBox : public TcxComboBox {
+    public:
+        using TcxComboBox::TcxComboBox;
+
+    protected:
+        TcxComboBoxListBox* CreateListBox() override { return CreateHeld<WrappingListBox>(PopupWindow(), this); }
+    };
+    auto* wrapping = CreateHeld<WrappingComboBox>(form.get());
+    wrapping->SetBounds(10, 40, 150, 21);
+    QStringList items = kComboItems;
+    items[2] = QStringLiteral("gamma, the third letter, written out far wider than the editor");
+    wrapping->Properties().SetItems(items);
+    dropdowntest::DropDownLine(*wrapping)->setFocus();
+    QApplication::processEvents();
+    dropdowntest::OpenDropDownByF4(*wrapping);
+    EXPECT_EQ(wrapping->PopupWindow()->Width(), wrapping->Width());
+    wrapping->ClosePopup(pcrCancel);
+}
+
 // A list held to the editor's width scrolls sideways to the end of an item wider than itself; a
 // list that grows with its items, or is held to a set width wide enough, has nothing to scroll to.
 // Held a pixel short of the widest item, frame included, the list keeps room for the sideways bar.

@@ -145,6 +145,8 @@ const BatchCase kBatches[] = {
      },
      1, false},
     {"TenSettersWithoutABatchPropagateTenTimes", TenSetters, 10, false},
+    {"TheWheelSettingPropagatesOnce", [](TcxCustomEditProperties& p) { p.SetMouseWheelEnabled(!p.MouseWheelEnabled()); }, 1,
+     false},
     {"UnlockWithoutRunPropagatesNothing",
      [](TcxCustomEditProperties& p) {
          p.LockChanges();

@@ -80,6 +80,7 @@ const ResolutionCase kResolution[] = {
      cssNormal, DirectionOf, dirLeft},
     {"HotGradientButtonsLandOnTheBaseStyle", [](auto& s, auto&) { Of(s, cssHot).SetGradientButtons(true); },
      cssNormal, GradientButtonsOf, 1},
+    {"HotGradientLandsOnTheBaseStyle", [](auto& s, auto&) { Of(s, cssHot).SetGradient(true); }, cssNormal, GradientOf, 1},
     {"BaseGradientButtonsReachEveryState", [](auto& s, auto&) { Of(s, cssNormal).SetGradientButtons(true); },
      cssDisabled, GradientButtonsOf, 1},
     {"ControllerButtonStyleReachesTheStyle",
