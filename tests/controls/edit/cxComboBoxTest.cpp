@@ -2191,6 +2191,26 @@ TEST_F(ComboBoxCycleTest, AFixedListsTextAreaIsDrawnByTheDrawEvent)
     EXPECT_TRUE(calls.empty());
 }
 
+// The item drawn over a fixed list's text area leaves the clicks to the editor: a click there opens
+// the list as it does on a painted text.
+TEST_F(ComboBoxCycleTest, AClickOnADrawnFixedListItemOpensTheList)
+{
+    combo->Properties().OnDrawItem = [](TObject*, TcxCanvas& canvas, int, const TRect& rect, TOwnerDrawState) {
+        canvas.FillRectangleWithColor(rect, clRed);
+    };
+    combo->Properties().SetDropDownListStyle(lsFixedList);
+    combo->SetItemIndex(2);
+    Line()->setFocus();
+    QApplication::processEvents();
+    const TRect text = static_cast<TcxCustomTextEditViewInfo&>(combo->EditViewInfo()).TextRect;
+    ASSERT_FALSE(text.IsEmpty());
+    const QPoint middle((text.Left + text.Right) / 2, (text.Top + text.Bottom) / 2);
+    // Through the window, which hands the click to the widget under it.
+    QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, combo->mapTo(form.get(), middle));
+    EXPECT_TRUE(testsupport::WaitUntil([this] { return combo->IsPopupOpen(); }));
+    combo->ClosePopup(pcrCancel);
+}
+
 // The open list is as tall as the heights the measure event gives its rows, and its rows are drawn
 // by the draw event, the editor's own or its repository item's.
 TEST_F(ComboBoxCycleTest, TheListsRowsAreMeasuredAndDrawnByTheEvents)

@@ -678,6 +678,20 @@ TEST_F(PopupEditTest, TheCloseButtonTurnsHotOnlyUnderAFreePointer)
     edit->ClosePopup(pcrCancel);
 }
 
+// A popup edit's 3D frame has the inactive border's ring third from the outside, without a client
+// edge: its own popup window paints its own frame.
+TEST_F(PopupEditTest, ItsPopupPaintsThePopupEditsThreeDFrame)
+{
+    edit->EditStyle().SetPopupBorderStyle(epbsFrame3D);
+    edit->Properties().SetPopupClientEdge(false);
+    Open();
+    TcxCustomEditPopupWindow* popup = edit->PopupWindow();
+    const QImage image = popup->grab().toImage();
+    const qreal ratio = image.devicePixelRatio();
+    EXPECT_EQ(image.pixel(QPoint(popup->Width() / 2, 2) * ratio), ColorToQRgb(clInactiveBorder));
+    edit->ClosePopup(pcrCancel);
+}
+
 TEST_F(PopupEditTest, DestroyingTheEditorWithItsPopupOpenHandsTheControlBack)
 {
     Open();
