@@ -1892,6 +1892,39 @@ TEST_F(ComboBoxCycleTest, ClosingWhileTheGripIsHeldEndsTheDrag)
     EXPECT_FALSE(combo->UserResizedPopup());
 }
 
+// A combo box's 3D popup frame without a client edge has the face's ring third from the outside,
+// as a plain popup's does (a popup edit's frame differs there).
+TEST_F(ComboBoxCycleTest, TheListsThreeDFrameHasTheFacesThirdRing)
+{
+    combo->EditStyle().SetPopupBorderStyle(epbsFrame3D);
+    Line()->setFocus();
+    QApplication::processEvents();
+    OpenByF4();
+    TcxCustomEditPopupWindow* popup = combo->PopupWindow();
+    const QImage image = popup->grab().toImage();
+    EXPECT_EQ(image.pixel(QPoint(popup->Width() / 2, 2) * image.devicePixelRatio()), ColorToQRgb(clBtnFace));
+    combo->ClosePopup(pcrCancel);
+}
+
+// A host reusing its editors pairs a combo box's or a popup edit's properties with a free editor
+// of that kind only.
+TEST_F(ComboBoxCycleTest, AHostsEditorListPairsDropDownPropertiesWithTheirOwnKind)
+{
+    const TcxCustomEditPropertiesClass kinds[][2] = {
+        {TcxCustomComboBoxProperties::StaticClass(), TcxCustomPopupEditProperties::StaticClass()},
+        {TcxComboBoxProperties::StaticClass(), TcxPopupEditProperties::StaticClass()}};
+    for (const auto& [comboKind, popupKind] : kinds) {
+        SCOPED_TRACE(comboKind->ClassName().toStdString());
+        TcxInplaceEditorList list;
+        list.Add(CreateHeld<TcxPopupEdit>(form.get()));
+        list.Add(CreateHeld<TcxComboBox>(form.get()));
+        const auto comboProperties = comboKind->CreateProperties(nullptr);
+        const auto popupProperties = popupKind->CreateProperties(nullptr);
+        EXPECT_EQ(list.FindEditorPair(comboProperties.get(), true), 1);
+        EXPECT_EQ(list.FindEditorPair(popupProperties.get(), true), 0);
+    }
+}
+
 // The frame shown while the grip is dragged is as wide as the popup's border, and never thinner
 // than two pixels so that it stays visible.
 TEST_F(ComboBoxCycleTest, TheSizingFrameIsAsWideAsTheBorderAndAtLeastTwoPixels)

@@ -692,6 +692,19 @@ TEST_F(PopupEditTest, ItsPopupPaintsThePopupEditsThreeDFrame)
     edit->ClosePopup(pcrCancel);
 }
 
+// With KeepDropDownButtonPressed the drop-down button stays pressed while the popup is open, and
+// comes up when it closes.
+TEST_F(PopupEditTest, TheDropDownButtonStaysPressedWhileTheControlIsShownWhenAskedTo)
+{
+    edit->Properties().SetKeepDropDownButtonPressed(true);
+    Open();
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    EXPECT_EQ(edit->EditViewInfo().Button(0).State, ebsPressed);
+    edit->ClosePopup(pcrCancel);
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return !edit->IsPopupOpen(); }));
+    EXPECT_NE(edit->EditViewInfo().Button(0).State, ebsPressed);
+}
+
 TEST_F(PopupEditTest, DestroyingTheEditorWithItsPopupOpenHandsTheControlBack)
 {
     Open();
