@@ -1639,6 +1639,26 @@ TEST_F(ComboBoxCycleTest, AListOfShortItemsIsAsWideAsTheEditorAndItsShadow)
     }
 }
 
+// A list the user widens by the grip still scrolls sideways to the end of its widest item, and no
+// further.
+TEST_F(ComboBoxCycleTest, AWidenedListScrollsSidewaysToTheEndOfItsItemOnly)
+{
+    QStringList items = kComboItems;
+    items[2] = QStringLiteral("gamma, the third letter, written out far wider than the editor");
+    combo->Properties().SetItems(items);
+    combo->Properties().SetPopupAutoSize(false);
+    combo->Properties().SetPopupSizeable(true);
+    Line()->setFocus();
+    OpenByF4();
+    TcxComboBoxListBox* list = combo->ListBox();
+    ASSERT_NO_FATAL_FAILURE(DragGrip({40, 0}));
+    QApplication::processEvents();
+    TScrollInfo info;
+    ASSERT_TRUE(GetScrollInfo(list, SB_HORZ, info));
+    EXPECT_EQ(info.Max - info.Page + 1, list->ScrollWidth() - list->View()->viewport()->width());
+    combo->ClosePopup(pcrCancel);
+}
+
 // A list that wraps its rows instead of scrolling sideways (as a descendant's may) is not widened
 // by an item wider than the editor: it opens at the editor's width.
 TEST_F(ComboBoxCycleTest, AListThatWrapsItsRowsOpensAtTheEditorsWidth)
