@@ -3407,5 +3407,25 @@ TEST(ComboBoxFilterField, AFixedListFieldKeepsADropDownButtonForASourceWithoutBu
     }
 }
 
+
+// The press on the button opens the list; dragged off the button and back with the mouse button
+// still held, the pointer over the editor with its list open does not press the button again.
+TEST_F(ComboBoxCycleTest, ADragBackOntoTheButtonWithTheListOpenDoesNotPressItAgain)
+{
+    QTest::mouseMove(combo, ButtonCenter());
+    QTest::mousePress(combo, Qt::LeftButton, {}, ButtonCenter());
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    ASSERT_TRUE(combo->IsPopupOpen());
+    EXPECT_EQ(combo->EditViewInfo().Button(0).State, ebsPressed);
+    QTest::mouseMove(combo, QPoint(20, 10));
+    EXPECT_EQ(combo->EditViewInfo().Button(0).State, ebsNormal);
+    QTest::mouseMove(combo, ButtonCenter());
+    EXPECT_EQ(combo->EditViewInfo().Button(0).State, ebsNormal);
+    QTest::mouseRelease(combo, Qt::LeftButton, {}, ButtonCenter());
+    EXPECT_TRUE(combo->IsPopupOpen());
+    EXPECT_EQ(combo->EditViewInfo().Button(0).State, ebsSelected);
+    combo->ClosePopup(pcrCancel);
+}
+
 }  // namespace
 

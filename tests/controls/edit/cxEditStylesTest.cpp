@@ -201,6 +201,22 @@ TEST_F(EditStyleTest, AssignCopiesTheEditValuesWithOneNotice)
     EXPECT_TRUE(to.HasAssignedValue(svGradientDirection));
 }
 
+// The popup's close button is one setting of the editor: a state style that had another style
+// assigned to it still reports its base style's setting, before and after the base changes.
+TEST_F(EditStyleTest, AStateStyleReportsItsBasesCloseButtonAfterAnAssign)
+{
+    TcxContainerStyles source(nullptr, TcxEditStyle::StaticClass());
+    auto& from = static_cast<TcxEditStyle&>(source.NormalStyle());
+    from.SetPopupCloseButton(!State(cssNormal).PopupCloseButton());
+    for (const int state : {cssHot, cssFocused, cssDisabled}) {
+        SCOPED_TRACE(state);
+        State(state).Assign(&from);
+        EXPECT_EQ(State(state).PopupCloseButton(), State(cssNormal).PopupCloseButton());
+        State(cssNormal).SetPopupCloseButton(!State(cssNormal).PopupCloseButton());
+        EXPECT_EQ(State(state).PopupCloseButton(), State(cssNormal).PopupCloseButton());
+    }
+}
+
 TEST_F(EditStyleTest, ControllerStylesSurviveStreaming)
 {
     controller->Style().SetButtonStyle(btsHotFlat);

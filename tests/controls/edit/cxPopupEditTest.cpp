@@ -770,4 +770,69 @@ TEST_F(PopupEditTest, APopupOpenedOverACompletionIsToldTheTypedText)
     }
 }
 
+// A derived editor may ask for a taller panel below the popup's content, for buttons of its own:
+// the panel takes the height asked and the control keeps its own above it.
+TEST_F(PopupEditTest, ADerivedEditorsPanelHeightIsKeptBelowTheControl)
+{
+    class TallPanelPopupEdit : public TcxPopupEdit {
+    protected:
+        using TcxPopupEdit::TcxPopupEdit;
+        void ConfigurePopupWindow() override
+        {
+            TcxPopupEdit::ConfigurePopupWindow();
+            PopupWindow()->SetRequestedSysPanelHeight(48);
+        }
+    };
+    auto* tall = CreateHeld<TallPanelPopupEdit>(form.get());
+    tall->SetBounds(10, 40, 150, 21);
+    tall->Properties().SetPopupControl(control);
+    tall->Properties().SetPopupSysPanelStyle(true);
+    tall->Properties().SetPopupAutoSize(true);
+    tall->Show();
+    dropdowntest::DropDownLine(*tall)->setFocus();
+    QApplication::processEvents();
+    dropdowntest::OpenDropDownByF4(*tall);
+    ASSERT_TRUE(tall->IsPopupOpen());
+    TcxCustomEditPopupWindow* popup = tall->PopupWindow();
+    const TRect client = popup->PopupClientRect();
+    EXPECT_EQ(control->BoundsRect(), client);
+    EXPECT_EQ(client.Height(), 90);
+    EXPECT_GE(popup->Height() - client.Bottom, 48);
+    tall->ClosePopup(pcrCancel);
+}
+
+// The properties of an editor whose popup must show whole.
+class WholePopupProperties : public TcxPopupEditProperties {
+    PLATFORM_CLASS(WholePopupProperties, TcxPopupEditProperties)
+public:
+    using TcxPopupEditProperties::TcxPopupEditProperties;
+    bool PopupShrinksToWorkArea() const override { return false; }
+};
+
+// A derived editor whose popup must show whole (a keypad, say) keeps a popup taller than the work
+// area at its full height instead of shortening it.
+TEST_F(PopupEditTest, ADerivedEditorsPopupThatMustShowWholeIsNotShortened)
+{
+    class WholePopupEdit : public TcxPopupEdit {
+    public:
+        TcxCustomEditPropertiesClass PropertiesClass() const override { return WholePopupProperties::StaticClass(); }
+
+    protected:
+        using TcxPopupEdit::TcxPopupEdit;
+    };
+    const TRect work = MonitorWorkAreaAt({form->Left(), form->Top()});
+    auto* whole = CreateHeld<WholePopupEdit>(form.get());
+    whole->SetBounds(10, 40, 150, 21);
+    whole->Properties().SetPopupControl(control);
+    whole->Properties().SetPopupAutoSize(false);
+    whole->Properties().SetPopupHeight(work.Height() + 200);
+    whole->Show();
+    dropdowntest::DropDownLine(*whole)->setFocus();
+    QApplication::processEvents();
+    dropdowntest::OpenDropDownByF4(*whole);
+    ASSERT_TRUE(whole->IsPopupOpen());
+    EXPECT_EQ(whole->PopupWindow()->Height(), work.Height() + 200);
+    whole->ClosePopup(pcrCancel);
+}
+
 }  // namespace
