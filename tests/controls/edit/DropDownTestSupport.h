@@ -10,6 +10,8 @@
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QScreen>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
@@ -23,6 +25,15 @@
 namespace dropdowntest {
 
 inline QLineEdit* DropDownLine(cx::TcxCustomDropDownEdit& edit) { return edit.InnerLineEdit()->LineEdit(); }
+
+// What the screen shows of a control: its window's surface as last painted, not a fresh rendering.
+inline QImage ShownOnScreen(const QWidget& control)
+{
+    const QPoint at = control.mapTo(control.window(), QPoint());
+    return QApplication::primaryScreen()
+        ->grabWindow(control.window()->winId(), at.x(), at.y(), control.width(), control.height())
+        .toImage();
+}
 
 // The form shows, takes the activation and the editor's line the focus.
 inline void ShowWithDropDownFocused(platform::TForm& form, cx::TcxCustomDropDownEdit& edit)

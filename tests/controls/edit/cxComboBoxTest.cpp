@@ -201,14 +201,7 @@ protected:
     }
 };
 
-// What the screen shows of a control: its window's surface as last painted, not a fresh rendering.
-QImage ShownOnScreen(const QWidget& control)
-{
-    const QPoint at = control.mapTo(control.window(), QPoint());
-    return QApplication::primaryScreen()
-        ->grabWindow(control.window()->winId(), at.x(), at.y(), control.width(), control.height())
-        .toImage();
-}
+using dropdowntest::ShownOnScreen;
 
 const QStringList kComboItems{"alpha", "beta", "gamma", "delta", "epsilon", "zeta", "eta", "theta",
                               "iota",  "kappa", "lambda", "mu",   "nu",      "xi",   "omicron", "pi",
@@ -3425,6 +3418,52 @@ TEST_F(ComboBoxCycleTest, ADragBackOntoTheButtonWithTheListOpenDoesNotPressItAga
     EXPECT_TRUE(combo->IsPopupOpen());
     EXPECT_EQ(combo->EditViewInfo().Button(0).State, ebsSelected);
     combo->ClosePopup(pcrCancel);
+}
+
+// The properties of a list editor that takes its value only once its popup has gone (as a
+// descendant may whose popup edits the value itself).
+class PostAfterCloseProperties : public TcxComboBoxProperties {
+    PLATFORM_CLASS(PostAfterCloseProperties, TcxComboBoxProperties)
+public:
+    using TcxComboBoxProperties::TcxComboBoxProperties;
+    bool PostsValueAfterClose() const override { return true; }
+};
+
+// With ImmediatePost, a row accepted by Enter is the value at once: before the close-up event for
+// a list editor, only after the popup has closed for one that posts after closing.
+TEST_F(ComboBoxCycleTest, AnEditorThatPostsAfterClosingTakesTheRowOnceThePopupHasGone)
+{
+    class PostAfterCloseComboBox : public TcxComboBox {
+    public:
+        using TcxComboBox::TcxComboBox;
+        TcxCustomEditPropertiesClass PropertiesClass() const override
+        {
+            return PostAfterCloseProperties::StaticClass();
+        }
+    };
+    auto* later = CreateHeld<PostAfterCloseComboBox>(form.get());
+    later->SetBounds(10, 40, 150, 21);
+    for (TcxComboBox* box : {static_cast<TcxComboBox*>(combo), static_cast<TcxComboBox*>(later)}) {
+        const bool postsLater = box == later;
+        SCOPED_TRACE(postsLater);
+        auto& p = box->Properties();
+        p.SetItems(kComboItems);
+        p.SetImmediatePost(true);
+        QString valueAtClose;
+        p.OnCloseUp = [&](TObject*) { valueAtClose = box->EditValue().ToString(); };
+        box->SetItemIndex(0);
+        QLineEdit* line = dropdowntest::DropDownLine(*box);
+        line->setFocus();
+        ASSERT_TRUE(testsupport::WaitUntil([line] { return line->hasFocus(); }));
+        dropdowntest::OpenDropDownByF4(*box);
+        QTest::keyClick(line, Qt::Key_Down);
+        QTest::keyClick(line, Qt::Key_Return);
+        ASSERT_TRUE(testsupport::WaitUntil([box] { return !box->IsPopupOpen(); }));
+        EXPECT_EQ(valueAtClose, postsLater ? "alpha" : "beta");
+        EXPECT_EQ(box->EditValue().ToString(), "beta");
+        EXPECT_TRUE(line->hasFocus());
+        p.OnCloseUp = nullptr;
+    }
 }
 
 }  // namespace

@@ -627,14 +627,21 @@ TEST_F(PopupEditTest, ACloseButtonPressReleasedElsewhereLeavesThePopupOpen)
     const QPoint away = middle + QPoint(b.Width() + 10, 0);
     QMouseEvent press(QEvent::MouseButtonPress, middle, popup->mapToGlobal(QPointF(middle)), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
+    QApplication::processEvents();
+    const auto shownButton = [popup, &b] {
+        return dropdowntest::ShownOnScreen(*popup).copy(QRect(b.Left, b.Top, b.Width(), b.Height()));
+    };
+    const QImage up = shownButton();
     QApplication::sendEvent(popup, &press);
     ASSERT_EQ(popup->EditViewInfo().CloseButtonState, 3);
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return shownButton() != up; })) << "the screen shows the button pressed";
     QMouseEvent release(QEvent::MouseButtonRelease, away, popup->mapToGlobal(QPointF(away)), Qt::LeftButton,
                         Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(popup, &release);
     QApplication::processEvents();
     EXPECT_TRUE(edit->IsPopupOpen());
     EXPECT_EQ(popup->EditViewInfo().CloseButtonState, 1);
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return shownButton() == up; })) << "and up again";
 }
 
 // The panel's close button turns hot under a pointer moved onto it with no mouse button held;
