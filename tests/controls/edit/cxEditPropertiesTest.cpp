@@ -41,6 +41,26 @@ public:
     int propagations = 0;
 };
 
+// Properties of a derived editor that depend on a component of the form (an image list, say)
+// and forget it when it goes.
+class DependentProperties : public TcxCustomEditProperties {
+    PLATFORM_CLASS(DependentProperties, TcxCustomEditProperties)
+public:
+    using TcxCustomEditProperties::TcxCustomEditProperties;
+    void DependOn(platform::TComponent* component)
+    {
+        source = component;
+        FreeNotificator().WatchComponent(component);
+    }
+    platform::TComponent* source = nullptr;
+
+protected:
+    void ComponentFreed(platform::TComponent* component) override
+    {
+        if (component == source) source = nullptr;
+    }
+};
+
 // Defaults of bound data, settable per test.
 class TestProvider : public TcxCustomEditDefaultValuesProvider {
 public:
@@ -764,3 +784,18 @@ TEST(EditPropertiesTest, TheDatasDisplayFormatAppliesUnfocusedWhereTheFlagsLetIt
 }
 
 }  // namespace
+
+// A component the properties depend on is forgotten when it is destroyed; one still there is kept.
+TEST(EditPropertiesFreeNotice, ADependedOnComponentThatGoesIsForgotten)
+{
+    DependentProperties properties(nullptr);
+    platform::TComponent kept(nullptr);
+    {
+        platform::TComponent gone(nullptr);
+        properties.DependOn(&gone);
+        EXPECT_EQ(properties.source, &gone);
+    }
+    EXPECT_EQ(properties.source, nullptr);
+    properties.DependOn(&kept);
+    EXPECT_EQ(properties.source, &kept);
+}
