@@ -3466,5 +3466,33 @@ TEST_F(ComboBoxCycleTest, AnEditorThatPostsAfterClosingTakesTheRowOnceThePopupHa
     }
 }
 
+// A derived editor's inner control asks whether its editor acts as one embedded in a host, and
+// so keeps Tab: a list open with PostPopupValueOnTab takes Tab for its row; closed, or without the
+// setting, Tab moves on.
+TEST_F(ComboBoxCycleTest, AnOpenListThatTakesItsRowOnTabActsAsEmbedded)
+{
+    class AskedComboBox : public TcxComboBox {
+    public:
+        using TcxComboBox::TcxComboBox;
+        bool Embedded() const { return ActsAsEmbedded(); }
+    };
+    auto* asked = CreateHeld<AskedComboBox>(form.get());
+    asked->SetBounds(10, 40, 150, 21);
+    asked->Properties().SetItems(kComboItems);
+    for (const bool onTab : {false, true}) {
+        SCOPED_TRACE(onTab);
+        asked->Properties().SetPostPopupValueOnTab(onTab);
+        QLineEdit* line = dropdowntest::DropDownLine(*asked);
+        line->setFocus();
+        ASSERT_TRUE(testsupport::WaitUntil([line] { return line->hasFocus(); }));
+        EXPECT_FALSE(asked->Embedded());
+        dropdowntest::OpenDropDownByF4(*asked);
+        EXPECT_EQ(asked->Embedded(), onTab);
+        asked->ClosePopup(pcrCancel);
+        ASSERT_TRUE(testsupport::WaitUntil([asked] { return !asked->IsPopupOpen(); }));
+        EXPECT_FALSE(asked->Embedded());
+    }
+}
+
 }  // namespace
 
