@@ -1038,11 +1038,17 @@ TEST_F(ComboBoxCycleTest, TheWheelMovesAnOpenListsHighlight)
     EXPECT_EQ(combo->Text(), kComboItems[5]);
 }
 
-// A fixed list opens on a click in its text; a click there while it is open only closes it.
+// A fixed list opens on a click in its text, with the left button only; a click there while it
+// is open only closes it.
 TEST_F(ComboBoxCycleTest, AFixedListOpensOnAClickInItsText)
 {
     combo->Properties().SetDropDownListStyle(lsFixedList);
     combo->SetItemIndex(1);
+    for (const Qt::MouseButton other : {Qt::RightButton, Qt::MiddleButton}) {
+        QTest::mouseClick(Line(), other, {}, QPoint(10, 5));
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        ASSERT_FALSE(combo->IsPopupOpen()) << int(other);
+    }
     QTest::mouseClick(Line(), Qt::LeftButton, {}, QPoint(10, 5));
     ASSERT_TRUE(testsupport::WaitUntil([this] { return combo->IsPopupOpen(); }));
     QTest::mouseClick(Line(), Qt::LeftButton, {}, QPoint(10, 5));
@@ -1149,6 +1155,118 @@ TEST_F(ComboBoxCycleTest, WhatArrivesInAClosedListOpensItOnItsRow)
     }
 }
 
+// Properties assigned from others bring their popup handlers: the assigned editor's cycle runs them.
+TEST_F(ComboBoxCycleTest, AssignedPropertiesBringTheirPopupHandlers)
+{
+    auto sourceOwner = TcxComboBoxProperties::StaticClass()->CreateProperties(nullptr);
+    auto& source = static_cast<TcxComboBoxProperties&>(*sourceOwner);
+    source.SetItems(kComboItems);
+    std::vector<std::string> heard;
+    source.OnInitPopup = [&](TObject*) { heard.push_back("init"); };
+    source.OnPopup = [&](TObject*) { heard.push_back("popup"); };
+    source.OnCloseQuery = [&](TObject*, bool&) { heard.push_back("query"); };
+    source.OnPopupFinalized = [&](TObject*) { heard.push_back("finalized"); };
+    source.OnPopupClosed = [&](TObject*, int) { heard.push_back("reason"); };
+    source.OnCloseUp = [&](TObject*) { heard.push_back("closeup"); };
+    combo->Properties().Assign(&source);
+    OpenByF4();
+    QTest::keyClick(Line(), Qt::Key_Escape);
+    ASSERT_FALSE(combo->IsPopupOpen());
+    for (const char* name : {"init", "popup", "finalized", "reason", "closeup"})
+        EXPECT_EQ(std::count(heard.begin(), heard.end(), name), 1) << name;
+}
+
+// A row taken from the list is a change the user made: the editor is clicked once; taking the
+// row it already showed clicks nothing.
+TEST_F(ComboBoxCycleTest, ARowTakenFromTheListClicksTheEditorOnce)
+{
+    int clicks = 0;
+    combo->OnClick = [&clicks](TObject*) { ++clicks; };
+    combo->SetItemIndex(0);
+    OpenByF4();
+    QTest::keyClick(Line(), Qt::Key_Return);
+    ASSERT_FALSE(combo->IsPopupOpen());
+    EXPECT_EQ(clicks, 0);
+    OpenByF4();
+    QTest::keyClick(Line(), Qt::Key_Down);
+    QTest::keyClick(Line(), Qt::Key_Return);
+    ASSERT_FALSE(combo->IsPopupOpen());
+    EXPECT_EQ(combo->ItemIndex(), 1);
+    EXPECT_EQ(clicks, 1);
+}
+
+// A list style's text always names an item: the program writing the text of another item while
+// the focus is elsewhere moves the item index with it.
+TEST_F(ComboBoxCycleTest, AnEditableFixedListFollowsATextWrittenWhileUnfocused)
+{
+    combo->Properties().SetDropDownListStyle(lsEditFixedList);
+    combo->SetItemIndex(0);
+    other->SetFocus();
+    QApplication::processEvents();
+    ASSERT_FALSE(combo->EditFocused());
+    combo->SetEditValue(Variant(QStringLiteral("gamma")));
+    EXPECT_EQ(combo->ItemIndex(), 2);
+    combo->SetEditValue(Variant(QStringLiteral("delta")));
+    EXPECT_EQ(combo->ItemIndex(), 3);
+}
+
+// A click on another button of the editor while its list is open closes the list and is that
+// button's click: only a press on the drop-down button is used up by the closing.
+TEST_F(ComboBoxCycleTest, AnotherButtonClosesTheListAndTakesItsClick)
+{
+    combo->Properties().Buttons().AddButton()->SetKind(bkEllipsis);
+    std::vector<int> clicked;
+    combo->Properties().OnButtonClick = [&clicked](TObject*, int index) { clicked.push_back(index); };
+    combo->RefreshViewInfoAtCursor();
+    ASSERT_EQ(combo->EditViewInfo().ButtonCount(), 2);
+    OpenByF4();
+    const TRect b = combo->EditViewInfo().Button(1).Bounds;
+    const QPoint middle((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2);
+    QTest::mouseClick(combo, Qt::LeftButton, {}, middle);
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    EXPECT_FALSE(combo->IsPopupOpen());
+    EXPECT_EQ(clicked, std::vector<int>{1});
+    // Nothing of that click is left over: the drop-down button's next press opens the list.
+    QTest::mouseClick(combo, Qt::LeftButton, {}, ButtonCenter());
+    EXPECT_TRUE(testsupport::WaitUntil([this] { return combo->IsPopupOpen(); }));
+}
+
+// The pointer resting where the list opens: the move the window system reports for it once the
+// list is shown leaves the list on the editor's item, and Enter keeps that item.
+TEST_F(ComboBoxCycleTest, APointerRestingWhereTheListOpensLeavesItsRow)
+{
+    combo->SetItemIndex(5);
+    OpenByF4();
+    TcxComboBoxListBox* list = combo->ListBox();
+    const TRect first = list->ItemRect(0);
+    const QPoint over((first.Left + first.Right) / 2, (first.Top + first.Bottom) / 2);
+    const TPoint screen = list->ClientToScreen({over.x(), over.y()});
+    QTest::keyClick(Line(), Qt::Key_Escape);
+    ASSERT_FALSE(combo->IsPopupOpen());
+    TMouse::SetCursorPos(screen);
+    OpenByF4();
+    ASSERT_EQ(list->ItemIndex(), 5);
+    QMouseEvent still(QEvent::MouseMove, QPointF(over), list->mapToGlobal(QPointF(over)), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(list, &still);
+    EXPECT_EQ(list->ItemIndex(), 5);
+    QTest::keyClick(Line(), Qt::Key_Return);
+    EXPECT_EQ(combo->ItemIndex(), 5);
+}
+
+// An editor hidden before its popup could open: the popup stays closed and the cycle ends with
+// its last notice.
+TEST_F(ComboBoxCycleTest, AnEditorHiddenBeforeItsPopupOpensEndsTheCycle)
+{
+    combo->SetDroppedDown(true);
+    ASSERT_EQ(combo->PopupCycleState(), TcxPopupCycleState::pcsOpening);
+    combo->Hide();
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    EXPECT_FALSE(combo->IsPopupOpen());
+    EXPECT_EQ(combo->PopupCycleState(), TcxPopupCycleState::pcsClosed);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "finalized"), 1);
+}
+
 // A program that writes the value while the popup is readied, with the focus elsewhere: the list
 // opens on the item written.
 TEST_F(ComboBoxCycleTest, TheListOpensOnTheItemWrittenWhileThePopupIsReadied)
@@ -1187,6 +1305,49 @@ TEST_F(ComboBoxCycleTest, AKeyMovedRowStaysUnderAPointerThatDidNotMove)
     EXPECT_EQ(list->ItemIndex(), stepped);
     QTest::keyClick(Line(), Qt::Key_Return);
     EXPECT_EQ(combo->ItemIndex(), stepped);
+}
+
+// The pointer resting on one row of the open list while the keys step to another: only the row
+// the keys chose looks current (highlighted, and framed in a fixed list), the one under the
+// pointer shows no shade of its own even where the style tracks the hovered row, and Enter takes
+// the row that looks current.
+TEST_F(ComboBoxCycleTest, UnderARestingPointerOnlyTheKeyedRowLooksCurrent)
+{
+    for (TcxEditDropDownListStyle style : {lsEditList, lsFixedList}) {
+        SCOPED_TRACE(int(style));
+        combo->Properties().SetDropDownListStyle(style);
+        combo->SetItemIndex(1);
+        Line()->setFocus();
+        OpenByF4();
+        TcxComboBoxListBox* list = combo->ListBox();
+        QWidget* viewport = list->View()->viewport();
+        // As the desktop styles that shade the hovered row of an item view set it.
+        viewport->setAttribute(Qt::WA_Hover);
+        const TRect first = list->ItemRect(0);
+        const QPoint over((first.Left + first.Right) / 2, (first.Top + first.Bottom) / 2);
+        TMouse::SetCursorPos(list->ClientToScreen({over.x(), over.y()}));
+        QTest::mouseMove(viewport, over);
+        QApplication::processEvents();
+        QTest::keyClick(Line(), Qt::Key_Down);
+        QTest::keyClick(Line(), Qt::Key_Down);
+        QTest::mouseMove(viewport, over);
+        QApplication::processEvents();
+        ASSERT_EQ(list->ItemIndex(), 3);
+        const QImage image = viewport->grab().toImage();
+        // The rows' right ends hold no text: anything there but the plain background marks the row.
+        const QRgb plain = image.pixel(image.width() - 3, list->ItemRect(6).Top + 3);
+        std::vector<int> marked;
+        for (int row = 0; row < 6; ++row) {
+            const TRect r = list->ItemRect(row);
+            bool differs = false;
+            for (int y = r.Top; y < r.Bottom && !differs; ++y)
+                for (int x = r.Right - 12; x < r.Right && !differs; ++x) differs = image.pixel(x, y) != plain;
+            if (differs) marked.push_back(row);
+        }
+        EXPECT_EQ(marked, std::vector<int>{3});
+        QTest::keyClick(Line(), Qt::Key_Return);
+        EXPECT_EQ(combo->ItemIndex(), 3);
+    }
 }
 
 // Only the one move reported for a pointer that stayed is ignored: the pointer moving on to
@@ -1539,6 +1700,54 @@ TEST_F(ComboBoxCycleTest, AListOfShortItemsIsAsWideAsTheEditorAndItsShadow)
     }
 }
 
+// A list the user widens by the grip still scrolls sideways to the end of its widest item, and no
+// further.
+TEST_F(ComboBoxCycleTest, AWidenedListScrollsSidewaysToTheEndOfItsItemOnly)
+{
+    QStringList items = kComboItems;
+    items[2] = QStringLiteral("gamma, the third letter, written out far wider than the editor");
+    combo->Properties().SetItems(items);
+    combo->Properties().SetPopupAutoSize(false);
+    combo->Properties().SetPopupSizeable(true);
+    Line()->setFocus();
+    OpenByF4();
+    TcxComboBoxListBox* list = combo->ListBox();
+    ASSERT_NO_FATAL_FAILURE(DragGrip({40, 0}));
+    QApplication::processEvents();
+    TScrollInfo info;
+    ASSERT_TRUE(GetScrollInfo(list, SB_HORZ, info));
+    EXPECT_EQ(info.Max - info.Page + 1, list->ScrollWidth() - list->View()->viewport()->width());
+    combo->ClosePopup(pcrCancel);
+}
+
+// A list that wraps its rows instead of scrolling sideways (as a descendant's may) is not widened
+// by an item wider than the editor: it opens at the editor's width.
+TEST_F(ComboBoxCycleTest, AListThatWrapsItsRowsOpensAtTheEditorsWidth)
+{
+    class WrappingListBox : public TcxComboBoxListBox {
+    public:
+        using TcxComboBoxListBox::TcxComboBoxListBox;
+        bool ScrollsSideways() const override { return false; }
+    };
+    class WrappingComboBox : public TcxComboBox {
+    public:
+        using TcxComboBox::TcxComboBox;
+
+    protected:
+        TcxComboBoxListBox* CreateListBox() override { return CreateHeld<WrappingListBox>(PopupWindow(), this); }
+    };
+    auto* wrapping = CreateHeld<WrappingComboBox>(form.get());
+    wrapping->SetBounds(10, 40, 150, 21);
+    QStringList items = kComboItems;
+    items[2] = QStringLiteral("gamma, the third letter, written out far wider than the editor");
+    wrapping->Properties().SetItems(items);
+    dropdowntest::DropDownLine(*wrapping)->setFocus();
+    QApplication::processEvents();
+    dropdowntest::OpenDropDownByF4(*wrapping);
+    EXPECT_EQ(wrapping->PopupWindow()->Width(), wrapping->Width());
+    wrapping->ClosePopup(pcrCancel);
+}
+
 // A list held to the editor's width scrolls sideways to the end of an item wider than itself; a
 // list that grows with its items, or is held to a set width wide enough, has nothing to scroll to.
 // Held a pixel short of the widest item, frame included, the list keeps room for the sideways bar.
@@ -1762,6 +1971,39 @@ TEST_F(ComboBoxCycleTest, ClosingWhileTheGripIsHeldEndsTheDrag)
                         Qt::NoModifier);
     QApplication::sendEvent(popup, &release);
     EXPECT_FALSE(combo->UserResizedPopup());
+}
+
+// A combo box's 3D popup frame without a client edge has the face's ring third from the outside,
+// as a plain popup's does (a popup edit's frame differs there).
+TEST_F(ComboBoxCycleTest, TheListsThreeDFrameHasTheFacesThirdRing)
+{
+    combo->EditStyle().SetPopupBorderStyle(epbsFrame3D);
+    Line()->setFocus();
+    QApplication::processEvents();
+    OpenByF4();
+    TcxCustomEditPopupWindow* popup = combo->PopupWindow();
+    const QImage image = popup->grab().toImage();
+    EXPECT_EQ(image.pixel(QPoint(popup->Width() / 2, 2) * image.devicePixelRatio()), ColorToQRgb(clBtnFace));
+    combo->ClosePopup(pcrCancel);
+}
+
+// A host reusing its editors pairs a combo box's or a popup edit's properties with a free editor
+// of that kind only.
+TEST_F(ComboBoxCycleTest, AHostsEditorListPairsDropDownPropertiesWithTheirOwnKind)
+{
+    const TcxCustomEditPropertiesClass kinds[][2] = {
+        {TcxCustomComboBoxProperties::StaticClass(), TcxCustomPopupEditProperties::StaticClass()},
+        {TcxComboBoxProperties::StaticClass(), TcxPopupEditProperties::StaticClass()}};
+    for (const auto& [comboKind, popupKind] : kinds) {
+        SCOPED_TRACE(comboKind->ClassName().toStdString());
+        TcxInplaceEditorList list;
+        list.Add(CreateHeld<TcxPopupEdit>(form.get()));
+        list.Add(CreateHeld<TcxComboBox>(form.get()));
+        const auto comboProperties = comboKind->CreateProperties(nullptr);
+        const auto popupProperties = popupKind->CreateProperties(nullptr);
+        EXPECT_EQ(list.FindEditorPair(comboProperties.get(), true), 1);
+        EXPECT_EQ(list.FindEditorPair(popupProperties.get(), true), 0);
+    }
 }
 
 // The frame shown while the grip is dragged is as wide as the popup's border, and never thinner
@@ -2061,6 +2303,26 @@ TEST_F(ComboBoxCycleTest, AFixedListsTextAreaIsDrawnByTheDrawEvent)
     QApplication::processEvents();
     combo->grab();
     EXPECT_TRUE(calls.empty());
+}
+
+// The item drawn over a fixed list's text area leaves the clicks to the editor: a click there opens
+// the list as it does on a painted text.
+TEST_F(ComboBoxCycleTest, AClickOnADrawnFixedListItemOpensTheList)
+{
+    combo->Properties().OnDrawItem = [](TObject*, TcxCanvas& canvas, int, const TRect& rect, TOwnerDrawState) {
+        canvas.FillRectangleWithColor(rect, clRed);
+    };
+    combo->Properties().SetDropDownListStyle(lsFixedList);
+    combo->SetItemIndex(2);
+    Line()->setFocus();
+    QApplication::processEvents();
+    const TRect text = static_cast<TcxCustomTextEditViewInfo&>(combo->EditViewInfo()).TextRect;
+    ASSERT_FALSE(text.IsEmpty());
+    const QPoint middle((text.Left + text.Right) / 2, (text.Top + text.Bottom) / 2);
+    // Through the window, which hands the click to the widget under it.
+    QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, combo->mapTo(form.get(), middle));
+    EXPECT_TRUE(testsupport::WaitUntil([this] { return combo->IsPopupOpen(); }));
+    combo->ClosePopup(pcrCancel);
 }
 
 // The open list is as tall as the heights the measure event gives its rows, and its rows are drawn
@@ -2379,6 +2641,44 @@ TEST_F(ComboBoxCycleTest, AHostOfSeveralRowsKeepsUpAndDownWhileThePopupIsClosed)
     EXPECT_TRUE(cell->AllowsLookupKeys(false));
     QTest::keyClick(line, Qt::Key_Down);
     EXPECT_EQ(cell->ListBox()->ItemIndex(), 4);
+}
+
+// A host that ends the editing before the popup its activation asked for could open: the popup
+// never shows, and the cycle still ends with its closing notices.
+TEST_F(ComboBoxCycleTest, InPlaceAnOpeningCutShortByTheHostEndsWithItsNotices)
+{
+    std::unique_ptr<TcxCustomEditData> heldData;
+    auto cell = InPlaceCell();
+    cell->Properties().SetImmediatePopup(true);
+    std::vector<std::string> heard;
+    cell->Properties().OnPopupFinalized = [&heard](TObject*) { heard.push_back("finalized"); };
+    cell->Properties().OnCloseUp = [&heard](TObject*) { heard.push_back("closeup"); };
+    TcxCustomEditData* data = nullptr;
+    cell->ActivateInplace(data);
+    heldData.reset(data);
+    ASSERT_EQ(cell->PopupCycleState(), TcxPopupCycleState::pcsOpening);
+    EXPECT_TRUE(cell->ValidateForDeactivation());
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    EXPECT_FALSE(cell->IsPopupOpen());
+    EXPECT_EQ(cell->PopupCycleState(), TcxPopupCycleState::pcsClosed);
+    EXPECT_EQ(heard, (std::vector<std::string>{"finalized", "closeup"}));
+}
+
+// Each activation finds the item of the value the host gave the cell: its list opens on it.
+TEST_F(ComboBoxCycleTest, InPlaceTheListOpensOnTheItemOfTheValueActivated)
+{
+    std::unique_ptr<TcxCustomEditData> heldData;
+    auto cell = InPlaceCell();
+    TcxCustomEditData* data = nullptr;
+    for (const char* value : {"gamma", "delta"}) {
+        SCOPED_TRACE(value);
+        cell->SetEditValue(Variant(QString::fromUtf8(value)));
+        ActivateAndOpen(*cell, data, heldData);
+        EXPECT_EQ(cell->ListBox()->ItemIndex(), kComboItems.indexOf(QString::fromUtf8(value)));
+        cell->ClosePopup(pcrCancel);
+        ASSERT_TRUE(testsupport::WaitUntil([&cell] { return !cell->IsPopupOpen(); }));
+        EXPECT_TRUE(cell->ValidateForDeactivation());
+    }
 }
 
 // With ImmediatePopup the host's activation opens the list; without it the list waits for a key.
@@ -3058,7 +3358,7 @@ TEST(ComboBoxProperties, ImmediateUpdateTextAndTheInputSettingsAreStored)
     TcxComboBox* read = CreateHeld<TcxComboBox>(&form);
     platform::TMemoryStream plain;
     platform::TWriter(plain).WriteComponent(*written);
-    for (const char* name : {"ImmediateUpdateText", "ImeMode", "ImeName", "OEMConvert"})
+    for (const char* name : {"ImmediateUpdateText", "ImeMode", "ImeName", "OEMConvert", "PopupAutoSize", "DropDownRows"})
         EXPECT_FALSE(plain.Data().contains(name)) << name;
 
     auto& w = written->Properties();
@@ -3165,6 +3465,100 @@ TEST(ComboBoxFilterField, AFixedListFieldKeepsADropDownButtonForASourceWithoutBu
         EXPECT_EQ(target.DropDownListStyle(), lsFixedList);
         ASSERT_EQ(target.Buttons().Count(), 1);
         EXPECT_EQ(target.Buttons().ButtonAt(0)->Kind(), bkDown);
+    }
+}
+
+
+// The press on the button opens the list; dragged off the button and back with the mouse button
+// still held, the pointer over the editor with its list open does not press the button again.
+TEST_F(ComboBoxCycleTest, ADragBackOntoTheButtonWithTheListOpenDoesNotPressItAgain)
+{
+    QTest::mouseMove(combo, ButtonCenter());
+    QTest::mousePress(combo, Qt::LeftButton, {}, ButtonCenter());
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    ASSERT_TRUE(combo->IsPopupOpen());
+    EXPECT_EQ(combo->EditViewInfo().Button(0).State, ebsPressed);
+    QTest::mouseMove(combo, QPoint(20, 10));
+    EXPECT_EQ(combo->EditViewInfo().Button(0).State, ebsNormal);
+    QTest::mouseMove(combo, ButtonCenter());
+    EXPECT_EQ(combo->EditViewInfo().Button(0).State, ebsNormal);
+    QTest::mouseRelease(combo, Qt::LeftButton, {}, ButtonCenter());
+    EXPECT_TRUE(combo->IsPopupOpen());
+    EXPECT_EQ(combo->EditViewInfo().Button(0).State, ebsSelected);
+    combo->ClosePopup(pcrCancel);
+}
+
+// The properties of a list editor that takes its value only once its popup has gone (as a
+// descendant may whose popup edits the value itself).
+class PostAfterCloseProperties : public TcxComboBoxProperties {
+    PLATFORM_CLASS(PostAfterCloseProperties, TcxComboBoxProperties)
+public:
+    using TcxComboBoxProperties::TcxComboBoxProperties;
+    bool PostsValueAfterClose() const override { return true; }
+};
+
+// With ImmediatePost, a row accepted by Enter is the value at once: before the close-up event for
+// a list editor, only after the popup has closed for one that posts after closing.
+TEST_F(ComboBoxCycleTest, AnEditorThatPostsAfterClosingTakesTheRowOnceThePopupHasGone)
+{
+    class PostAfterCloseComboBox : public TcxComboBox {
+    public:
+        using TcxComboBox::TcxComboBox;
+        TcxCustomEditPropertiesClass PropertiesClass() const override
+        {
+            return PostAfterCloseProperties::StaticClass();
+        }
+    };
+    auto* later = CreateHeld<PostAfterCloseComboBox>(form.get());
+    later->SetBounds(10, 40, 150, 21);
+    for (TcxComboBox* box : {static_cast<TcxComboBox*>(combo), static_cast<TcxComboBox*>(later)}) {
+        const bool postsLater = box == later;
+        SCOPED_TRACE(postsLater);
+        auto& p = box->Properties();
+        p.SetItems(kComboItems);
+        p.SetImmediatePost(true);
+        QString valueAtClose;
+        p.OnCloseUp = [&](TObject*) { valueAtClose = box->EditValue().ToString(); };
+        box->SetItemIndex(0);
+        QLineEdit* line = dropdowntest::DropDownLine(*box);
+        line->setFocus();
+        ASSERT_TRUE(testsupport::WaitUntil([line] { return line->hasFocus(); }));
+        dropdowntest::OpenDropDownByF4(*box);
+        QTest::keyClick(line, Qt::Key_Down);
+        QTest::keyClick(line, Qt::Key_Return);
+        ASSERT_TRUE(testsupport::WaitUntil([box] { return !box->IsPopupOpen(); }));
+        EXPECT_EQ(valueAtClose, postsLater ? "alpha" : "beta");
+        EXPECT_EQ(box->EditValue().ToString(), "beta");
+        EXPECT_TRUE(line->hasFocus());
+        p.OnCloseUp = nullptr;
+    }
+}
+
+// A derived editor's inner control asks whether its editor acts as one embedded in a host, and
+// so keeps Tab: a list open with PostPopupValueOnTab takes Tab for its row; closed, or without the
+// setting, Tab moves on.
+TEST_F(ComboBoxCycleTest, AnOpenListThatTakesItsRowOnTabActsAsEmbedded)
+{
+    class AskedComboBox : public TcxComboBox {
+    public:
+        using TcxComboBox::TcxComboBox;
+        bool Embedded() const { return ActsAsEmbedded(); }
+    };
+    auto* asked = CreateHeld<AskedComboBox>(form.get());
+    asked->SetBounds(10, 40, 150, 21);
+    asked->Properties().SetItems(kComboItems);
+    for (const bool onTab : {false, true}) {
+        SCOPED_TRACE(onTab);
+        asked->Properties().SetPostPopupValueOnTab(onTab);
+        QLineEdit* line = dropdowntest::DropDownLine(*asked);
+        line->setFocus();
+        ASSERT_TRUE(testsupport::WaitUntil([line] { return line->hasFocus(); }));
+        EXPECT_FALSE(asked->Embedded());
+        dropdowntest::OpenDropDownByF4(*asked);
+        EXPECT_EQ(asked->Embedded(), onTab);
+        asked->ClosePopup(pcrCancel);
+        ASSERT_TRUE(testsupport::WaitUntil([asked] { return !asked->IsPopupOpen(); }));
+        EXPECT_FALSE(asked->Embedded());
     }
 }
 

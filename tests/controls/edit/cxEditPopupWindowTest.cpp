@@ -318,14 +318,28 @@ protected:
     TcxCustomEditPopupWindowViewInfo view;
 };
 
-// From its corner the grip draws bands of lines: a face line, two shadow lines, a highlight line.
+// From its corner, whichever it is, the grip draws bands of lines: a face line, two shadow lines,
+// a highlight line, each from one of the corner's edges to the other.
 TEST_F(EditPopupPaintTest, TheGripDrawsBandsOfFaceShadowAndHighlightFromItsCorner)
 {
-    const TRect g = Painted(epgcBottomRight).Layout.Grip;
-    ASSERT_GE(g.Height(), 13);
-    std::string fromCorner;
-    for (int k = 1; k <= 8; ++k) fromCorner += testsupport::PixelMap(image, paintertest::TestLegend(), g.Right - 1 - k, g.Bottom - 1, g.Right - k, g.Bottom).front();
-    EXPECT_EQ(fromCorner, "FSSHFSSH");
+    for (const int corner : {epgcBottomRight, epgcBottomLeft, epgcTopRight, epgcTopLeft}) {
+        SCOPED_TRACE(corner);
+        const TRect g = Painted(corner).Layout.Grip;
+        ASSERT_GE(g.Height(), 13);
+        const bool left = IsLeftGripCorner(corner), top = IsTopGripCorner(corner);
+        const int cx = left ? g.Left : g.Right - 1, cy = top ? g.Top : g.Bottom - 1;
+        const int sx = left ? 1 : -1, sy = top ? 1 : -1;
+        const auto letter = [this](int x, int y) {
+            return testsupport::PixelMap(image, paintertest::TestLegend(), x, y, x + 1, y + 1).front();
+        };
+        std::string alongRow, alongColumn;
+        for (int k = 1; k <= 8; ++k) {
+            alongRow += letter(cx + sx * k, cy);
+            alongColumn += letter(cx, cy + sy * k);
+        }
+        EXPECT_EQ(alongRow, "FSSHFSSH");
+        EXPECT_EQ(alongColumn, "FSSHFSSH");
+    }
 }
 
 // A single border's line parts the content from the panel, on the side of the grip.

@@ -41,6 +41,26 @@ public:
     int propagations = 0;
 };
 
+// Properties of a derived editor that depend on a component of the form (an image list, say)
+// and forget it when it goes.
+class DependentProperties : public TcxCustomEditProperties {
+    PLATFORM_CLASS(DependentProperties, TcxCustomEditProperties)
+public:
+    using TcxCustomEditProperties::TcxCustomEditProperties;
+    void DependOn(platform::TComponent* component)
+    {
+        source = component;
+        FreeNotificator().WatchComponent(component);
+    }
+    platform::TComponent* source = nullptr;
+
+protected:
+    void ComponentFreed(platform::TComponent* component) override
+    {
+        if (component == source) source = nullptr;
+    }
+};
+
 // Defaults of bound data, settable per test.
 class TestProvider : public TcxCustomEditDefaultValuesProvider {
 public:
@@ -145,6 +165,8 @@ const BatchCase kBatches[] = {
      },
      1, false},
     {"TenSettersWithoutABatchPropagateTenTimes", TenSetters, 10, false},
+    {"TheWheelSettingPropagatesOnce", [](TcxCustomEditProperties& p) { p.SetMouseWheelEnabled(!p.MouseWheelEnabled()); }, 1,
+     false},
     {"UnlockWithoutRunPropagatesNothing",
      [](TcxCustomEditProperties& p) {
          p.LockChanges();
@@ -448,6 +470,8 @@ TEST(EditPropertiesTest, AssignCopiesSettingsFlagsAndHandlersButNotThePopupClose
     int changes = 0, closed = 0;
     source.OnChange = [&](platform::TObject*) { ++changes; };
     source.OnPopupClosed = [&](platform::TObject*, int) { ++closed; };
+    int validations = 0;
+    source.OnValidate = [&](platform::TObject*, Variant&, QString&, bool&) { ++validations; };
 
     target.Assign(&source);
 
@@ -470,8 +494,22 @@ TEST(EditPropertiesTest, AssignCopiesSettingsFlagsAndHandlersButNotThePopupClose
     ASSERT_TRUE(bool(target.OnChange));
     target.OnChange(&target);
     EXPECT_EQ(changes, 1);
+    ASSERT_TRUE(bool(target.OnValidate));
+    Variant value;
+    QString errorText;
+    bool error = false;
+    target.OnValidate(&target, value, errorText, error);
+    EXPECT_EQ(validations, 1);
     EXPECT_FALSE(bool(target.OnPopupClosed));
     (void)closed;
+
+    // Both ends of an assigned range travel, each as itself.
+    CountedProperties ranged, copy;
+    ranged.SetMinValue(-5);
+    ranged.SetMaxValue(100);
+    copy.Assign(&ranged);
+    EXPECT_EQ(copy.MinValue(), -5);
+    EXPECT_EQ(copy.MaxValue(), 100);
 }
 
 TEST(EditPropertiesTest, SameClassInstanceIsOfTheOwnClassWithoutOwner)
@@ -647,6 +685,27 @@ TEST(EditPropertiesTest, ANonZeroRangeTravelsAsItsValue)
     }
 }
 
+// A zero end of the range is carried by its assigned flag alone: written and read back, that end
+// is assigned and the other is not.
+TEST(EditPropertiesTest, AZeroEndOfTheRangeTravelsAsItsFlag)
+{
+    for (const bool minimum : {true, false}) {
+        SCOPED_TRACE(minimum);
+        PropertiesHolder written, read;
+        if (minimum)
+            written.properties.SetMinValue(0);
+        else
+            written.properties.SetMaxValue(0);
+        EXPECT_EQ(written.properties.AssignedValues().StoresMinValue(), minimum);
+        EXPECT_EQ(written.properties.AssignedValues().StoresMaxValue(), !minimum);
+        RoundTrip(written, read);
+        EXPECT_EQ(read.properties.AssignedValues().MinValue(), minimum);
+        EXPECT_EQ(read.properties.AssignedValues().MaxValue(), !minimum);
+        EXPECT_EQ(read.properties.MinValue(), 0);
+        EXPECT_EQ(read.properties.MaxValue(), 0);
+    }
+}
+
 // The click key is written only when it is not the default one; no click key at all (zero) is a
 // setting of its own and comes back as zero, not as the default.
 TEST(EditPropertiesTest, AClickKeyIsStoredOnlyWhenItDiffersFromTheDefault)
@@ -725,3 +784,18 @@ TEST(EditPropertiesTest, TheDatasDisplayFormatAppliesUnfocusedWhereTheFlagsLetIt
 }
 
 }  // namespace
+
+// A component the properties depend on is forgotten when it is destroyed; one still there is kept.
+TEST(EditPropertiesFreeNotice, ADependedOnComponentThatGoesIsForgotten)
+{
+    DependentProperties properties(nullptr);
+    platform::TComponent kept(nullptr);
+    {
+        platform::TComponent gone(nullptr);
+        properties.DependOn(&gone);
+        EXPECT_EQ(properties.source, &gone);
+    }
+    EXPECT_EQ(properties.source, nullptr);
+    properties.DependOn(&kept);
+    EXPECT_EQ(properties.source, &kept);
+}

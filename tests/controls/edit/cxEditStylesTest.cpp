@@ -80,6 +80,7 @@ const ResolutionCase kResolution[] = {
      cssNormal, DirectionOf, dirLeft},
     {"HotGradientButtonsLandOnTheBaseStyle", [](auto& s, auto&) { Of(s, cssHot).SetGradientButtons(true); },
      cssNormal, GradientButtonsOf, 1},
+    {"HotGradientLandsOnTheBaseStyle", [](auto& s, auto&) { Of(s, cssHot).SetGradient(true); }, cssNormal, GradientOf, 1},
     {"BaseGradientButtonsReachEveryState", [](auto& s, auto&) { Of(s, cssNormal).SetGradientButtons(true); },
      cssDisabled, GradientButtonsOf, 1},
     {"ControllerButtonStyleReachesTheStyle",
@@ -198,6 +199,22 @@ TEST_F(EditStyleTest, AssignCopiesTheEditValuesWithOneNotice)
     EXPECT_EQ(to.GradientDirection(), dirUp);
     EXPECT_FALSE(to.PopupCloseButton());
     EXPECT_TRUE(to.HasAssignedValue(svGradientDirection));
+}
+
+// The popup's close button is one setting of the editor: a state style that had another style
+// assigned to it still reports its base style's setting, before and after the base changes.
+TEST_F(EditStyleTest, AStateStyleReportsItsBasesCloseButtonAfterAnAssign)
+{
+    TcxContainerStyles source(nullptr, TcxEditStyle::StaticClass());
+    auto& from = static_cast<TcxEditStyle&>(source.NormalStyle());
+    from.SetPopupCloseButton(!State(cssNormal).PopupCloseButton());
+    for (const int state : {cssHot, cssFocused, cssDisabled}) {
+        SCOPED_TRACE(state);
+        State(state).Assign(&from);
+        EXPECT_EQ(State(state).PopupCloseButton(), State(cssNormal).PopupCloseButton());
+        State(cssNormal).SetPopupCloseButton(!State(cssNormal).PopupCloseButton());
+        EXPECT_EQ(State(state).PopupCloseButton(), State(cssNormal).PopupCloseButton());
+    }
 }
 
 TEST_F(EditStyleTest, ControllerStylesSurviveStreaming)

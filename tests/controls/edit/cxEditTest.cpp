@@ -1,5 +1,7 @@
 #include "EditTestSupport.h"
 
+#include "controls/edit/cxEditConsts.h"
+
 #include "SampleTextEdit.h"
 
 #include "TestSupport.h"
@@ -1033,6 +1035,35 @@ TEST_F(EditTest, ARepositoryItemsPropertiesRuleUntilTheItemGoes)
     sample.reset();
     EXPECT_EQ(edit->RepositoryItem(), nullptr);
     EXPECT_FALSE(edit->IsReadOnlyNow());
+}
+
+// The editor's own validation handler runs first, then its repository item's; both are handed
+// the editor's general error text when the caller gave none, and either may refuse.
+TEST_F(EditTest, ARepositoryItemsValidateHandlerRunsAfterTheEditorsOwn)
+{
+    class SampleItem : public TcxEditRepositoryItem {
+    public:
+        TcxCustomEditPropertiesClass PropertiesClass() const override { return SampleTextProperties::StaticClass(); }
+    };
+    SampleItem item;
+    edit->SetRepositoryItem(&item);
+    std::vector<QString> heard;
+    edit->Properties().OnValidate = [&heard](TObject*, Variant&, QString& errorText, bool&) {
+        heard.push_back("own: " + errorText);
+    };
+    item.Properties().OnValidate = [&heard](TObject*, Variant&, QString& errorText, bool& error) {
+        heard.push_back("item: " + errorText);
+        error = true;
+    };
+    edit->SetEditValue(Variant(QStringLiteral("shown")));
+    Variant value(QStringLiteral("read"));
+    QString errorText;
+    bool error = false;
+    edit->EffectiveProperties().ValidateDisplayValue(value, errorText, edit, error);
+    const QString general = QString::fromUtf8(cxSEditValidateErrorText.Text);
+    EXPECT_EQ(heard, (std::vector<QString>{"own: " + general, "item: " + general}));
+    EXPECT_TRUE(error);
+    EXPECT_EQ(value.ToString(), "shown");
 }
 
 // ---- making ---------------------------------------------------------------------------------

@@ -55,6 +55,17 @@ public:
     }
 };
 
+// A descendant's view data reads the extra flag its editor asks for (a check box drawn checked):
+// the flag reaches the view data made for it, both ways.
+TEST_F(EditViewTest, TheExtraFlagAskedForReachesTheViewData)
+{
+    for (const bool flag : {true, false}) {
+        SCOPED_TRACE(flag);
+        EXPECT_EQ(properties.CreateViewData(&Style(), false, flag)->ExtraFlag, flag);
+        EXPECT_EQ(properties.CreateViewData(&Style(), true, flag)->ExtraFlag, flag);
+    }
+}
+
 // ---- placement ------------------------------------------------------------------------------
 
 struct PlacementCase {

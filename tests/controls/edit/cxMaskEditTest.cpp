@@ -166,9 +166,9 @@ TEST_F(MaskEditTest, AHostsEditorListPairsPropertiesWithAnEditorOfTheirExactClas
 {
     TcxTextEdit* text = CreateHeld<TcxTextEdit>(form.get());
     TcxInplaceEditorList list;
-    list.Add(CreateHeld<OwnTextEdit>(form.get()));
-    list.Add(text);
-    list.Add(edit);
+    EXPECT_EQ(list.Add(CreateHeld<OwnTextEdit>(form.get())), 0);
+    EXPECT_EQ(list.Add(text), 1);
+    EXPECT_EQ(list.Add(edit), 2);
     TcxMaskEditProperties kept(nullptr);
     {
         auto gone = std::make_unique<TcxTextEditProperties>(nullptr);

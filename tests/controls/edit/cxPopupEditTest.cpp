@@ -627,14 +627,21 @@ TEST_F(PopupEditTest, ACloseButtonPressReleasedElsewhereLeavesThePopupOpen)
     const QPoint away = middle + QPoint(b.Width() + 10, 0);
     QMouseEvent press(QEvent::MouseButtonPress, middle, popup->mapToGlobal(QPointF(middle)), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
+    QApplication::processEvents();
+    const auto shownButton = [popup, &b] {
+        return edittest::ShownOnScreen(*popup).copy(QRect(b.Left, b.Top, b.Width(), b.Height()));
+    };
+    const QImage up = shownButton();
     QApplication::sendEvent(popup, &press);
     ASSERT_EQ(popup->EditViewInfo().CloseButtonState, 3);
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return shownButton() != up; })) << "the screen shows the button pressed";
     QMouseEvent release(QEvent::MouseButtonRelease, away, popup->mapToGlobal(QPointF(away)), Qt::LeftButton,
                         Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(popup, &release);
     QApplication::processEvents();
     EXPECT_TRUE(edit->IsPopupOpen());
     EXPECT_EQ(popup->EditViewInfo().CloseButtonState, 1);
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return shownButton() == up; })) << "and up again";
 }
 
 // The panel's close button turns hot under a pointer moved onto it with no mouse button held;
@@ -661,12 +668,48 @@ TEST_F(PopupEditTest, TheCloseButtonTurnsHotOnlyUnderAFreePointer)
         ASSERT_EQ(popup->EditViewInfo().CloseButtonState, 1);
         moveTo({(b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2});
         EXPECT_EQ(popup->EditViewInfo().CloseButtonState, c.state);
+        if (c.held == Qt::LeftButton) {
+            // The press began elsewhere: its release over the button closes nothing.
+            const QPoint middle((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2);
+            QMouseEvent release(QEvent::MouseButtonRelease, middle, popup->mapToGlobal(middle), Qt::LeftButton,
+                                Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(popup, &release);
+            QApplication::processEvents();
+            ASSERT_TRUE(edit->IsPopupOpen());
+        }
         // The pointer leaving the popup takes the hot look with it.
         QEvent leave(QEvent::Leave);
         QApplication::sendEvent(popup, &leave);
         EXPECT_EQ(popup->EditViewInfo().CloseButtonState, 1);
     }
     edit->ClosePopup(pcrCancel);
+}
+
+// A popup edit's 3D frame has the inactive border's ring third from the outside, without a client
+// edge: its own popup window paints its own frame.
+TEST_F(PopupEditTest, ItsPopupPaintsThePopupEditsThreeDFrame)
+{
+    edit->EditStyle().SetPopupBorderStyle(epbsFrame3D);
+    edit->Properties().SetPopupClientEdge(false);
+    Open();
+    TcxCustomEditPopupWindow* popup = edit->PopupWindow();
+    const QImage image = popup->grab().toImage();
+    const qreal ratio = image.devicePixelRatio();
+    EXPECT_EQ(image.pixel(QPoint(popup->Width() / 2, 2) * ratio), ColorToQRgb(clInactiveBorder));
+    edit->ClosePopup(pcrCancel);
+}
+
+// With KeepDropDownButtonPressed the drop-down button stays pressed while the popup is open, and
+// comes up when it closes.
+TEST_F(PopupEditTest, TheDropDownButtonStaysPressedWhileTheControlIsShownWhenAskedTo)
+{
+    edit->Properties().SetKeepDropDownButtonPressed(true);
+    Open();
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    EXPECT_EQ(edit->EditViewInfo().Button(0).State, ebsPressed);
+    edit->ClosePopup(pcrCancel);
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return !edit->IsPopupOpen(); }));
+    EXPECT_NE(edit->EditViewInfo().Button(0).State, ebsPressed);
 }
 
 TEST_F(PopupEditTest, DestroyingTheEditorWithItsPopupOpenHandsTheControlBack)
@@ -732,6 +775,71 @@ TEST_F(PopupEditTest, APopupOpenedOverACompletionIsToldTheTypedText)
         line->setFocus();
         QApplication::processEvents();
     }
+}
+
+// A derived editor may ask for a taller panel below the popup's content, for buttons of its own:
+// the panel takes the height asked and the control keeps its own above it.
+TEST_F(PopupEditTest, ADerivedEditorsPanelHeightIsKeptBelowTheControl)
+{
+    class TallPanelPopupEdit : public TcxPopupEdit {
+    protected:
+        using TcxPopupEdit::TcxPopupEdit;
+        void ConfigurePopupWindow() override
+        {
+            TcxPopupEdit::ConfigurePopupWindow();
+            PopupWindow()->SetRequestedSysPanelHeight(48);
+        }
+    };
+    auto* tall = CreateHeld<TallPanelPopupEdit>(form.get());
+    tall->SetBounds(10, 40, 150, 21);
+    tall->Properties().SetPopupControl(control);
+    tall->Properties().SetPopupSysPanelStyle(true);
+    tall->Properties().SetPopupAutoSize(true);
+    tall->Show();
+    dropdowntest::DropDownLine(*tall)->setFocus();
+    QApplication::processEvents();
+    dropdowntest::OpenDropDownByF4(*tall);
+    ASSERT_TRUE(tall->IsPopupOpen());
+    TcxCustomEditPopupWindow* popup = tall->PopupWindow();
+    const TRect client = popup->PopupClientRect();
+    EXPECT_EQ(control->BoundsRect(), client);
+    EXPECT_EQ(client.Height(), 90);
+    EXPECT_GE(popup->Height() - client.Bottom, 48);
+    tall->ClosePopup(pcrCancel);
+}
+
+// The properties of an editor whose popup must show whole.
+class WholePopupProperties : public TcxPopupEditProperties {
+    PLATFORM_CLASS(WholePopupProperties, TcxPopupEditProperties)
+public:
+    using TcxPopupEditProperties::TcxPopupEditProperties;
+    bool PopupShrinksToWorkArea() const override { return false; }
+};
+
+// A derived editor whose popup must show whole (a keypad, say) keeps a popup taller than the work
+// area at its full height instead of shortening it.
+TEST_F(PopupEditTest, ADerivedEditorsPopupThatMustShowWholeIsNotShortened)
+{
+    class WholePopupEdit : public TcxPopupEdit {
+    public:
+        TcxCustomEditPropertiesClass PropertiesClass() const override { return WholePopupProperties::StaticClass(); }
+
+    protected:
+        using TcxPopupEdit::TcxPopupEdit;
+    };
+    const TRect work = MonitorWorkAreaAt({form->Left(), form->Top()});
+    auto* whole = CreateHeld<WholePopupEdit>(form.get());
+    whole->SetBounds(10, 40, 150, 21);
+    whole->Properties().SetPopupControl(control);
+    whole->Properties().SetPopupAutoSize(false);
+    whole->Properties().SetPopupHeight(work.Height() + 200);
+    whole->Show();
+    dropdowntest::DropDownLine(*whole)->setFocus();
+    QApplication::processEvents();
+    dropdowntest::OpenDropDownByF4(*whole);
+    ASSERT_TRUE(whole->IsPopupOpen());
+    EXPECT_EQ(whole->PopupWindow()->Height(), work.Height() + 200);
+    whole->ClosePopup(pcrCancel);
 }
 
 }  // namespace
