@@ -887,6 +887,23 @@ TEST(DBDataRelation, ARecordAddedToADetailTakesItsMastersKey)
     }
 }
 
+// An item's lines not kept in step with the master leave the lines' dataset alone: the user moves
+// the focus over them, and the dataset's cursor stays where the program put it.
+TEST(DBDataRelation, LinesNotInStepWithTheMasterMoveNoCursor)
+{
+    for (const bool inStep : {true, false}) {
+        SCOPED_TRACE(inStep ? "in step" : "not in step");
+        LinesOfAnItem fifth;
+        TcxDBDataController& c = *fifth.clone.controller;
+        TDataSet* lines = fifth.lines.get();
+        c.DataModeSettings().SetSyncDetailWithMaster(inStep);
+        ASSERT_TRUE(lines->Locate(QStringLiteral("TEXT"), Variant(QStringLiteral("Line 5.0"))));
+        c.ChangeFocusedRow(2);
+        EXPECT_EQ(fifth.clone.Focused(2), "Line 5.2");
+        EXPECT_EQ(lines->FieldByName("TEXT").AsString().toStdString(), inStep ? "Line 5.2" : "Line 5.0");
+    }
+}
+
 // A line the program inserts on the dataset itself shows in the item's lines where the dataset puts
 // it, before the current line, and goes again with the dataset's cancel.
 TEST(DBDataRelation, ARecordInsertedOnADetailsDataSetShowsBeforeTheCurrentLine)
@@ -1013,6 +1030,33 @@ TEST(DBDataRelation, DetailDataSetMovedByItselfLeavesAnEditingMasterAlone)
         EXPECT_EQ(db.items->State(), editing ? dsEdit : dsBrowse);
         EXPECT_EQ(master.Focused(1), editing ? "Typed" : "Item 0005");
     }
+}
+
+// A line whose item is gone moves no master: the master stays on its record and makes no detail
+// for it.
+TEST(DBDataRelation, DetailDataSetMovedToALineWithoutItsItemLeavesTheMaster)
+{
+    SqlLinesQuery db(6, QStringLiteral("SELECT ID, ITEM_ID, TEXT FROM LINES ORDER BY ID"));
+    ASSERT_NE(db.query, nullptr);
+    ItemsAndLines linked(db.items.get(), db.lines.get());
+    DBOwner& master = linked.master;
+    int detailsAsked = 0;
+    master.controller->OnCreateDetailLink = [&](TcxCustomDataRelation*, int) {
+        ++detailsAsked;
+        return std::unique_ptr<TObject>();
+    };
+    const auto detach = qScopeGuard([&] {
+        master.controller->ClearAllDetails();
+        linked.pattern.controller->AttachToMaster(nullptr, -1);
+    });
+    ASSERT_TRUE(db.items->Locate(QStringLiteral("ID"), Variant(5)));
+    db.items->Delete();
+    master.controller->ChangeFocusedRow(0);
+    ASSERT_EQ(master.Focused(0), "1");
+    ASSERT_TRUE(db.lines->Locate(QStringLiteral("TEXT"), Variant(QStringLiteral("Line 5.1"))));
+    EXPECT_EQ(master.Focused(0), "1");
+    EXPECT_EQ(db.items->FieldByName("ID").AsInteger(), 1);
+    EXPECT_EQ(detailsAsked, 0);
 }
 
 // Clones of a pattern read the lines through the pattern's own dataset; the pattern leaves the
