@@ -160,22 +160,32 @@ TEST(DBDataLinkEvents, AMemoColumnTakesTheTextWritten)
 namespace {
 
 // Two columns of one field share its stored value; the first column taken away, the other keeps
-// the field: it still shows the field's values and still writes to it.
+// the field: it still shows the field's values and still writes to it. A record key's internal
+// field, bound to the dataset, is never counted as an item, with or without grid mode.
 TEST(DBDataLinkEvents, AColumnLeftWhenItsTwinIsRemovedKeepsTheField)
 {
-    const auto backend = dbtest::MakeBackend(Kind::Memory);
-    auto items = backend->Items(3);
-    DBOwner owner(items.get(), {"ID", "NAME", "NAME"});
-    TcxDBDataController& c = *owner.controller;
-    c.UnregisterItem(owner.columns[1].get());
-    ASSERT_EQ(c.ItemCount(), 2);
-    EXPECT_EQ(c.ItemField(1), items->FindField(QStringLiteral("NAME")));
-    EXPECT_EQ(owner.Column(1), "*Item 0001 Item 0002 Item 0003");
-    c.ChangeFocusedRow(1);
-    c.WriteItemEditValue(1, Variant(QStringLiteral("Renamed")));
-    c.PostEditing();
-    EXPECT_EQ(items->FieldByName("NAME").AsString(), QStringLiteral("Renamed"));
-    EXPECT_EQ(owner.Column(1), "Item 0001 *Renamed Item 0003");
+    struct Case {
+        const char* key;
+        bool gridMode;
+    };
+    for (const Case& k : {Case{"", false}, Case{"ID", false}, Case{"ID", true}}) {
+        SCOPED_TRACE(std::string("key '") + k.key + "' grid mode " + (k.gridMode ? "on" : "off"));
+        const auto backend = dbtest::MakeBackend(Kind::Memory);
+        auto items = backend->Items(3);
+        DBOwner owner(items.get(), {"ID", "NAME", "NAME"}, QString::fromLatin1(k.key), k.gridMode);
+        TcxDBDataController& c = *owner.controller;
+        ASSERT_EQ(c.ItemCount(), 3);
+        c.UnregisterItem(owner.columns[1].get());
+        ASSERT_EQ(c.ItemCount(), 2);
+        EXPECT_EQ(c.ItemField(0), items->FindField(QStringLiteral("ID")));
+        EXPECT_EQ(c.ItemField(1), items->FindField(QStringLiteral("NAME")));
+        EXPECT_EQ(owner.Column(1), "*Item 0001 Item 0002 Item 0003");
+        c.ChangeFocusedRow(1);
+        c.WriteItemEditValue(1, Variant(QStringLiteral("Renamed")));
+        c.PostEditing();
+        EXPECT_EQ(items->FieldByName("NAME").AsString(), QStringLiteral("Renamed"));
+        EXPECT_EQ(owner.Column(1), "Item 0001 *Renamed Item 0003");
+    }
 }
 
 }  // namespace

@@ -562,6 +562,52 @@ TEST(DBDataSummary, AnItemMovedToACurrencyFieldOfTheSameTypeShowsCurrency)
     }
 }
 
+// A footer sum taken away, by its collection or freed on its own, leaves no field of its own
+// behind in the controller; the other sums keep theirs.
+TEST(DBDataSummary, AnItemTakenAwayReleasesItsField)
+{
+    for (const bool byCollection : {true, false}) {
+        SCOPED_TRACE(byCollection ? "deleted by its collection" : "freed");
+        auto backend = dbtest::MakeBackend(Kind::Memory);
+        auto items = backend->Items(4);
+        DBOwner owner(items.get(), {"ID", "PRICE"}, QStringLiteral("ID"));
+        TcxDBDataController& c = *owner.controller;
+        const int fieldsBefore = c.Fields().FieldCount();
+        auto& footer = c.Summary().FooterSummaryItems();
+        auto* kept = static_cast<TcxDBDataSummaryItem*>(footer.AddItem());
+        kept->SetKind(skSum);
+        kept->SetFieldName(QStringLiteral("QTY"));
+        auto* gone = static_cast<TcxDBDataSummaryItem*>(footer.AddItem());
+        gone->SetKind(skSum);
+        gone->SetFieldName(QStringLiteral("PRICE"));
+        ASSERT_EQ(c.Fields().FieldCount(), fieldsBefore + 2);
+        if (byCollection)
+            footer.Delete(1);
+        else
+            delete gone;
+        EXPECT_EQ(c.Fields().FieldCount(), fieldsBefore + 1);
+        EXPECT_EQ(c.ItemCount(), 2);
+        c.Summary().RunCalculation();
+        EXPECT_DOUBLE_EQ(c.Summary().FooterValue(0).ToDouble(), 10.0);
+    }
+}
+
+// A footer sum moved from one controller's footer to another's sums its field there.
+TEST(DBDataSummary, AnItemMovedToAnotherFooterSumsItsFieldThere)
+{
+    auto items = MemoryItems(4);
+    DBOwner from(items.get(), {"ID"}), to(items.get(), {"ID"});
+    const int fieldsBefore = from.controller->Fields().FieldCount();
+    auto* item = static_cast<TcxDBDataSummaryItem*>(from.controller->Summary().FooterSummaryItems().AddItem());
+    item->SetKind(skSum);
+    item->SetFieldName(QStringLiteral("QTY"));
+    item->SetCollection(&to.controller->Summary().FooterSummaryItems());
+    EXPECT_EQ(from.controller->Fields().FieldCount(), fieldsBefore);
+    EXPECT_EQ(to.controller->Fields().FieldCount(), fieldsBefore + 1);
+    to.controller->Summary().RunCalculation();
+    EXPECT_DOUBLE_EQ(to.controller->Summary().FooterValue(0).ToDouble(), 10.0);
+}
+
 // A summary item copied from another sums the same field.
 TEST(DBDataSummary, AnItemTakesTheFieldOfTheItemItIsAssignedFrom)
 {
