@@ -76,6 +76,10 @@ public:
     virtual bool CanCalculate() const;
     virtual bool PositionNeedsStoring() const;
     virtual TcxCustomDataField* LinkedDataField() const { return Field(); }
+    // Told while the item is still in its collection, just before it leaves it (taken out or freed).
+    virtual void LeavingCollection() {}
+    // Told once the item has joined a collection.
+    virtual void JoinedCollection() {}
 
     TcxDataSummaryItems* OwningItems() const;
     TcxSummaryPosition Position() const;
@@ -154,6 +158,9 @@ public:
     void RefreshTexts();
 
     std::function<void(TcxDataSummaryItems* sender, const TcxSummaryEventArguments& arguments, TcxSummaryEventOutArguments& out)> OnSummary;
+
+protected:
+    void Notify(platform::TCollectionItem* item, platform::TCollectionNotification action) override;
 
 private:
     TcxDataSummary* m_summary;

@@ -149,7 +149,7 @@ int TcxCustomDataFieldList::IndexOf(const TcxCustomDataField* field) const
 TcxCustomDataField* TcxCustomDataFieldList::AddField(std::unique_ptr<TcxCustomDataField> field)
 {
     TcxCustomDataField* f = field.get();
-    if (f->IsInternal())
+    if (f->TcxCustomDataField::IsInternal())
         m_items.push_back(std::move(field));
     else
         m_items.insert(m_items.begin() + (FieldCount() - m_internalCount), std::move(field));
@@ -187,7 +187,9 @@ void TcxCustomDataFieldList::ClearFields()
 
 void TcxCustomDataFieldList::RecountInternal()
 {
-    m_internalCount = int(std::count_if(m_items.begin(), m_items.end(), [](const auto& f) { return f->IsInternal(); }));
+    // Counted by the field's own flag: a kind of field may answer IsInternal() by how its values
+    // are read, which says nothing of whether it stands for an item.
+    m_internalCount = int(std::count_if(m_items.begin(), m_items.end(), [](const auto& f) { return f->TcxCustomDataField::IsInternal(); }));
 }
 
 void TcxCustomDataFieldList::MoveField(TcxCustomDataField* field, int index)

@@ -191,6 +191,16 @@ void TcxDataSummaryItems::Assign(const platform::TPersistent* source)
     if (const auto* items = dynamic_cast<const TcxDataSummaryItems*>(source)) TakeEvents(*items);
 }
 
+void TcxDataSummaryItems::Notify(platform::TCollectionItem* item, platform::TCollectionNotification action)
+{
+    TcxSummaryItemCollection::Notify(item, action);
+    // Still in the collection, the item can reach its controller; once out, it cannot.
+    auto* summaryItem = dynamic_cast<TcxDataSummaryItem*>(item);
+    if (!summaryItem) return;
+    if (action == platform::TCollectionNotification::cnExtracting) summaryItem->LeavingCollection();
+    if (action == platform::TCollectionNotification::cnAdded) summaryItem->JoinedCollection();
+}
+
 QString TcxDataSummaryItems::DefaultValueFormat(int category, TcxSummaryKind kind, bool isFooter) const
 {
     return DefaultSummaryDisplayFormat(kind, isFooter ? 1 : 0, category == 1 ? 1 : category == 2 ? 2 : 0);

@@ -461,6 +461,8 @@ public:
     void Assign(const platform::TPersistent* source) override;
     bool IsCurrencyKind(platform::TVarType kind) const override;
     TcxCustomDataField* LinkedDataField() const override;
+    void LeavingCollection() override;
+    void JoinedCollection() override;
 
     const QString& FieldName() const { return m_fieldName; }
     void SetFieldName(const QString& name);

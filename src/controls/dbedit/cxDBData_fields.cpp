@@ -390,10 +390,21 @@ void TcxDBDataFilterCriteria::FireChanged()
 
 // ---- summary item ---------------------------------------------------------------------------------------------
 
-TcxDBDataSummaryItem::~TcxDBDataSummaryItem()
+TcxDBDataSummaryItem::~TcxDBDataSummaryItem() { LeavingCollection(); }
+
+void TcxDBDataSummaryItem::LeavingCollection()
 {
+    // The field is the controller's: it goes while the item can still find the controller.
     TcxCustomDataController* c = OwningController();
     if (m_dataField && c && !c->Destroying()) c->Fields().RemoveField(m_dataField);
+    m_dataField = nullptr;
+}
+
+void TcxDBDataSummaryItem::JoinedCollection()
+{
+    // An item moved in from elsewhere names its field in its new controller.
+    if (m_fieldName.isEmpty() || m_dataField) return;
+    if (auto* c = dynamic_cast<TcxDBDataController*>(OwningController())) c->SetFieldNameField(m_fieldName, m_dataField);
 }
 
 void TcxDBDataSummaryItem::SetFieldName(const QString& name)

@@ -86,7 +86,10 @@ void TcxDBDataLink::DataSetChanged()
         p.ClearPostedRecord();
         return;
     }
-    if (ds->State() == dsInsert && !p.InInserting() && (!c.IsDetail() || p.IsDataSetOnMasterRecord())
+    // A record inserted already shows: a change notice while it is still new (controls enabled
+    // again, say) must not add it a second time.
+    if (ds->State() == dsInsert && !p.InInserting() && p.TcxCustomDataProvider::EditingRecordIndex() == cxNoEditRecord
+        && (!c.IsDetail() || p.IsDataSetOnMasterRecord())
         && c.DetailMode() != 1 && c.DataModeSettings().SyncInsertedRecord() && p.IsCursorSynchronized() && !p.InAddingInserted())
         p.AddInsertedRecord();
 }
@@ -974,11 +977,25 @@ bool TcxDBDataProvider::DeferToBusyProvider()
 
 void TcxDBDataProvider::ReplayWaitingProviders()
 {
-    while (!m_waiting.empty()) {
-        TcxDBDataProvider* p = m_waiting.back();
-        m_waiting.pop_back();
-        // A provider that let go of the dataset meanwhile has nothing of it to replay.
-        if (p->m_link->Active() && p->DataSet() == DataSet()) p->m_link->Replay();
+    // A provider replaying may walk the dataset itself and keep others waiting in turn (the one
+    // whose walk started it too): those are replayed as well, each provider once, so that two
+    // views reloading cannot go on for ever.
+    std::vector<TcxDBDataProvider*> replayed;
+    std::vector<TcxDBDataProvider*> walkers{this};
+    while (!walkers.empty()) {
+        TcxDBDataProvider* walker = walkers.back();
+        walkers.pop_back();
+        while (!walker->m_waiting.empty()) {
+            TcxDBDataProvider* p = walker->m_waiting.back();
+            walker->m_waiting.pop_back();
+            if (std::find(replayed.begin(), replayed.end(), p) != replayed.end()) continue;
+            // A provider that let go of the dataset meanwhile has nothing of it to replay.
+            if (p->m_link->Active() && p->DataSet() == walker->DataSet()) {
+                replayed.push_back(p);
+                p->m_link->Replay();
+                walkers.push_back(p);
+            }
+        }
     }
 }
 

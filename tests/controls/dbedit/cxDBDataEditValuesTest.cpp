@@ -109,6 +109,7 @@ const EditWriteCase kEditWrites[] = {
     {"a value", kQty, 0, Variant(12), "12", "1", "Fuel"},
     {"an editing text", kQty, 1, Variant(QStringLiteral("15")), "15", "1", "Fuel"},
     {"an empty editing text clears", kQty, 1, Variant(QString()), "<null>", "1", "Fuel"},
+    {"a null value clears", kQty, 0, Variant::Null(), "<null>", "1", "Fuel"},
     {"a lookup's key", kTitle, 2, Variant(2), "4", "2", "Oil"},
 };
 

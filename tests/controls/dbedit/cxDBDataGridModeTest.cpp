@@ -722,6 +722,11 @@ TEST_P(DBGridModeSwitch, LeavingGridModeKeepsTheFocusedRecordAndMovesFromIt)
              for (int i = 0; i < 20; ++i) Controller().ScrollGridModeWindow(kWindow);
              for (int i = 0; i < 5; ++i) Controller().GoToNextRow();
          }},
+        {"rows on, one back", [&] {
+             for (int i = 0; i < 5; ++i) Controller().GoToNextRow();
+             Controller().GoToPriorRow();
+             EXPECT_EQ(FocusedId(), 5);
+         }},
         {"located by key", [&] { ASSERT_TRUE(table.Locate(QStringLiteral("ID"), Variant(2222))); }},
         {"not moved", [] {}},
     };

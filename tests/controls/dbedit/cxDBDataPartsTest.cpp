@@ -562,6 +562,52 @@ TEST(DBDataSummary, AnItemMovedToACurrencyFieldOfTheSameTypeShowsCurrency)
     }
 }
 
+// A footer sum taken away, by its collection or freed on its own, leaves no field of its own
+// behind in the controller; the other sums keep theirs.
+TEST(DBDataSummary, AnItemTakenAwayReleasesItsField)
+{
+    for (const bool byCollection : {true, false}) {
+        SCOPED_TRACE(byCollection ? "deleted by its collection" : "freed");
+        auto backend = dbtest::MakeBackend(Kind::Memory);
+        auto items = backend->Items(4);
+        DBOwner owner(items.get(), {"ID", "PRICE"}, QStringLiteral("ID"));
+        TcxDBDataController& c = *owner.controller;
+        const int fieldsBefore = c.Fields().FieldCount();
+        auto& footer = c.Summary().FooterSummaryItems();
+        auto* kept = static_cast<TcxDBDataSummaryItem*>(footer.AddItem());
+        kept->SetKind(skSum);
+        kept->SetFieldName(QStringLiteral("QTY"));
+        auto* gone = static_cast<TcxDBDataSummaryItem*>(footer.AddItem());
+        gone->SetKind(skSum);
+        gone->SetFieldName(QStringLiteral("PRICE"));
+        ASSERT_EQ(c.Fields().FieldCount(), fieldsBefore + 2);
+        if (byCollection)
+            footer.Delete(1);
+        else
+            delete gone;
+        EXPECT_EQ(c.Fields().FieldCount(), fieldsBefore + 1);
+        EXPECT_EQ(c.ItemCount(), 2);
+        c.Summary().RunCalculation();
+        EXPECT_DOUBLE_EQ(c.Summary().FooterValue(0).ToDouble(), 10.0);
+    }
+}
+
+// A footer sum moved from one controller's footer to another's sums its field there.
+TEST(DBDataSummary, AnItemMovedToAnotherFooterSumsItsFieldThere)
+{
+    auto items = MemoryItems(4);
+    DBOwner from(items.get(), {"ID"}), to(items.get(), {"ID"});
+    const int fieldsBefore = from.controller->Fields().FieldCount();
+    auto* item = static_cast<TcxDBDataSummaryItem*>(from.controller->Summary().FooterSummaryItems().AddItem());
+    item->SetKind(skSum);
+    item->SetFieldName(QStringLiteral("QTY"));
+    item->SetCollection(&to.controller->Summary().FooterSummaryItems());
+    EXPECT_EQ(from.controller->Fields().FieldCount(), fieldsBefore);
+    EXPECT_EQ(to.controller->Fields().FieldCount(), fieldsBefore + 1);
+    to.controller->Summary().RunCalculation();
+    EXPECT_DOUBLE_EQ(to.controller->Summary().FooterValue(0).ToDouble(), 10.0);
+}
+
 // A summary item copied from another sums the same field.
 TEST(DBDataSummary, AnItemTakesTheFieldOfTheItemItIsAssignedFrom)
 {
@@ -887,6 +933,23 @@ TEST(DBDataRelation, ARecordAddedToADetailTakesItsMastersKey)
     }
 }
 
+// An item's lines not kept in step with the master leave the lines' dataset alone: the user moves
+// the focus over them, and the dataset's cursor stays where the program put it.
+TEST(DBDataRelation, LinesNotInStepWithTheMasterMoveNoCursor)
+{
+    for (const bool inStep : {true, false}) {
+        SCOPED_TRACE(inStep ? "in step" : "not in step");
+        LinesOfAnItem fifth;
+        TcxDBDataController& c = *fifth.clone.controller;
+        TDataSet* lines = fifth.lines.get();
+        c.DataModeSettings().SetSyncDetailWithMaster(inStep);
+        ASSERT_TRUE(lines->Locate(QStringLiteral("TEXT"), Variant(QStringLiteral("Line 5.0"))));
+        c.ChangeFocusedRow(2);
+        EXPECT_EQ(fifth.clone.Focused(2), "Line 5.2");
+        EXPECT_EQ(lines->FieldByName("TEXT").AsString().toStdString(), inStep ? "Line 5.2" : "Line 5.0");
+    }
+}
+
 // A line the program inserts on the dataset itself shows in the item's lines where the dataset puts
 // it, before the current line, and goes again with the dataset's cancel.
 TEST(DBDataRelation, ARecordInsertedOnADetailsDataSetShowsBeforeTheCurrentLine)
@@ -1013,6 +1076,33 @@ TEST(DBDataRelation, DetailDataSetMovedByItselfLeavesAnEditingMasterAlone)
         EXPECT_EQ(db.items->State(), editing ? dsEdit : dsBrowse);
         EXPECT_EQ(master.Focused(1), editing ? "Typed" : "Item 0005");
     }
+}
+
+// A line whose item is gone moves no master: the master stays on its record and makes no detail
+// for it.
+TEST(DBDataRelation, DetailDataSetMovedToALineWithoutItsItemLeavesTheMaster)
+{
+    SqlLinesQuery db(6, QStringLiteral("SELECT ID, ITEM_ID, TEXT FROM LINES ORDER BY ID"));
+    ASSERT_NE(db.query, nullptr);
+    ItemsAndLines linked(db.items.get(), db.lines.get());
+    DBOwner& master = linked.master;
+    int detailsAsked = 0;
+    master.controller->OnCreateDetailLink = [&](TcxCustomDataRelation*, int) {
+        ++detailsAsked;
+        return std::unique_ptr<TObject>();
+    };
+    const auto detach = qScopeGuard([&] {
+        master.controller->ClearAllDetails();
+        linked.pattern.controller->AttachToMaster(nullptr, -1);
+    });
+    ASSERT_TRUE(db.items->Locate(QStringLiteral("ID"), Variant(5)));
+    db.items->Delete();
+    master.controller->ChangeFocusedRow(0);
+    ASSERT_EQ(master.Focused(0), "1");
+    ASSERT_TRUE(db.lines->Locate(QStringLiteral("TEXT"), Variant(QStringLiteral("Line 5.1"))));
+    EXPECT_EQ(master.Focused(0), "1");
+    EXPECT_EQ(db.items->FieldByName("ID").AsInteger(), 1);
+    EXPECT_EQ(detailsAsked, 0);
 }
 
 // Clones of a pattern read the lines through the pattern's own dataset; the pattern leaves the

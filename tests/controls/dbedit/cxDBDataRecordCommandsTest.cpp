@@ -43,6 +43,18 @@ protected:
     std::unique_ptr<dbtest::Backend> backend;
 };
 
+// A record's key read by its index: the key of that record, and an error for an index past the store.
+TEST(DBRecordCommandsOrder, ARecordsKeyIsReadByItsIndex)
+{
+    const auto backend = dbtest::MakeBackend(Kind::Memory);
+    auto items = backend->Items(3);
+    DBOwner owner(items.get(), kColumns, QStringLiteral("ID"));
+    TcxDBDataController& c = *owner.controller;
+    EXPECT_EQ(platform::VarToStr(c.ReadRecordID(1)).toStdString(), "2");
+    EXPECT_ANY_THROW(c.ReadRecordID(3));
+    EXPECT_ANY_THROW(c.ReadRecordID(-1));
+}
+
 // Insert puts the new record before the focused one in the dataset and focuses it; Edit opens the
 // focused record; both end as the post or the cancel says.
 TEST(DBRecordCommandsOrder, InsertGoesBeforeTheFocusedRecordAndEditOpensIt)

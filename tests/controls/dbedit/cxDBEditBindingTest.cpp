@@ -356,6 +356,29 @@ TEST(BoundEditField, ANameTheDataSetLacksLeavesTheRecordAlone)
     EXPECT_TRUE(reports.empty()) << reports.front();
 }
 
+// The program closes the dataset behind a bound editor and opens it again: the editor shows nothing
+// while it is closed, then the field's value again, and what the user types goes to the field.
+TEST(BoundEditSource, ADataSetClosedAndOpenedAgainIsShownAndWrittenAgain)
+{
+    lookuptest::LookupUnits units;
+    OneRecordSource one([](TMemDataSet& ds) { return ds.AddField<TStringField>(QStringLiteral("NAME")); }, Variant(QStringLiteral("Pump")));
+    auto form = std::make_unique<TForm>();
+    auto* edit = AddBoundEditor<TBoundTextEdit>(*form, one.source, QStringLiteral("NAME"));
+    ASSERT_TRUE(ShowActive(*form));
+    QLineEdit* line = edit->InnerLineEdit()->LineEdit();
+    ASSERT_EQ(line->text().toStdString(), "Pump");
+    one.ds.Close();
+    EXPECT_EQ(line->text().toStdString(), "");
+    one.ds.Open();
+    ASSERT_GT(one.ds.RecordCount(), 0);
+    EXPECT_EQ(line->text().toStdString(), one.ds.FieldByName(QStringLiteral("NAME")).AsString().toStdString());
+    one.ds.First();
+    TypeOver(line, QStringLiteral("Tank"));
+    AddEditorToLeaveTo(*form)->SetFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(one.ds.FieldByName(QStringLiteral("NAME")).AsString().toStdString(), "Tank");
+}
+
 // The program points a bound editor at another open source: the editor shows that source's record
 // and what the user types goes there, not into the dataset it left. Freeing the source left
 // behind, with its dataset and fields, takes nothing from the field now bound: its size still

@@ -1,6 +1,7 @@
 #include "LookupTestSupport.h"
 
 #include "platform/db/DB.h"
+#include "platform/db/MemDS.h"
 
 #include <gtest/gtest.h>
 
@@ -109,6 +110,30 @@ TEST_F(RegistryTest, AnItemInTwoEntriesStillLeavesBothWhenFreed)
     EXPECT_TRUE(registry.Entries().empty());
     EXPECT_TRUE(registry.DefaultEntries().empty());
     EXPECT_EQ(registry.EntryItemFor(2), nullptr);
+}
+
+// An item standing for a type and as the default keeps the registry listening when its type entry
+// goes; its default entry goes when it is freed. A default entry removed by its version lets go.
+TEST_F(RegistryTest, AnItemStandingAsTheDefaultKeepsItsDefaultEntryAfterItsTypeEntryGoes)
+{
+    TcxEditRegisteredRepositoryItems registry;
+    TcxEditRepositoryItem* shared = MakeItem();
+    registry.AddTypeEntry(1, 0, shared);
+    registry.AddDefaultEntry(0, shared);
+    registry.RemoveTypeEntry(1, 0);
+    EXPECT_EQ(shared->ListenerCount(), 1);
+    EXPECT_EQ(registry.EntryItemFor(1), shared);
+    delete shared;
+    EXPECT_TRUE(registry.DefaultEntries().empty());
+    EXPECT_EQ(registry.EntryItemFor(1), nullptr);
+
+    TcxEditRepositoryItem* other = MakeItem();
+    registry.AddDefaultEntry(4, other);
+    ASSERT_EQ(registry.FirstDefaultEntryItem(), other);
+    registry.RemoveDefaultEntry(4);
+    EXPECT_TRUE(registry.DefaultEntries().empty());
+    EXPECT_EQ(registry.FirstDefaultEntryItem(), nullptr);
+    EXPECT_EQ(other->ListenerCount(), 0);
 }
 
 // The same in the field registry: an item that also stands as the currency editor keeps the
@@ -231,6 +256,19 @@ TEST_P(FieldTypeDefaults, AnswerTheEditorOfTheField)
     EXPECT_EQ(item->ClassName().toStdString(), GetParam().itemClass);
 }
 
+// A float field shown as money edits with the currency editor; the same field type without the flag
+// keeps the default.
+TEST(FieldTypeDefaultsCurrency, AMoneyFieldEditsWithTheCurrencyEditor)
+{
+    LookupUnits units;
+    TMemDataSet ds;
+    auto* amount = ds.AddField<TCurrencyField>(QStringLiteral("AMOUNT"));
+    auto* price = ds.AddField<TFloatField>(QStringLiteral("PRICE"));
+    ASSERT_NE(FieldTypeDefaultItems().ItemForField(amount), nullptr);
+    EXPECT_EQ(FieldTypeDefaultItems().ItemForField(amount)->ClassName().toStdString(), "TcxEditRepositoryCurrencyItem");
+    EXPECT_EQ(FieldTypeDefaultItems().ItemForField(price)->ClassName().toStdString(), "TcxEditRepositoryMaskItem");
+}
+
 // Field types without a row of their own (strings, numbers) edit with the default, the mask edit.
 INSTANTIATE_TEST_SUITE_P(
     Registry, FieldTypeDefaults,
@@ -283,10 +321,13 @@ TEST(DefaultEditorUnits, FinalizationUndoesTheRegistration)
         EXPECT_EQ(DefaultEditRepositoryInstance().Count(),
                   itemsBefore + int(ValueTypeDefaultRows().size() + FieldTypeDefaultRows().size()));
         FieldTypeDefaultItems().AddFieldTypeEntry(ftGuid, 3, foreign);
-        EXPECT_EQ(foreign->ListenerCount(), 1);
+        ValueTypeDefaultItems().AddValueTypeEntry(TcxLargeIntValueType::Instance(), 3, foreign);
+        EXPECT_EQ(foreign->ListenerCount(), 2);
     }
     // The registries went with their units and let go of what they listened to.
     EXPECT_EQ(foreign->ListenerCount(), 0);
+    EXPECT_EQ(ValueTypeDefaultItems().ValueTypeItem(TcxLargeIntValueType::Instance()), nullptr);
+    EXPECT_EQ(FieldTypeDefaultItems().FieldTypeItem(ftGuid), nullptr);
     EXPECT_EQ(ValueTypeDefaultItems().FirstDefaultEntryItem(), nullptr);
     EXPECT_EQ(FieldTypeDefaultItems().FirstDefaultEntryItem(), nullptr);
     EXPECT_EQ(DefaultEditRepositoryInstance().Count(),
