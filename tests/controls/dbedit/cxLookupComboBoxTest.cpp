@@ -1471,8 +1471,11 @@ TEST_F(LookupComboBoxTest, ALookupFieldDefinesTheListUntilItIsFreed)
         SCOPED_TRACE(i);
         ExpectDefinedByLookupField(changes[i]);
     }
-    // The list source it has already is no change.
+    // The list source, key fields and shown column it has already are no change (streaming and
+    // designers set them again).
     EXPECT_NO_THROW(p.SetListSource(p.ListSource()));
+    EXPECT_NO_THROW(p.SetKeyFieldNames(p.KeyFieldNames()));
+    EXPECT_NO_THROW(p.SetListFieldIndex(p.ListFieldIndex()));
     EXPECT_EQ(p.KeyFieldNames().toStdString(), "ID");
     EXPECT_EQ(p.DisplayTextOfListKey(Variant(6)).toStdString(), "Delta");
     // Columns the program dropped: the next change of the settings brings the shown field's back.
