@@ -1,5 +1,6 @@
 // The lookup combo box over an SQLite table of customers, driven by real key and mouse input.
 #include "DBDataTestSupport.h"
+#include "DropDownTestSupport.h"
 #include "LookupTestSupport.h"
 
 #include "controls/dbedit/cxDBEdit.h"
@@ -364,7 +365,7 @@ TEST_F(LookupComboBoxTest, ATextThatNamesNoRecordPaintsTheFocusedRowPlain)
         return image.pixel(QPoint(b.Left, (b.Top + b.Bottom) / 2) * image.devicePixelRatio());
     };
     ASSERT_EQ(FocusedName(), "Baker");
-    EXPECT_EQ(background(), ColorToQRgb(ColorToRGB(Grid().ViewInfo().SelectedRowColor())));
+    EXPECT_EQ(background(), ColorToQRgb(ColorToRGB(Grid().GridLookAndFeelPainter()->SelectionColor())));
     Line()->selectAll();
     QTest::keyClicks(Line(), "zz");
     ASSERT_EQ(Line()->text().toStdString(), "zz");
@@ -597,6 +598,9 @@ TEST_F(LookupComboBoxTest, TheListOpensOnTheRecordChosenWhenThePopupIsReadied)
     Open();
     EXPECT_EQ(FocusedName(), "Golf");
     EXPECT_EQ(Grid().parentWidget(), combo->PopupWindow());
+    // The drop-down's frame is the list's: the list draws no border of its own inside it.
+    EXPECT_EQ(Grid().ViewInfo().HeaderArea().Left, 0);
+    EXPECT_EQ(Grid().ViewInfo().HeaderArea().Top, 0);
 }
 
 // Editors sharing a repository item share its list. An editor that goes takes the list off its
@@ -760,6 +764,11 @@ TEST_F(LookupComboBoxTest, EnterOnFreeTextInAnOpenListKeepsTheText)
         LeaveEditor();
         const Variant value = combo->EditValue();
         EXPECT_EQ(value.IsNull() ? std::string("null") : value.ToString().toStdString(), textIsValue ? "Zulu" : "null");
+        if (!textIsValue) continue;
+        // A text that is its own value shows itself once posted, and when the program sets it.
+        EXPECT_EQ(Line()->text().toStdString(), "Zulu");
+        combo->SetEditValue(Variant(QStringLiteral("Yankee")));
+        EXPECT_EQ(Line()->text().toStdString(), "Yankee");
     }
 }
 
@@ -909,6 +918,37 @@ TEST_F(LookupComboBoxTest, ASizeableListOfItsOwnHeightShrinksWithTheFilter)
     QTest::keyClicks(Line(), "ba");
     EXPECT_EQ(Grid().ClientHeight(), Grid().GridHeightOfRows(2));
     EXPECT_EQ(combo->Properties().PopupHeight(), combo->Properties().PopupMinHeight());
+}
+
+// A value the program sets while the list is open focuses its row in the list and scrolls it into view.
+TEST_F(LookupComboBoxTest, AValueSetWithTheListOpenIsShownInTheList)
+{
+    Open();
+    ASSERT_EQ(Grid().FirstVisibleRow(), 0);
+    combo->SetEditValue(Variant(int(kCustomers.size())));
+    QApplication::processEvents();
+    EXPECT_EQ(FocusedName(), kCustomers.back().toStdString());
+    EXPECT_TRUE(Grid().IsRowVisible(Grid().FocusedRow()));
+    // The list scrolled away from that row, the same value set again brings the row back.
+    Grid().SetFirstVisibleRow(0);
+    ASSERT_FALSE(Grid().IsRowVisible(Grid().FocusedRow()));
+    combo->SetEditValue(Variant(int(kCustomers.size())));
+    QApplication::processEvents();
+    EXPECT_TRUE(Grid().IsRowVisible(Grid().FocusedRow()));
+    QTest::keyClick(Line(), Qt::Key_Escape);
+}
+
+// A sizeable list dragged by its grip to a height between rows holds whole rows.
+TEST_F(LookupComboBoxTest, ASizeableListDraggedByItsGripHoldsWholeRows)
+{
+    combo->Properties().SetPopupSizeable(true);
+    Open();
+    ASSERT_EQ(Grid().ClientHeight(), Grid().GridHeightOfRows(8));
+    const int step = Grid().ViewInfo().RowStep();
+    dropdowntest::DragPopupGrip(*combo, QPoint(0, -(2 * step + step / 2)));
+    QApplication::processEvents();
+    EXPECT_EQ(Grid().ClientHeight(), Grid().GridHeightOfRows(5));
+    QTest::keyClick(Line(), Qt::Key_Escape);
 }
 
 TEST_F(LookupComboBoxTest, ARenamedRecordShowsItsNewText)
