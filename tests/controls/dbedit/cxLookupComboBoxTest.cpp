@@ -938,6 +938,21 @@ TEST_F(LookupComboBoxTest, AValueSetWithTheListOpenIsShownInTheList)
     QTest::keyClick(Line(), Qt::Key_Escape);
 }
 
+// A validation handler that puts another name in place of the typed one posts the key of its name.
+TEST_F(LookupComboBoxTest, AValidationHandlersNamePostsItsOwnKey)
+{
+    combo->Properties().SetImmediateDropDown(false);
+    combo->Properties().OnValidate = [](TObject*, Variant& value, QString&, bool&) {
+        if (value.ToString() == QStringLiteral("Delta")) value = Variant(QStringLiteral("Echo"));
+    };
+    QTest::keyClicks(Line(), "de");
+    ASSERT_EQ(Line()->text().toStdString(), "Delta");
+    LeaveEditor();
+    EXPECT_EQ(combo->EditValue().ToInt(), 7);
+    EXPECT_EQ(combo->Text().toStdString(), "Echo");
+    combo->Properties().OnValidate = nullptr;
+}
+
 // A sizeable list dragged by its grip to a height between rows holds whole rows.
 TEST_F(LookupComboBoxTest, ASizeableListDraggedByItsGripHoldsWholeRows)
 {

@@ -1430,4 +1430,17 @@ TEST_F(LookupGridTest, AColumnThatGoesNoLongerHearsItsRepositoryItem)
     EXPECT_EQ(grid->Columns().Column(0)->RepositoryItem(), nullptr);
 }
 
+// Options copied from another grid take effect at once: without a header the rows start at the
+// client's top.
+TEST_F(LookupGridTest, OptionsCopiedFromAnotherGridAreLaidOutAtOnce)
+{
+    Make(10);
+    auto* other = lookuptest::PlaceLookupDBGrid(*form, QRect(10, 220, 300, 100), QStringLiteral("NAME"), source);
+    other->Options().SetShowHeader(false);
+    ASSERT_GT(grid->ViewInfo().HeaderArea().Height(), 0);
+    grid->SetOptions(other->Options());
+    EXPECT_EQ(grid->ViewInfo().HeaderArea().Height(), 0);
+    EXPECT_EQ(grid->ViewInfo().Rows().front().Bounds.Top, grid->ClientBounds().Top);
+}
+
 }  // namespace
