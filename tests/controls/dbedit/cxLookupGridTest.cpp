@@ -1443,4 +1443,24 @@ TEST_F(LookupGridTest, OptionsCopiedFromAnotherGridAreLaidOutAtOnce)
     EXPECT_EQ(grid->ViewInfo().Rows().front().Bounds.Top, grid->ClientBounds().Top);
 }
 
+// A column of a grid that holds its own values takes the value type the program gives it, and an
+// integer column sorts its values as numbers.
+TEST_F(LookupGridTest, AnUnboundGridsColumnTakesTheValueTypeItIsGiven)
+{
+    TForm owner;
+    auto* unbound = CreateHeld<TcxLookupGrid>(&owner);
+    TcxLookupGridColumn* column = unbound->Columns().AddColumn();
+    column->SetColumnValueTypeClass(TcxIntegerValueType::Instance());
+    EXPECT_EQ(column->ColumnValueTypeClass(), TcxIntegerValueType::Instance());
+    TcxCustomDataController& data = unbound->DataController();
+    data.ChangeRecordCount(3);
+    const int values[] = {10, 9, 100};
+    for (int record = 0; record < 3; ++record) data.WriteItemValue(record, 0, Variant(values[record]));
+    column->SetSortOrder(soAscending);
+    std::string sorted;
+    for (int row = 0; row < data.RowCount(); ++row)
+        sorted += (sorted.empty() ? "" : " ") + data.ReadItemDisplayText(data.ReadRowInfo(row).RecordIndex, 0).toStdString();
+    EXPECT_EQ(sorted, "9 10 100");
+}
+
 }  // namespace
