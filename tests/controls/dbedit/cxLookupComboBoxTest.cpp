@@ -206,7 +206,25 @@ TEST_F(LookupComboBoxTest, NewPropertiesDescribeAnEditableFixedListWithoutColumn
     EXPECT_TRUE(p.ImmediateDropDown());
     EXPECT_EQ(p.ListSource(), nullptr);
     EXPECT_EQ(p.EffectiveDisplayColumn(), -1);
+    EXPECT_EQ(p.ListColumns().ClassType(), TcxLookupDBGridColumns::StaticClass()) << "the list's columns are bound to fields";
     EXPECT_EQ(CreateHeld<TcxLookupComboBox>(form.get())->Width(), 145) << "a new lookup combo box is 145 pixels wide";
+}
+
+// A host grid keeps one in-place editor per kind and hands each column's properties the editor of
+// their own kind; a lookup column given a plain combo box would lose its list.
+TEST_F(LookupComboBoxTest, AHostsEditorListPairsEachLookupPropertiesWithTheirOwnKindOfEditor)
+{
+    TcxInplaceEditorList list;
+    list.Add(CreateHeld<TcxComboBox>(form.get()));
+    list.Add(CreateHeld<TcxCustomLookupEdit>(form.get()));
+    list.Add(CreateHeld<TcxCustomDBLookupEdit>(form.get()));
+    list.Add(CreateHeld<TcxLookupComboBox>(form.get()));
+    TcxLookupComboBoxProperties combo(nullptr);
+    TcxCustomDBLookupEditProperties dbLookup(nullptr);
+    TcxCustomLookupEditProperties lookup(nullptr);
+    EXPECT_EQ(list.FindEditorPair(&combo, true), 3) << "lookup combo box";
+    EXPECT_EQ(list.FindEditorPair(&dbLookup, true), 2) << "data-aware lookup edit";
+    EXPECT_EQ(list.FindEditorPair(&lookup, true), 1) << "lookup edit";
 }
 
 TEST_F(LookupComboBoxTest, ALookupEditWithoutAListHasNoItemsAndKeepsNull)

@@ -1463,4 +1463,22 @@ TEST_F(LookupGridTest, AnUnboundGridsColumnTakesTheValueTypeItIsGiven)
     EXPECT_EQ(sorted, "9 10 100");
 }
 
+// A column moved to another place keeps its own values: the grid's data follows its columns.
+TEST_F(LookupGridTest, AnUnboundGridsColumnMovedToTheFrontKeepsItsValues)
+{
+    TForm owner;
+    auto* unbound = CreateHeld<TcxLookupGrid>(&owner);
+    TcxLookupGridColumn* first = unbound->Columns().AddColumn();
+    TcxLookupGridColumn* second = unbound->Columns().AddColumn();
+    first->SetColumnValueTypeClass(TcxStringValueType::Instance());
+    second->SetColumnValueTypeClass(TcxStringValueType::Instance());
+    TcxCustomDataController& data = unbound->DataController();
+    data.ChangeRecordCount(1);
+    data.WriteItemValue(0, 0, Variant(QStringLiteral("first")));
+    data.WriteItemValue(0, 1, Variant(QStringLiteral("second")));
+    second->SetIndex(0);
+    EXPECT_EQ(data.ReadItemDisplayText(0, 0), QStringLiteral("second"));
+    EXPECT_EQ(data.ReadItemDisplayText(0, 1), QStringLiteral("first"));
+}
+
 }  // namespace
