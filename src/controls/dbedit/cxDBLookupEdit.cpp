@@ -145,6 +145,8 @@ int TcxCustomDBLookupEditProperties::DisplayColumnIndex() const
 
 void TcxCustomDBLookupEditProperties::SetDisplayColumnIndex(int index)
 {
+    // The column a lookup field shows already is no change.
+    if (IsDefinedByLookupField() && index == DisplayColumnIndex()) return;
     CheckNotDefinedByLookupField();
     TcxCustomLookupEditProperties::SetDisplayColumnIndex(index);
 }
@@ -215,9 +217,12 @@ QString TcxCustomDBLookupEditProperties::KeyFieldNames() const
 
 void TcxCustomDBLookupEditProperties::SetKeyFieldNames(const QString& value)
 {
-    CheckNotDefinedByLookupField();
     TcxDBDataController* dc = ListDBDataController();
-    if (!dc || dc->RecordKeyFieldNames() == value) return;
+    // The key fields it has already are no change, even on a list a lookup field defines: stored
+    // settings and designers set them again.
+    if (dc && dc->RecordKeyFieldNames() == value) return;
+    CheckNotDefinedByLookupField();
+    if (!dc) return;
     dc->SetRecordKeyFieldNames(value);
     SignalChanged();
 }

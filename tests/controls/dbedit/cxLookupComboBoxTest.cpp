@@ -1,5 +1,6 @@
 // The lookup combo box over an SQLite table of customers, driven by real key and mouse input.
 #include "DBDataTestSupport.h"
+#include "DropDownTestSupport.h"
 #include "LookupTestSupport.h"
 
 #include "controls/dbedit/cxDBEdit.h"
@@ -205,7 +206,25 @@ TEST_F(LookupComboBoxTest, NewPropertiesDescribeAnEditableFixedListWithoutColumn
     EXPECT_TRUE(p.ImmediateDropDown());
     EXPECT_EQ(p.ListSource(), nullptr);
     EXPECT_EQ(p.EffectiveDisplayColumn(), -1);
+    EXPECT_EQ(p.ListColumns().ClassType(), TcxLookupDBGridColumns::StaticClass()) << "the list's columns are bound to fields";
     EXPECT_EQ(CreateHeld<TcxLookupComboBox>(form.get())->Width(), 145) << "a new lookup combo box is 145 pixels wide";
+}
+
+// A host grid keeps one in-place editor per kind and hands each column's properties the editor of
+// their own kind; a lookup column given a plain combo box would lose its list.
+TEST_F(LookupComboBoxTest, AHostsEditorListPairsEachLookupPropertiesWithTheirOwnKindOfEditor)
+{
+    TcxInplaceEditorList list;
+    list.Add(CreateHeld<TcxComboBox>(form.get()));
+    list.Add(CreateHeld<TcxCustomLookupEdit>(form.get()));
+    list.Add(CreateHeld<TcxCustomDBLookupEdit>(form.get()));
+    list.Add(CreateHeld<TcxLookupComboBox>(form.get()));
+    TcxLookupComboBoxProperties combo(nullptr);
+    TcxCustomDBLookupEditProperties dbLookup(nullptr);
+    TcxCustomLookupEditProperties lookup(nullptr);
+    EXPECT_EQ(list.FindEditorPair(&combo, true), 3) << "lookup combo box";
+    EXPECT_EQ(list.FindEditorPair(&dbLookup, true), 2) << "data-aware lookup edit";
+    EXPECT_EQ(list.FindEditorPair(&lookup, true), 1) << "lookup edit";
 }
 
 TEST_F(LookupComboBoxTest, ALookupEditWithoutAListHasNoItemsAndKeepsNull)
@@ -364,7 +383,7 @@ TEST_F(LookupComboBoxTest, ATextThatNamesNoRecordPaintsTheFocusedRowPlain)
         return image.pixel(QPoint(b.Left, (b.Top + b.Bottom) / 2) * image.devicePixelRatio());
     };
     ASSERT_EQ(FocusedName(), "Baker");
-    EXPECT_EQ(background(), ColorToQRgb(ColorToRGB(Grid().ViewInfo().SelectedRowColor())));
+    EXPECT_EQ(background(), ColorToQRgb(ColorToRGB(Grid().GridLookAndFeelPainter()->SelectionColor())));
     Line()->selectAll();
     QTest::keyClicks(Line(), "zz");
     ASSERT_EQ(Line()->text().toStdString(), "zz");
@@ -597,6 +616,9 @@ TEST_F(LookupComboBoxTest, TheListOpensOnTheRecordChosenWhenThePopupIsReadied)
     Open();
     EXPECT_EQ(FocusedName(), "Golf");
     EXPECT_EQ(Grid().parentWidget(), combo->PopupWindow());
+    // The drop-down's frame is the list's: the list draws no border of its own inside it.
+    EXPECT_EQ(Grid().ViewInfo().HeaderArea().Left, 0);
+    EXPECT_EQ(Grid().ViewInfo().HeaderArea().Top, 0);
 }
 
 // Editors sharing a repository item share its list. An editor that goes takes the list off its
@@ -760,6 +782,11 @@ TEST_F(LookupComboBoxTest, EnterOnFreeTextInAnOpenListKeepsTheText)
         LeaveEditor();
         const Variant value = combo->EditValue();
         EXPECT_EQ(value.IsNull() ? std::string("null") : value.ToString().toStdString(), textIsValue ? "Zulu" : "null");
+        if (!textIsValue) continue;
+        // A text that is its own value shows itself once posted, and when the program sets it.
+        EXPECT_EQ(Line()->text().toStdString(), "Zulu");
+        combo->SetEditValue(Variant(QStringLiteral("Yankee")));
+        EXPECT_EQ(Line()->text().toStdString(), "Yankee");
     }
 }
 
@@ -909,6 +936,52 @@ TEST_F(LookupComboBoxTest, ASizeableListOfItsOwnHeightShrinksWithTheFilter)
     QTest::keyClicks(Line(), "ba");
     EXPECT_EQ(Grid().ClientHeight(), Grid().GridHeightOfRows(2));
     EXPECT_EQ(combo->Properties().PopupHeight(), combo->Properties().PopupMinHeight());
+}
+
+// A value the program sets while the list is open focuses its row in the list and scrolls it into view.
+TEST_F(LookupComboBoxTest, AValueSetWithTheListOpenIsShownInTheList)
+{
+    Open();
+    ASSERT_EQ(Grid().FirstVisibleRow(), 0);
+    combo->SetEditValue(Variant(int(kCustomers.size())));
+    QApplication::processEvents();
+    EXPECT_EQ(FocusedName(), kCustomers.back().toStdString());
+    EXPECT_TRUE(Grid().IsRowVisible(Grid().FocusedRow()));
+    // The list scrolled away from that row, the same value set again brings the row back.
+    Grid().SetFirstVisibleRow(0);
+    ASSERT_FALSE(Grid().IsRowVisible(Grid().FocusedRow()));
+    combo->SetEditValue(Variant(int(kCustomers.size())));
+    QApplication::processEvents();
+    EXPECT_TRUE(Grid().IsRowVisible(Grid().FocusedRow()));
+    QTest::keyClick(Line(), Qt::Key_Escape);
+}
+
+// A validation handler that puts another name in place of the typed one posts the key of its name.
+TEST_F(LookupComboBoxTest, AValidationHandlersNamePostsItsOwnKey)
+{
+    combo->Properties().SetImmediateDropDown(false);
+    combo->Properties().OnValidate = [](TObject*, Variant& value, QString&, bool&) {
+        if (value.ToString() == QStringLiteral("Delta")) value = Variant(QStringLiteral("Echo"));
+    };
+    QTest::keyClicks(Line(), "de");
+    ASSERT_EQ(Line()->text().toStdString(), "Delta");
+    LeaveEditor();
+    EXPECT_EQ(combo->EditValue().ToInt(), 7);
+    EXPECT_EQ(combo->Text().toStdString(), "Echo");
+    combo->Properties().OnValidate = nullptr;
+}
+
+// A sizeable list dragged by its grip to a height between rows holds whole rows.
+TEST_F(LookupComboBoxTest, ASizeableListDraggedByItsGripHoldsWholeRows)
+{
+    combo->Properties().SetPopupSizeable(true);
+    Open();
+    ASSERT_EQ(Grid().ClientHeight(), Grid().GridHeightOfRows(8));
+    const int step = Grid().ViewInfo().RowStep();
+    dropdowntest::DragPopupGrip(*combo, QPoint(0, -(2 * step + step / 2)));
+    QApplication::processEvents();
+    EXPECT_EQ(Grid().ClientHeight(), Grid().GridHeightOfRows(5));
+    QTest::keyClick(Line(), Qt::Key_Escape);
 }
 
 TEST_F(LookupComboBoxTest, ARenamedRecordShowsItsNewText)
@@ -1471,8 +1544,11 @@ TEST_F(LookupComboBoxTest, ALookupFieldDefinesTheListUntilItIsFreed)
         SCOPED_TRACE(i);
         ExpectDefinedByLookupField(changes[i]);
     }
-    // The list source it has already is no change.
+    // The list source, key fields and shown column it has already are no change (streaming and
+    // designers set them again).
     EXPECT_NO_THROW(p.SetListSource(p.ListSource()));
+    EXPECT_NO_THROW(p.SetKeyFieldNames(p.KeyFieldNames()));
+    EXPECT_NO_THROW(p.SetListFieldIndex(p.ListFieldIndex()));
     EXPECT_EQ(p.KeyFieldNames().toStdString(), "ID");
     EXPECT_EQ(p.DisplayTextOfListKey(Variant(6)).toStdString(), "Delta");
     // Columns the program dropped: the next change of the settings brings the shown field's back.

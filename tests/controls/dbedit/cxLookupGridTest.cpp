@@ -3,14 +3,17 @@
 
 #include "controls/core/cxGraphics.h"
 #include "controls/dbedit/cxLookupDBGrid.h"
+#include "controls/edit/cxTextEdit_ViewInfo.h"
 
 #include "platform/ComponentStreams.h"
 #include "platform/Forms.h"
 #include "platform/Graphics.h"
+#include "platform/Messages.h"
 #include "platform/db/MemDS.h"
 
 #include "DbBackends.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QScopeGuard>
 #include <QTest>
@@ -21,6 +24,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace lookuptest;
@@ -338,7 +342,11 @@ TEST_F(LookupGridTest, RestoredColumnsTakeTheirDefaultsAgain)
     qty.SetFixed(true);
     qty.SetHeaderAlignment(taCenter);
     qty.SetSorting(false);
+    // The first column too.
+    TcxLookupGridColumn& name = *grid->Columns().Column(0);
+    name.SetCaption(QStringLiteral("Item"));
     grid->Columns().RestoreAllColumnDefaults();
+    EXPECT_EQ(name.Caption(), QStringLiteral("NAME"));
     EXPECT_EQ(qty.Caption(), QStringLiteral("QTY"));
     EXPECT_FALSE(qty.IsCaptionAssigned());
     EXPECT_FALSE(qty.IsWidthAssigned());
@@ -369,9 +377,12 @@ TEST_F(LookupGridTest, KeysMoveTheFocusedRowAndScroll)
 {
     Make(30);
     ASSERT_EQ(grid->ViewInfo().FullyVisibleRowCount(), 5);
+    int moves = 0;
+    grid->OnFocusedRowChanged = [&moves](TObject*) { ++moves; };
     grid->SetFocus();
     Key(Qt::Key_Down);
     EXPECT_EQ(grid->FocusedRow(), 1);
+    EXPECT_EQ(moves, 1) << "the owner hears of the step";
     Key(Qt::Key_PageDown);
     EXPECT_EQ(grid->FocusedRow(), 4);
     EXPECT_EQ(grid->FirstVisibleRow(), 0);
@@ -416,6 +427,7 @@ TEST_F(LookupGridTest, PageKeysStartFromAFocusedRowScrolledOutOfView)
         grid->FocusRow(c.focusedBefore);
         grid->SetFirstVisibleRow(c.topBefore);
         ASSERT_FALSE(grid->IsRowVisible(c.focusedBefore));
+        EXPECT_EQ(grid->ViewInfo().RowInfoOf(c.focusedBefore), nullptr) << "a row scrolled away has no layout";
         Key(c.key);
         EXPECT_EQ(grid->FocusedRow(), c.focused);
         EXPECT_EQ(grid->FirstVisibleRow(), c.top);
@@ -757,12 +769,15 @@ TEST_F(LookupGridTest, SortingOptionsStayAsSetHoweverOftenSet)
 {
     Make(5);
     TcxLookupGridOptions& o = grid->Options();
-    for (const bool value : {false, false, true, true, false, false}) {
-        SCOPED_TRACE(value);
-        o.SetAnsiSort(value);
-        o.SetCaseInsensitive(value);
-        EXPECT_EQ(o.AnsiSort(), value);
-        EXPECT_EQ(o.CaseInsensitive(), value);
+    // Each switch on its own, and both, set again and again.
+    const std::pair<bool, bool> settings[] = {{false, false}, {false, false}, {true, true}, {true, true},
+                                              {true, false}, {false, true}, {false, true}, {false, false}};
+    for (const auto& [ansi, caseInsensitive] : settings) {
+        SCOPED_TRACE(::testing::Message() << "AnsiSort " << ansi << ", CaseInsensitive " << caseInsensitive);
+        o.SetAnsiSort(ansi);
+        o.SetCaseInsensitive(caseInsensitive);
+        EXPECT_EQ(o.AnsiSort(), ansi);
+        EXPECT_EQ(o.CaseInsensitive(), caseInsensitive);
     }
     // Options copied from a grid's defaults leave them off.
     auto* other = lookuptest::PlaceLookupDBGrid(*form, QRect(10, 220, 300, 100), QStringLiteral("NAME"), source);
@@ -1116,8 +1131,12 @@ TEST_F(LookupGridTest, TheSelectedRowShowsTheSelectionColourSaveItsCurrentCell)
     Make(10);
     const TColor plain = TColor(0x00C0F0C0);
     grid->SetColor(plain);
-    const TColor selection = grid->ViewInfo().SelectedRowColor();
+    const TColor selection = grid->GridLookAndFeelPainter()->SelectionColor();
     ASSERT_NE(ColorToQRgb(ColorToRGB(selection)), ColorToQRgb(ColorToRGB(plain)));
+    // The texts' colours as the look and feel and the font give them, not as the grid reads them.
+    const TColor selectedText = grid->GridLookAndFeelPainter()->SelectionTextColor();
+    const TColor plainText = grid->Font().Color();
+    ASSERT_NE(ColorToQRgb(ColorToRGB(selectedText)), ColorToQRgb(ColorToRGB(selection)));
     for (const bool rowSelect : {true, false}) {
         SCOPED_TRACE(rowSelect ? "whole rows" : "cells");
         grid->Options().SetRowSelect(rowSelect);
@@ -1142,7 +1161,7 @@ TEST_F(LookupGridTest, TheSelectedRowShowsTheSelectionColourSaveItsCurrentCell)
             const QPoint edge(c.ContentBounds.Left, (c.ContentBounds.Top + c.ContentBounds.Bottom) / 2);
             EXPECT_EQ(image.pixel(edge * image.devicePixelRatio()), ColorToQRgb(ColorToRGB(current ? plain : selection)))
                 << "column " << c.ColumnIndex;
-            EXPECT_TRUE(shows(c.ContentBounds, current ? grid->ViewInfo().ContentTextColor() : grid->ViewInfo().SelectedRowTextColor()))
+            EXPECT_TRUE(shows(c.ContentBounds, current ? plainText : selectedText))
                 << "the text of column " << c.ColumnIndex;
         }
     }
@@ -1170,7 +1189,7 @@ TEST_F(LookupGridTest, TheRowTheFocusLeavesLosesTheSelectionColour)
         return image.pixel(QPoint(b.Left, (b.Top + b.Bottom) / 2) * image.devicePixelRatio());
     };
     EXPECT_EQ(background(2), ColorToQRgb(ColorToRGB(plain)));
-    EXPECT_EQ(background(3), ColorToQRgb(ColorToRGB(grid->ViewInfo().SelectedRowColor())));
+    EXPECT_EQ(background(3), ColorToQRgb(ColorToRGB(grid->GridLookAndFeelPainter()->SelectionColor())));
 }
 
 // The focused row shows the focus rectangle while the grid has the focus, and always in a drop-down,
@@ -1208,7 +1227,7 @@ TEST_F(LookupGridTest, TheFocusedRowShowsTheFocusRectangleWhenFocusedOrDroppedDo
                     ++count;
             return count;
         };
-        EXPECT_EQ(dots(*row, grid->ViewInfo().SelectedRowColor()) > 0, c.rectangle);
+        EXPECT_EQ(dots(*row, grid->GridLookAndFeelPainter()->SelectionColor()) > 0, c.rectangle);
         const TcxLookupGridRowViewInfo* below = grid->ViewInfo().RowInfoOf(3);
         ASSERT_NE(below, nullptr);
         EXPECT_EQ(dots(*below, grid->ViewInfo().ContentColor()), 0) << "a row not focused";
@@ -1250,7 +1269,7 @@ TEST_F(LookupGridTest, TurningWholeRowSelectionOnDropsTheCurrentColumn)
     ASSERT_EQ(grid->CurrentColumnIndex(), 1);
     grid->Options().SetRowSelect(true);
     EXPECT_EQ(grid->CurrentColumnIndex(), -1);
-    const TColor selection = grid->ViewInfo().SelectedRowColor();
+    const TColor selection = grid->GridLookAndFeelPainter()->SelectionColor();
     const QImage image = grid->grab().toImage();
     const TcxLookupGridRowViewInfo* row = grid->ViewInfo().RowInfoOf(2);
     ASSERT_NE(row, nullptr);
@@ -1292,6 +1311,174 @@ TEST_F(LookupGridTest, HeaderSectionsKnowTheirNeighboursAtBothEnds)
             EXPECT_EQ(columns[size_t(i)].Neighbors, expected) << "column " << i;
         }
     }
+}
+
+// A press on a row that the system cancels (a window taking the mouse away) closes nothing up
+// when the button comes up afterwards.
+TEST_F(LookupGridTest, ACancelledRowPressClosesNothingUp)
+{
+    Make(10);
+    const QPoint row = RowCenter(1);
+    Press(row);
+    grid->Perform(WM_CANCELMODE);
+    QTest::mouseRelease(grid, Qt::LeftButton, {}, row);
+    EXPECT_TRUE(closeUps.empty());
+    // A press that is not cancelled still closes up, accepting.
+    Press(row);
+    QTest::mouseRelease(grid, Qt::LeftButton, {}, row);
+    EXPECT_EQ(closeUps, std::vector<bool>{true});
+}
+
+// A record another form renames reaches the grid's data listener, and the grid shows the new text.
+TEST_F(LookupGridTest, ARenamedRecordIsToldToTheGridsDataListener)
+{
+    Make(10);
+    int told = 0;
+    grid->OnDataChanged = [&told](TObject*) { ++told; };
+    items->First();
+    items->Edit();
+    items->FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("Renamed"));
+    items->Post();
+    QApplication::processEvents();
+    EXPECT_GT(told, 0);
+    EXPECT_EQ(Column(0, 1), "Renamed");
+}
+
+// A grid on a form (not in a drop-down) draws its border around the client area, on every side.
+TEST_F(LookupGridTest, AGridOnAFormPaintsItsBorderOnEverySide)
+{
+    Make(10);
+    const int border = grid->BorderThickness();
+    ASSERT_GT(border, 0);
+    const TColor plain = TColor(0x00C0F0C0);
+    grid->SetColor(plain);
+    const QImage image = grid->grab().toImage();
+    const int w = grid->Width(), h = grid->Height();
+    for (const QPoint p : {QPoint(0, h / 2), QPoint(w - 1, h / 2), QPoint(w / 2, 0), QPoint(w / 2, h - 1)})
+        EXPECT_NE(image.pixel(p * image.devicePixelRatio()), ColorToQRgb(ColorToRGB(plain))) << "at " << p.x() << "," << p.y();
+}
+
+// The headers take their colours from the look and feel, not from the grid's colour and font: a
+// grid coloured and lettered otherwise still shows them so.
+TEST_F(LookupGridTest, HeadersShowTheLookAndFeelsColoursWhateverTheGridsColours)
+{
+    Make(5);
+    grid->SetColor(TColor(0x00C0F0C0));
+    grid->Font().SetColor(TColor(0x000000C0));
+    const TcxCustomLookAndFeelPainterClass painter = grid->GridLookAndFeelPainter();
+    const QRgb background = ColorToQRgb(ColorToRGB(painter->HeaderColor()));
+    const QRgb text = ColorToQRgb(ColorToRGB(painter->HeaderTextColor()));
+    ASSERT_NE(text, ColorToQRgb(ColorToRGB(grid->Font().Color())));
+    const QImage image = grid->grab().toImage();
+    for (const TcxLookupGridColumnViewInfo& column : grid->ViewInfo().Columns()) {
+        SCOPED_TRACE(column.Text.toStdString());
+        const TRect content = column.ContentBounds;
+        EXPECT_EQ(image.pixel(QPoint(content.Left, (content.Top + content.Bottom) / 2) * image.devicePixelRatio()), background);
+        bool textShown = false;
+        for (int y = content.Top; y < content.Bottom && !textShown; ++y)
+            for (int x = content.Left; x < content.Right && !textShown; ++x)
+                textShown = image.pixel(QPoint(x, y) * image.devicePixelRatio()) == text;
+        EXPECT_TRUE(textShown) << "the caption in the header's text colour";
+    }
+}
+
+// A column's repository item decides how its cells show their values, at once when it is given and
+// whenever its settings change; the column shows its field's default again once the item goes.
+TEST_F(LookupGridTest, AColumnsCellsFollowItsRepositoryItemAndItsSettings)
+{
+    Make(5);
+    const auto firstCellText = [this] {
+        const auto* info = dynamic_cast<const TcxCustomTextEditViewInfo*>(grid->ViewInfo().Rows().front().Cells[0].EditViewInfo.get());
+        return info ? info->Text.toStdString() : std::string("(no text)");
+    };
+    ASSERT_EQ(firstCellText(), "Item 0001");
+    auto repository = std::make_unique<TcxEditRepository>();
+    auto* upper = static_cast<TcxEditRepositoryTextItem*>(repository->CreateItem(TcxEditRepositoryTextItem::StaticClass()));
+    upper->Properties().SetCharCase(TEditCharCase::ecUpperCase);
+    grid->Columns().Column(0)->SetRepositoryItem(upper);
+    EXPECT_EQ(firstCellText(), "ITEM 0001");
+    upper->Properties().SetCharCase(TEditCharCase::ecLowerCase);
+    EXPECT_EQ(firstCellText(), "item 0001");
+    repository.reset();
+    EXPECT_EQ(firstCellText(), "Item 0001");
+}
+
+// A new grid shows the window colour where it has no rows.
+TEST_F(LookupGridTest, ANewGridShowsTheWindowColourBelowItsRows)
+{
+    Make(2);
+    const TRect empty = grid->ViewInfo().EmptyAreaBottom();
+    ASSERT_FALSE(empty.IsEmpty());
+    const QImage image = grid->grab().toImage();
+    const QPoint middle((empty.Left + empty.Right) / 2, (empty.Top + empty.Bottom) / 2);
+    EXPECT_EQ(image.pixel(middle * image.devicePixelRatio()), ColorToQRgb(ColorToRGB(clWindow)));
+}
+
+// A column that goes stops listening to its repository item: the item's later changes and its
+// own end reach only the columns that are left.
+TEST_F(LookupGridTest, AColumnThatGoesNoLongerHearsItsRepositoryItem)
+{
+    Make(5);
+    auto repository = std::make_unique<TcxEditRepository>();
+    auto* upper = static_cast<TcxEditRepositoryTextItem*>(repository->CreateItem(TcxEditRepositoryTextItem::StaticClass()));
+    grid->Columns().Column(0)->SetRepositoryItem(upper);
+    grid->Columns().Column(1)->SetRepositoryItem(upper);
+    delete grid->Columns().Column(0);
+    upper->Properties().SetCharCase(TEditCharCase::ecUpperCase);
+    EXPECT_EQ(grid->Columns().Column(0)->RepositoryItem(), upper);
+    repository.reset();
+    EXPECT_EQ(grid->Columns().Column(0)->RepositoryItem(), nullptr);
+}
+
+// Options copied from another grid take effect at once: without a header the rows start at the
+// client's top.
+TEST_F(LookupGridTest, OptionsCopiedFromAnotherGridAreLaidOutAtOnce)
+{
+    Make(10);
+    auto* other = lookuptest::PlaceLookupDBGrid(*form, QRect(10, 220, 300, 100), QStringLiteral("NAME"), source);
+    other->Options().SetShowHeader(false);
+    ASSERT_GT(grid->ViewInfo().HeaderArea().Height(), 0);
+    grid->SetOptions(other->Options());
+    EXPECT_EQ(grid->ViewInfo().HeaderArea().Height(), 0);
+    EXPECT_EQ(grid->ViewInfo().Rows().front().Bounds.Top, grid->ClientBounds().Top);
+}
+
+// A column of a grid that holds its own values takes the value type the program gives it, and an
+// integer column sorts its values as numbers.
+TEST_F(LookupGridTest, AnUnboundGridsColumnTakesTheValueTypeItIsGiven)
+{
+    TForm owner;
+    auto* unbound = CreateHeld<TcxLookupGrid>(&owner);
+    TcxLookupGridColumn* column = unbound->Columns().AddColumn();
+    column->SetColumnValueTypeClass(TcxIntegerValueType::Instance());
+    EXPECT_EQ(column->ColumnValueTypeClass(), TcxIntegerValueType::Instance());
+    TcxCustomDataController& data = unbound->DataController();
+    data.ChangeRecordCount(3);
+    const int values[] = {10, 9, 100};
+    for (int record = 0; record < 3; ++record) data.WriteItemValue(record, 0, Variant(values[record]));
+    column->SetSortOrder(soAscending);
+    std::string sorted;
+    for (int row = 0; row < data.RowCount(); ++row)
+        sorted += (sorted.empty() ? "" : " ") + data.ReadItemDisplayText(data.ReadRowInfo(row).RecordIndex, 0).toStdString();
+    EXPECT_EQ(sorted, "9 10 100");
+}
+
+// A column moved to another place keeps its own values: the grid's data follows its columns.
+TEST_F(LookupGridTest, AnUnboundGridsColumnMovedToTheFrontKeepsItsValues)
+{
+    TForm owner;
+    auto* unbound = CreateHeld<TcxLookupGrid>(&owner);
+    TcxLookupGridColumn* first = unbound->Columns().AddColumn();
+    TcxLookupGridColumn* second = unbound->Columns().AddColumn();
+    first->SetColumnValueTypeClass(TcxStringValueType::Instance());
+    second->SetColumnValueTypeClass(TcxStringValueType::Instance());
+    TcxCustomDataController& data = unbound->DataController();
+    data.ChangeRecordCount(1);
+    data.WriteItemValue(0, 0, Variant(QStringLiteral("first")));
+    data.WriteItemValue(0, 1, Variant(QStringLiteral("second")));
+    second->SetIndex(0);
+    EXPECT_EQ(data.ReadItemDisplayText(0, 0), QStringLiteral("second"));
+    EXPECT_EQ(data.ReadItemDisplayText(0, 1), QStringLiteral("first"));
 }
 
 }  // namespace

@@ -600,6 +600,7 @@ void SetLookupComboBox(TcxCustomEditProperties& base)
     name.SetHeaderAlignment(platform::taCenter);
     TcxLookupDBGridColumn& code = *p.ListColumns().Column(1);
     code.SetCaption(QString());  // assigned empty
+    code.SetMinWidth(0);          // below the default
     code.SetSorting(false);
     code.SetSortOrder(soDescending);
     p.SetListFieldIndex(1);
