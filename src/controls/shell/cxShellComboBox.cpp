@@ -524,6 +524,11 @@ void TcxCustomShellComboBox::SyncDisplayFromEditValue()
     ShowFolder(pidl, IsNoValue(value) ? QString() : value.ToString());
 }
 
+bool TcxCustomShellComboBox::ShowsAnotherFormWhileFocused() const
+{
+    return ShellProperties().ShowFullPath() == TcxShellComboBoxShowFullPath::sfpNotFocused;
+}
+
 QString TcxCustomShellComboBox::MarkerPathOf(const TItemIDList& pidl) const
 {
     TcxCustomShellComboBoxProperties& p = ShellProperties();

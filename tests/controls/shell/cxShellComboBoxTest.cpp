@@ -42,6 +42,7 @@ protected:
         ASSERT_TRUE(shelltest::SettleAll());
         next = new QLineEdit(form.get());
         next->setGeometry(10, 360, 150, 21);
+        next->show();  // the form shows already: a later child shows when told
     }
     void TearDown() override { form.reset(); }
 
@@ -214,6 +215,40 @@ TEST_F(ShellComboBoxTest, AFocusedBoxShowsTheNameWhereTheFullPathIsForTheUnfocus
     combo->Properties().SetShowFullPath(TcxShellComboBoxShowFullPath::sfpAlways);
     combo->SetEditValue(platform::Variant(QStringLiteral("music")));
     ASSERT_TRUE(shelltest::SettleAll());
+    EXPECT_EQ(Line()->text(), home.File("data/music"));
+}
+
+// The same box without the focus: a value the program sets, by stored text, by folder or by a
+// linked view moving, shows the full path; the focus coming shows the name and leaving, after a
+// typed folder or none, the full path again.
+TEST_F(ShellComboBoxTest, AnUnfocusedBoxShowsTheFullPathOfItsValue)
+{
+    combo->Properties().SetShowFullPath(TcxShellComboBoxShowFullPath::sfpNotFocused);
+    const auto [list, tree] = LinkViews();
+    Focus();
+    next->setFocus();
+    ASSERT_TRUE(shelltest::SettleAll());
+    ASSERT_FALSE(combo->EditFocused());
+    combo->SetEditValue(platform::Variant(QStringLiteral("docs/old")));
+    ASSERT_TRUE(shelltest::SettleAll());
+    EXPECT_EQ(Line()->text(), home.File("data/docs/old"));
+    combo->SetEditValueFromPidl(Pidl("data/music"), QString());
+    ASSERT_TRUE(shelltest::SettleAll());
+    EXPECT_EQ(Line()->text(), home.File("data/music"));
+    list->InnerListView().BrowseTo(Pidl("data/docs"));
+    ASSERT_TRUE(shelltest::SettleAll());
+    EXPECT_EQ(Line()->text(), home.File("data/docs"));
+    Focus();
+    EXPECT_EQ(Line()->text(), "docs");
+    next->setFocus();
+    ASSERT_TRUE(shelltest::SettleAll());
+    EXPECT_EQ(Line()->text(), home.File("data/docs"));
+    Focus();
+    Line()->selectAll();
+    QTest::keyClicks(Line(), "music");
+    next->setFocus();
+    ASSERT_TRUE(shelltest::SettleAll());
+    EXPECT_EQ(StoredText(), "music");
     EXPECT_EQ(Line()->text(), home.File("data/music"));
 }
 
