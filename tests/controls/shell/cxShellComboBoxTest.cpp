@@ -964,7 +964,7 @@ TEST_F(ShellComboBoxTest, AHostPaintsAValueWithTheFoldersIconAndName)
     };
     TcxShellComboBoxProperties& p = combo->Properties();
     const TRect bounds{0, 0, 200, 22};
-    int plainTextLeft = -1;
+    int plainTextLeft = -1, iconLeft = -1;
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.value ? c.value : "<no value>") + (c.fast ? " fast" : ""));
         p.SetFastSearch(c.fast);
@@ -985,6 +985,7 @@ TEST_F(ShellComboBoxTest, AHostPaintsAValueWithTheFoldersIconAndName)
         info->PaintTo(cx);
         EXPECT_EQ(info->Text, QString::fromUtf8(c.text));
         EXPECT_EQ(info->FolderIconIndex >= 0, c.icon);
+        if (c.icon) iconLeft = info->FolderIconOrigin.X;
         if (!c.fast) {
             // The icon's square holds the icon's pixels, or one colour where no icon is.
             const QImage square = cell.copy(info->FolderIconOrigin.X, info->FolderIconOrigin.Y,
@@ -1030,6 +1031,8 @@ TEST_F(ShellComboBoxTest, AHostPaintsAValueWithTheFoldersIconAndName)
             ASSERT_GE(plainTextLeft, 0);
             // No room is kept for an icon that is not shown.
             EXPECT_EQ(info->TextRect.Left, plainTextLeft - TcxShellComboBoxViewData::kIconExtent);
+            // The icon of another cell stands a pixel in from where this text begins.
+            EXPECT_EQ(iconLeft, info->TextRect.Left + 1);
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "ShellTestSupport.h"
 #include "TestSupport.h"
 
+#include "controls/shell/cxShellCommon_Items.h"
 #include "controls/shell/cxShellCommon_Types.h"
 
 #include "platform/DateUtils.h"
@@ -441,6 +442,16 @@ TEST_F(ShellFileSystemTest, TipsTellTypeSizeAndDate)
     EXPECT_EQ(folder->GetInfoTip(Child("a.txt")), LoadLocalizedString(cxSShellTypeTip).arg(ShellFileTypeInfo("a.txt", false).TypeName) + '\n' +
                                                       LoadLocalizedString(cxSShellSizeTip).arg("1 KB") + '\n' + date);
     EXPECT_EQ(folder->GetInfoTip(Child("sub")), LoadLocalizedString(cxSShellTypeTip).arg(ShellFileTypeInfo("sub", true).TypeName) + '\n' + date);
+}
+
+// The details of an entry that went before they were read are none, not a size and type of nothing.
+TEST_F(ShellFileSystemTest, AnEntryThatWentHasNoDetails)
+{
+    const TItemIDList child = Child("a.txt");
+    const TcxShellDetails columns;
+    EXPECT_EQ(TcxShellItemInfo::DetailTextsOf(*folder, child, columns, true).size(), 3);
+    ASSERT_TRUE(QFile::remove(home.File("tree/a.txt")));
+    EXPECT_EQ(TcxShellItemInfo::DetailTextsOf(*folder, child, columns, true), QStringList());
 }
 
 TEST_F(ShellFileSystemTest, OpeningGoesThroughTheLauncher)

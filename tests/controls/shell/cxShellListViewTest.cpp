@@ -167,6 +167,12 @@ TEST_F(ShellListViewTest, AHeaderClickSortsAndASecondTurnsTheOrderKeepingTheSele
     ASSERT_GE(list->ItemIndex(), 0);
     EXPECT_EQ(list->ItemCaption(list->ItemIndex()), "c.md");
     EXPECT_EQ(list->SelectedIndexes(), std::vector<int>{list->ItemIndex()});
+    // A third turns it back; the first row, current, stays current.
+    list->SetItemIndex(0);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, sizeSection);
+    ASSERT_TRUE(shelltest::Settled(*list));
+    EXPECT_EQ(Captions(), QStringList({"sub", "b.txt", "c.md", "a.log"}));
+    EXPECT_EQ(list->ItemIndex(), 0);
 }
 
 // Rows of an equal key in the sorted column go by their names, in the column's direction,
@@ -728,6 +734,22 @@ TEST_F(ShellListViewTest, AHiddenItemShowsDimmed)
     ASSERT_EQ(hidden.data().toString(), ".hidden");
     EXPECT_EQ(hidden.data(Qt::ForegroundRole).value<QColor>(), list->palette().color(QPalette::Disabled, QPalette::Text));
     EXPECT_FALSE(plain.data(Qt::ForegroundRole).isValid());
+}
+
+// The application's filter decides which items are listed.
+TEST_F(ShellListViewTest, TheAddFolderHandlerLeavesOutTheFoldersItRefuses)
+{
+    QStringList asked;
+    list->OnAddFolder = [&](platform::TObject*, const TcxShellFolder& folder, bool& canAdd) {
+        asked << QFileInfo(PidlToFileSystemPath(folder.AbsoluteIdList())).fileName();
+        canAdd = asked.last() != "sub";
+    };
+    list->BrowseTo(ParseShellName(home.File("shown/sub")));
+    ASSERT_TRUE(shelltest::Settled(*list));
+    list->BrowseTo(ParseShellName(home.File("shown")));
+    ASSERT_TRUE(shelltest::Settled(*list));
+    EXPECT_EQ(Captions(), QStringList({"a.log", "b.txt", "c.md"}));
+    EXPECT_TRUE(asked.contains("sub"));
 }
 
 // Each cell takes its column's alignment: sizes right, names, types and dates left.

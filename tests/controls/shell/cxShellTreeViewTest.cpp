@@ -628,6 +628,29 @@ TEST_F(ShellTreeViewTest, FindsANodeOnlyForAFolderUnderTheRoot)
     }
 }
 
+// Selecting no node leaves none selected, in the view as well.
+TEST_F(ShellTreeViewTest, SelectingNoNodeClearsTheSelection)
+{
+    Open(tree->RootNode());
+    ASSERT_TRUE(tree->Select(Node("top/a")));
+    ASSERT_EQ(tree->Selected(), Node("top/a"));
+    EXPECT_TRUE(tree->Select(nullptr));
+    EXPECT_EQ(tree->Selected(), nullptr);
+    EXPECT_TRUE(tree->View()->selectionModel()->selectedIndexes().isEmpty());
+}
+
+// A navigation by the program to the root itself keeps the tree as it stands, opened levels too.
+TEST_F(ShellTreeViewTest, NavigatingToTheRootKeepsTheOpenedLevels)
+{
+    Open(tree->RootNode());
+    Open(Node("top/a"));
+    tree->NavigateToPidl(Pidl("top"));
+    Settle(tree);
+    ASSERT_TRUE(Node("top/a"));
+    EXPECT_TRUE(tree->IsExpanded(Node("top/a")));
+    EXPECT_EQ(tree->Selected(), tree->RootNode());
+}
+
 // F2 edits the name of a node that can be renamed; the root's folder cannot be, and no editor opens.
 TEST_F(ShellTreeViewTest, F2EditsOnlyANodeThatCanBeRenamed)
 {
@@ -774,6 +797,11 @@ TEST_F(ShellTreeViewTest, ALinkedListFollowsTheTreeAndTheTreeFollowsTheList)
     EXPECT_EQ(list->ListRoot().BrowseFolder(), bfCustomPath);
     EXPECT_EQ(list->ListRoot().CustomPath(), home.File("top/x"));
     EXPECT_EQ(list->FolderPidl(), Pidl("top/x"));
+    // And one given the list is the tree's.
+    list->ListRoot().SetCustomPath(home.File("top/a"));
+    Settle(tree);
+    EXPECT_EQ(tree->TreeRoot().CustomPath(), home.File("top/a"));
+    EXPECT_EQ(tree->RootNode()->Text, "a");
 
     delete list;
     EXPECT_EQ(tree->ListViewLink(), nullptr);
@@ -871,7 +899,15 @@ TEST_F(ShellTreeViewTest, HotTrackingUnderlinesTheNodeUnderTheMouse)
     ASSERT_TRUE(testsupport::WaitUntil([&] { return tree->HotNode() == Node("top/a"); }));
     EXPECT_TRUE(a.data(Qt::FontRole).value<QFont>().underline());
     EXPECT_EQ(a.data(Qt::ForegroundRole).value<QColor>(), tree->palette().color(QPalette::Highlight));
+    // Switching hot tracking off draws the node plain again at once.
+    bool redrawnPlain = false;
+    const QMetaObject::Connection plain = QObject::connect(view->model(), &QAbstractItemModel::dataChanged,
+        [&](const QModelIndex& from, const QModelIndex& to) {
+            redrawnPlain = redrawnPlain || (from.parent() == a.parent() && from.row() <= a.row() && a.row() <= to.row());
+        });
     tree->SetHotTrack(false);
+    QObject::disconnect(plain);
+    EXPECT_TRUE(redrawnPlain);
     EXPECT_EQ(tree->HotNode(), nullptr);
     EXPECT_FALSE(a.data(Qt::FontRole).isValid());
     EXPECT_FALSE(a.data(Qt::ForegroundRole).isValid());
