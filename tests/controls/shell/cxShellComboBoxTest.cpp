@@ -532,6 +532,10 @@ TEST_F(ShellComboBoxTest, LinkedListAndTreeViewsFollowTheBoxAndTheBoxFollowsThem
     combo->SetEditValue(platform::Variant(QStringLiteral("music")));
     ASSERT_TRUE(shelltest::SettleAll());
     EXPECT_TRUE(SamePidl(tree->CurrentFolderPidl(), Pidl("data/music")));
+    // And so is the view of a freed box.
+    delete combo;
+    combo = nullptr;
+    EXPECT_EQ(tree->InnerTreeView().ComboBoxLink(), nullptr);
 }
 
 // A root set on the box reaches its linked list and tree, and a root set on a linked view reaches

@@ -253,6 +253,10 @@ TEST_F(ShellFileSystemTest, RenameKeepsWhatIsThereAndRefusesBadNames)
     QFile kept(home.File("tree/b.txt"));
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), "keep me");
+    // An entry of a folder below is renamed by its own folder: here it stays where it is.
+    EXPECT_TRUE(folder->SetNameOf(Child("sub/inner.png"), "moved.png").IsNil());
+    EXPECT_TRUE(QFileInfo::exists(home.File("tree/sub/inner.png")));
+    EXPECT_FALSE(QFileInfo::exists(home.File("tree/moved.png")));
 }
 
 TEST_F(ShellFileSystemTest, MovingToTheTrashLeavesTheEntryInTheTrashFolder)
@@ -278,6 +282,14 @@ TEST_F(ShellFileSystemTest, MovingToTheTrashLeavesTheEntryInTheTrashFolder)
     QMimeData dropped;
     dropped.setUrls({QUrl::fromLocalFile(home.File("tree/sub/inner.png"))});
     EXPECT_EQ(trash->DropEffects(dropped), DROPEFFECT_MOVE);
+    // A copy asked of it anyway is refused, and the file stays.
+    EXPECT_FALSE(trash->Drop(dropped, DROPEFFECT_COPY));
+    EXPECT_TRUE(QFileInfo::exists(home.File("tree/sub/inner.png")));
+    // An item that cannot go does not keep the others back; the drop tells of the failure.
+    QMimeData several;
+    several.setUrls({QUrl::fromLocalFile(home.File("tree/none.txt")), QUrl::fromLocalFile(home.File("tree/sub/inner.png"))});
+    EXPECT_FALSE(trash->Drop(several, DROPEFFECT_MOVE));
+    EXPECT_FALSE(QFileInfo::exists(home.File("tree/sub/inner.png")));
 }
 
 // A trashed entry shows the name its description gives: the last part of its path, whether the

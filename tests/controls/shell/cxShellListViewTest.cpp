@@ -512,10 +512,13 @@ TEST_F(ShellListViewTest, ABurstOfChangesOutsideArrivesAsInsertedAndRemovedRowsF
     ASSERT_TRUE(shelltest::Settled(*list));
     ASSERT_EQ(list->ItemCount(), 30);
     list->SetItemIndex(RowOf("f20"));
-    int resets = 0, insertions = 0, removals = 0;
+    int resets = 0, insertions = 0, removals = 0, insertedRows = 0;
     QAbstractItemModel* model = list->View()->model();
     QObject::connect(model, &QAbstractItemModel::modelReset, [&] { ++resets; });
-    QObject::connect(model, &QAbstractItemModel::rowsInserted, [&] { ++insertions; });
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, [&](const QModelIndex&, int first, int last) {
+        ++insertions;
+        insertedRows += last - first + 1;
+    });
     QObject::connect(model, &QAbstractItemModel::rowsRemoved, [&] { ++removals; });
     const int refills = list->RefillCount();
     {
@@ -533,6 +536,7 @@ TEST_F(ShellListViewTest, ABurstOfChangesOutsideArrivesAsInsertedAndRemovedRowsF
     EXPECT_EQ(resets, 0);
     EXPECT_EQ(list->RefillCount(), refills);
     EXPECT_EQ(insertions, 1) << "the new files came one by one";
+    EXPECT_EQ(insertedRows, 10);
     EXPECT_EQ(removals, 2) << "f01-f03 go as one run, f10 as another";
     EXPECT_EQ(list->ItemCaption(list->ItemIndex()), "f20");
     EXPECT_EQ(list->SelectedIndexes(), std::vector<int>{list->ItemIndex()});
@@ -734,6 +738,31 @@ TEST_F(ShellListViewTest, AHiddenItemShowsDimmed)
     ASSERT_EQ(hidden.data().toString(), ".hidden");
     EXPECT_EQ(hidden.data(Qt::ForegroundRole).value<QColor>(), list->palette().color(QPalette::Disabled, QPalette::Text));
     EXPECT_FALSE(plain.data(Qt::ForegroundRole).isValid());
+}
+
+// A root the program sets is listed and told of, once.
+TEST_F(ShellListViewTest, ANewRootIsListedAndToldOf)
+{
+    int told = 0;
+    list->OnRootFolderChanged = [&](platform::TObject*) { ++told; };
+    list->ListRoot().SetBrowseFolder(bfCustomPath);
+    ASSERT_TRUE(shelltest::Settled(*list));
+    told = 0;
+    list->ListRoot().SetCustomPath(home.File("shown/sub"));
+    ASSERT_TRUE(shelltest::Settled(*list));
+    EXPECT_EQ(Captions(), QStringList{"inner.txt"});
+    EXPECT_EQ(told, 1);
+}
+
+// The list's own compare handler decides the order, folders and files alike.
+TEST_F(ShellListViewTest, TheCompareHandlerDecidesTheOrder)
+{
+    list->OnItemsCompare = [](platform::TObject*, const TcxShellFolder& a, const TcxShellFolder& b, int& result) {
+        result = -QString::compare(PidlLastItemData(a.AbsoluteIdList())->Name, PidlLastItemData(b.AbsoluteIdList())->Name);
+    };
+    list->Refill();
+    ASSERT_TRUE(shelltest::Settled(*list));
+    EXPECT_EQ(Captions(), QStringList({"sub", "c.md", "b.txt", "a.log"}));
 }
 
 // The application's filter decides which items are listed.

@@ -639,6 +639,22 @@ TEST_F(ShellTreeViewTest, SelectingNoNodeClearsTheSelection)
     EXPECT_TRUE(tree->View()->selectionModel()->selectedIndexes().isEmpty());
 }
 
+// A folder whose last sub-folder went before it was opened loses its button once opened.
+TEST_F(ShellTreeViewTest, AFolderFoundEmptyWhenOpenedLosesItsButton)
+{
+    Open(tree->RootNode());
+    Open(Node("top/a"));
+    const QAbstractItemModel* model = tree->View()->model();
+    const QModelIndex b = model->index(Node("top/a/b")->Index(), 0, model->index(Node("top/a")->Index(), 0, model->index(0, 0)));
+    ASSERT_EQ(b.data().toString(), "b");
+    ASSERT_TRUE(model->hasChildren(b));
+    ASSERT_TRUE(QDir(home.File("top/a/b/c")).removeRecursively());
+    tree->SetExpanded(Node("top/a/b"), true);
+    Settle(tree);
+    EXPECT_EQ(Node("top/a/b")->ChildCount(), 0);
+    EXPECT_FALSE(model->hasChildren(b));
+}
+
 // A navigation by the program to the root itself keeps the tree as it stands, opened levels too.
 TEST_F(ShellTreeViewTest, NavigatingToTheRootKeepsTheOpenedLevels)
 {
@@ -926,6 +942,13 @@ TEST_F(ShellTreeViewTest, HotTrackingUnderlinesTheNodeUnderTheMouse)
     EXPECT_EQ(tree->HotNode(), nullptr);
     EXPECT_FALSE(a.data(Qt::FontRole).isValid());
     EXPECT_TRUE(aRedrawn);
+    // Moving on to the empty area below the nodes leaves none hot either.
+    QTest::mouseMove(view->viewport(), at + QPoint(1, 0));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return tree->HotNode() == Node("top/a"); }));
+    const QPoint below(at.x(), view->viewport()->height() - 2);
+    ASSERT_FALSE(view->indexAt(below).isValid());
+    QTest::mouseMove(view->viewport(), below);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return tree->HotNode() == nullptr; }));
 }
 
 }  // namespace
