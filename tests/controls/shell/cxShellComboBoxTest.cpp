@@ -189,6 +189,10 @@ TEST_F(ShellComboBoxTest, DisplayShowsNameOrFullPathAndFastSearchOnlyTheLastLeve
         platform::Variant shown;
         p.EditValueToDisplayValue(value, shown, focused);
         EXPECT_EQ(shown.ToString(), expected);
+        // A host's cell shows the unfocused form, whatever it is told.
+        QString cell;
+        p.DisplayTextOfValue(value, cell, focused);
+        EXPECT_EQ(cell, home.File("data/docs/old"));
     }
     p.SetFastSearch(true);
     const TcxShellFolderDisplay fast = p.DisplayInfoOfValue(value, false);

@@ -655,6 +655,20 @@ TEST_F(ShellTreeViewTest, AFolderFoundEmptyWhenOpenedLosesItsButton)
     EXPECT_FALSE(model->hasChildren(b));
 }
 
+// While files are not shown, a folder holding files alone has no button; one holding a folder has.
+TEST_F(ShellTreeViewTest, AFolderOfFilesAloneHasNoButtonWhileFilesAreNotShown)
+{
+    home.WriteFile("top/files/only.txt");
+    tree->RefreshTree();
+    Settle(tree);
+    Open(tree->RootNode());
+    const QAbstractItemModel* model = tree->View()->model();
+    const QModelIndex top = model->index(0, 0);
+    ASSERT_TRUE(Node("top/files"));
+    EXPECT_FALSE(model->hasChildren(model->index(Node("top/files")->Index(), 0, top)));
+    EXPECT_TRUE(model->hasChildren(model->index(Node("top/a")->Index(), 0, top)));
+}
+
 // A navigation by the program to the root itself keeps the tree as it stands, opened levels too.
 TEST_F(ShellTreeViewTest, NavigatingToTheRootKeepsTheOpenedLevels)
 {
