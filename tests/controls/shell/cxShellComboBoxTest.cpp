@@ -542,6 +542,22 @@ TEST_F(ShellComboBoxTest, LinkedListAndTreeViewsFollowTheBoxAndTheBoxFollowsThem
     EXPECT_EQ(tree->InnerTreeView().ComboBoxLink(), nullptr);
 }
 
+// A linked list moving while the popup is open moves the popup tree's selection with the box.
+TEST_F(ShellComboBoxTest, AnOpenPopupFollowsALinkedViewThatMoves)
+{
+    const auto [list, tree] = LinkViews();
+    combo->SetEditValue(platform::Variant(QStringLiteral("docs")));
+    ASSERT_TRUE(shelltest::SettleAll());
+    Focus();
+    Open();
+    list->InnerListView().BrowseTo(Pidl("data/music"));
+    ASSERT_TRUE(shelltest::SettleAll());
+    ASSERT_TRUE(combo->IsPopupOpen());
+    TcxInnerShellTreeView& popup = combo->PopupTree()->InnerTreeView();
+    ASSERT_TRUE(popup.Selected());
+    EXPECT_TRUE(SamePidl(popup.NodeFolderPidl(popup.Selected()), Pidl("data/music")));
+}
+
 // A root set on the box reaches its linked list and tree, and a root set on a linked view reaches
 // the box and the other view: the tree offers only what the box does.
 TEST_F(ShellComboBoxTest, RootsAreExchangedBetweenTheBoxAndItsLinkedViews)
@@ -965,11 +981,13 @@ TEST_F(ShellComboBoxTest, AHostPaintsAValueWithTheFoldersIconAndName)
         bool icon;
     } cases[] = {
         {false, "docs/old", "old", true},
+        {false, "shortcut", "shortcut", true},
         {false, "nothing/here", "nothing/here", false},
         {true, "docs/old", "old", false},
         {true, "", "data", false},
         {false, nullptr, "", false},
     };
+    ASSERT_TRUE(QFile::link(home.File("data/docs"), home.File("data/shortcut")));  // shown with the link overlay
     TcxShellComboBoxProperties& p = combo->Properties();
     const TRect bounds{0, 0, 200, 22};
     int plainTextLeft = -1, iconLeft = -1;

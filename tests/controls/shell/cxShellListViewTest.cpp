@@ -754,6 +754,16 @@ TEST_F(ShellListViewTest, ANewRootIsListedAndToldOf)
     EXPECT_EQ(told, 1);
 }
 
+// With nothing selected there is nothing to carry: no data, not an empty one.
+TEST_F(ShellListViewTest, NothingSelectedGivesNoDragData)
+{
+    list->SetItemIndex(RowOf("b.txt"));
+    ASSERT_TRUE(list->SelectedItemsMimeData());
+    list->View()->selectionModel()->clearSelection();
+    ASSERT_TRUE(list->SelectedIndexes().empty());
+    EXPECT_EQ(list->SelectedItemsMimeData(), nullptr);
+}
+
 // The list's own compare handler decides the order, folders and files alike.
 TEST_F(ShellListViewTest, TheCompareHandlerDecidesTheOrder)
 {
