@@ -487,7 +487,12 @@ TEST_F(ShellFileSystemTest, OpeningGoesThroughTheLauncher)
     QGuiApplication::clipboard()->setText("before");
     EXPECT_FALSE(desktop->InvokeAction("copy", {VirtualFolderPidl(cxShellComputerKey)}));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
-    SetShellLauncher(previous);
+    // Putting the earlier launcher back hands over the one that was set.
+    const TcxShellLauncher replaced = SetShellLauncher(previous);
+    ASSERT_TRUE(replaced);
+    opened.clear();
+    EXPECT_TRUE(replaced(QUrl::fromLocalFile(home.File("tree/a.txt"))));
+    EXPECT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened, (std::vector<QUrl>{QUrl::fromLocalFile(home.File("tree/a.txt"))}));
 }
 
