@@ -77,6 +77,7 @@ TEST_F(ShellDesktopTest, EntriesOfTheDesktopFolderAreItsItemsAndTakeItsDrops)
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(home.File("Docs/report.txt"))});
     EXPECT_EQ(desktop->DropEffects(data), DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK);
+    ASSERT_TRUE(shelltest::InsideTestHome(*desktop, data));
     EXPECT_TRUE(desktop->Drop(data, DROPEFFECT_COPY));
     EXPECT_TRUE(QFileInfo::exists(home.File("Desktop/report.txt")));
     // The copy there is not replaced: a second drop fails and says so.
@@ -90,6 +91,7 @@ TEST_F(ShellDesktopTest, EntriesOfTheDesktopFolderAreItsItemsAndTakeItsDrops)
         EXPECT_FALSE(desktop->BindToObject(project));
         EXPECT_TRUE(desktop->GetTypeInfo(note).TypeName.isEmpty());
         EXPECT_EQ(desktop->DropEffects(data), DROPEFFECT_NONE);
+        ASSERT_TRUE(shelltest::InsideTestHome(data.urls()[0].toLocalFile()));
         EXPECT_FALSE(desktop->Drop(data, DROPEFFECT_COPY));
         EXPECT_TRUE(desktop->ChangeSourcePaths().isEmpty());
     }

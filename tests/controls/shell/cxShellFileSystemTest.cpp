@@ -240,6 +240,7 @@ TEST_F(ShellFileSystemTest, ComparingOrdersNamesWithoutCaseFirst)
 
 TEST_F(ShellFileSystemTest, RenameKeepsWhatIsThereAndRefusesBadNames)
 {
+    ASSERT_TRUE(shelltest::InsideTestHome(*folder, {Child("a.txt"), Child("sub/inner.png")}));
     const TItemIDList renamed = folder->SetNameOf(Child("a.txt"), QString::fromUtf8("ñame.txt"));
     ASSERT_FALSE(renamed.IsNil());
     EXPECT_EQ(ItemDisplayName(*folder, renamed), QString::fromUtf8("ñame.txt"));
@@ -261,6 +262,7 @@ TEST_F(ShellFileSystemTest, RenameKeepsWhatIsThereAndRefusesBadNames)
 
 TEST_F(ShellFileSystemTest, MovingToTheTrashLeavesTheEntryInTheTrashFolder)
 {
+    ASSERT_TRUE(shelltest::InsideTestHome(*folder, {Child("a.txt")}));
     ASSERT_TRUE(folder->InvokeAction("trash", {Child("a.txt")}));
     EXPECT_FALSE(QFileInfo::exists(home.File("tree/a.txt")));
 
@@ -272,6 +274,7 @@ TEST_F(ShellFileSystemTest, MovingToTheTrashLeavesTheEntryInTheTrashFolder)
     const std::optional<TSFGAOF> attributes = trash->GetAttributesOf(trashed[0], SFGAO_CAPABILITYMASK);
     ASSERT_TRUE(attributes);
     EXPECT_EQ(*attributes & (SFGAO_CANRENAME | SFGAO_CANDELETE), 0u);
+    ASSERT_TRUE(shelltest::InsideTestHome(*trash, {trashed[0]}));
     EXPECT_TRUE(trash->SetNameOf(trashed[0], "b.txt").IsNil());
     // Its parsing name is where it lies in the trash, so it can be copied from there.
     const std::unique_ptr<QMimeData> data = trash->GetMimeData({trashed[0]});
@@ -283,11 +286,13 @@ TEST_F(ShellFileSystemTest, MovingToTheTrashLeavesTheEntryInTheTrashFolder)
     dropped.setUrls({QUrl::fromLocalFile(home.File("tree/sub/inner.png"))});
     EXPECT_EQ(trash->DropEffects(dropped), DROPEFFECT_MOVE);
     // A copy asked of it anyway is refused, and the file stays.
+    ASSERT_TRUE(shelltest::InsideTestHome(*trash, dropped));
     EXPECT_FALSE(trash->Drop(dropped, DROPEFFECT_COPY));
     EXPECT_TRUE(QFileInfo::exists(home.File("tree/sub/inner.png")));
     // An item that cannot go does not keep the others back; the drop tells of the failure.
     QMimeData several;
     several.setUrls({QUrl::fromLocalFile(home.File("tree/none.txt")), QUrl::fromLocalFile(home.File("tree/sub/inner.png"))});
+    ASSERT_TRUE(shelltest::InsideTestHome(*trash, several));
     EXPECT_FALSE(trash->Drop(several, DROPEFFECT_MOVE));
     EXPECT_FALSE(QFileInfo::exists(home.File("tree/sub/inner.png")));
 }
@@ -361,6 +366,11 @@ TEST_F(ShellFileSystemTest, DropsCopyMoveAndLinkWithoutReplacing)
     const auto drop = [&](const QString& name, std::uint32_t effect) {
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(home.File("source/" + name))});
+        const ::testing::AssertionResult inside = shelltest::InsideTestHome(*target, data);
+        if (!inside) {
+            ADD_FAILURE() << inside.message();
+            return false;
+        }
         return target->Drop(data, effect);
     };
     EXPECT_TRUE(drop("copy.txt", DROPEFFECT_COPY));
@@ -382,6 +392,7 @@ TEST_F(ShellFileSystemTest, DropsCopyMoveAndLinkWithoutReplacing)
     const IShellFolderPtr inside = ShellFolderOfPath(home.File("source/folder/inside"));
     QMimeData self;
     self.setUrls({QUrl::fromLocalFile(home.File("source/folder"))});
+    ASSERT_TRUE(shelltest::InsideTestHome(*inside, self));
     EXPECT_FALSE(inside->Drop(self, DROPEFFECT_COPY));
     EXPECT_EQ(target->DropEffects(QMimeData()), DROPEFFECT_NONE);
     QMimeData remote;
@@ -392,6 +403,7 @@ TEST_F(ShellFileSystemTest, DropsCopyMoveAndLinkWithoutReplacing)
     home.MakeFolder("source/fold");
     QMimeData beside;
     beside.setUrls({QUrl::fromLocalFile(home.File("source/fold"))});
+    ASSERT_TRUE(shelltest::InsideTestHome(*ShellFolderOfPath(home.File("source/folder")), beside));
     EXPECT_TRUE(ShellFolderOfPath(home.File("source/folder"))->Drop(beside, DROPEFFECT_MOVE));
     EXPECT_TRUE(QFileInfo(home.File("source/folder/fold")).isDir());
 }
@@ -419,6 +431,7 @@ TEST_F(ShellFileSystemTest, MovingFromAnotherVolumeCopiesThenRemovesTheOriginal)
     ASSERT_TRUE(QFile(from + "/kept.txt").open(QIODevice::WriteOnly));
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(from + "/file.txt"), QUrl::fromLocalFile(from + "/folder")});
+    ASSERT_TRUE(shelltest::InsideTestHome(*folder));
     ASSERT_TRUE(folder->Drop(data, DROPEFFECT_MOVE));
     EXPECT_FALSE(QFileInfo::exists(from + "/file.txt"));
     EXPECT_FALSE(QFileInfo::exists(from + "/folder"));

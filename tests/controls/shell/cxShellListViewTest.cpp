@@ -423,6 +423,7 @@ TEST_F(ShellListViewTest, RenamingInPlaceRenamesOnDiskOrKeepsTheOldName)
         const std::string label = (c.from + " -> " + c.typed).toStdString();
         list->SetFocus();
         list->SetItemIndex(RowOf(c.from));
+        ASSERT_TRUE(shelltest::InsideTestHome(list->ItemPidl(RowOf(c.from)))) << label;
         QTest::keyClick(list->View(), Qt::Key_F2);
         auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         ASSERT_NE(editor, nullptr) << label;
@@ -1338,6 +1339,7 @@ TEST_F(ShellListViewTest, ARenamedFileShowsTheTypeOfItsNewName)
 {
     list->SetFocus();
     list->SetItemIndex(RowOf("b.txt"));
+    ASSERT_TRUE(shelltest::InsideTestHome(list->ItemPidl(RowOf("b.txt"))));
     QTest::keyClick(list->View(), Qt::Key_F2);
     auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     ASSERT_NE(editor, nullptr);

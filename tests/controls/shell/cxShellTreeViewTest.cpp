@@ -573,6 +573,7 @@ TEST_F(ShellTreeViewTest, RenamingANodeRenamesTheFolderOrKeepsTheText)
 {
     Open(Node("top/a"));
     TcxShellTreeNode* b2 = Node("top/a/b2");
+    ASSERT_TRUE(shelltest::InsideTestHome(tree->NodeFolderPidl(b2)));
     EXPECT_FALSE(tree->RenameNode(b2, "b"));  // taken
     EXPECT_EQ(b2->Text, "b2");
     EXPECT_TRUE(QFileInfo::exists(home.File("top/a/b2")));
@@ -583,6 +584,7 @@ TEST_F(ShellTreeViewTest, RenamingANodeRenamesTheFolderOrKeepsTheText)
     EXPECT_FALSE(tree->RenameNode(tree->RootNode(), "root"));
     // An open folder renamed is listed again under its new name: it keeps its expand button.
     TcxShellTreeNode* a = Node("top/a");
+    ASSERT_TRUE(shelltest::InsideTestHome(tree->NodeFolderPidl(a)));
     ASSERT_TRUE(tree->RenameNode(a, "moved"));
     Settle(tree);
     QAbstractItemModel* model = tree->View()->model();
