@@ -506,6 +506,9 @@ void TcxCustomShellComboBox::ShowFolder(const TItemIDList& pidl, const QString& 
         const auto restore = qScopeGuard([this] { RestoreModifiedState(); });
         ShowDisplayValue(Variant(text));
     }
+    // The icon and overlay reach the painting through the view info: a folder of the same name
+    // changes no text, so the view info is calculated again here.
+    RefreshAtCursor();
     Invalidate();
 }
 

@@ -600,6 +600,19 @@ TEST_F(ShellComboBoxTest, ASymbolicLinkShowsTheLinkOverlay)
     ASSERT_TRUE(QDir().mkpath(home.File("data/elsewhere")));
     ASSERT_TRUE(QFile::link(home.File("data/docs"), home.File("data/elsewhere/docs")));
     ASSERT_EQ(ShellSmallIconAndOverlay(Pidl("data/elsewhere/docs")).first, ShellSmallIconAndOverlay(Pidl("data/docs")).first);
+    // The live box paints what a host paints: the same name, told apart only by the link's overlay.
+    const auto painted = [&](const char* folder) {
+        combo->SetEditValueFromPidl(Pidl(folder), QString());
+        EXPECT_TRUE(shelltest::SettleAll());
+        combo->Repaint();
+        return combo->grab().toImage();
+    };
+    const QImage plainBox = painted("data/docs");
+    const QImage linkBox = painted("data/elsewhere/docs");
+    EXPECT_EQ(combo->FolderIconOverlay(), cxShellOverlayLink);
+    EXPECT_EQ(combo->Text(), "docs");
+    EXPECT_NE(plainBox, linkBox);
+    EXPECT_EQ(painted("data/docs"), plainBox);
     TcxShellComboBoxProperties& p = combo->Properties();
     EXPECT_FALSE(p.ValuesAreEqual(platform::Variant(QStringLiteral("docs")), platform::Variant(QStringLiteral("elsewhere/docs"))));
     EXPECT_TRUE(p.ValuesAreEqual(platform::Variant(QStringLiteral("elsewhere/docs")), platform::Variant(home.File("data/elsewhere/docs"))));
