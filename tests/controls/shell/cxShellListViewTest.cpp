@@ -521,7 +521,7 @@ TEST_F(ShellListViewTest, ABurstOfChangesOutsideArrivesAsInsertedAndRemovedRowsF
         insertedRows += last - first + 1;
     });
     QObject::connect(model, &QAbstractItemModel::rowsRemoved, [&] { ++removals; });
-    const int refills = list->RefillCount();
+    const int refills = list->RefillCount(), added = list->RowsAddedCount();
     {
         const TcxGathererPause held(list->ItemsGatherer());
         for (int i = 0; i < 10; ++i) home.WriteFile(QString("burst/n%1").arg(i));
@@ -537,6 +537,7 @@ TEST_F(ShellListViewTest, ABurstOfChangesOutsideArrivesAsInsertedAndRemovedRowsF
     EXPECT_EQ(resets, 0);
     EXPECT_EQ(list->RefillCount(), refills);
     EXPECT_EQ(insertions, 1) << "the new files came one by one";
+    EXPECT_EQ(list->RowsAddedCount(), added + 1) << "the list tells of the one run it added";
     EXPECT_EQ(insertedRows, 10);
     EXPECT_EQ(removals, 2) << "f01-f03 go as one run, f10 as another";
     EXPECT_EQ(list->ItemCaption(list->ItemIndex()), "f20");

@@ -914,6 +914,21 @@ TEST_F(ShellTreeViewTest, SettingsOfTheLookReachTheView)
     }
     EXPECT_NE(pictures[0], pictures[1]);
     EXPECT_NE(pictures[0], pictures[2]);
+    // A shown tree redraws at once when the buttons are switched: nothing else asks it to.
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    QApplication::processEvents();
+    view->viewport()->installEventFilter(&counter);
+    tree->SetShowButtons(true);
+    QApplication::processEvents();
+    view->viewport()->removeEventFilter(&counter);
+    EXPECT_GT(counter.paints, 0);
 }
 
 TEST_F(ShellTreeViewTest, HotTrackingUnderlinesTheNodeUnderTheMouse)
