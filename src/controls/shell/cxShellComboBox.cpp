@@ -506,6 +506,9 @@ void TcxCustomShellComboBox::ShowFolder(const TItemIDList& pidl, const QString& 
         const auto restore = qScopeGuard([this] { RestoreModifiedState(); });
         ShowDisplayValue(Variant(text));
     }
+    // The icon and overlay reach the painting through the view info: a folder of the same name
+    // changes no text, so the view info is calculated again here.
+    RefreshAtCursor();
     Invalidate();
 }
 
@@ -522,6 +525,11 @@ void TcxCustomShellComboBox::SyncDisplayFromEditValue()
     }
     SetCurrentPidl(pidl);
     ShowFolder(pidl, IsNoValue(value) ? QString() : value.ToString());
+}
+
+bool TcxCustomShellComboBox::ShowsAnotherFormWhileFocused() const
+{
+    return ShellProperties().ShowFullPath() == TcxShellComboBoxShowFullPath::sfpNotFocused;
 }
 
 QString TcxCustomShellComboBox::MarkerPathOf(const TItemIDList& pidl) const

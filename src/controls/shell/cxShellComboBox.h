@@ -261,6 +261,8 @@ protected:
     void InitializeViewData(TcxCustomEditViewData& viewData) override;
     void HandlePropertiesChange(TcxCustomEditProperties* properties) override;
     void SyncDisplayFromEditValue() override;
+    // Showing the full path only while not focused makes the focused name another form.
+    bool ShowsAnotherFormWhileFocused() const override;
     void CheckDisplayValue(platform::Variant& value, QString& errorText, bool& error) override;
     void ApplyDisplayValue(const platform::Variant& value) override;
     // Typed characters go to the edit's own text while the popup is closed.

@@ -12,8 +12,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMimeData>
+#include <QUrl>
 #include <QTemporaryDir>
 
+#include <gtest/gtest.h>
+
+#include <initializer_list>
 #include <ostream>
 #include <stdexcept>
 
@@ -73,6 +78,54 @@ private:
     QTemporaryDir m_dir;
     testsupport::ScopedEnvironment m_env;
 };
+
+// Whether paths lie inside the test's own temporary HOME (a TempHome's folder, itself under the
+// temporary folder). A test that renames, deletes, moves, copies or drops through the program asserts
+// this first of the folder and items it acts on, so a fault that resolves to another folder (say
+// "/") fails the test instead of changing the machine.
+inline ::testing::AssertionResult InsideTestHome(const QStringList& paths)
+{
+    const auto clean = [](const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); };
+    const QString home = clean(qEnvironmentVariable("HOME"));
+    const QString temp = clean(QDir::tempPath());
+    if (home.isEmpty() || !home.startsWith(temp + '/'))
+        return ::testing::AssertionFailure() << "HOME " << home.toStdString() << " is not a temporary folder";
+    for (const QString& path : paths) {
+        const QString inside = clean(path);
+        if (path.isEmpty() || !inside.startsWith(home + '/'))
+            return ::testing::AssertionFailure() << '"' << path.toStdString() << "\" lies outside the test's HOME " << home.toStdString();
+    }
+    return ::testing::AssertionSuccess();
+}
+inline ::testing::AssertionResult InsideTestHome(const QString& path) { return InsideTestHome(QStringList{path}); }
+// The folders on disk a folder of the program stands for: its own, or a virtual folder's (the
+// trash's) sources.
+inline QStringList FolderPaths(const cx::IShellFolder& folder)
+{
+    const QString own = cx::ShellParsingName(folder.AbsoluteIdList());
+    return own.startsWith(u'/') ? QStringList{own} : folder.ChangeSourcePaths();
+}
+// A folder of the program, and the children of it a test acts on, by their paths on disk.
+inline ::testing::AssertionResult InsideTestHome(const cx::IShellFolder& folder, std::initializer_list<TItemIDList> children = {})
+{
+    const TItemIDList absolute = folder.AbsoluteIdList();
+    QStringList paths = FolderPaths(folder);
+    for (const TItemIDList& child : children) paths << cx::ShellParsingName(cx::JoinPidls(absolute, child));
+    return InsideTestHome(paths);
+}
+// An absolute identifier of the program (a node's or a row's), by its path on disk.
+inline ::testing::AssertionResult InsideTestHome(const TItemIDList& absolute)
+{
+    return InsideTestHome(cx::PidlToFileSystemPath(absolute));
+}
+// A folder of the program and the local files dropped on it.
+inline ::testing::AssertionResult InsideTestHome(const cx::IShellFolder& folder, const QMimeData& dropped)
+{
+    QStringList paths = FolderPaths(folder);
+    for (const QUrl& url : dropped.urls())
+        if (url.isLocalFile()) paths << url.toLocalFile();
+    return InsideTestHome(paths);
+}
 
 using testsupport::StoredForm;
 

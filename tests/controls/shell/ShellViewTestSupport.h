@@ -85,6 +85,12 @@ inline std::unique_ptr<platform::TForm> ShownForm(int width, int height)
 // as another program's drag ends; answers the action the viewport accepted (Qt::IgnoreAction when refused).
 inline Qt::DropAction DropFiles(QWidget* viewport, QPoint at, const QStringList& paths, Qt::KeyboardModifiers modifiers)
 {
+    // What is dropped is moved or copied: never anything outside the test's own folder.
+    const ::testing::AssertionResult inside = InsideTestHome(paths);
+    if (!inside) {
+        ADD_FAILURE() << inside.message();
+        return Qt::IgnoreAction;
+    }
     QMimeData data;
     QList<QUrl> urls;
     for (const QString& path : paths) urls << QUrl::fromLocalFile(path);

@@ -42,6 +42,7 @@ protected:
         ASSERT_TRUE(shelltest::SettleAll());
         next = new QLineEdit(form.get());
         next->setGeometry(10, 360, 150, 21);
+        next->show();  // the form shows already: a later child shows when told
     }
     void TearDown() override { form.reset(); }
 
@@ -188,6 +189,10 @@ TEST_F(ShellComboBoxTest, DisplayShowsNameOrFullPathAndFastSearchOnlyTheLastLeve
         platform::Variant shown;
         p.EditValueToDisplayValue(value, shown, focused);
         EXPECT_EQ(shown.ToString(), expected);
+        // A host's cell shows the unfocused form, whatever it is told.
+        QString cell;
+        p.DisplayTextOfValue(value, cell, focused);
+        EXPECT_EQ(cell, home.File("data/docs/old"));
     }
     p.SetFastSearch(true);
     const TcxShellFolderDisplay fast = p.DisplayInfoOfValue(value, false);
@@ -214,6 +219,40 @@ TEST_F(ShellComboBoxTest, AFocusedBoxShowsTheNameWhereTheFullPathIsForTheUnfocus
     combo->Properties().SetShowFullPath(TcxShellComboBoxShowFullPath::sfpAlways);
     combo->SetEditValue(platform::Variant(QStringLiteral("music")));
     ASSERT_TRUE(shelltest::SettleAll());
+    EXPECT_EQ(Line()->text(), home.File("data/music"));
+}
+
+// The same box without the focus: a value the program sets, by stored text, by folder or by a
+// linked view moving, shows the full path; the focus coming shows the name and leaving, after a
+// typed folder or none, the full path again.
+TEST_F(ShellComboBoxTest, AnUnfocusedBoxShowsTheFullPathOfItsValue)
+{
+    combo->Properties().SetShowFullPath(TcxShellComboBoxShowFullPath::sfpNotFocused);
+    const auto [list, tree] = LinkViews();
+    Focus();
+    next->setFocus();
+    ASSERT_TRUE(shelltest::SettleAll());
+    ASSERT_FALSE(combo->EditFocused());
+    combo->SetEditValue(platform::Variant(QStringLiteral("docs/old")));
+    ASSERT_TRUE(shelltest::SettleAll());
+    EXPECT_EQ(Line()->text(), home.File("data/docs/old"));
+    combo->SetEditValueFromPidl(Pidl("data/music"), QString());
+    ASSERT_TRUE(shelltest::SettleAll());
+    EXPECT_EQ(Line()->text(), home.File("data/music"));
+    list->InnerListView().BrowseTo(Pidl("data/docs"));
+    ASSERT_TRUE(shelltest::SettleAll());
+    EXPECT_EQ(Line()->text(), home.File("data/docs"));
+    Focus();
+    EXPECT_EQ(Line()->text(), "docs");
+    next->setFocus();
+    ASSERT_TRUE(shelltest::SettleAll());
+    EXPECT_EQ(Line()->text(), home.File("data/docs"));
+    Focus();
+    Line()->selectAll();
+    QTest::keyClicks(Line(), "music");
+    next->setFocus();
+    ASSERT_TRUE(shelltest::SettleAll());
+    EXPECT_EQ(StoredText(), "music");
     EXPECT_EQ(Line()->text(), home.File("data/music"));
 }
 
@@ -497,6 +536,26 @@ TEST_F(ShellComboBoxTest, LinkedListAndTreeViewsFollowTheBoxAndTheBoxFollowsThem
     combo->SetEditValue(platform::Variant(QStringLiteral("music")));
     ASSERT_TRUE(shelltest::SettleAll());
     EXPECT_TRUE(SamePidl(tree->CurrentFolderPidl(), Pidl("data/music")));
+    // And so is the view of a freed box.
+    delete combo;
+    combo = nullptr;
+    EXPECT_EQ(tree->InnerTreeView().ComboBoxLink(), nullptr);
+}
+
+// A linked list moving while the popup is open moves the popup tree's selection with the box.
+TEST_F(ShellComboBoxTest, AnOpenPopupFollowsALinkedViewThatMoves)
+{
+    const auto [list, tree] = LinkViews();
+    combo->SetEditValue(platform::Variant(QStringLiteral("docs")));
+    ASSERT_TRUE(shelltest::SettleAll());
+    Focus();
+    Open();
+    list->InnerListView().BrowseTo(Pidl("data/music"));
+    ASSERT_TRUE(shelltest::SettleAll());
+    ASSERT_TRUE(combo->IsPopupOpen());
+    TcxInnerShellTreeView& popup = combo->PopupTree()->InnerTreeView();
+    ASSERT_TRUE(popup.Selected());
+    EXPECT_TRUE(SamePidl(popup.NodeFolderPidl(popup.Selected()), Pidl("data/music")));
 }
 
 // A root set on the box reaches its linked list and tree, and a root set on a linked view reaches
@@ -541,6 +600,19 @@ TEST_F(ShellComboBoxTest, ASymbolicLinkShowsTheLinkOverlay)
     ASSERT_TRUE(QDir().mkpath(home.File("data/elsewhere")));
     ASSERT_TRUE(QFile::link(home.File("data/docs"), home.File("data/elsewhere/docs")));
     ASSERT_EQ(ShellSmallIconAndOverlay(Pidl("data/elsewhere/docs")).first, ShellSmallIconAndOverlay(Pidl("data/docs")).first);
+    // The live box paints what a host paints: the same name, told apart only by the link's overlay.
+    const auto painted = [&](const char* folder) {
+        combo->SetEditValueFromPidl(Pidl(folder), QString());
+        EXPECT_TRUE(shelltest::SettleAll());
+        combo->Repaint();
+        return combo->grab().toImage();
+    };
+    const QImage plainBox = painted("data/docs");
+    const QImage linkBox = painted("data/elsewhere/docs");
+    EXPECT_EQ(combo->FolderIconOverlay(), cxShellOverlayLink);
+    EXPECT_EQ(combo->Text(), "docs");
+    EXPECT_NE(plainBox, linkBox);
+    EXPECT_EQ(painted("data/docs"), plainBox);
     TcxShellComboBoxProperties& p = combo->Properties();
     EXPECT_FALSE(p.ValuesAreEqual(platform::Variant(QStringLiteral("docs")), platform::Variant(QStringLiteral("elsewhere/docs"))));
     EXPECT_TRUE(p.ValuesAreEqual(platform::Variant(QStringLiteral("elsewhere/docs")), platform::Variant(home.File("data/elsewhere/docs"))));
@@ -922,14 +994,16 @@ TEST_F(ShellComboBoxTest, AHostPaintsAValueWithTheFoldersIconAndName)
         bool icon;
     } cases[] = {
         {false, "docs/old", "old", true},
+        {false, "shortcut", "shortcut", true},
         {false, "nothing/here", "nothing/here", false},
         {true, "docs/old", "old", false},
         {true, "", "data", false},
         {false, nullptr, "", false},
     };
+    ASSERT_TRUE(QFile::link(home.File("data/docs"), home.File("data/shortcut")));  // shown with the link overlay
     TcxShellComboBoxProperties& p = combo->Properties();
     const TRect bounds{0, 0, 200, 22};
-    int plainTextLeft = -1;
+    int plainTextLeft = -1, iconLeft = -1;
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.value ? c.value : "<no value>") + (c.fast ? " fast" : ""));
         p.SetFastSearch(c.fast);
@@ -950,6 +1024,7 @@ TEST_F(ShellComboBoxTest, AHostPaintsAValueWithTheFoldersIconAndName)
         info->PaintTo(cx);
         EXPECT_EQ(info->Text, QString::fromUtf8(c.text));
         EXPECT_EQ(info->FolderIconIndex >= 0, c.icon);
+        if (c.icon) iconLeft = info->FolderIconOrigin.X;
         if (!c.fast) {
             // The icon's square holds the icon's pixels, or one colour where no icon is.
             const QImage square = cell.copy(info->FolderIconOrigin.X, info->FolderIconOrigin.Y,
@@ -995,6 +1070,8 @@ TEST_F(ShellComboBoxTest, AHostPaintsAValueWithTheFoldersIconAndName)
             ASSERT_GE(plainTextLeft, 0);
             // No room is kept for an icon that is not shown.
             EXPECT_EQ(info->TextRect.Left, plainTextLeft - TcxShellComboBoxViewData::kIconExtent);
+            // The icon of another cell stands a pixel in from where this text begins.
+            EXPECT_EQ(iconLeft, info->TextRect.Left + 1);
         }
     }
 }

@@ -40,6 +40,8 @@ TEST_F(ShellDesktopTest, ListsItsOwnFoldersFirstThenTheDesktopFolder)
     QStringList names;
     for (const TItemIDList& child : children) names << ItemDisplayName(*desktop, child);
     EXPECT_EQ(names, (QStringList{"Home", "File System", "Computer", "Trash", "note.txt", "project"}));
+    // Each shows an icon of its own kind.
+    for (const TItemIDList& child : children) EXPECT_FALSE(desktop->GetTypeInfo(child).IconName.isEmpty()) << ItemDisplayName(*desktop, child).toStdString();
 
     QStringList folders;
     const std::vector<TItemIDList> folderChildren = desktop->EnumObjects(SHCONTF_FOLDERS).value();
@@ -75,8 +77,11 @@ TEST_F(ShellDesktopTest, EntriesOfTheDesktopFolderAreItsItemsAndTakeItsDrops)
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(home.File("Docs/report.txt"))});
     EXPECT_EQ(desktop->DropEffects(data), DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK);
+    ASSERT_TRUE(shelltest::InsideTestHome(*desktop, data));
     EXPECT_TRUE(desktop->Drop(data, DROPEFFECT_COPY));
     EXPECT_TRUE(QFileInfo::exists(home.File("Desktop/report.txt")));
+    // The copy there is not replaced: a second drop fails and says so.
+    EXPECT_FALSE(desktop->Drop(data, DROPEFFECT_COPY));
 
     for (const char* place : {"$HOME", "$HOME/Nowhere"}) {
         SCOPED_TRACE(place);
@@ -86,6 +91,7 @@ TEST_F(ShellDesktopTest, EntriesOfTheDesktopFolderAreItsItemsAndTakeItsDrops)
         EXPECT_FALSE(desktop->BindToObject(project));
         EXPECT_TRUE(desktop->GetTypeInfo(note).TypeName.isEmpty());
         EXPECT_EQ(desktop->DropEffects(data), DROPEFFECT_NONE);
+        ASSERT_TRUE(shelltest::InsideTestHome(data.urls()[0].toLocalFile()));
         EXPECT_FALSE(desktop->Drop(data, DROPEFFECT_COPY));
         EXPECT_TRUE(desktop->ChangeSourcePaths().isEmpty());
     }
@@ -174,8 +180,11 @@ TEST_F(ShellDesktopTest, TheComputerListsTheRootVolume)
         ASSERT_GT(PidlDepth(inside), 1);
         EXPECT_EQ(computer->GetDisplayNameOf(inside, SHGDN_FORPARSING), path);
     }
-    EXPECT_EQ(computer->BindToObject(computer->ParseDisplayName(home.File("Docs")))->ChangeSourcePaths(),
-              QStringList{home.File("Docs")});
+    const TItemIDList docs = computer->ParseDisplayName(home.File("Docs"));
+    const IShellFolderPtr docsFolder = computer->BindToObject(docs);
+    ASSERT_TRUE(docsFolder);
+    EXPECT_EQ(docsFolder->ChangeSourcePaths(), QStringList{home.File("Docs")});
+    EXPECT_EQ(docsFolder->AbsoluteIdList(), JoinPidls(VirtualFolderPidl(cxShellComputerKey), docs));
     const IShellFolderPtr volumeFolder = computer->BindToObject(rootVolume);
     ASSERT_TRUE(volumeFolder);
     EXPECT_EQ(volumeFolder->ChangeSourcePaths(), QStringList{"/"});

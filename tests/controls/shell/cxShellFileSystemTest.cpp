@@ -3,6 +3,7 @@
 #include "ShellTestSupport.h"
 #include "TestSupport.h"
 
+#include "controls/shell/cxShellCommon_Items.h"
 #include "controls/shell/cxShellCommon_Types.h"
 
 #include "platform/DateUtils.h"
@@ -239,6 +240,7 @@ TEST_F(ShellFileSystemTest, ComparingOrdersNamesWithoutCaseFirst)
 
 TEST_F(ShellFileSystemTest, RenameKeepsWhatIsThereAndRefusesBadNames)
 {
+    ASSERT_TRUE(shelltest::InsideTestHome(*folder, {Child("a.txt"), Child("sub/inner.png")}));
     const TItemIDList renamed = folder->SetNameOf(Child("a.txt"), QString::fromUtf8("ñame.txt"));
     ASSERT_FALSE(renamed.IsNil());
     EXPECT_EQ(ItemDisplayName(*folder, renamed), QString::fromUtf8("ñame.txt"));
@@ -252,10 +254,15 @@ TEST_F(ShellFileSystemTest, RenameKeepsWhatIsThereAndRefusesBadNames)
     QFile kept(home.File("tree/b.txt"));
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), "keep me");
+    // An entry of a folder below is renamed by its own folder: here it stays where it is.
+    EXPECT_TRUE(folder->SetNameOf(Child("sub/inner.png"), "moved.png").IsNil());
+    EXPECT_TRUE(QFileInfo::exists(home.File("tree/sub/inner.png")));
+    EXPECT_FALSE(QFileInfo::exists(home.File("tree/moved.png")));
 }
 
 TEST_F(ShellFileSystemTest, MovingToTheTrashLeavesTheEntryInTheTrashFolder)
 {
+    ASSERT_TRUE(shelltest::InsideTestHome(*folder, {Child("a.txt")}));
     ASSERT_TRUE(folder->InvokeAction("trash", {Child("a.txt")}));
     EXPECT_FALSE(QFileInfo::exists(home.File("tree/a.txt")));
 
@@ -267,6 +274,7 @@ TEST_F(ShellFileSystemTest, MovingToTheTrashLeavesTheEntryInTheTrashFolder)
     const std::optional<TSFGAOF> attributes = trash->GetAttributesOf(trashed[0], SFGAO_CAPABILITYMASK);
     ASSERT_TRUE(attributes);
     EXPECT_EQ(*attributes & (SFGAO_CANRENAME | SFGAO_CANDELETE), 0u);
+    ASSERT_TRUE(shelltest::InsideTestHome(*trash, {trashed[0]}));
     EXPECT_TRUE(trash->SetNameOf(trashed[0], "b.txt").IsNil());
     // Its parsing name is where it lies in the trash, so it can be copied from there.
     const std::unique_ptr<QMimeData> data = trash->GetMimeData({trashed[0]});
@@ -277,6 +285,16 @@ TEST_F(ShellFileSystemTest, MovingToTheTrashLeavesTheEntryInTheTrashFolder)
     QMimeData dropped;
     dropped.setUrls({QUrl::fromLocalFile(home.File("tree/sub/inner.png"))});
     EXPECT_EQ(trash->DropEffects(dropped), DROPEFFECT_MOVE);
+    // A copy asked of it anyway is refused, and the file stays.
+    ASSERT_TRUE(shelltest::InsideTestHome(*trash, dropped));
+    EXPECT_FALSE(trash->Drop(dropped, DROPEFFECT_COPY));
+    EXPECT_TRUE(QFileInfo::exists(home.File("tree/sub/inner.png")));
+    // An item that cannot go does not keep the others back; the drop tells of the failure.
+    QMimeData several;
+    several.setUrls({QUrl::fromLocalFile(home.File("tree/none.txt")), QUrl::fromLocalFile(home.File("tree/sub/inner.png"))});
+    ASSERT_TRUE(shelltest::InsideTestHome(*trash, several));
+    EXPECT_FALSE(trash->Drop(several, DROPEFFECT_MOVE));
+    EXPECT_FALSE(QFileInfo::exists(home.File("tree/sub/inner.png")));
 }
 
 // A trashed entry shows the name its description gives: the last part of its path, whether the
@@ -348,6 +366,11 @@ TEST_F(ShellFileSystemTest, DropsCopyMoveAndLinkWithoutReplacing)
     const auto drop = [&](const QString& name, std::uint32_t effect) {
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(home.File("source/" + name))});
+        const ::testing::AssertionResult inside = shelltest::InsideTestHome(*target, data);
+        if (!inside) {
+            ADD_FAILURE() << inside.message();
+            return false;
+        }
         return target->Drop(data, effect);
     };
     EXPECT_TRUE(drop("copy.txt", DROPEFFECT_COPY));
@@ -369,6 +392,7 @@ TEST_F(ShellFileSystemTest, DropsCopyMoveAndLinkWithoutReplacing)
     const IShellFolderPtr inside = ShellFolderOfPath(home.File("source/folder/inside"));
     QMimeData self;
     self.setUrls({QUrl::fromLocalFile(home.File("source/folder"))});
+    ASSERT_TRUE(shelltest::InsideTestHome(*inside, self));
     EXPECT_FALSE(inside->Drop(self, DROPEFFECT_COPY));
     EXPECT_EQ(target->DropEffects(QMimeData()), DROPEFFECT_NONE);
     QMimeData remote;
@@ -379,6 +403,7 @@ TEST_F(ShellFileSystemTest, DropsCopyMoveAndLinkWithoutReplacing)
     home.MakeFolder("source/fold");
     QMimeData beside;
     beside.setUrls({QUrl::fromLocalFile(home.File("source/fold"))});
+    ASSERT_TRUE(shelltest::InsideTestHome(*ShellFolderOfPath(home.File("source/folder")), beside));
     EXPECT_TRUE(ShellFolderOfPath(home.File("source/folder"))->Drop(beside, DROPEFFECT_MOVE));
     EXPECT_TRUE(QFileInfo(home.File("source/folder/fold")).isDir());
 }
@@ -406,6 +431,7 @@ TEST_F(ShellFileSystemTest, MovingFromAnotherVolumeCopiesThenRemovesTheOriginal)
     ASSERT_TRUE(QFile(from + "/kept.txt").open(QIODevice::WriteOnly));
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(from + "/file.txt"), QUrl::fromLocalFile(from + "/folder")});
+    ASSERT_TRUE(shelltest::InsideTestHome(*folder));
     ASSERT_TRUE(folder->Drop(data, DROPEFFECT_MOVE));
     EXPECT_FALSE(QFileInfo::exists(from + "/file.txt"));
     EXPECT_FALSE(QFileInfo::exists(from + "/folder"));
@@ -443,6 +469,16 @@ TEST_F(ShellFileSystemTest, TipsTellTypeSizeAndDate)
     EXPECT_EQ(folder->GetInfoTip(Child("sub")), LoadLocalizedString(cxSShellTypeTip).arg(ShellFileTypeInfo("sub", true).TypeName) + '\n' + date);
 }
 
+// The details of an entry that went before they were read are none, not a size and type of nothing.
+TEST_F(ShellFileSystemTest, AnEntryThatWentHasNoDetails)
+{
+    const TItemIDList child = Child("a.txt");
+    const TcxShellDetails columns;
+    EXPECT_EQ(TcxShellItemInfo::DetailTextsOf(*folder, child, columns, true).size(), 3);
+    ASSERT_TRUE(QFile::remove(home.File("tree/a.txt")));
+    EXPECT_EQ(TcxShellItemInfo::DetailTextsOf(*folder, child, columns, true), QStringList());
+}
+
 TEST_F(ShellFileSystemTest, OpeningGoesThroughTheLauncher)
 {
     std::vector<QUrl> opened;
@@ -464,7 +500,12 @@ TEST_F(ShellFileSystemTest, OpeningGoesThroughTheLauncher)
     QGuiApplication::clipboard()->setText("before");
     EXPECT_FALSE(desktop->InvokeAction("copy", {VirtualFolderPidl(cxShellComputerKey)}));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
-    SetShellLauncher(previous);
+    // Putting the earlier launcher back hands over the one that was set.
+    const TcxShellLauncher replaced = SetShellLauncher(previous);
+    ASSERT_TRUE(replaced);
+    opened.clear();
+    EXPECT_TRUE(replaced(QUrl::fromLocalFile(home.File("tree/a.txt"))));
+    EXPECT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened, (std::vector<QUrl>{QUrl::fromLocalFile(home.File("tree/a.txt"))}));
 }
 

@@ -295,6 +295,7 @@ TEST(ShellProducerTest, ARenamedItemTakesItsNewIdentifier)
     producer.ProcessItems(folder, pidl, 1);
     const auto lock = producer.LockForWrite();
     TcxShellItemInfo& item = producer.Item(0);
+    ASSERT_TRUE(shelltest::InsideTestHome(*folder, {item.RelativeIdList()}));
     // A rename that failed gives no identifier: the item stays as it was.
     item.ReplaceIdList(*folder, pidl, folder->SetNameOf(item.RelativeIdList(), "bad/name"));
     EXPECT_EQ(item.DisplayName(), "old.txt");
@@ -494,6 +495,7 @@ TEST(ShellProducerTest, ARenamedItemSortsByItsNewType)
     {
         const auto lock = producer.LockForWrite();
         TcxShellItemInfo& item = producer.Item(index);
+        ASSERT_TRUE(shelltest::InsideTestHome(*folder, {item.RelativeIdList()}));
         const TItemIDList renamed = folder->SetNameOf(item.RelativeIdList(), "b.c");
         ASSERT_FALSE(renamed.IsNil());
         item.ReplaceIdList(*folder, pidl, renamed);

@@ -167,6 +167,12 @@ TEST_F(ShellListViewTest, AHeaderClickSortsAndASecondTurnsTheOrderKeepingTheSele
     ASSERT_GE(list->ItemIndex(), 0);
     EXPECT_EQ(list->ItemCaption(list->ItemIndex()), "c.md");
     EXPECT_EQ(list->SelectedIndexes(), std::vector<int>{list->ItemIndex()});
+    // A third turns it back; the first row, current, stays current.
+    list->SetItemIndex(0);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, sizeSection);
+    ASSERT_TRUE(shelltest::Settled(*list));
+    EXPECT_EQ(Captions(), QStringList({"sub", "b.txt", "c.md", "a.log"}));
+    EXPECT_EQ(list->ItemIndex(), 0);
 }
 
 // Rows of an equal key in the sorted column go by their names, in the column's direction,
@@ -417,6 +423,7 @@ TEST_F(ShellListViewTest, RenamingInPlaceRenamesOnDiskOrKeepsTheOldName)
         const std::string label = (c.from + " -> " + c.typed).toStdString();
         list->SetFocus();
         list->SetItemIndex(RowOf(c.from));
+        ASSERT_TRUE(shelltest::InsideTestHome(list->ItemPidl(RowOf(c.from)))) << label;
         QTest::keyClick(list->View(), Qt::Key_F2);
         auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         ASSERT_NE(editor, nullptr) << label;
@@ -506,12 +513,15 @@ TEST_F(ShellListViewTest, ABurstOfChangesOutsideArrivesAsInsertedAndRemovedRowsF
     ASSERT_TRUE(shelltest::Settled(*list));
     ASSERT_EQ(list->ItemCount(), 30);
     list->SetItemIndex(RowOf("f20"));
-    int resets = 0, insertions = 0, removals = 0;
+    int resets = 0, insertions = 0, removals = 0, insertedRows = 0;
     QAbstractItemModel* model = list->View()->model();
     QObject::connect(model, &QAbstractItemModel::modelReset, [&] { ++resets; });
-    QObject::connect(model, &QAbstractItemModel::rowsInserted, [&] { ++insertions; });
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, [&](const QModelIndex&, int first, int last) {
+        ++insertions;
+        insertedRows += last - first + 1;
+    });
     QObject::connect(model, &QAbstractItemModel::rowsRemoved, [&] { ++removals; });
-    const int refills = list->RefillCount();
+    const int refills = list->RefillCount(), added = list->RowsAddedCount();
     {
         const TcxGathererPause held(list->ItemsGatherer());
         for (int i = 0; i < 10; ++i) home.WriteFile(QString("burst/n%1").arg(i));
@@ -527,6 +537,8 @@ TEST_F(ShellListViewTest, ABurstOfChangesOutsideArrivesAsInsertedAndRemovedRowsF
     EXPECT_EQ(resets, 0);
     EXPECT_EQ(list->RefillCount(), refills);
     EXPECT_EQ(insertions, 1) << "the new files came one by one";
+    EXPECT_EQ(list->RowsAddedCount(), added + 1) << "the list tells of the one run it added";
+    EXPECT_EQ(insertedRows, 10);
     EXPECT_EQ(removals, 2) << "f01-f03 go as one run, f10 as another";
     EXPECT_EQ(list->ItemCaption(list->ItemIndex()), "f20");
     EXPECT_EQ(list->SelectedIndexes(), std::vector<int>{list->ItemIndex()});
@@ -728,6 +740,57 @@ TEST_F(ShellListViewTest, AHiddenItemShowsDimmed)
     ASSERT_EQ(hidden.data().toString(), ".hidden");
     EXPECT_EQ(hidden.data(Qt::ForegroundRole).value<QColor>(), list->palette().color(QPalette::Disabled, QPalette::Text));
     EXPECT_FALSE(plain.data(Qt::ForegroundRole).isValid());
+}
+
+// A root the program sets is listed and told of, once.
+TEST_F(ShellListViewTest, ANewRootIsListedAndToldOf)
+{
+    int told = 0;
+    list->OnRootFolderChanged = [&](platform::TObject*) { ++told; };
+    list->ListRoot().SetBrowseFolder(bfCustomPath);
+    ASSERT_TRUE(shelltest::Settled(*list));
+    told = 0;
+    list->ListRoot().SetCustomPath(home.File("shown/sub"));
+    ASSERT_TRUE(shelltest::Settled(*list));
+    EXPECT_EQ(Captions(), QStringList{"inner.txt"});
+    EXPECT_EQ(told, 1);
+}
+
+// With nothing selected there is nothing to carry: no data, not an empty one.
+TEST_F(ShellListViewTest, NothingSelectedGivesNoDragData)
+{
+    list->SetItemIndex(RowOf("b.txt"));
+    ASSERT_TRUE(list->SelectedItemsMimeData());
+    list->View()->selectionModel()->clearSelection();
+    ASSERT_TRUE(list->SelectedIndexes().empty());
+    EXPECT_EQ(list->SelectedItemsMimeData(), nullptr);
+}
+
+// The list's own compare handler decides the order, folders and files alike.
+TEST_F(ShellListViewTest, TheCompareHandlerDecidesTheOrder)
+{
+    list->OnItemsCompare = [](platform::TObject*, const TcxShellFolder& a, const TcxShellFolder& b, int& result) {
+        result = -QString::compare(PidlLastItemData(a.AbsoluteIdList())->Name, PidlLastItemData(b.AbsoluteIdList())->Name);
+    };
+    list->Refill();
+    ASSERT_TRUE(shelltest::Settled(*list));
+    EXPECT_EQ(Captions(), QStringList({"sub", "c.md", "b.txt", "a.log"}));
+}
+
+// The application's filter decides which items are listed.
+TEST_F(ShellListViewTest, TheAddFolderHandlerLeavesOutTheFoldersItRefuses)
+{
+    QStringList asked;
+    list->OnAddFolder = [&](platform::TObject*, const TcxShellFolder& folder, bool& canAdd) {
+        asked << QFileInfo(PidlToFileSystemPath(folder.AbsoluteIdList())).fileName();
+        canAdd = asked.last() != "sub";
+    };
+    list->BrowseTo(ParseShellName(home.File("shown/sub")));
+    ASSERT_TRUE(shelltest::Settled(*list));
+    list->BrowseTo(ParseShellName(home.File("shown")));
+    ASSERT_TRUE(shelltest::Settled(*list));
+    EXPECT_EQ(Captions(), QStringList({"a.log", "b.txt", "c.md"}));
+    EXPECT_TRUE(asked.contains("sub"));
 }
 
 // Each cell takes its column's alignment: sizes right, names, types and dates left.
@@ -1277,6 +1340,7 @@ TEST_F(ShellListViewTest, ARenamedFileShowsTheTypeOfItsNewName)
 {
     list->SetFocus();
     list->SetItemIndex(RowOf("b.txt"));
+    ASSERT_TRUE(shelltest::InsideTestHome(list->ItemPidl(RowOf("b.txt"))));
     QTest::keyClick(list->View(), Qt::Key_F2);
     auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     ASSERT_NE(editor, nullptr);

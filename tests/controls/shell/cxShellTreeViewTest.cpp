@@ -573,6 +573,7 @@ TEST_F(ShellTreeViewTest, RenamingANodeRenamesTheFolderOrKeepsTheText)
 {
     Open(Node("top/a"));
     TcxShellTreeNode* b2 = Node("top/a/b2");
+    ASSERT_TRUE(shelltest::InsideTestHome(tree->NodeFolderPidl(b2)));
     EXPECT_FALSE(tree->RenameNode(b2, "b"));  // taken
     EXPECT_EQ(b2->Text, "b2");
     EXPECT_TRUE(QFileInfo::exists(home.File("top/a/b2")));
@@ -583,6 +584,7 @@ TEST_F(ShellTreeViewTest, RenamingANodeRenamesTheFolderOrKeepsTheText)
     EXPECT_FALSE(tree->RenameNode(tree->RootNode(), "root"));
     // An open folder renamed is listed again under its new name: it keeps its expand button.
     TcxShellTreeNode* a = Node("top/a");
+    ASSERT_TRUE(shelltest::InsideTestHome(tree->NodeFolderPidl(a)));
     ASSERT_TRUE(tree->RenameNode(a, "moved"));
     Settle(tree);
     QAbstractItemModel* model = tree->View()->model();
@@ -626,6 +628,59 @@ TEST_F(ShellTreeViewTest, FindsANodeOnlyForAFolderUnderTheRoot)
         ASSERT_FALSE(pidl.IsNil());
         EXPECT_EQ(tree->FindNodeByPidl(pidl), expected);
     }
+}
+
+// Selecting no node leaves none selected, in the view as well.
+TEST_F(ShellTreeViewTest, SelectingNoNodeClearsTheSelection)
+{
+    Open(tree->RootNode());
+    ASSERT_TRUE(tree->Select(Node("top/a")));
+    ASSERT_EQ(tree->Selected(), Node("top/a"));
+    EXPECT_TRUE(tree->Select(nullptr));
+    EXPECT_EQ(tree->Selected(), nullptr);
+    EXPECT_TRUE(tree->View()->selectionModel()->selectedIndexes().isEmpty());
+}
+
+// A folder whose last sub-folder went before it was opened loses its button once opened.
+TEST_F(ShellTreeViewTest, AFolderFoundEmptyWhenOpenedLosesItsButton)
+{
+    Open(tree->RootNode());
+    Open(Node("top/a"));
+    const QAbstractItemModel* model = tree->View()->model();
+    const QModelIndex b = model->index(Node("top/a/b")->Index(), 0, model->index(Node("top/a")->Index(), 0, model->index(0, 0)));
+    ASSERT_EQ(b.data().toString(), "b");
+    ASSERT_TRUE(model->hasChildren(b));
+    ASSERT_TRUE(QDir(home.File("top/a/b/c")).removeRecursively());
+    tree->SetExpanded(Node("top/a/b"), true);
+    Settle(tree);
+    EXPECT_EQ(Node("top/a/b")->ChildCount(), 0);
+    EXPECT_FALSE(model->hasChildren(b));
+}
+
+// While files are not shown, a folder holding files alone has no button; one holding a folder has.
+TEST_F(ShellTreeViewTest, AFolderOfFilesAloneHasNoButtonWhileFilesAreNotShown)
+{
+    home.WriteFile("top/files/only.txt");
+    tree->RefreshTree();
+    Settle(tree);
+    Open(tree->RootNode());
+    const QAbstractItemModel* model = tree->View()->model();
+    const QModelIndex top = model->index(0, 0);
+    ASSERT_TRUE(Node("top/files"));
+    EXPECT_FALSE(model->hasChildren(model->index(Node("top/files")->Index(), 0, top)));
+    EXPECT_TRUE(model->hasChildren(model->index(Node("top/a")->Index(), 0, top)));
+}
+
+// A navigation by the program to the root itself keeps the tree as it stands, opened levels too.
+TEST_F(ShellTreeViewTest, NavigatingToTheRootKeepsTheOpenedLevels)
+{
+    Open(tree->RootNode());
+    Open(Node("top/a"));
+    tree->NavigateToPidl(Pidl("top"));
+    Settle(tree);
+    ASSERT_TRUE(Node("top/a"));
+    EXPECT_TRUE(tree->IsExpanded(Node("top/a")));
+    EXPECT_EQ(tree->Selected(), tree->RootNode());
 }
 
 // F2 edits the name of a node that can be renamed; the root's folder cannot be, and no editor opens.
@@ -774,6 +829,11 @@ TEST_F(ShellTreeViewTest, ALinkedListFollowsTheTreeAndTheTreeFollowsTheList)
     EXPECT_EQ(list->ListRoot().BrowseFolder(), bfCustomPath);
     EXPECT_EQ(list->ListRoot().CustomPath(), home.File("top/x"));
     EXPECT_EQ(list->FolderPidl(), Pidl("top/x"));
+    // And one given the list is the tree's.
+    list->ListRoot().SetCustomPath(home.File("top/a"));
+    Settle(tree);
+    EXPECT_EQ(tree->TreeRoot().CustomPath(), home.File("top/a"));
+    EXPECT_EQ(tree->RootNode()->Text, "a");
 
     delete list;
     EXPECT_EQ(tree->ListViewLink(), nullptr);
@@ -854,6 +914,21 @@ TEST_F(ShellTreeViewTest, SettingsOfTheLookReachTheView)
     }
     EXPECT_NE(pictures[0], pictures[1]);
     EXPECT_NE(pictures[0], pictures[2]);
+    // A shown tree redraws at once when the buttons are switched: nothing else asks it to.
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    QApplication::processEvents();
+    view->viewport()->installEventFilter(&counter);
+    tree->SetShowButtons(true);
+    QApplication::processEvents();
+    view->viewport()->removeEventFilter(&counter);
+    EXPECT_GT(counter.paints, 0);
 }
 
 TEST_F(ShellTreeViewTest, HotTrackingUnderlinesTheNodeUnderTheMouse)
@@ -871,7 +946,15 @@ TEST_F(ShellTreeViewTest, HotTrackingUnderlinesTheNodeUnderTheMouse)
     ASSERT_TRUE(testsupport::WaitUntil([&] { return tree->HotNode() == Node("top/a"); }));
     EXPECT_TRUE(a.data(Qt::FontRole).value<QFont>().underline());
     EXPECT_EQ(a.data(Qt::ForegroundRole).value<QColor>(), tree->palette().color(QPalette::Highlight));
+    // Switching hot tracking off draws the node plain again at once.
+    bool redrawnPlain = false;
+    const QMetaObject::Connection plain = QObject::connect(view->model(), &QAbstractItemModel::dataChanged,
+        [&](const QModelIndex& from, const QModelIndex& to) {
+            redrawnPlain = redrawnPlain || (from.parent() == a.parent() && from.row() <= a.row() && a.row() <= to.row());
+        });
     tree->SetHotTrack(false);
+    QObject::disconnect(plain);
+    EXPECT_TRUE(redrawnPlain);
     EXPECT_EQ(tree->HotNode(), nullptr);
     EXPECT_FALSE(a.data(Qt::FontRole).isValid());
     EXPECT_FALSE(a.data(Qt::ForegroundRole).isValid());
@@ -890,6 +973,13 @@ TEST_F(ShellTreeViewTest, HotTrackingUnderlinesTheNodeUnderTheMouse)
     EXPECT_EQ(tree->HotNode(), nullptr);
     EXPECT_FALSE(a.data(Qt::FontRole).isValid());
     EXPECT_TRUE(aRedrawn);
+    // Moving on to the empty area below the nodes leaves none hot either.
+    QTest::mouseMove(view->viewport(), at + QPoint(1, 0));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return tree->HotNode() == Node("top/a"); }));
+    const QPoint below(at.x(), view->viewport()->height() - 2);
+    ASSERT_FALSE(view->indexAt(below).isValid());
+    QTest::mouseMove(view->viewport(), below);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return tree->HotNode() == nullptr; }));
 }
 
 }  // namespace
