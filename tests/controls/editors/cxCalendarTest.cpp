@@ -568,6 +568,11 @@ TEST_F(CalendarTest, OnlyTheLeftButtonDragsTheSelection)
         SendMouse(calendar, QEvent::MouseMove, friday, held);
         EXPECT_EQ(calendar->SelectedDate(), EncodeDate(2024, 2, 3)) << int(held);
     }
+    // A right-button press on a day selects nothing either.
+    QMouseEvent right(QEvent::MouseButtonPress, thursday, calendar->mapToGlobal(thursday), Qt::RightButton,
+                      Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(calendar, &right);
+    EXPECT_EQ(calendar->SelectedDate(), EncodeDate(2024, 2, 3));
     SendMouse(calendar, QEvent::MouseMove, friday, Qt::LeftButton);
     EXPECT_EQ(calendar->SelectedDate(), EncodeDate(2024, 2, 23));
 }
@@ -762,6 +767,8 @@ TEST_F(CalendarTest, MonthListInMonthModeListsTheYearAndTakesAClick)
 TEST_F(CalendarTest, MonthListInMonthModeChangesTheMonthOnlyByAClickOnOne)
 {
     calendar->SetYearsInMonthList(false);
+    std::vector<int> reasons;
+    calendar->HidePopupHandler = [&reasons](TObject*, int reason) { reasons.push_back(reason); };
     TcxMonthListBox& list = DropMonthList(EncodeDate(2024, 5, 10));
     SendMouse(calendar, QEvent::MouseButtonRelease, Centre(calendar->MonthCaptionRect()), Qt::NoButton);
     ASSERT_TRUE(list.IsOpen());
@@ -770,6 +777,7 @@ TEST_F(CalendarTest, MonthListInMonthModeChangesTheMonthOnlyByAClickOnOne)
     ASSERT_EQ(list.HotItemIndex(), 9);
     QTest::keyClick(calendar, Qt::Key_Escape);
     EXPECT_FALSE(list.IsOpen());
+    EXPECT_TRUE(reasons.empty()) << "Escape closed the list, not the calendar";
     EXPECT_EQ(calendar->DisplayedMonthStart(), EncodeDate(2024, 5, 1));
 
     SendMouse(calendar, QEvent::MouseButtonPress, Centre(calendar->MonthCaptionRect()), Qt::LeftButton);
@@ -923,6 +931,28 @@ TEST_F(CalendarTest, ButtonAreaOnlyWithButtons)
     // Today alone sits in the middle.
     const TRect today = calendar->ButtonRect(btnToday);
     EXPECT_NEAR(today.Left + today.Width() / 2, calendar->Width() / 2, 1);
+    // Today and Clear split the free width in three equal gaps.
+    calendar->SetDateButtons(DateButtonBit(btnToday) | DateButtonBit(btnClear));
+    const TRect left = calendar->ButtonRect(btnToday), right = calendar->ButtonRect(btnClear);
+    EXPECT_NEAR(left.Left, right.Left - left.Right, 2);
+    EXPECT_NEAR(calendar->Width() - right.Right, right.Left - left.Right, 2);
+}
+
+// A hidden button's caption widens none of the shown ones.
+TEST_F(CalendarTest, AHiddenButtonsCaptionWidensNoButton)
+{
+    calendar->SetDateButtons(DateButtonBit(btnToday) | DateButtonBit(btnNow));
+    const int width = calendar->ButtonRect(btnToday).Width();
+    auto keys = std::make_unique<TStringList>();
+    auto texts = std::make_unique<TStringList>();
+    keys->Add("Now");
+    texts->Add("Set the clock to this very moment");
+    SetResourceStringsLocalizer(std::move(keys), std::move(texts), TcxLocalizerLookupMode::ByText);
+    const auto restore = qScopeGuard([] { ClearResourceStringsLocalizer(); });
+    calendar->ResourceStringsChanged();
+    EXPECT_EQ(calendar->ButtonRect(btnToday).Width(), width) << "Now is no button of a date calendar";
+    calendar->SetKind(ckDateTime);
+    EXPECT_GT(calendar->ButtonRect(btnToday).Width(), width) << "shown, Now widens the row";
 }
 
 TEST_F(CalendarTest, TwoDateTimeButtonsSitTogetherAtTheRight)
@@ -1115,8 +1145,10 @@ TEST_F(CalendarTest, TheDateTimeHeaderFrameAndTheRaisedButtonStrip)
         return image.copy(0, calendar->Height() - 1, calendar->Width(), 1);
     };
     const QImage flat = bottomRow();
+    EXPECT_EQ(flat.pixel(1, 0), ColorToQRgb(clYellow)) << "a flat strip has no raised edge";
     calendar->SetFlatStyle(false);
     EXPECT_NE(bottomRow(), flat);
+    EXPECT_NE(bottomRow().pixel(1, 0), ColorToQRgb(clYellow));
 }
 
 // The time edit of a date-and-time calendar shows the calendar's time with the format and hour

@@ -156,6 +156,45 @@ TEST(SpinTheme, ThemedHalvesAreSplitByALineOfTheBackground)
     }
 }
 
+// Split between the edges, each side's outer button is marked as the edge one (its outer border
+// is drawn): the down buttons on the left, the up buttons on the right.
+TEST(SpinLayout, LeftAndRightButtonsMarkTheirOwnEdges)
+{
+    SpinView view(nullptr, false);
+    view.properties.SetSpinButtonsPosition(sbpHorzLeftRight);
+    view.properties.SetShowFastButtons(true);
+    view.Paint({-1, -1});
+    ASSERT_EQ(view.viewInfo.ButtonCount(), 4);
+    const bool onTheLeft[] = {true, false, true, false};  // down, up, fast down, fast up
+    for (int i = 0; i < 4; ++i) {
+        const TcxEditButtonViewInfo& button = view.viewInfo.Button(i);
+        EXPECT_EQ(button.Bounds.Left + button.Bounds.Right < view.image.width(), onTheLeft[i]) << i;
+        EXPECT_EQ(button.LeftAlignment, onTheLeft[i]) << i;
+    }
+    EXPECT_TRUE(view.viewInfo.Button(2).Leftmost);
+    EXPECT_TRUE(view.viewInfo.Button(3).Rightmost);
+    EXPECT_FALSE(view.viewInfo.Button(0).Leftmost);
+    EXPECT_FALSE(view.viewInfo.Button(1).Rightmost);
+}
+
+// The step buttons are text buttons showing their arrows: a large font widens them to fit.
+TEST(SpinLayout, ALargeFontWidensTheButtonsToTheirArrows)
+{
+    for (const bool fast : {false, true}) {
+        SCOPED_TRACE(fast);
+        SpinView small(nullptr, false);
+        small.properties.SetShowFastButtons(fast);
+        small.Paint({-1, -1});
+        SpinView large(nullptr, false);
+        large.properties.SetShowFastButtons(fast);
+        large.canvas->Font().SetSize(40);
+        large.Style().Font().SetSize(40);
+        large.Paint({-1, -1});
+        const int last = large.viewInfo.ButtonCount() - 1;
+        EXPECT_GT(large.viewInfo.Button(last).Bounds.Width(), small.viewInfo.Button(last).Bounds.Width());
+    }
+}
+
 // Without visual styles a native look draws the same arrows as the plain look.
 TEST(SpinTheme, WithoutAThemeTheNativeLookDrawsTheArrows)
 {
