@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QApplication>
 #include <QClipboard>
 #include <QTest>
@@ -74,6 +75,8 @@ TEST_F(CalculatorTest, FittingTheButtonsResizesAtOnce)
     const int fittedButton = calculator->Metrics().ButtonWidth;
     ASSERT_GT(fittedButton, 29);
     calculator->SetButtonsFitControl(false);
+    // Sized to its font, a button is two lines of its text tall.
+    EXPECT_EQ(calculator->Metrics().ButtonHeight, 2 * QFontMetrics(calculator->Font().ToQFont()).height());
     EXPECT_LT(calculator->Metrics().ButtonWidth, fittedButton);
     EXPECT_LT(calculator->Width(), fittedWidth);
     EXPECT_LE(calculator->ButtonRect(cbEqual).Right, calculator->ClientBounds().Width());

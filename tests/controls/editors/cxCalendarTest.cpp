@@ -496,6 +496,10 @@ TEST_F(CalendarTest, HeldArrowRepeatsUntilReleased)
     TimerWindow()->AdvanceClock(200);
     TimerWindow()->AdvanceClock(200);
     EXPECT_EQ(calendar->DisplayedMonthStart(), EncodeDate(2024, 5, 1));
+    // Slid over the days while the arrow repeats, the held button picks no day.
+    SendMouse(calendar, QEvent::MouseMove, Centre(calendar->DayCellRect(3, 2)), Qt::LeftButton);
+    EXPECT_EQ(calendar->SelectedDate(), EncodeDate(2024, 2, 10));
+    SendMouse(calendar, QEvent::MouseMove, next, Qt::LeftButton);
     SendMouse(calendar, QEvent::MouseButtonRelease, next, Qt::NoButton);
     TimerWindow()->AdvanceClock(1000);
     EXPECT_EQ(calendar->DisplayedMonthStart(), EncodeDate(2024, 5, 1));
@@ -803,6 +807,36 @@ TEST_F(CalendarTest, MonthListOfAHebrewLeapYearHasThirteenMonths)
     list.ClosePopup();
 }
 
+// A year back from Tishrei after a Hebrew leap year is Tishrei again, thirteen months back.
+TEST_F(CalendarTest, TheYearWheelAfterAHebrewLeapYearTurnsAWholeYear)
+{
+    TFormatSettings fs = TFormatSettings::Dot();
+    fs.CalendarType = CAL_HEBREW;
+    UseSettings(fs);
+    ShowForm();
+    calendar->SelectDate(EncodeDate(2024, 10, 10));  // Tishrei 5785
+    ASSERT_EQ(calendar->DisplayedMonthStart(), EncodeDate(2024, 10, 3));
+    const QPoint at = Centre(calendar->YearCaptionRect());
+    QWheelEvent e(at, calendar->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(calendar, &e);
+    EXPECT_EQ(calendar->DisplayedMonthStart(), EncodeDate(2023, 9, 16));  // 1 Tishrei 5784
+}
+
+// The time edit of a date-and-time calendar steps round the clock.
+TEST_F(CalendarTest, TheCalendarsTimeEditStepsPastMidnight)
+{
+    calendar->SetKind(ckDateTime);
+    ShowForm();
+    TcxTimeEdit* time = calendar->TimeEdit();
+    time->SetTime(EncodeTime(23, 59, 30, 0));
+    time->SetFocus();
+    ASSERT_TRUE(QTest::qWaitFor([time] { return time->Focused(); }));
+    time->SelectRange(3, 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_EQ(time->Text(), QStringLiteral("00:00:30"));
+}
+
 TEST_F(CalendarTest, MonthListNeverRepeatsTheFirstSupportedMonth)
 {
     TcxMonthListBox& list = DropMonthList(MinimumCalendarDate() + 40);  // February of the year 100
@@ -972,7 +1006,29 @@ TEST_F(CalendarTest, TwoDateTimeButtonsSitTogetherAtTheRight)
 TEST_F(CalendarTest, AWideButtonRowLeavesTheDaysAndTheClockApart)
 {
     calendar->SetKind(ckDateTime);
+    calendar->SetDateButtons(0);
+    auto keys = std::make_unique<TStringList>();
+    auto texts = std::make_unique<TStringList>();
+    keys->Add("Today");
+    texts->Add("Go to the current day");
+    SetResourceStringsLocalizer(std::move(keys), std::move(texts), TcxLocalizerLookupMode::ByText);
+    const auto restore = qScopeGuard([] { ClearResourceStringsLocalizer(); });
+    calendar->ResourceStringsChanged();
+    const int narrowWidth = calendar->Width(), narrowDaysLeft = calendar->DayCellRect(0, 0).Left;
+    const int narrowClockRight = calendar->Clock()->BoundsRect().Right;
+    const int narrowMiddle = calendar->Clock()->BoundsRect().Left - calendar->DayCellRect(6, 0).Right;
     calendar->SetDateButtons(DateButtonBit(btnToday) | DateButtonBit(btnNow) | DateButtonBit(btnClear));
+    {
+        // Half the extra width lies between the days and the clock, a quarter on either side.
+        const int extra = calendar->Width() - narrowWidth;
+        ASSERT_GT(extra, 8);
+        const int leftShift = calendar->DayCellRect(0, 0).Left - narrowDaysLeft;
+        const int rightShift = (calendar->Width() - calendar->Clock()->BoundsRect().Right) - (narrowWidth - narrowClockRight);
+        const int middle = calendar->Clock()->BoundsRect().Left - calendar->DayCellRect(6, 0).Right - narrowMiddle;
+        EXPECT_NEAR(leftShift, extra / 4, 1);
+        EXPECT_NEAR(rightShift, extra / 4, 1);
+        EXPECT_NEAR(middle, extra / 2, 2);
+    }
     const TRect clock = calendar->Clock()->BoundsRect();
     const TRect edit = calendar->TimeEdit()->BoundsRect();
     const int daysRight = calendar->DayCellRect(6, 0).Right;

@@ -104,6 +104,12 @@ TEST_F(DateEditTest, TypingADayKeepsTheTimeOnlyWithSaveTime)
         EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2020, 5, 8) + (saveTime ? kHalfPastTen : 0.0))
             << "save time " << saveTime;
     }
+    // SaveTime turned off after a time was remembered: a typed day takes no time.
+    edit->Properties().SetSaveTime(true);
+    edit->SetDate(EncodeDate(2020, 5, 5) + kHalfPastTen);
+    edit->Properties().SetSaveTime(false);
+    TypeAndLeave(QStringLiteral("09/05/2020"));
+    EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2020, 5, 9));
     // A date given with a time of its own replaces the remembered one.
     edit->Properties().SetSaveTime(true);
     edit->SetDate(EncodeDate(2020, 5, 5) + EncodeTime(18, 0, 0, 0));
