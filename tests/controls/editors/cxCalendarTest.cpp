@@ -597,6 +597,18 @@ TEST_F(CalendarTest, DraggingOutOfThePopupDropsTheTentativeSelection)
     SendMouse(calendar, QEvent::MouseButtonRelease, {cell.x(), -5}, Qt::NoButton);
 }
 
+// With arrows for the year, the captions share the header by the widths of their texts: three-digit
+// years leave the month caption more room than four-digit ones.
+TEST_F(CalendarTest, TheCaptionsFollowTheWidthsOfTheYearsShown)
+{
+    ASSERT_TRUE(calendar->ArrowsForYear());
+    calendar->SelectDate(EncodeDate(2024, 5, 10));
+    const int fourDigits = calendar->MonthCaptionRect().Width();
+    calendar->SelectDate(EncodeDate(980, 5, 10));
+    ASSERT_EQ(calendar->DisplayedMonthStart(), EncodeDate(980, 5, 1));
+    EXPECT_GT(calendar->MonthCaptionRect().Width(), fourDigits);
+}
+
 TEST_F(CalendarTest, WheelOnTheCaptionsTurnsMonthsAndYears)
 {
     ShowForm();

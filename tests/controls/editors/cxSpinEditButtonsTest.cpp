@@ -147,6 +147,11 @@ TEST(SpinTheme, ThemedHalvesAreSplitByALineOfTheBackground)
             for (int y = half.Top; y < half.Bottom; ++y)
                 for (int x = half.Left; x < half.Right; ++x) onButtons += view.image.pixel(x, y) == background;
         EXPECT_EQ(onButtons, 0);
+        // A host keeping a copy of the cell keeps the line.
+        TcxSpinEditViewInfo copy;
+        copy.CopyFrom(view.viewInfo);
+        EXPECT_EQ(copy.SeparatorFrom, view.viewInfo.SeparatorFrom);
+        EXPECT_EQ(copy.SeparatorTo, view.viewInfo.SeparatorTo);
         // A host placing the cell elsewhere moves the line with the buttons.
         view.viewInfo.MoveBy(7, 3);
         const TPoint from = position == sbpVert ? TPoint{up.Left, up.Bottom} : TPoint{down.Right, down.Top};
