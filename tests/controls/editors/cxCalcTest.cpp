@@ -82,6 +82,16 @@ TEST_F(CalculatorTest, FittingTheButtonsResizesAtOnce)
     EXPECT_LE(calculator->ButtonRect(cbEqual).Right, calculator->ClientBounds().Width());
 }
 
+// Sized to its font, a calculator lays its buttons out again when the font changes.
+TEST_F(CalculatorTest, AFontChangeResizesAFontSizedCalculator)
+{
+    calculator->SetButtonsFitControl(false);
+    const int height = calculator->Metrics().ButtonHeight, width = calculator->Width();
+    calculator->Font().SetSize(calculator->Font().Size() * 2);
+    EXPECT_GT(calculator->Metrics().ButtonHeight, height);
+    EXPECT_GT(calculator->Width(), width);
+}
+
 TEST_F(CalculatorTest, MemoryAndPendingOperationSurviveAResizeAndAFontChange)
 {
     QTest::keyClicks(calculator, "9");
@@ -173,6 +183,14 @@ TEST_F(CalculatorTest, MouseRunsAButtonOnReleaseOverIt)
     QTest::mousePress(calculator, Qt::LeftButton, {}, CenterOf(cbMR));
     EXPECT_EQ(calculator->PressedButton(), cbNone);
     QTest::mouseRelease(calculator, Qt::LeftButton, {}, CenterOf(cbMR));
+    // M+ and MS store into an empty memory: they press.
+    for (const TcxCalcButtonKind kind : {cbMP, cbMS}) {
+        ASSERT_FALSE(calculator->ButtonGrayed(kind)) << kind;
+        QTest::mousePress(calculator, Qt::LeftButton, {}, CenterOf(kind));
+        EXPECT_EQ(calculator->PressedButton(), kind);
+        QTest::mouseMove(calculator, CenterOf(cbNum1));
+        QTest::mouseRelease(calculator, Qt::LeftButton, {}, CenterOf(cbNum1));
+    }
 }
 
 TEST_F(CalculatorTest, CopiesAndPastesThroughTheClipboard)

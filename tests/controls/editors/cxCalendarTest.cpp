@@ -609,6 +609,18 @@ TEST_F(CalendarTest, TheCaptionsFollowTheWidthsOfTheYearsShown)
     EXPECT_GT(calendar->MonthCaptionRect().Width(), fourDigits);
 }
 
+// The caption's edge pixels belong to the arrows beside it: a press there opens no month list.
+TEST_F(CalendarTest, APressOnTheCaptionsEdgeOpensNoMonthList)
+{
+    ShowForm();
+    calendar->SelectDate(EncodeDate(2024, 5, 10));
+    const TRect caption = calendar->MonthCaptionRect();
+    SendMouse(calendar, QEvent::MouseButtonPress, {caption.Left, (caption.Top + caption.Bottom) / 2}, Qt::LeftButton);
+    SendMouse(calendar, QEvent::MouseButtonRelease, {caption.Left, (caption.Top + caption.Bottom) / 2}, Qt::NoButton);
+    EXPECT_FALSE(calendar->MonthList().IsOpen());
+    EXPECT_EQ(calendar->DisplayedMonthStart(), EncodeDate(2024, 5, 1));
+}
+
 TEST_F(CalendarTest, WheelOnTheCaptionsTurnsMonthsAndYears)
 {
     ShowForm();
@@ -663,6 +675,13 @@ TEST_F(CalendarTest, TheCaptionUnderTheMouseIsDrawnHot)
         EXPECT_EQ(hotPixels(image, calendar->MonthCaptionRect()) > 0, c.monthHot) << c.name;
         EXPECT_EQ(hotPixels(image, calendar->YearCaptionRect()) > 0, c.yearHot) << c.name;
     }
+    // The mouse gone, the caption is plain again.
+    SendMouse(calendar, QEvent::MouseMove, Centre(calendar->MonthCaptionRect()), Qt::NoButton);
+    TMouse::SetCursorPos({calendar->mapToGlobal(QPoint(-30, -30)).x(), calendar->mapToGlobal(QPoint(-30, -30)).y()});
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(calendar, &leave);
+    calendar->Repaint();
+    EXPECT_EQ(hotPixels(calendar->grab().toImage(), calendar->MonthCaptionRect()), 0);
     // A day pressed and dragged onto a caption keeps the caption plain.
     SendMouse(calendar, QEvent::MouseButtonPress, Centre(calendar->DayCellRect(3, 2)), Qt::LeftButton);
     SendMouse(calendar, QEvent::MouseMove, Centre(calendar->YearCaptionRect()), Qt::LeftButton);

@@ -185,6 +185,18 @@ TEST_F(CurrencyEditTest, ValueReadsTheTypedAmountAndAStoredText)
     EXPECT_DOUBLE_EQ(edit->Value(), 0.0);
 }
 
+// Enter stores a typed amount without leaving the editor.
+TEST_F(CurrencyEditTest, EnterStoresTheTypedAmount)
+{
+    edit->SetEditValue(Variant(5.0));
+    Focus(Inner());
+    QTest::keyClick(Inner(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(Inner(), "12.5");
+    QTest::keyClick(Inner(), Qt::Key_Return);
+    EXPECT_TRUE(Inner()->hasFocus());
+    EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), 12.5);
+}
+
 // A setting the program changes while an amount is typed leaves the typed text, which leaving
 // stores; unfocused, a change shows at once.
 TEST_F(CurrencyEditTest, ASettingChangedWhileTypingKeepsTheTypedAmount)
