@@ -208,6 +208,10 @@ TEST_F(CalculatorTest, CopiesAndPastesThroughTheClipboard)
     EXPECT_EQ(calculator->DisplayText(), QStringLiteral("1250.5"));
     QTest::keyClicks(calculator, "+1=");
     EXPECT_EQ(calculator->DisplayText(), QStringLiteral("1251.5"));
+    // An empty clipboard pastes nothing.
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(calculator, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(calculator->DisplayText(), QStringLiteral("1251.5"));
 }
 
 TEST_F(CalculatorTest, PaintsThePressedAndTheGrayedButtonsDifferently)

@@ -1154,6 +1154,11 @@ TEST_F(CalendarTest, ALinePartsTheDaysFromTheButtons)
 // of them, so a press there turns no month.
 TEST_F(CalendarTest, AFlatCalendarsArrowsReachItsEdge)
 {
+    // The arrows move with the style at once, the month shown unchanged.
+    calendar->SetFlatStyle(true);
+    const TRect flatArrow = calendar->ArrowRect(0);
+    calendar->SetFlatStyle(false);
+    EXPECT_NE(calendar->ArrowRect(0), flatArrow);
     calendar->LookAndFeel().SetKind(lfStandard);
     ShowForm();
     for (bool flat : {true, false}) {

@@ -116,6 +116,16 @@ INSTANTIATE_TEST_SUITE_P(States, SpinThemeTest, ::testing::ValuesIn(kSpinThemeCa
 
 // Themed, the column's halves are split by a line of the background across, and the buttons side
 // by side on the right by one down between them.
+// Side by side, the themed buttons are drawn as the spin theme's sideways halves.
+TEST(SpinTheme, SideBySideButtonsAskForTheSidewaysParts)
+{
+    std::vector<RecordingThemeBackend::Call> calls;
+    SpinView view(std::make_unique<RecordingThemeBackend>(&calls));
+    view.properties.SetSpinButtonsPosition(sbpHorzRight);
+    view.Paint({5, 10});
+    EXPECT_EQ(DrawnParts(calls, "Spin"), (Parts{{4, 1}, {3, 1}}));
+}
+
 TEST(SpinTheme, ThemedHalvesAreSplitByALineOfTheBackground)
 {
     for (const TcxSpinEditButtonsPosition position : {sbpVert, sbpHorzRight}) {
