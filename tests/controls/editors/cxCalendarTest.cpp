@@ -1064,6 +1064,8 @@ TEST_F(CalendarTest, AWideButtonRowLeavesTheDaysAndTheClockApart)
     const TRect edit = calendar->TimeEdit()->BoundsRect();
     const int daysRight = calendar->DayCellRect(6, 0).Right;
     EXPECT_GT(clock.Left, daysRight);
+    // A column between the days and the clock, besides the clock's own margins.
+    EXPECT_GT(narrowMiddle, 2 * calendar->ColumnWidth());
     EXPECT_GT(edit.Left, daysRight);
     EXPECT_LE(clock.Right, calendar->Width());
     EXPECT_LE(edit.Right, calendar->Width());

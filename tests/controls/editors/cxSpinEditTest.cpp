@@ -651,6 +651,14 @@ TEST_F(SpinEditTest, ValueTypeFollowsTheDataUntilItIsSet)
 
 // Typing: digits and signs only; a float editor takes ',' and '.' as the decimal separator; a
 // typed value beyond the bounds is clamped when the editor is left.
+TEST_F(SpinEditTest, ANewEditorHoldsZero)
+{
+    auto* fresh = CreateHeld<TcxSpinEdit>(form.get());
+    EXPECT_FALSE(fresh->EditValue().IsNull());
+    EXPECT_EQ(fresh->EditValue().ToInt64(), 0);
+    EXPECT_EQ(fresh->Text(), QStringLiteral("0"));
+}
+
 TEST_F(SpinEditTest, TypingIsFilteredAndClampedOnExit)
 {
     Bounds(0, 100);
