@@ -94,6 +94,17 @@ TEST_F(DateEditTest, TypedAndSmartTypedDatesAreStored)
 
 // A date-only editor keeps the time of day of its value when the user types a day alone; without
 // SaveTime the day is stored at midnight.
+// Turning ShowTime off hides the time of an unfocused date at once.
+TEST_F(DateEditTest, ShowTimeChangesTheShownTextAtOnce)
+{
+    edit->SetDate(EncodeDate(2020, 5, 5) + kHalfPastTen);
+    edit->Properties().SetShowTime(true);
+    const QString withTime = edit->Text();
+    edit->Properties().SetShowTime(false);
+    EXPECT_NE(edit->Text(), withTime);
+    EXPECT_FALSE(edit->Text().contains(QStringLiteral("10:30"))) << edit->Text().toStdString();
+}
+
 TEST_F(DateEditTest, TypingADayKeepsTheTimeOnlyWithSaveTime)
 {
     for (bool saveTime : {true, false}) {

@@ -651,6 +651,16 @@ TEST_F(SpinEditTest, ValueTypeFollowsTheDataUntilItIsSet)
 
 // Typing: digits and signs only; a float editor takes ',' and '.' as the decimal separator; a
 // typed value beyond the bounds is clamped when the editor is left.
+// A new place for the buttons shows at once.
+TEST_F(SpinEditTest, ANewButtonPositionShowsAtOnce)
+{
+    edit->EnsureViewInfoReady();
+    const TRect up = edit->EditViewInfo().Button(1).Bounds;
+    edit->Properties().SetSpinButtonsPosition(sbpHorzRight);
+    edit->EnsureViewInfoReady();
+    EXPECT_NE(edit->EditViewInfo().Button(1).Bounds, up);
+}
+
 TEST_F(SpinEditTest, ANewEditorHoldsZero)
 {
     auto* fresh = CreateHeld<TcxSpinEdit>(form.get());
