@@ -432,3 +432,25 @@ TEST_F(CurrencyEditTest, AMaximumAloneClampsOnlyFromAbove)
 }
 
 }  // namespace
+
+// Passing through the editor shows the amount to at most the decimals that may be typed, but keeps
+// and reads the stored amount unless the user changes it.
+TEST_F(CurrencyEditTest, PassingThroughKeepsTheStoredAmountsDecimals)
+{
+    edit->SetEditValue(Variant(1.23456));
+    Focus(Inner());
+    EXPECT_EQ(Inner()->text(), QStringLiteral("1.23"));
+    EXPECT_FALSE(edit->ModifiedAfterEnter());
+    EXPECT_DOUBLE_EQ(edit->Value(), 1.23456);
+    Focus(next);
+    EXPECT_DOUBLE_EQ(edit->Value(), 1.23456);
+    EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), 1.23456);
+
+    Focus(Inner());
+    QTest::keyClick(Inner(), Qt::Key_End);
+    QTest::keyClick(Inner(), Qt::Key_Backspace);
+    QTest::keyClicks(Inner(), "4");
+    EXPECT_DOUBLE_EQ(edit->Value(), 1.24) << "a typed change reads as typed";
+    Focus(next);
+    EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), 1.24);
+}

@@ -917,3 +917,28 @@ TEST_F(DateEditTest, EnterPressesTheFocusedButtonOfTheCalendar)
         EXPECT_DOUBLE_EQ(edit->Date(), c.expected);
     }
 }
+
+// A date and time typed whole into a date-and-time editor is stored, whatever the input kind; the
+// time is checked against the kind's own expression, not a date-only one.
+TEST_F(DateEditTest, ADateAndTimeTypedWholeIsStoredForEachInputKind)
+{
+    struct Case {
+        TcxInputKind kind;
+        const char* typed;
+    };
+    const std::vector<Case> cases = {
+        {ikMask, "050320241030"},
+        {ikMask, "05/03/2024 10:30:00"},
+        {ikRegExpr, "05/03/2024 10:30:00"},
+        {ikStandard, "05/03/2024 10:30"},
+        {ikStandard, "05/03/2024 10:30:00"},
+    };
+    edit->Properties().SetKind(ckDateTime);
+    for (const Case& c : cases) {
+        edit->Properties().SetInputKind(c.kind);
+        edit->SetEditValue(Variant::Null());
+        TypeAndLeave(QString::fromLatin1(c.typed));
+        EXPECT_EQ(Shown(), QStringLiteral("05/03/2024 10:30:00")) << c.typed;
+        EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2024, 3, 5) + kHalfPastTen) << c.typed;
+    }
+}

@@ -1,6 +1,7 @@
 #include "TextEditorsTestSupport.h"
 #include "WheelTurn.h"
 
+#include "controls/edit/cxEdit_Repository.h"
 #include "controls/editors/cxSpinEdit.h"
 
 #include "platform/SysUtils.h"
@@ -8,6 +9,7 @@
 #include <QScopeGuard>
 
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -888,3 +890,53 @@ TEST_F(SpinEditTest, OnGetValueReadsTextsThatAreNoNumbers)
 }
 
 }  // namespace
+
+namespace {
+
+// A host that shares a repository item's spin settings and counts what it is told of them.
+class SpinSettingsListener : public IcxRepositoryItemSubscriber {
+public:
+    void RepositoryItemDropped(TcxEditRepositoryItem*) override {}
+    void RepositoryItemPropertiesChanged(TcxEditRepositoryItem*) override { ++changes; }
+    int changes = 0;
+};
+
+class SpinItem : public TcxEditRepositoryItem {
+public:
+    TcxCustomEditPropertiesClass PropertiesClass() const override { return TcxSpinEditProperties::StaticClass(); }
+};
+
+}  // namespace
+
+// Every stepping and typing setting of a shared repository item reaches the hosts that read it,
+// once per change and not when it is set to what it was.
+TEST_F(SpinEditTest, EachSteppingSettingOfASharedItemReachesItsHosts)
+{
+    SpinSettingsListener host;
+    SpinItem item;
+    item.AddListener(&host);
+    auto& shared = static_cast<TcxSpinEditProperties&>(item.Properties());
+    struct Case {
+        const char* name;
+        std::function<void(TcxSpinEditProperties&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"CanEdit", [](TcxSpinEditProperties& p) { p.SetCanEdit(!p.CanEdit()); }},
+        {"Circular", [](TcxSpinEditProperties& p) { p.SetCircular(!p.Circular()); }},
+        {"ExceptionOnInvalidInput",
+         [](TcxSpinEditProperties& p) { p.SetExceptionOnInvalidInput(!p.ExceptionOnInvalidInput()); }},
+        {"Increment", [](TcxSpinEditProperties& p) { p.SetIncrement(p.Increment() + 2); }},
+        {"UseCtrlIncrement", [](TcxSpinEditProperties& p) { p.SetUseCtrlIncrement(!p.UseCtrlIncrement()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.changes = 0;
+        c.change(shared);
+        EXPECT_EQ(host.changes, 1);
+    }
+    host.changes = 0;
+    shared.SetCircular(shared.Circular());
+    shared.SetIncrement(shared.Increment());
+    EXPECT_EQ(host.changes, 0);
+    item.RemoveListener(&host);
+}
