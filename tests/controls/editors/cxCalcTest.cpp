@@ -171,6 +171,11 @@ TEST_F(CalculatorTest, MouseRunsAButtonOnReleaseOverIt)
     Click(cbNum6);
     Click(cbEqual);
     EXPECT_EQ(calculator->DisplayText(), QStringLiteral("42"));
+    Click(cbNum5);
+    Click(cbBack);  // the first button of all, Back, takes clicks like the others
+    EXPECT_EQ(calculator->DisplayText(), QStringLiteral("0"));
+    Click(cbNum4);
+    Click(cbNum2);
     // Pressed on "9" and released elsewhere: nothing runs.
     QTest::mousePress(calculator, Qt::LeftButton, {}, CenterOf(cbNum9));
     EXPECT_EQ(calculator->PressedButton(), cbNum9);

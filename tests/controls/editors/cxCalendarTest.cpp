@@ -609,6 +609,22 @@ TEST_F(CalendarTest, TheCaptionsFollowTheWidthsOfTheYearsShown)
     EXPECT_GT(calendar->MonthCaptionRect().Width(), fourDigits);
 }
 
+// Turning the year arrows off gives the whole header to the month and year caption at once, and
+// turning them on splits it again.
+TEST_F(CalendarTest, TurningTheYearArrowsOnAndOffReshapesTheCaptionsAtOnce)
+{
+    ASSERT_TRUE(calendar->ArrowsForYear());
+    calendar->SelectDate(EncodeDate(2024, 5, 10));
+    const int split = calendar->MonthCaptionRect().Width();
+    ASSERT_GT(calendar->YearCaptionRect().Width(), 0);
+    calendar->SetArrowsForYear(false);
+    EXPECT_EQ(calendar->YearCaptionRect().Width(), 0);
+    EXPECT_GT(calendar->MonthCaptionRect().Width(), split);
+    calendar->SetArrowsForYear(true);
+    EXPECT_GT(calendar->YearCaptionRect().Width(), 0);
+    EXPECT_EQ(calendar->MonthCaptionRect().Width(), split);
+}
+
 // The caption's edge pixels belong to the arrows beside it: a press there opens no month list.
 TEST_F(CalendarTest, APressOnTheCaptionsEdgeOpensNoMonthList)
 {
@@ -1080,6 +1096,7 @@ TEST_F(CalendarTest, DateTimeLayoutSettlesInOnePass)
     const int before = calendar->LayoutCount();
     calendar->SetFont(font);
     EXPECT_EQ(calendar->LayoutCount(), before + 1);
+    EXPECT_EQ(calendar->TimeEdit()->Style().Font().Size(), font.Size()) << "the time edit is measured in the font";
     const int width = calendar->Width(), height = calendar->Height(), face = calendar->ClockFaceSize();
     EXPECT_GT(face, 0);
     calendar->RecalculateLayout();
