@@ -296,6 +296,14 @@ TEST_F(CurrencyEditTest, PasteOverTheDecimalLimitIsRefused)
             EXPECT_EQ(Inner()->text(), c.shown) << (keys ? "Ctrl+V of " : "PasteText of ") << c.clip;
         }
     }
+    // An edit format of its own sets what may be edited: the limit no longer refuses the paste.
+    edit->Properties().SetEditFormat(QStringLiteral("0.0000"));
+    Focus(Inner());
+    edit->SetEditValue(Variant(5.0));
+    edit->SelectRange(0, int(Inner()->text().size()));
+    edit->PasteText(QStringLiteral("1.239"));
+    EXPECT_EQ(Inner()->text(), QStringLiteral("1.239"));
+    edit->Properties().SetEditFormat(QString());
     // A read-only editor takes no paste.
     edit->Properties().SetReadOnly(true);
     QGuiApplication::clipboard()->setText(QStringLiteral("7"));

@@ -1,7 +1,6 @@
 #include "TextEditorsTestSupport.h"
 #include "WheelTurn.h"
 
-#include "controls/edit/cxEdit_Repository.h"
 #include "controls/editors/cxSpinEdit.h"
 
 #include "platform/SysUtils.h"
@@ -891,31 +890,14 @@ TEST_F(SpinEditTest, OnGetValueReadsTextsThatAreNoNumbers)
 
 }  // namespace
 
-namespace {
-
-// A host that shares a repository item's spin settings and counts what it is told of them.
-class SpinSettingsListener : public IcxRepositoryItemSubscriber {
-public:
-    void RepositoryItemDropped(TcxEditRepositoryItem*) override {}
-    void RepositoryItemPropertiesChanged(TcxEditRepositoryItem*) override { ++changes; }
-    int changes = 0;
-};
-
-class SpinItem : public TcxEditRepositoryItem {
-public:
-    TcxCustomEditPropertiesClass PropertiesClass() const override { return TcxSpinEditProperties::StaticClass(); }
-};
-
-}  // namespace
-
 // Every stepping and typing setting of a shared repository item reaches the hosts that read it,
 // once per change and not when it is set to what it was.
 TEST_F(SpinEditTest, EachSteppingSettingOfASharedItemReachesItsHosts)
 {
-    SpinSettingsListener host;
-    SpinItem item;
+    texteditorstest::CountingItemHost host;
+    texteditorstest::ItemOf<TcxSpinEditProperties> item;
     item.AddListener(&host);
-    auto& shared = static_cast<TcxSpinEditProperties&>(item.Properties());
+    TcxSpinEditProperties& shared = item.Shared();
     struct Case {
         const char* name;
         std::function<void(TcxSpinEditProperties&)> change;
