@@ -922,3 +922,17 @@ TEST_F(SpinEditTest, EachSteppingSettingOfASharedItemReachesItsHosts)
     EXPECT_EQ(host.changes, 0);
     item.RemoveListener(&host);
 }
+
+// A number left outside the range by a range narrowed after it was set, or typed past it, reads
+// through Value() as the bound it passed, while the stored number stays until it is edited.
+TEST_F(SpinEditTest, ValueReadsANumberOutsideTheRangeAsTheBoundItPassed)
+{
+    edit->SetValue(Variant(80));
+    Bounds(0, 50);
+    EXPECT_EQ(edit->EditValue().ToInt64(), 80);
+    EXPECT_EQ(edit->Value().ToInt64(), 50);
+    Focus(Inner());
+    QTest::keyClick(Inner(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(Inner(), "-7");
+    EXPECT_EQ(edit->Value().ToInt64(), 0);
+}
