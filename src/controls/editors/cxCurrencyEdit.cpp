@@ -276,6 +276,15 @@ void TcxCustomCurrencyEdit::DisplayValueToEditValue(const Variant& displayValue,
 
 Variant TcxCustomCurrencyEdit::PendingEditValue() const { return EditValueOfText(CurrentDisplayText()); }
 
+void TcxCustomCurrencyEdit::EditFocusChanged()
+{
+    // The focused form shows no more decimals than may be typed; showing it is no edit, or merely
+    // passing through the editor would store the rounded amount.
+    SaveModifiedState();
+    const auto restore = qScopeGuard([this] { RestoreModifiedState(); });
+    TcxCustomTextEdit::EditFocusChanged();
+}
+
 double TcxCustomCurrencyEdit::Value() const
 {
     if (EditFocused() && !Validated() && ModifiedAfterEnter()) {

@@ -111,6 +111,7 @@ protected:
     using TcxCustomTextEdit::TcxCustomTextEdit;
 
     platform::Variant PendingEditValue() const override;
+    void EditFocusChanged() override;
     void DisplayValueToEditValue(const Variant& displayValue, Variant& editValue, bool focused) override;
     // NaN and the infinities are refused with an error.
     void StoreEditValue(const Variant& value, bool notify) override;

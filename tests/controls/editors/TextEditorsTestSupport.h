@@ -4,6 +4,7 @@
 
 #include "../edit/EditTestSupport.h"
 
+#include "controls/edit/cxEdit_Repository.h"
 #include "platform/Forms.h"
 
 #include <QApplication>
@@ -44,6 +45,22 @@ protected:
     std::unique_ptr<platform::TForm> form;
     TEdit* edit = nullptr;
     QLineEdit* next = nullptr;
+};
+
+// A repository item of one properties class, and a host that shares its settings and counts what
+// it is told of them.
+template <class TProperties>
+class ItemOf : public cx::TcxEditRepositoryItem {
+public:
+    cx::TcxCustomEditPropertiesClass PropertiesClass() const override { return TProperties::StaticClass(); }
+    TProperties& Shared() const { return static_cast<TProperties&>(Properties()); }
+};
+
+class CountingItemHost : public cx::IcxRepositoryItemSubscriber {
+public:
+    void RepositoryItemDropped(cx::TcxEditRepositoryItem*) override {}
+    void RepositoryItemPropertiesChanged(cx::TcxEditRepositoryItem*) override { ++changes; }
+    int changes = 0;
 };
 
 }  // namespace texteditorstest

@@ -41,6 +41,7 @@ TEST(CalcEditFormatTest, ValuesShowByPrecisionFormAndSeparators)
     } cases[] = {
         {3.14159265L, 5, false, false, "3.1416"},
         {3.14159265L, 0, false, false, "3.14159265"},
+        {3.14159265L, 1, false, false, "3"},
         {1234567, 15, false, true, "1,234,567"},
         {-1234567.5L, 15, false, true, "-1,234,567.5"},
         {1500, 15, true, false, "1.5E+003"},

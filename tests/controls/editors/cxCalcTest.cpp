@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QApplication>
 #include <QClipboard>
 #include <QTest>
@@ -74,9 +75,21 @@ TEST_F(CalculatorTest, FittingTheButtonsResizesAtOnce)
     const int fittedButton = calculator->Metrics().ButtonWidth;
     ASSERT_GT(fittedButton, 29);
     calculator->SetButtonsFitControl(false);
+    // Sized to its font, a button is two lines of its text tall.
+    EXPECT_EQ(calculator->Metrics().ButtonHeight, 2 * QFontMetrics(calculator->Font().ToQFont()).height());
     EXPECT_LT(calculator->Metrics().ButtonWidth, fittedButton);
     EXPECT_LT(calculator->Width(), fittedWidth);
     EXPECT_LE(calculator->ButtonRect(cbEqual).Right, calculator->ClientBounds().Width());
+}
+
+// Sized to its font, a calculator lays its buttons out again when the font changes.
+TEST_F(CalculatorTest, AFontChangeResizesAFontSizedCalculator)
+{
+    calculator->SetButtonsFitControl(false);
+    const int height = calculator->Metrics().ButtonHeight, width = calculator->Width();
+    calculator->Font().SetSize(calculator->Font().Size() * 2);
+    EXPECT_GT(calculator->Metrics().ButtonHeight, height);
+    EXPECT_GT(calculator->Width(), width);
 }
 
 TEST_F(CalculatorTest, MemoryAndPendingOperationSurviveAResizeAndAFontChange)
@@ -158,6 +171,11 @@ TEST_F(CalculatorTest, MouseRunsAButtonOnReleaseOverIt)
     Click(cbNum6);
     Click(cbEqual);
     EXPECT_EQ(calculator->DisplayText(), QStringLiteral("42"));
+    Click(cbNum5);
+    Click(cbBack);  // the first button of all, Back, takes clicks like the others
+    EXPECT_EQ(calculator->DisplayText(), QStringLiteral("0"));
+    Click(cbNum4);
+    Click(cbNum2);
     // Pressed on "9" and released elsewhere: nothing runs.
     QTest::mousePress(calculator, Qt::LeftButton, {}, CenterOf(cbNum9));
     EXPECT_EQ(calculator->PressedButton(), cbNum9);
@@ -170,6 +188,14 @@ TEST_F(CalculatorTest, MouseRunsAButtonOnReleaseOverIt)
     QTest::mousePress(calculator, Qt::LeftButton, {}, CenterOf(cbMR));
     EXPECT_EQ(calculator->PressedButton(), cbNone);
     QTest::mouseRelease(calculator, Qt::LeftButton, {}, CenterOf(cbMR));
+    // M+ and MS store into an empty memory: they press.
+    for (const TcxCalcButtonKind kind : {cbMP, cbMS}) {
+        ASSERT_FALSE(calculator->ButtonGrayed(kind)) << kind;
+        QTest::mousePress(calculator, Qt::LeftButton, {}, CenterOf(kind));
+        EXPECT_EQ(calculator->PressedButton(), kind);
+        QTest::mouseMove(calculator, CenterOf(cbNum1));
+        QTest::mouseRelease(calculator, Qt::LeftButton, {}, CenterOf(cbNum1));
+    }
 }
 
 TEST_F(CalculatorTest, CopiesAndPastesThroughTheClipboard)
@@ -186,6 +212,10 @@ TEST_F(CalculatorTest, CopiesAndPastesThroughTheClipboard)
     QTest::keyClick(calculator, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(calculator->DisplayText(), QStringLiteral("1250.5"));
     QTest::keyClicks(calculator, "+1=");
+    EXPECT_EQ(calculator->DisplayText(), QStringLiteral("1251.5"));
+    // An empty clipboard pastes nothing.
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(calculator, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(calculator->DisplayText(), QStringLiteral("1251.5"));
 }
 

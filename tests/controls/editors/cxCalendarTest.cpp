@@ -496,6 +496,10 @@ TEST_F(CalendarTest, HeldArrowRepeatsUntilReleased)
     TimerWindow()->AdvanceClock(200);
     TimerWindow()->AdvanceClock(200);
     EXPECT_EQ(calendar->DisplayedMonthStart(), EncodeDate(2024, 5, 1));
+    // Slid over the days while the arrow repeats, the held button picks no day.
+    SendMouse(calendar, QEvent::MouseMove, Centre(calendar->DayCellRect(3, 2)), Qt::LeftButton);
+    EXPECT_EQ(calendar->SelectedDate(), EncodeDate(2024, 2, 10));
+    SendMouse(calendar, QEvent::MouseMove, next, Qt::LeftButton);
     SendMouse(calendar, QEvent::MouseButtonRelease, next, Qt::NoButton);
     TimerWindow()->AdvanceClock(1000);
     EXPECT_EQ(calendar->DisplayedMonthStart(), EncodeDate(2024, 5, 1));
@@ -568,6 +572,11 @@ TEST_F(CalendarTest, OnlyTheLeftButtonDragsTheSelection)
         SendMouse(calendar, QEvent::MouseMove, friday, held);
         EXPECT_EQ(calendar->SelectedDate(), EncodeDate(2024, 2, 3)) << int(held);
     }
+    // A right-button press on a day selects nothing either.
+    QMouseEvent right(QEvent::MouseButtonPress, thursday, calendar->mapToGlobal(thursday), Qt::RightButton,
+                      Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(calendar, &right);
+    EXPECT_EQ(calendar->SelectedDate(), EncodeDate(2024, 2, 3));
     SendMouse(calendar, QEvent::MouseMove, friday, Qt::LeftButton);
     EXPECT_EQ(calendar->SelectedDate(), EncodeDate(2024, 2, 23));
 }
@@ -586,6 +595,46 @@ TEST_F(CalendarTest, DraggingOutOfThePopupDropsTheTentativeSelection)
     SendMouse(calendar, QEvent::MouseMove, cell, Qt::LeftButton);
     EXPECT_EQ(calendar->SelectedDate(), EncodeDate(2024, 2, 22));
     SendMouse(calendar, QEvent::MouseButtonRelease, {cell.x(), -5}, Qt::NoButton);
+}
+
+// With arrows for the year, the captions share the header by the widths of their texts: three-digit
+// years leave the month caption more room than four-digit ones.
+TEST_F(CalendarTest, TheCaptionsFollowTheWidthsOfTheYearsShown)
+{
+    ASSERT_TRUE(calendar->ArrowsForYear());
+    calendar->SelectDate(EncodeDate(2024, 5, 10));
+    const int fourDigits = calendar->MonthCaptionRect().Width();
+    calendar->SelectDate(EncodeDate(980, 5, 10));
+    ASSERT_EQ(calendar->DisplayedMonthStart(), EncodeDate(980, 5, 1));
+    EXPECT_GT(calendar->MonthCaptionRect().Width(), fourDigits);
+}
+
+// Turning the year arrows off gives the whole header to the month and year caption at once, and
+// turning them on splits it again.
+TEST_F(CalendarTest, TurningTheYearArrowsOnAndOffReshapesTheCaptionsAtOnce)
+{
+    ASSERT_TRUE(calendar->ArrowsForYear());
+    calendar->SelectDate(EncodeDate(2024, 5, 10));
+    const int split = calendar->MonthCaptionRect().Width();
+    ASSERT_GT(calendar->YearCaptionRect().Width(), 0);
+    calendar->SetArrowsForYear(false);
+    EXPECT_EQ(calendar->YearCaptionRect().Width(), 0);
+    EXPECT_GT(calendar->MonthCaptionRect().Width(), split);
+    calendar->SetArrowsForYear(true);
+    EXPECT_GT(calendar->YearCaptionRect().Width(), 0);
+    EXPECT_EQ(calendar->MonthCaptionRect().Width(), split);
+}
+
+// The caption's edge pixels belong to the arrows beside it: a press there opens no month list.
+TEST_F(CalendarTest, APressOnTheCaptionsEdgeOpensNoMonthList)
+{
+    ShowForm();
+    calendar->SelectDate(EncodeDate(2024, 5, 10));
+    const TRect caption = calendar->MonthCaptionRect();
+    SendMouse(calendar, QEvent::MouseButtonPress, {caption.Left, (caption.Top + caption.Bottom) / 2}, Qt::LeftButton);
+    SendMouse(calendar, QEvent::MouseButtonRelease, {caption.Left, (caption.Top + caption.Bottom) / 2}, Qt::NoButton);
+    EXPECT_FALSE(calendar->MonthList().IsOpen());
+    EXPECT_EQ(calendar->DisplayedMonthStart(), EncodeDate(2024, 5, 1));
 }
 
 TEST_F(CalendarTest, WheelOnTheCaptionsTurnsMonthsAndYears)
@@ -642,6 +691,13 @@ TEST_F(CalendarTest, TheCaptionUnderTheMouseIsDrawnHot)
         EXPECT_EQ(hotPixels(image, calendar->MonthCaptionRect()) > 0, c.monthHot) << c.name;
         EXPECT_EQ(hotPixels(image, calendar->YearCaptionRect()) > 0, c.yearHot) << c.name;
     }
+    // The mouse gone, the caption is plain again.
+    SendMouse(calendar, QEvent::MouseMove, Centre(calendar->MonthCaptionRect()), Qt::NoButton);
+    TMouse::SetCursorPos({calendar->mapToGlobal(QPoint(-30, -30)).x(), calendar->mapToGlobal(QPoint(-30, -30)).y()});
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(calendar, &leave);
+    calendar->Repaint();
+    EXPECT_EQ(hotPixels(calendar->grab().toImage(), calendar->MonthCaptionRect()), 0);
     // A day pressed and dragged onto a caption keeps the caption plain.
     SendMouse(calendar, QEvent::MouseButtonPress, Centre(calendar->DayCellRect(3, 2)), Qt::LeftButton);
     SendMouse(calendar, QEvent::MouseMove, Centre(calendar->YearCaptionRect()), Qt::LeftButton);
@@ -762,6 +818,8 @@ TEST_F(CalendarTest, MonthListInMonthModeListsTheYearAndTakesAClick)
 TEST_F(CalendarTest, MonthListInMonthModeChangesTheMonthOnlyByAClickOnOne)
 {
     calendar->SetYearsInMonthList(false);
+    std::vector<int> reasons;
+    calendar->HidePopupHandler = [&reasons](TObject*, int reason) { reasons.push_back(reason); };
     TcxMonthListBox& list = DropMonthList(EncodeDate(2024, 5, 10));
     SendMouse(calendar, QEvent::MouseButtonRelease, Centre(calendar->MonthCaptionRect()), Qt::NoButton);
     ASSERT_TRUE(list.IsOpen());
@@ -770,6 +828,7 @@ TEST_F(CalendarTest, MonthListInMonthModeChangesTheMonthOnlyByAClickOnOne)
     ASSERT_EQ(list.HotItemIndex(), 9);
     QTest::keyClick(calendar, Qt::Key_Escape);
     EXPECT_FALSE(list.IsOpen());
+    EXPECT_TRUE(reasons.empty()) << "Escape closed the list, not the calendar";
     EXPECT_EQ(calendar->DisplayedMonthStart(), EncodeDate(2024, 5, 1));
 
     SendMouse(calendar, QEvent::MouseButtonPress, Centre(calendar->MonthCaptionRect()), Qt::LeftButton);
@@ -793,6 +852,36 @@ TEST_F(CalendarTest, MonthListOfAHebrewLeapYearHasThirteenMonths)
     EXPECT_EQ(list.ListItemCount(), 13);
     EXPECT_EQ(list.ItemDate(0), EncodeDate(2023, 9, 16));  // 1 Tishrei 5784
     list.ClosePopup();
+}
+
+// A year back from Tishrei after a Hebrew leap year is Tishrei again, thirteen months back.
+TEST_F(CalendarTest, TheYearWheelAfterAHebrewLeapYearTurnsAWholeYear)
+{
+    TFormatSettings fs = TFormatSettings::Dot();
+    fs.CalendarType = CAL_HEBREW;
+    UseSettings(fs);
+    ShowForm();
+    calendar->SelectDate(EncodeDate(2024, 10, 10));  // Tishrei 5785
+    ASSERT_EQ(calendar->DisplayedMonthStart(), EncodeDate(2024, 10, 3));
+    const QPoint at = Centre(calendar->YearCaptionRect());
+    QWheelEvent e(at, calendar->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(calendar, &e);
+    EXPECT_EQ(calendar->DisplayedMonthStart(), EncodeDate(2023, 9, 16));  // 1 Tishrei 5784
+}
+
+// The time edit of a date-and-time calendar steps round the clock.
+TEST_F(CalendarTest, TheCalendarsTimeEditStepsPastMidnight)
+{
+    calendar->SetKind(ckDateTime);
+    ShowForm();
+    TcxTimeEdit* time = calendar->TimeEdit();
+    time->SetTime(EncodeTime(23, 59, 30, 0));
+    time->SetFocus();
+    ASSERT_TRUE(QTest::qWaitFor([time] { return time->Focused(); }));
+    time->SelectRange(3, 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_EQ(time->Text(), QStringLiteral("00:00:30"));
 }
 
 TEST_F(CalendarTest, MonthListNeverRepeatsTheFirstSupportedMonth)
@@ -923,6 +1012,28 @@ TEST_F(CalendarTest, ButtonAreaOnlyWithButtons)
     // Today alone sits in the middle.
     const TRect today = calendar->ButtonRect(btnToday);
     EXPECT_NEAR(today.Left + today.Width() / 2, calendar->Width() / 2, 1);
+    // Today and Clear split the free width in three equal gaps.
+    calendar->SetDateButtons(DateButtonBit(btnToday) | DateButtonBit(btnClear));
+    const TRect left = calendar->ButtonRect(btnToday), right = calendar->ButtonRect(btnClear);
+    EXPECT_NEAR(left.Left, right.Left - left.Right, 2);
+    EXPECT_NEAR(calendar->Width() - right.Right, right.Left - left.Right, 2);
+}
+
+// A hidden button's caption widens none of the shown ones.
+TEST_F(CalendarTest, AHiddenButtonsCaptionWidensNoButton)
+{
+    calendar->SetDateButtons(DateButtonBit(btnToday) | DateButtonBit(btnNow));
+    const int width = calendar->ButtonRect(btnToday).Width();
+    auto keys = std::make_unique<TStringList>();
+    auto texts = std::make_unique<TStringList>();
+    keys->Add("Now");
+    texts->Add("Set the clock to this very moment");
+    SetResourceStringsLocalizer(std::move(keys), std::move(texts), TcxLocalizerLookupMode::ByText);
+    const auto restore = qScopeGuard([] { ClearResourceStringsLocalizer(); });
+    calendar->ResourceStringsChanged();
+    EXPECT_EQ(calendar->ButtonRect(btnToday).Width(), width) << "Now is no button of a date calendar";
+    calendar->SetKind(ckDateTime);
+    EXPECT_GT(calendar->ButtonRect(btnToday).Width(), width) << "shown, Now widens the row";
 }
 
 TEST_F(CalendarTest, TwoDateTimeButtonsSitTogetherAtTheRight)
@@ -942,11 +1053,35 @@ TEST_F(CalendarTest, TwoDateTimeButtonsSitTogetherAtTheRight)
 TEST_F(CalendarTest, AWideButtonRowLeavesTheDaysAndTheClockApart)
 {
     calendar->SetKind(ckDateTime);
+    calendar->SetDateButtons(0);
+    auto keys = std::make_unique<TStringList>();
+    auto texts = std::make_unique<TStringList>();
+    keys->Add("Today");
+    texts->Add("Go to the current day");
+    SetResourceStringsLocalizer(std::move(keys), std::move(texts), TcxLocalizerLookupMode::ByText);
+    const auto restore = qScopeGuard([] { ClearResourceStringsLocalizer(); });
+    calendar->ResourceStringsChanged();
+    const int narrowWidth = calendar->Width(), narrowDaysLeft = calendar->DayCellRect(0, 0).Left;
+    const int narrowClockRight = calendar->Clock()->BoundsRect().Right;
+    const int narrowMiddle = calendar->Clock()->BoundsRect().Left - calendar->DayCellRect(6, 0).Right;
     calendar->SetDateButtons(DateButtonBit(btnToday) | DateButtonBit(btnNow) | DateButtonBit(btnClear));
+    {
+        // Half the extra width lies between the days and the clock, a quarter on either side.
+        const int extra = calendar->Width() - narrowWidth;
+        ASSERT_GT(extra, 8);
+        const int leftShift = calendar->DayCellRect(0, 0).Left - narrowDaysLeft;
+        const int rightShift = (calendar->Width() - calendar->Clock()->BoundsRect().Right) - (narrowWidth - narrowClockRight);
+        const int middle = calendar->Clock()->BoundsRect().Left - calendar->DayCellRect(6, 0).Right - narrowMiddle;
+        EXPECT_NEAR(leftShift, extra / 4, 1);
+        EXPECT_NEAR(rightShift, extra / 4, 1);
+        EXPECT_NEAR(middle, extra / 2, 2);
+    }
     const TRect clock = calendar->Clock()->BoundsRect();
     const TRect edit = calendar->TimeEdit()->BoundsRect();
     const int daysRight = calendar->DayCellRect(6, 0).Right;
     EXPECT_GT(clock.Left, daysRight);
+    // A column between the days and the clock, besides the clock's own margins.
+    EXPECT_GT(narrowMiddle, 2 * calendar->ColumnWidth());
     EXPECT_GT(edit.Left, daysRight);
     EXPECT_LE(clock.Right, calendar->Width());
     EXPECT_LE(edit.Right, calendar->Width());
@@ -961,6 +1096,7 @@ TEST_F(CalendarTest, DateTimeLayoutSettlesInOnePass)
     const int before = calendar->LayoutCount();
     calendar->SetFont(font);
     EXPECT_EQ(calendar->LayoutCount(), before + 1);
+    EXPECT_EQ(calendar->TimeEdit()->Style().Font().Size(), font.Size()) << "the time edit is measured in the font";
     const int width = calendar->Width(), height = calendar->Height(), face = calendar->ClockFaceSize();
     EXPECT_GT(face, 0);
     calendar->RecalculateLayout();
@@ -1037,6 +1173,11 @@ TEST_F(CalendarTest, ALinePartsTheDaysFromTheButtons)
 // of them, so a press there turns no month.
 TEST_F(CalendarTest, AFlatCalendarsArrowsReachItsEdge)
 {
+    // The arrows move with the style at once, the month shown unchanged.
+    calendar->SetFlatStyle(true);
+    const TRect flatArrow = calendar->ArrowRect(0);
+    calendar->SetFlatStyle(false);
+    EXPECT_NE(calendar->ArrowRect(0), flatArrow);
     calendar->LookAndFeel().SetKind(lfStandard);
     ShowForm();
     for (bool flat : {true, false}) {
@@ -1115,8 +1256,10 @@ TEST_F(CalendarTest, TheDateTimeHeaderFrameAndTheRaisedButtonStrip)
         return image.copy(0, calendar->Height() - 1, calendar->Width(), 1);
     };
     const QImage flat = bottomRow();
+    EXPECT_EQ(flat.pixel(1, 0), ColorToQRgb(clYellow)) << "a flat strip has no raised edge";
     calendar->SetFlatStyle(false);
     EXPECT_NE(bottomRow(), flat);
+    EXPECT_NE(bottomRow().pixel(1, 0), ColorToQRgb(clYellow));
 }
 
 // The time edit of a date-and-time calendar shows the calendar's time with the format and hour

@@ -185,6 +185,18 @@ TEST_F(CurrencyEditTest, ValueReadsTheTypedAmountAndAStoredText)
     EXPECT_DOUBLE_EQ(edit->Value(), 0.0);
 }
 
+// Enter stores a typed amount without leaving the editor.
+TEST_F(CurrencyEditTest, EnterStoresTheTypedAmount)
+{
+    edit->SetEditValue(Variant(5.0));
+    Focus(Inner());
+    QTest::keyClick(Inner(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(Inner(), "12.5");
+    QTest::keyClick(Inner(), Qt::Key_Return);
+    EXPECT_TRUE(Inner()->hasFocus());
+    EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), 12.5);
+}
+
 // A setting the program changes while an amount is typed leaves the typed text, which leaving
 // stores; unfocused, a change shows at once.
 TEST_F(CurrencyEditTest, ASettingChangedWhileTypingKeepsTheTypedAmount)
@@ -284,6 +296,14 @@ TEST_F(CurrencyEditTest, PasteOverTheDecimalLimitIsRefused)
             EXPECT_EQ(Inner()->text(), c.shown) << (keys ? "Ctrl+V of " : "PasteText of ") << c.clip;
         }
     }
+    // An edit format of its own sets what may be edited: the limit no longer refuses the paste.
+    edit->Properties().SetEditFormat(QStringLiteral("0.0000"));
+    Focus(Inner());
+    edit->SetEditValue(Variant(5.0));
+    edit->SelectRange(0, int(Inner()->text().size()));
+    edit->PasteText(QStringLiteral("1.239"));
+    EXPECT_EQ(Inner()->text(), QStringLiteral("1.239"));
+    edit->Properties().SetEditFormat(QString());
     // A read-only editor takes no paste.
     edit->Properties().SetReadOnly(true);
     QGuiApplication::clipboard()->setText(QStringLiteral("7"));
@@ -420,3 +440,25 @@ TEST_F(CurrencyEditTest, AMaximumAloneClampsOnlyFromAbove)
 }
 
 }  // namespace
+
+// Passing through the editor shows the amount to at most the decimals that may be typed, but keeps
+// and reads the stored amount unless the user changes it.
+TEST_F(CurrencyEditTest, PassingThroughKeepsTheStoredAmountsDecimals)
+{
+    edit->SetEditValue(Variant(1.23456));
+    Focus(Inner());
+    EXPECT_EQ(Inner()->text(), QStringLiteral("1.23"));
+    EXPECT_FALSE(edit->ModifiedAfterEnter());
+    EXPECT_DOUBLE_EQ(edit->Value(), 1.23456);
+    Focus(next);
+    EXPECT_DOUBLE_EQ(edit->Value(), 1.23456);
+    EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), 1.23456);
+
+    Focus(Inner());
+    QTest::keyClick(Inner(), Qt::Key_End);
+    QTest::keyClick(Inner(), Qt::Key_Backspace);
+    QTest::keyClicks(Inner(), "4");
+    EXPECT_DOUBLE_EQ(edit->Value(), 1.24) << "a typed change reads as typed";
+    Focus(next);
+    EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), 1.24);
+}

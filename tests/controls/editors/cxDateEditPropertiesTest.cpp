@@ -1,3 +1,5 @@
+#include "TextEditorsTestSupport.h"
+
 #include "controls/editors/cxDateEditProperties.h"
 
 #include "controls/data/cxFormats.h"
@@ -450,3 +452,17 @@ TEST(TimeFormatOfDateFormat, FollowsTheSmallestPartAndTheHourClockOfTheFormat)
 }
 
 }  // namespace
+
+// Week numbers of a shared repository item reach the hosts that read it, once per change.
+TEST(DateEditSharedItem, WeekNumbersReachTheItemsHosts)
+{
+    texteditorstest::CountingItemHost host;
+    texteditorstest::ItemOf<TcxDateEditProperties> item;
+    item.AddListener(&host);
+    TcxDateEditProperties& shared = item.Shared();
+    shared.SetWeekNumbers(!shared.WeekNumbers());
+    EXPECT_EQ(host.changes, 1);
+    shared.SetWeekNumbers(shared.WeekNumbers());
+    EXPECT_EQ(host.changes, 1);
+    item.RemoveListener(&host);
+}

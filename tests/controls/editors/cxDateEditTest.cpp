@@ -94,6 +94,17 @@ TEST_F(DateEditTest, TypedAndSmartTypedDatesAreStored)
 
 // A date-only editor keeps the time of day of its value when the user types a day alone; without
 // SaveTime the day is stored at midnight.
+// Turning ShowTime off hides the time of an unfocused date at once.
+TEST_F(DateEditTest, ShowTimeChangesTheShownTextAtOnce)
+{
+    edit->SetDate(EncodeDate(2020, 5, 5) + kHalfPastTen);
+    edit->Properties().SetShowTime(true);
+    const QString withTime = edit->Text();
+    edit->Properties().SetShowTime(false);
+    EXPECT_NE(edit->Text(), withTime);
+    EXPECT_FALSE(edit->Text().contains(QStringLiteral("10:30"))) << edit->Text().toStdString();
+}
+
 TEST_F(DateEditTest, TypingADayKeepsTheTimeOnlyWithSaveTime)
 {
     for (bool saveTime : {true, false}) {
@@ -104,6 +115,12 @@ TEST_F(DateEditTest, TypingADayKeepsTheTimeOnlyWithSaveTime)
         EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2020, 5, 8) + (saveTime ? kHalfPastTen : 0.0))
             << "save time " << saveTime;
     }
+    // SaveTime turned off after a time was remembered: a typed day takes no time.
+    edit->Properties().SetSaveTime(true);
+    edit->SetDate(EncodeDate(2020, 5, 5) + kHalfPastTen);
+    edit->Properties().SetSaveTime(false);
+    TypeAndLeave(QStringLiteral("09/05/2020"));
+    EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2020, 5, 9));
     // A date given with a time of its own replaces the remembered one.
     edit->Properties().SetSaveTime(true);
     edit->SetDate(EncodeDate(2020, 5, 5) + EncodeTime(18, 0, 0, 0));
@@ -898,5 +915,30 @@ TEST_F(DateEditTest, EnterPressesTheFocusedButtonOfTheCalendar)
         ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->IsPopupOpen(); }));
         EXPECT_EQ(edit->CloseReason(), pcrAccept);
         EXPECT_DOUBLE_EQ(edit->Date(), c.expected);
+    }
+}
+
+// A date and time typed whole into a date-and-time editor is stored, whatever the input kind; the
+// time is checked against the kind's own expression, not a date-only one.
+TEST_F(DateEditTest, ADateAndTimeTypedWholeIsStoredForEachInputKind)
+{
+    struct Case {
+        TcxInputKind kind;
+        const char* typed;
+    };
+    const std::vector<Case> cases = {
+        {ikMask, "050320241030"},
+        {ikMask, "05/03/2024 10:30:00"},
+        {ikRegExpr, "05/03/2024 10:30:00"},
+        {ikStandard, "05/03/2024 10:30"},
+        {ikStandard, "05/03/2024 10:30:00"},
+    };
+    edit->Properties().SetKind(ckDateTime);
+    for (const Case& c : cases) {
+        edit->Properties().SetInputKind(c.kind);
+        edit->SetEditValue(Variant::Null());
+        TypeAndLeave(QString::fromLatin1(c.typed));
+        EXPECT_EQ(Shown(), QStringLiteral("05/03/2024 10:30:00")) << c.typed;
+        EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2024, 3, 5) + kHalfPastTen) << c.typed;
     }
 }

@@ -240,23 +240,27 @@ TEST(EditorFilterHelpers, EachUnitRegistersItsHelperUntilItsFinalization)
         TUnitInitialization (*unit)();
         TcxCustomEditPropertiesClass properties;
         TcxCustomFilterEditHelperClass helper;
+        const char* description;  // in the repository's list
     };
     const std::vector<Case> cases = {
-        {"memo", cxMemoUnit, TcxMemoProperties::StaticClass(), TcxFilterMemoHelper::StaticClass()},
+        {"memo", cxMemoUnit, TcxMemoProperties::StaticClass(), TcxFilterMemoHelper::StaticClass(), "Memo"},
         {"hyperlink", cxHyperLinkEditUnit, TcxHyperLinkEditProperties::StaticClass(),
-         TcxFilterHyperLinkEditHelper::StaticClass()},
+         TcxFilterHyperLinkEditHelper::StaticClass(), "HyperLink"},
         {"currency", cxCurrencyEditUnit, TcxCurrencyEditProperties::StaticClass(),
-         TcxFilterCurrencyEditHelper::StaticClass()},
-        {"calc", cxCalcEditUnit, TcxCalcEditProperties::StaticClass(), TcxFilterCalcEditHelper::StaticClass()},
+         TcxFilterCurrencyEditHelper::StaticClass(), "CurrencyEdit"},
+        {"calc", cxCalcEditUnit, TcxCalcEditProperties::StaticClass(), TcxFilterCalcEditHelper::StaticClass(),
+         "CalcEdit"},
         {"image combo", cxImageComboBoxUnit, TcxImageComboBoxProperties::StaticClass(),
-         TcxFilterImageComboBoxHelper::StaticClass()},
+         TcxFilterImageComboBoxHelper::StaticClass(), "ImageComboBox"},
     };
     for (const Case& c : cases) {
         {
             TUnitInitList unit({c.unit()});
             unit.InitializeAll();
             EXPECT_EQ(FilterEditsControllerInstance().FindHelper(c.properties), c.helper) << c.name;
-            EXPECT_GE(EditPropertiesClassRegistry().IndexOfClass(c.properties), 0) << c.name;
+            const int index = EditPropertiesClassRegistry().IndexOfClass(c.properties);
+            ASSERT_GE(index, 0) << c.name;
+            EXPECT_EQ(EditPropertiesClassRegistry().GetDescription(index), QString::fromLatin1(c.description));
         }
         EXPECT_TRUE(!FilterEditsControllerIfAny() || !FilterEditsControllerIfAny()->FindHelper(c.properties))
             << c.name;

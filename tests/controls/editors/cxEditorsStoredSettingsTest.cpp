@@ -108,14 +108,16 @@ TEST(EditorsStoredSettingsTest, EachEditorsOwnSettingsAreStoredReadBackAndAssign
         });
 
     ExpectSettingsStoredAndAssigned<TcxCalcEditProperties>(
-        "calc edit", {"QuickClose", "ScientificFormat", "UseThousandSeparator", "Precision"},
+        "calc edit", {"BeepOnError", "QuickClose", "ScientificFormat", "UseThousandSeparator", "Precision"},
         [](TcxCalcEditProperties& p) {
+            p.SetBeepOnError(false);  // on by default for a calculator
             p.SetQuickClose(true);
             p.SetScientificFormat(true);
             p.SetUseThousandSeparator(true);
             p.SetPrecision(8);
         },
         [](const TcxCalcEditProperties& p) {
+            EXPECT_FALSE(p.BeepOnError());
             EXPECT_TRUE(p.QuickClose());
             EXPECT_TRUE(p.ScientificFormat());
             EXPECT_TRUE(p.UseThousandSeparator());

@@ -608,3 +608,22 @@ TEST_F(HyperLinkCellPaintTest, AHostPaintsTheValueUnderlinedInTheLinkColour)
 }
 
 }  // namespace
+
+// The start key and the prefix rule of a shared repository item reach the hosts that read them,
+// once per change and not when set to what they were.
+TEST(HyperLinkEditSharedItem, StartKeyAndPrefixRuleReachTheItemsHosts)
+{
+    texteditorstest::CountingItemHost host;
+    texteditorstest::ItemOf<TcxHyperLinkEditProperties> item;
+    item.AddListener(&host);
+    TcxHyperLinkEditProperties& shared = item.Shared();
+    shared.SetStartKey(shared.StartKey() + 1);
+    EXPECT_EQ(host.changes, 1);
+    shared.SetUsePrefix(shared.UsePrefix() == TcxHyperLinkEditUsePrefix::upAlways ? TcxHyperLinkEditUsePrefix::upNever
+                                                                                 : TcxHyperLinkEditUsePrefix::upAlways);
+    EXPECT_EQ(host.changes, 2);
+    shared.SetStartKey(shared.StartKey());
+    shared.SetUsePrefix(shared.UsePrefix());
+    EXPECT_EQ(host.changes, 2);
+    item.RemoveListener(&host);
+}

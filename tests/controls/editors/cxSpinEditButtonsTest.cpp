@@ -116,6 +116,16 @@ INSTANTIATE_TEST_SUITE_P(States, SpinThemeTest, ::testing::ValuesIn(kSpinThemeCa
 
 // Themed, the column's halves are split by a line of the background across, and the buttons side
 // by side on the right by one down between them.
+// Side by side, the themed buttons are drawn as the spin theme's sideways halves.
+TEST(SpinTheme, SideBySideButtonsAskForTheSidewaysParts)
+{
+    std::vector<RecordingThemeBackend::Call> calls;
+    SpinView view(std::make_unique<RecordingThemeBackend>(&calls));
+    view.properties.SetSpinButtonsPosition(sbpHorzRight);
+    view.Paint({5, 10});
+    EXPECT_EQ(DrawnParts(calls, "Spin"), (Parts{{4, 1}, {3, 1}}));
+}
+
 TEST(SpinTheme, ThemedHalvesAreSplitByALineOfTheBackground)
 {
     for (const TcxSpinEditButtonsPosition position : {sbpVert, sbpHorzRight}) {
@@ -147,12 +157,56 @@ TEST(SpinTheme, ThemedHalvesAreSplitByALineOfTheBackground)
             for (int y = half.Top; y < half.Bottom; ++y)
                 for (int x = half.Left; x < half.Right; ++x) onButtons += view.image.pixel(x, y) == background;
         EXPECT_EQ(onButtons, 0);
+        // A host keeping a copy of the cell keeps the line.
+        TcxSpinEditViewInfo copy;
+        copy.CopyFrom(view.viewInfo);
+        EXPECT_EQ(copy.SeparatorFrom, view.viewInfo.SeparatorFrom);
+        EXPECT_EQ(copy.SeparatorTo, view.viewInfo.SeparatorTo);
         // A host placing the cell elsewhere moves the line with the buttons.
         view.viewInfo.MoveBy(7, 3);
         const TPoint from = position == sbpVert ? TPoint{up.Left, up.Bottom} : TPoint{down.Right, down.Top};
         const TPoint to = position == sbpVert ? TPoint{up.Right, up.Bottom} : TPoint{down.Right, down.Bottom};
         EXPECT_EQ(view.viewInfo.SeparatorFrom, (TPoint{from.X + 7, from.Y + 3}));
         EXPECT_EQ(view.viewInfo.SeparatorTo, (TPoint{to.X + 7, to.Y + 3}));
+    }
+}
+
+// Split between the edges, each side's outer button is marked as the edge one (its outer border
+// is drawn): the down buttons on the left, the up buttons on the right.
+TEST(SpinLayout, LeftAndRightButtonsMarkTheirOwnEdges)
+{
+    SpinView view(nullptr, false);
+    view.properties.SetSpinButtonsPosition(sbpHorzLeftRight);
+    view.properties.SetShowFastButtons(true);
+    view.Paint({-1, -1});
+    ASSERT_EQ(view.viewInfo.ButtonCount(), 4);
+    const bool onTheLeft[] = {true, false, true, false};  // down, up, fast down, fast up
+    for (int i = 0; i < 4; ++i) {
+        const TcxEditButtonViewInfo& button = view.viewInfo.Button(i);
+        EXPECT_EQ(button.Bounds.Left + button.Bounds.Right < view.image.width(), onTheLeft[i]) << i;
+        EXPECT_EQ(button.LeftAlignment, onTheLeft[i]) << i;
+    }
+    EXPECT_TRUE(view.viewInfo.Button(2).Leftmost);
+    EXPECT_TRUE(view.viewInfo.Button(3).Rightmost);
+    EXPECT_FALSE(view.viewInfo.Button(0).Leftmost);
+    EXPECT_FALSE(view.viewInfo.Button(1).Rightmost);
+}
+
+// The step buttons are text buttons showing their arrows: a large font widens them to fit.
+TEST(SpinLayout, ALargeFontWidensTheButtonsToTheirArrows)
+{
+    for (const bool fast : {false, true}) {
+        SCOPED_TRACE(fast);
+        SpinView small(nullptr, false);
+        small.properties.SetShowFastButtons(fast);
+        small.Paint({-1, -1});
+        SpinView large(nullptr, false);
+        large.properties.SetShowFastButtons(fast);
+        large.canvas->Font().SetSize(40);
+        large.Style().Font().SetSize(40);
+        large.Paint({-1, -1});
+        const int last = large.viewInfo.ButtonCount() - 1;
+        EXPECT_GT(large.viewInfo.Button(last).Bounds.Width(), small.viewInfo.Button(last).Bounds.Width());
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QScopeGuard>
 
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -651,6 +652,24 @@ TEST_F(SpinEditTest, ValueTypeFollowsTheDataUntilItIsSet)
 
 // Typing: digits and signs only; a float editor takes ',' and '.' as the decimal separator; a
 // typed value beyond the bounds is clamped when the editor is left.
+// A new place for the buttons shows at once.
+TEST_F(SpinEditTest, ANewButtonPositionShowsAtOnce)
+{
+    edit->EnsureViewInfoReady();
+    const TRect up = edit->EditViewInfo().Button(1).Bounds;
+    edit->Properties().SetSpinButtonsPosition(sbpHorzRight);
+    edit->EnsureViewInfoReady();
+    EXPECT_NE(edit->EditViewInfo().Button(1).Bounds, up);
+}
+
+TEST_F(SpinEditTest, ANewEditorHoldsZero)
+{
+    auto* fresh = CreateHeld<TcxSpinEdit>(form.get());
+    EXPECT_FALSE(fresh->EditValue().IsNull());
+    EXPECT_EQ(fresh->EditValue().ToInt64(), 0);
+    EXPECT_EQ(fresh->Text(), QStringLiteral("0"));
+}
+
 TEST_F(SpinEditTest, TypingIsFilteredAndClampedOnExit)
 {
     Bounds(0, 100);
@@ -870,3 +889,50 @@ TEST_F(SpinEditTest, OnGetValueReadsTextsThatAreNoNumbers)
 }
 
 }  // namespace
+
+// Every stepping and typing setting of a shared repository item reaches the hosts that read it,
+// once per change and not when it is set to what it was.
+TEST_F(SpinEditTest, EachSteppingSettingOfASharedItemReachesItsHosts)
+{
+    texteditorstest::CountingItemHost host;
+    texteditorstest::ItemOf<TcxSpinEditProperties> item;
+    item.AddListener(&host);
+    TcxSpinEditProperties& shared = item.Shared();
+    struct Case {
+        const char* name;
+        std::function<void(TcxSpinEditProperties&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"CanEdit", [](TcxSpinEditProperties& p) { p.SetCanEdit(!p.CanEdit()); }},
+        {"Circular", [](TcxSpinEditProperties& p) { p.SetCircular(!p.Circular()); }},
+        {"ExceptionOnInvalidInput",
+         [](TcxSpinEditProperties& p) { p.SetExceptionOnInvalidInput(!p.ExceptionOnInvalidInput()); }},
+        {"Increment", [](TcxSpinEditProperties& p) { p.SetIncrement(p.Increment() + 2); }},
+        {"UseCtrlIncrement", [](TcxSpinEditProperties& p) { p.SetUseCtrlIncrement(!p.UseCtrlIncrement()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.changes = 0;
+        c.change(shared);
+        EXPECT_EQ(host.changes, 1);
+    }
+    host.changes = 0;
+    shared.SetCircular(shared.Circular());
+    shared.SetIncrement(shared.Increment());
+    EXPECT_EQ(host.changes, 0);
+    item.RemoveListener(&host);
+}
+
+// A number left outside the range by a range narrowed after it was set, or typed past it, reads
+// through Value() as the bound it passed, while the stored number stays until it is edited.
+TEST_F(SpinEditTest, ValueReadsANumberOutsideTheRangeAsTheBoundItPassed)
+{
+    edit->SetValue(Variant(80));
+    Bounds(0, 50);
+    EXPECT_EQ(edit->EditValue().ToInt64(), 80);
+    EXPECT_EQ(edit->Value().ToInt64(), 50);
+    Focus(Inner());
+    QTest::keyClick(Inner(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(Inner(), "-7");
+    EXPECT_EQ(edit->Value().ToInt64(), 0);
+}

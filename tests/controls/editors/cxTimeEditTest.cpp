@@ -365,6 +365,14 @@ TEST_F(TimeEditTest, StepsPastMidnightWrapOnlyWhenCircular)
     QTest::keyClick(Inner(), Qt::Key_Up);
     EXPECT_EQ(Shown(), QStringLiteral("23:59:30"));
     Focus(next);
+    // The last second of the day is as far as a step goes.
+    edit->SetEditValue(Variant::FromDateTime(day + At(23, 59, 59)));
+    CaretAt(6);
+    QTest::keyClick(Inner(), Qt::Key_Up);
+    EXPECT_EQ(Shown(), QStringLiteral("23:59:59"));
+    Focus(next);
+    EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), day + At(23, 59, 59));
+    edit->SetEditValue(Variant::FromDateTime(day + At(23, 59, 30)));
 
     edit->Properties().SetCircular(true);
     CaretAt(3);
