@@ -448,10 +448,12 @@ TEST_F(ImageComboBoxTest, TheListDrawsEachItemsImageAndLargeImagesWinThere)
     auto small = ImageComboImages({clRed, clLime, clBlue, clYellow});
     TcxImageComboBoxProperties& p = combo->Properties();
     p.SetImages(small.get());
-    // Items added now get their own index as their image.
+    // Items added now get their own index as their image, while the list has an image for it.
     p.SetItems({});
-    for (int i = 1; i <= 4; ++i) p.AddItem(QStringLiteral("Item %1").arg(i), Variant(i));
+    for (int i = 1; i <= 5; ++i) p.AddItem(QStringLiteral("Item %1").arg(i), Variant(i));
     EXPECT_EQ(p.Items()[3].ImageIndex, 3);
+    EXPECT_EQ(p.Items()[4].ImageIndex, -1);
+    p.SetItems(std::vector<TcxImageComboBoxItem>(p.Items().begin(), p.Items().begin() + 4));
     combo->SetEditValue(Variant(1));
     dropdowntest::OpenDropDownByF4(*combo);
     TControl& list = *combo->ListBox();

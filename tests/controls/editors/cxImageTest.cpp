@@ -227,6 +227,23 @@ TEST_F(ImageEditorTest, AnImageFromAnotherProgramPastesAndNothingPastesIntoARead
     EXPECT_FALSE(target->EditValue().IsNull());
 }
 
+// An editor set to no class of its own takes a pasted image as a bitmap.
+TEST_F(ImageEditorTest, AnEditorOfNoClassPastesABitmap)
+{
+    PropertiesOf(target).SetGraphicClass(nullptr);
+    auto* data = new QMimeData;
+    data->setImageData(ImageEditorSample(5, 5));
+    QGuiApplication::clipboard()->setMimeData(data);
+    Focus(target);
+    QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+    QByteArray pasted;
+    ASSERT_TRUE(PictureBytesOfValue(target->EditValue(), pasted));
+    TcxPicture check;
+    ASSERT_TRUE(check.LoadFromBytes(pasted, GraphicClassOfKind(TcxGraphicKind::Bitmap)));
+    EXPECT_EQ(check.GraphicClass(), GraphicClassOfKind(TcxGraphicKind::Bitmap));
+    EXPECT_EQ(check.Size(), (TSize{5, 5}));
+}
+
 // A read-only editor keeps its picture whether the user's keys or the program cut, delete or paste.
 TEST_F(ImageEditorTest, AReadOnlyEditorKeepsItsPicture)
 {
@@ -497,6 +514,14 @@ TEST_F(ImageEditorTest, LoadAndSaveDialogsOfferTheClassAndApplyTheChosenFile)
     QFile written(saved);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), png);
+
+    // A custom filter replaces the class's in both dialogs.
+    PropertiesOf(target).SetCustomFilter(QStringLiteral("Pump pictures (*.png)"));
+    for (QFileDialog* dialog : {target->ExecuteLoadDialog(), target->ExecuteSaveDialog()}) {
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("Pump pictures (*.png)")});
+        dialog->reject();
+    }
 
     PropertiesOf(source).SetReadOnly(true);
     EXPECT_EQ(source->ExecuteLoadDialog(), nullptr);

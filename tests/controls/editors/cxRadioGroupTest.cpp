@@ -635,6 +635,14 @@ TEST_F(RadioGroupTest, ItemIndexAndValues)
     group->Properties().SetDefaultValue(Variant(QStringLiteral("Gas")));
     group->SetItemIndex(-1);
     EXPECT_EQ(group->ItemIndex(), 3);
+    // A default of another type is another default: only the number checks the item of that number.
+    for (int i = 0; i < 5; ++i) group->Properties().Items().Item(i)->SetValue(Variant(i + 1));
+    group->Properties().SetDefaultValue(Variant(QStringLiteral("3")));
+    group->SetItemIndex(-1);
+    EXPECT_EQ(group->ItemIndex(), -1);
+    group->Properties().SetDefaultValue(Variant(3));
+    group->SetItemIndex(-1);
+    EXPECT_EQ(group->ItemIndex(), 2);
 }
 
 struct ItemsChange {
@@ -734,6 +742,35 @@ TEST_F(RadioGroupTest, AKeyboardEntryChecksOnlyOutsideAHost)
     }
 }
 
+// In a host's cell, where entering checks nothing, a button is checked by the release of Space or
+// of a press on it; a press dragged off the button checks nothing.
+TEST_F(RadioGroupTest, ACellsButtonIsCheckedOnTheReleaseOverIt)
+{
+    auto cell = CreateHeld<TcxRadioGroup>(form.get(), true);
+    cell->SetBounds(10, 130, 240, 60);
+    for (const char* name : {"Diesel", "Super", "Premium"}) cell->Properties().Items().Add(name);
+    cell->Show();
+    QApplication::processEvents();
+    TcxRadioButton* first = cell->Buttons(0);
+    const QPoint on(8, first->Height() / 2), off(first->Width() + 200, first->Height() / 2);
+    QTest::mousePress(first, Qt::LeftButton, {}, on);
+    ASSERT_EQ(cell->ItemIndex(), -1);
+    QMouseEvent move(QEvent::MouseMove, QPointF(off), first->mapToGlobal(QPointF(off)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(first, &move);
+    QTest::mouseRelease(first, Qt::LeftButton, {}, off);
+    EXPECT_EQ(cell->ItemIndex(), -1) << "released off the button";
+    cell->Buttons(1)->SetFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(cell->Buttons(1)->Focused());
+    ASSERT_EQ(cell->ItemIndex(), -1);
+    QTest::keyPress(cell->Buttons(1), Qt::Key_Space);
+    EXPECT_EQ(cell->ItemIndex(), -1) << "the press only shows the button pressed";
+    QTest::keyRelease(cell->Buttons(1), Qt::Key_Space);
+    EXPECT_EQ(cell->ItemIndex(), 1);
+    EXPECT_EQ(cell->EditValue(), Variant(QStringLiteral("Super")));
+}
+
 TEST_F(RadioGroupTest, ReadOnlyRefusesChecks)
 {
     group->Properties().SetReadOnly(true);
@@ -780,6 +817,22 @@ TEST_F(ButtonFormTest, SiblingRadioButtonsCheckOneAtATime)
                      Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(b, &move);
     EXPECT_EQ(b->VisualState(), cxbsHot);
+}
+
+// A button under the mouse, disabled, shows disabled at once; enabled again it is no longer hot.
+TEST_F(ButtonFormTest, DisablingARadioButtonDropsItsHotLook)
+{
+    auto b = CreateHeld<TcxRadioButton>(form.get());
+    b->SetBounds(10, 40, 100, 20);
+    QTest::mouseMove(b, QPoint(5, 10));
+    QMouseEvent move(QEvent::MouseMove, QPointF(5, 10), b->mapToGlobal(QPointF(5, 10)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(b, &move);
+    ASSERT_EQ(b->VisualState(), cxbsHot);
+    b->SetEnabled(false);
+    EXPECT_EQ(b->VisualState(), cxbsDisabled);
+    b->SetEnabled(true);
+    EXPECT_EQ(b->VisualState(), cxbsNormal);
 }
 
 // A held Space shows the button pressed wherever the mouse is; the release or leaving lets it go.
