@@ -325,6 +325,24 @@ TEST(BlobEditCellTest, AMovedCellPaintsAsOneCalculatedInItsPlace)
     }
 }
 
+// An editor repainting what changed since its last calculation repaints a blob whose shown text
+// changed, and nothing when it did not.
+TEST(BlobEditCellTest, AChangedTextIsRepainted)
+{
+    edittest::EditUnits units;
+    TcxBlobEditProperties properties(nullptr);
+    properties.SetBlobEditKind(bekMemo);
+    properties.SetBlobPaintStyle(TcxBlobPaintStyle::bpsText);
+    TcxEditStyle editStyle(nullptr, true);
+    TForm window;
+    const TRect cell{0, 0, 60, 24};
+    const auto before = hostcelltest::CalculateCell(properties, editStyle, Variant(QStringLiteral("Tank 3")), cell);
+    for (const auto& [text, changed] : {std::pair{"Tank 3", false}, {"Tank 4", true}}) {
+        const auto after = hostcelltest::CalculateCell(properties, editStyle, Variant(QString::fromLatin1(text)), cell);
+        EXPECT_EQ(after->RepaintChangesInRect(&window, after->ClientRect, before.get()), changed) << text;
+    }
+}
+
 // A host's focused blob cell draws no focus rectangle of its own: the host shows the focus.
 TEST(BlobEditCellTest, AFocusedCellDrawsNoFocusRectangle)
 {

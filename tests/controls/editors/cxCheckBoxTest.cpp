@@ -555,6 +555,31 @@ TEST_F(CheckBoxCellPaintTest, TheChangedRegionHoldsTheCheckWhenItsLookChanged)
     }
 }
 
+// An editor repainting what changed since its last calculation repaints its check when the check's
+// look changed.
+TEST_F(CheckBoxCellPaintTest, AnEditorRepaintsTheCheckWhenItsLookChanged)
+{
+    TForm window;
+    Style().SetBorderStyle(ebsSingle);
+    PaintCell(Variant(false));
+    const std::unique_ptr<TcxCustomCheckBoxViewInfo> before = std::move(viewInfo);
+    const struct {
+        const char* name;
+        Variant value;
+        TcxEditBorderStyle border;
+        bool changed;
+    } cases[] = {
+        {"nothing", Variant(false), ebsSingle, false},
+        {"the state", Variant(true), ebsSingle, true},
+        {"the border", Variant(false), ebs3D, true},
+    };
+    for (const auto& c : cases) {
+        Style().SetBorderStyle(c.border);
+        PaintCell(c.value);
+        EXPECT_EQ(viewInfo->RepaintChangesInRect(&window, viewInfo->ClientRect, before.get()), c.changed) << c.name;
+    }
+}
+
 // A host sizing a check column: the check, its own or a strip's cell, with two pixels on each side.
 TEST_F(CheckBoxCellPaintTest, ACellsContentIsTheCheckWithTwoPixelsAround)
 {
