@@ -260,6 +260,10 @@ TEST_F(RadioGroupPropertiesTest, ItemIndexOfValue)
     QString text;
     props->DisplayTextOfValue(Variant(99), text, true);
     EXPECT_EQ(text, "none");
+    // Values are the same to a host when they check the same item (or none).
+    EXPECT_TRUE(props->ValuesAreEqual(Variant(99), Variant(QStringLiteral("Gas"))));
+    EXPECT_FALSE(props->ValuesAreEqual(Variant(10), Variant(QStringLiteral("Super"))));
+    EXPECT_FALSE(props->ValuesAreEqual(Variant(10), Variant::Null()));
 }
 
 // ---- the control ----------------------------------------------------------------------------
