@@ -1301,6 +1301,25 @@ TEST_F(CheckBoxTest, ThePropertiesCaptionBecomesTheControlsCaption)
     EXPECT_FALSE(box->Properties().CaptionAssigned());
 }
 
+// A disabled box given a text colour of its own draws its caption in it, not greyed.
+TEST_F(CheckBoxTest, ADisabledBoxDrawsItsCaptionInItsOwnTextColour)
+{
+    const auto navyInk = [this] {
+        box->Repaint();
+        const QImage painted = box->grab().toImage();
+        const TRect check = box->CheckRect();
+        int n = 0;
+        for (int y = 0; y < painted.height(); ++y)
+            for (int x = 0; x < painted.width(); ++x)
+                n += (x < check.Left || x >= check.Right) && painted.pixel(x, y) == ColorToQRgb(clNavy);
+        return n;
+    };
+    box->SetEnabled(false);
+    EXPECT_EQ(navyInk(), 0);
+    box->StyleDisabled().SetTextColor(clNavy);
+    EXPECT_GT(navyInk(), 0);
+}
+
 // The alignment puts the check as far inside the box's left edge as inside its right one, with the
 // caption 3 pixels off it on the other side; centred, the check shows no caption.
 TEST_F(CheckBoxTest, TheAlignmentPlacesTheCheckAndTheCaptionBesideIt)
