@@ -976,6 +976,31 @@ TEST_F(ButtonFormTest, AWrappedCaptionLeftOfTheGlyphKeepsSixPixelsClearOfIt)
     }
 }
 
+// A caption right of the glyph keeps five pixels clear of it.
+TEST_F(ButtonFormTest, ACaptionRightOfTheGlyphKeepsFivePixelsClearOfIt)
+{
+    auto* button = CreateHeld<TcxRadioButton>(form.get());
+    button->SetColor(clWhite);
+    button->SetBounds(10, 10, 120, 21);
+    button->Repaint();
+    const QImage bare = button->grab().toImage();
+    int glyphRight = -1;
+    for (int y = 0; y < bare.height(); ++y)
+        for (int x = 0; x < bare.width(); ++x)
+            if (bare.pixel(x, y) != ColorToQRgb(clWhite)) glyphRight = std::max(glyphRight, x);
+    ASSERT_GE(glyphRight, 0);
+    button->SetCaption(QStringLiteral("Pump stop"));
+    button->Repaint();
+    const QImage painted = button->grab().toImage();
+    int textLeft = painted.width();
+    for (int y = 0; y < painted.height(); ++y)
+        for (int x = glyphRight + 1; x < painted.width(); ++x)
+            if (qGray(painted.pixel(x, y)) < 128) textLeft = std::min(textLeft, x);
+    ASSERT_LT(textLeft, painted.width());
+    EXPECT_GE(textLeft - glyphRight - 1, 5);
+    EXPECT_LE(textLeft - glyphRight - 1, 7);
+}
+
 // Entering a button (by Tab or the accelerator) checks it and clicks once.
 TEST_F(ButtonFormTest, EnteringARadioButtonChecksItAndClicksOnce)
 {
