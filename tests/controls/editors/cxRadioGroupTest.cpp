@@ -480,7 +480,16 @@ TEST_F(ButtonFormTest, AFocusedRadioButtonFramesItsCaption)
     b->SetChecked(false);
     a->Repaint();
     b->Repaint();
-    EXPECT_NE(a->grab().toImage(), b->grab().toImage());
+    const QImage unfocused = a->grab().toImage(), focused = b->grab().toImage();
+    EXPECT_NE(unfocused, focused);
+    // The frame reaches past the caption's last ink.
+    int inkRight = -1, frameRight = -1;
+    for (int y = 0; y < unfocused.height(); ++y)
+        for (int x = 0; x < unfocused.width(); ++x) {
+            if (qGray(unfocused.pixel(x, y)) < 128) inkRight = std::max(inkRight, x);
+            if (unfocused.pixel(x, y) != focused.pixel(x, y)) frameRight = std::max(frameRight, x);
+        }
+    EXPECT_GT(frameRight, inkRight);
 }
 
 TEST_F(RadioGroupTest, AutoSizeFollowsTheItems)
