@@ -492,6 +492,19 @@ TEST_F(ButtonFormTest, AFocusedRadioButtonFramesItsCaption)
     EXPECT_GT(frameRight, inkRight);
 }
 
+// The group's own calculation puts each button in the columns of its control.
+TEST_F(RadioGroupTest, TheCalculatedButtonsShareTheControlsColumns)
+{
+    group->Repaint();
+    const auto& info = static_cast<const TcxButtonGroupViewInfo&>(group->EditViewInfo());
+    ASSERT_EQ(int(info.GroupButtons.size()), group->ButtonCount());
+    for (int i = 0; i < group->ButtonCount(); ++i) {
+        const TRect calculated = info.GroupButtons[size_t(i)].Bounds, control = Button(i)->BoundsRect();
+        EXPECT_EQ(calculated.Left, control.Left) << i;
+        EXPECT_EQ(calculated.Right, control.Right) << i;
+    }
+}
+
 TEST_F(RadioGroupTest, AutoSizeFollowsTheItems)
 {
     group->Properties().SetColumns(1);
