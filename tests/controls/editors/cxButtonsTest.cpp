@@ -79,6 +79,11 @@ TEST(ButtonGlyphTest, StatesShowTheirCellsFromASharedCache)
         EXPECT_EQ(one.NumGlyphs(), taken) << asked;
     }
     EXPECT_EQ(colour(one.ImageForState(cxbsPressed)), clBlue);
+    // Back among the other glyph's images, those rendered into freed places keep their places.
+    EXPECT_EQ(colour(one.ImageForState(cxbsDisabled)), clGreen);
+    EXPECT_EQ(colour(one.ImageForState(cxbsNormal)), clRed);
+    EXPECT_EQ(colour(one.ImageForState(cxbsPressed)), clBlue) << "after the other images were rendered";
+    EXPECT_EQ(colour(two.ImageForState(cxbsNormal)), clRed);
     // Cells of another size go to a list of their own, whichever side differs.
     const int lists = TcxGlyphCache::Instance()->ListCount();
     for (const TSize cell : {TSize{16, 12}, TSize{12, 16}}) {  // one image each
