@@ -697,6 +697,9 @@ TEST_F(CheckBoxPropertiesTest, ValueToState)
         {"the text True is not the Boolean", Variant(QStringLiteral("True")), cbsGrayed},
     };
     for (const auto& c : cases) EXPECT_EQ(props->CheckStateOfValue(c.value), c.expected) << c.name;
+    // Values are the same to a host when they show the same state.
+    EXPECT_TRUE(props->ValuesAreEqual(Variant(1), Variant::Null()));
+    EXPECT_FALSE(props->ValuesAreEqual(Variant(true), Variant(false)));
     QString text;
     props->DisplayTextOfValue(Variant(true), text, true);
     EXPECT_EQ(text, "True");
@@ -787,7 +790,10 @@ TEST_F(CheckBoxPropertiesTest, AChangedSettingTellsTheOwnerOnce)
              p.SetNullStyle(p.NullStyle() == nssInactive ? nssUnchecked : nssInactive);
          }},
         {"DisplayGrayed", [](TcxCheckBoxProperties& p) { p.SetDisplayGrayed(p.DisplayGrayed() + "?"); }},
+        {"GlyphCount of a glyph", [](TcxCheckBoxProperties& p) { p.SetGlyphCount(p.GlyphCount() == 3 ? 4 : 3); }},
     };
+    TBitmap strip(3 * 20, 20, TPixelFormat::pf32bit);
+    props->SetGlyph(&strip);
     int changes = 0;
     props->SetOwnerChangedHandler([&](TObject*) { ++changes; });
     for (const Case& c : cases) {

@@ -233,6 +233,7 @@ TEST(EditorsStoredSettingsTest, EachEditorsOwnSettingsAreStoredReadBackAndAssign
             p.SetDefaultValue(Variant(QStringLiteral("-")));
             auto* diesel = static_cast<TcxRadioGroupItem*>(p.Items().Add(QStringLiteral("Diesel")));
             diesel->SetValue(Variant(7));
+            diesel->SetTag(1);
             auto* gas = static_cast<TcxRadioGroupItem*>(p.Items().Add(QStringLiteral("Gas")));
             gas->SetTag(3);
         },
@@ -245,6 +246,7 @@ TEST(EditorsStoredSettingsTest, EachEditorsOwnSettingsAreStoredReadBackAndAssign
             ASSERT_EQ(items.Count(), 2);
             EXPECT_EQ(items.Item(0)->Caption(), QStringLiteral("Diesel"));
             EXPECT_EQ(static_cast<TcxRadioGroupItem*>(items.Item(0))->Value().ToInt(), 7);
+            EXPECT_EQ(items.Item(0)->Tag(), 1);
             EXPECT_EQ(items.Item(1)->Caption(), QStringLiteral("Gas"));
             EXPECT_TRUE(static_cast<TcxRadioGroupItem*>(items.Item(1))->Value().IsNull());
             EXPECT_EQ(items.Item(1)->Tag(), 3);

@@ -652,6 +652,8 @@ TEST(ImagePropertiesTest, DisplayTextIsTheCaptionForAnyPicture)
     QString text;
     holder.properties.DisplayTextOfValue(Variant::Null(), text, true);
     EXPECT_TRUE(text.isEmpty());
+    holder.properties.DisplayTextOfValue(Variant(), text, true);
+    EXPECT_TRUE(text.isEmpty()) << "an unassigned value";
     holder.properties.DisplayTextOfValue(PictureBytesToValue(QByteArray("x")), text, true);
     EXPECT_EQ(text, QStringLiteral("(photo)"));
     EXPECT_EQ(holder.properties.GraphicClassFor(false), GraphicClassOfKind(TcxGraphicKind::Bitmap));

@@ -505,6 +505,17 @@ TEST_F(RadioGroupTest, TheCalculatedButtonsShareTheControlsColumns)
     }
 }
 
+// A radio button shows its parent's colour; a new group keeps the size it is given.
+TEST_F(RadioGroupTest, AButtonShowsItsParentsColourAndANewGroupKeepsItsSize)
+{
+    auto* button = CreateHeld<TcxRadioButton>(form.get());
+    form->SetColor(clYellow);
+    EXPECT_EQ(button->Color(), clYellow);
+    EXPECT_FALSE(group->AutoSize());
+    EXPECT_EQ(group->Width(), 240);
+    EXPECT_EQ(group->Height(), 110);
+}
+
 TEST_F(RadioGroupTest, AutoSizeFollowsTheItems)
 {
     group->Properties().SetColumns(1);
