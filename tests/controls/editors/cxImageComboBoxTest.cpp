@@ -90,6 +90,17 @@ TEST_F(ImageComboBoxTest, KeysMoveByItemsAndLeavingTakesTheItemsValue)
     EXPECT_EQ(Line()->text(), QStringLiteral("Two"));
 }
 
+// Enter in the closed editor takes the chosen item's value there and then, without leaving.
+TEST_F(ImageComboBoxTest, EnterTakesTheItemsValue)
+{
+    combo->SetEditValue(Variant(2));
+    QTest::keyClick(Line(), Qt::Key_Down);
+    ASSERT_EQ(combo->ItemIndex(), 2);
+    QTest::keyClick(Line(), Qt::Key_Return);
+    EXPECT_EQ(combo->EditValue().ToInt(), 3);
+    EXPECT_TRUE(combo->Focused());
+}
+
 // Items replaced under a value: the item shown follows the value to its new place, also where the
 // old place now holds another description.
 TEST_F(ImageComboBoxTest, ReplacedItemsShowTheValuesItemAtItsNewPlace)

@@ -228,6 +228,33 @@ TEST_F(RadioGroupPropertiesTest, AFilterFieldListsTheCaptionsAndGivesTheirValues
     }
 }
 
+// A host repaints its cells when told: each changed setting tells the owner once, an unchanged one
+// not at all.
+TEST_F(RadioGroupPropertiesTest, AChangedSettingTellsTheOwnerOnce)
+{
+    const struct {
+        const char* name;
+        std::function<void(TcxCustomRadioGroupProperties&)> change;
+    } cases[] = {
+        {"DefaultCaption", [](TcxCustomRadioGroupProperties& p) { p.SetDefaultCaption(p.DefaultCaption() + "?"); }},
+        {"DefaultValue", [](TcxCustomRadioGroupProperties& p) { p.SetDefaultValue(Variant(p.DefaultValue().IsNull() ? 1 : 2)); }},
+        {"Columns", [](TcxCustomRadioGroupProperties& p) { p.SetColumns(p.Columns() + 1); }},
+        {"WordWrap", [](TcxCustomRadioGroupProperties& p) { p.SetWordWrap(!p.WordWrap()); }},
+    };
+    int changes = 0;
+    props->SetOwnerChangedHandler([&](TObject*) { ++changes; });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        changes = 0;
+        c.change(*props);
+        EXPECT_EQ(changes, 1);
+    }
+    changes = 0;
+    props->SetDefaultCaption(props->DefaultCaption());
+    props->SetColumns(props->Columns());
+    EXPECT_EQ(changes, 0);
+}
+
 TEST_F(RadioGroupPropertiesTest, ItemIndexOfValue)
 {
     props->Items().Add("Diesel", Variant(10));
