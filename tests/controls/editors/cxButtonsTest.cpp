@@ -781,6 +781,32 @@ TEST_F(PushButtonTest, TheDrawParamsHandlerChoosesTheCaptionsColour)
 }
 
 // Held down, the glyph and the caption move a pixel right and down; hot or at rest they stay.
+// A caption without a glyph is centred in the button, leaning to the left rather than the right
+// (its margins are one pixel left and two right), whatever its length or the button's width.
+TEST_F(PushButtonTest, ACaptionWithoutAGlyphIsCentredLeaningLeft)
+{
+    TcxButton* button = MakeButton(10, 10);
+    for (const char* caption : {"OK", "Pump", "Cancel", "Stop all"}) {
+        button->SetCaption(QString::fromLatin1(caption));
+        for (const int width : {80, 81}) {
+            button->SetBounds(10, 10, width, 25);
+            button->Repaint();
+            const QImage shown = button->grab().toImage();
+            int inkLeft = shown.width(), inkRight = -1;
+            for (int y = 4; y < shown.height() - 4; ++y)
+                for (int x = 4; x < shown.width() - 4; ++x)
+                    if (qGray(shown.pixel(x, y)) < 96) {
+                        inkLeft = std::min(inkLeft, x);
+                        inkRight = std::max(inkRight, x);
+                    }
+            ASSERT_GE(inkRight, 0) << caption;
+            const int lean = inkLeft - (shown.width() - 1 - inkRight);
+            EXPECT_LE(lean, 0) << caption << " in " << width;
+            EXPECT_GE(lean, -3) << caption << " in " << width;
+        }
+    }
+}
+
 TEST_F(PushButtonTest, ThePressedContentMovesAPixelRightAndDown)
 {
     TcxButton* button = MakeButton(10, 10, QString());
