@@ -192,6 +192,11 @@ TEST(BlobEditPropertiesTest, NoPictureClassStreamsAsItsOwnFlag)
         TReader(stream).ReadComponent(read);
         EXPECT_EQ(read.properties.PictureGraphicClassName(), QString::fromLatin1(name)) << name;
     }
+    // A name of no known class leaves the class as it was.
+    BlobPropertiesHolder holder;
+    holder.properties.SetPictureGraphicClassName(QStringLiteral("TJPEGImage"));
+    holder.properties.SetPictureGraphicClassName(QStringLiteral("TNoSuchImage"));
+    EXPECT_EQ(holder.properties.PictureGraphicClassName(), QStringLiteral("TJPEGImage"));
 }
 
 // The size a blob editor of a paint style and kind asks for a value, stand-alone.
