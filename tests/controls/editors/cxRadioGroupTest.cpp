@@ -330,6 +330,17 @@ protected:
     }
 };
 
+// A host's cell is filled with its style's colour around the buttons.
+TEST_F(RadioGroupCellPaintTest, ACellIsFilledWithItsStylesColour)
+{
+    static_cast<TcxCustomEditStyle&>(styles.NormalStyle()).SetColor(clYellow);
+    const QImage painted = PaintCell(Variant::Null());
+    int yellow = 0;
+    for (int y = 0; y < painted.height(); ++y)
+        for (int x = 0; x < painted.width(); ++x) yellow += painted.pixel(x, y) == ColorToQRgb(clYellow);
+    EXPECT_GT(yellow, painted.width() * painted.height() / 2);
+}
+
 // A host paints every item's button, the value's item checked, each state told apart by its glyph.
 TEST_F(RadioGroupCellPaintTest, TheValuesItemShowsCheckedAndTheMouseShowsHot)
 {
