@@ -643,6 +643,8 @@ TEST_F(PushButtonTest, AFlatOrTransparentSpeedButtonShowsItsBorderAndFaceOnlyUnd
         QTest::mouseMove(speed, c.hot ? QPoint(20, 12) : QPoint(-20, -20));
         QTest::mouseMove(form.get(), c.hot ? QPoint(30, 22) : QPoint(200, 200));
         ASSERT_TRUE(testsupport::WaitUntil([&] { return speed->MouseOver() == c.hot; })) << c.name;
+        // A transparent button lets its parent paint first under it.
+        EXPECT_EQ(speed->Opaque(), !c.transparent) << c.name;
         speed->Repaint();
         const QImage painted = speed->grab().toImage();
         const QRgb inside = painted.pixel(speed->Width() / 2, speed->Height() / 2);
@@ -838,6 +840,35 @@ TEST_F(PushButtonTest, ThePressedContentMovesAPixelRightAndDown)
         QTest::mouseRelease(button, Qt::LeftButton, {}, {20, 12});
     }
     EXPECT_EQ(button->LookAndFeel().Kind(), lfUltraFlat);
+}
+
+// The program's spacing and paint style settings reach the face: a wider gap moves the glyph of a
+// centred glyph-and-caption pair left, and a caption-only style hides the glyph.
+TEST_F(PushButtonTest, SpacingAndPaintStyleSetByTheProgramChangeTheFace)
+{
+    TcxButton* button = MakeButton(10, 10, "Go");
+    TBitmap glyph(8, 8, TPixelFormat::pf32bit);
+    glyph.Canvas().Brush().SetColor(clRed);
+    glyph.Canvas().FillRect(Bounds(0, 0, 8, 8));
+    glyph.SetTransparentColor(clWhite);
+    button->Glyph().SetGlyph(&glyph);
+    const auto glyphLeft = [button] {
+        button->Repaint();
+        const QImage shown = button->grab().toImage();
+        for (int x = 0; x < shown.width(); ++x)
+            for (int y = 0; y < shown.height(); ++y)
+                if (shown.pixel(x, y) == ColorToQRgb(clRed)) return x;
+        return -1;
+    };
+    button->SetSpacing(2);
+    const int narrow = glyphLeft();
+    ASSERT_GE(narrow, 0);
+    button->SetSpacing(22);
+    EXPECT_EQ(button->Spacing(), 22);
+    EXPECT_EQ(glyphLeft(), narrow - 10);
+    button->SetPaintStyle(bpsCaption);
+    EXPECT_EQ(button->PaintStyle(), bpsCaption);
+    EXPECT_EQ(glyphLeft(), -1);
 }
 
 // The drop-down menu stays the button's when another component it follows (its action) goes; it

@@ -226,6 +226,14 @@ TEST_F(RadioGroupPropertiesTest, AFilterFieldListsTheCaptionsAndGivesTheirValues
         helper->PutFilterValue(*combo, *props, c.value);
         EXPECT_EQ(combo->ItemIndex(), c.row) << c.value.ToString().toStdString();
     }
+    // A row whose item went after the filter list was made stands for no item.
+    props->Items().Delete(2);
+    combo->SetItemIndex(2);
+    Variant value;
+    QString text;
+    helper->FilterValueAndText(*combo, *props, value, text);
+    EXPECT_TRUE(VarSameTypeAndEqual(value, Variant(0)));
+    EXPECT_EQ(text, "none");
 }
 
 // A host repaints its cells when told: each changed setting tells the owner once, an unchanged one
