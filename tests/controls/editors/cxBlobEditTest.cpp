@@ -864,6 +864,36 @@ TEST_F(BlobEditTest, APictureTakenFromThePopupIsAnnouncedOnceAndPostedWithImmedi
     QGuiApplication::clipboard()->clear();
 }
 
+// A picture pasted into the popup of an editor of no class is a bitmap, unless the editor's own
+// class event chooses another class for the paste.
+TEST_F(BlobEditTest, APastedPictureTakesThePasteClassOrTheEditorsEventClass)
+{
+    edit->Properties().SetBlobEditKind(bekPict);
+    edit->Properties().SetPictureGraphicClass(nullptr);
+    QImage green(10, 10, QImage::Format_RGB32);
+    green.fill(QColor(20, 160, 40));
+    for (const TcxGraphicKind kind : {TcxGraphicKind::Bitmap, TcxGraphicKind::Png}) {
+        if (kind != TcxGraphicKind::Bitmap)
+            edit->OnGetGraphicClass = [kind](TObject*, bool pasting, TcxGraphicClassRef& graphicClass) {
+                if (pasting) graphicClass = GraphicClassOfKind(kind);
+            };
+        edit->SetFocus();
+        QApplication::processEvents();
+        Open();
+        ASSERT_NE(edit->PopupImage(), nullptr);
+        QGuiApplication::clipboard()->setImage(green);
+        edit->PopupImage()->PasteFromClipboard();
+        Click(edit->OkButton());
+        ASSERT_TRUE(testsupport::WaitUntil([this] { return !edit->IsPopupOpen(); }));
+        QByteArray bytes;
+        ASSERT_TRUE(PictureBytesOfValue(edit->EditValue(), bytes));
+        TcxPicture check;
+        EXPECT_TRUE(check.LoadFromBytes(bytes, GraphicClassOfKind(kind))) << int(kind);
+        EXPECT_EQ(check.GraphicClass(), GraphicClassOfKind(kind)) << int(kind);
+    }
+    QGuiApplication::clipboard()->clear();
+}
+
 TEST_F(BlobEditTest, ACorruptPictureIsAPlaceholderReportedAndKeptByteForByte)
 {
     edit->Properties().SetBlobEditKind(bekPict);

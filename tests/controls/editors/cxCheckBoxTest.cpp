@@ -792,6 +792,7 @@ TEST_F(CheckBoxPropertiesTest, AChangedSettingTellsTheOwnerOnce)
         {"DisplayGrayed", [](TcxCheckBoxProperties& p) { p.SetDisplayGrayed(p.DisplayGrayed() + "?"); }},
         {"GlyphCount of a glyph", [](TcxCheckBoxProperties& p) { p.SetGlyphCount(p.GlyphCount() == 3 ? 4 : 3); }},
         {"DisplayChecked", [](TcxCheckBoxProperties& p) { p.SetDisplayChecked(p.DisplayChecked() + "!"); }},
+        {"DisplayUnchecked", [](TcxCheckBoxProperties& p) { p.SetDisplayUnchecked(p.DisplayUnchecked() + "-"); }},
         {"the glyph's own picture", [](TcxCheckBoxProperties& p) {
              p.GlyphBitmap().SetSize(p.GlyphBitmap().Width() + 3, p.GlyphBitmap().Height());
          }},

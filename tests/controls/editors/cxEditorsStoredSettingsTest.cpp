@@ -302,7 +302,8 @@ TEST(EditorsStoredSettingsTest, TheCheckPictureAndImageChoiceSettingsAreStoredRe
             p.SetMultiLine(true);
             p.SetNullStyle(nssInactive);
             p.SetUseAlignmentWhenInplace(true);
-            p.AssignStateValues(Variant(QStringLiteral("Y")), Variant(QStringLiteral("?")), Variant(QStringLiteral("N")));
+            // Swapped with the defaults: each value read back meets the other's default on the way.
+            p.AssignStateValues(Variant(false), Variant(QStringLiteral("?")), Variant(true));
         },
         [](const TcxCheckBoxProperties& p) {
             EXPECT_TRUE(p.AllowGrayed());
@@ -317,9 +318,9 @@ TEST(EditorsStoredSettingsTest, TheCheckPictureAndImageChoiceSettingsAreStoredRe
             EXPECT_TRUE(p.MultiLine());
             EXPECT_EQ(p.NullStyle(), nssInactive);
             EXPECT_TRUE(p.UseAlignmentWhenInplace());
-            EXPECT_EQ(p.ValueChecked(), Variant(QStringLiteral("Y")));
+            EXPECT_EQ(p.ValueChecked(), Variant(false));
             EXPECT_EQ(p.ValueGrayed(), Variant(QStringLiteral("?")));
-            EXPECT_EQ(p.ValueUnchecked(), Variant(QStringLiteral("N")));
+            EXPECT_EQ(p.ValueUnchecked(), Variant(true));
         });
     ExpectSettingsStoredAndAssigned<TcxBlobEditProperties>(
         "blob edit",

@@ -244,6 +244,28 @@ TEST_F(ImageEditorTest, AnEditorOfNoClassPastesABitmap)
     EXPECT_EQ(check.Size(), (TSize{5, 5}));
 }
 
+// The editor's own class event has the last word on a paste's class, and is told it is a paste.
+TEST_F(ImageEditorTest, TheEditorsClassEventChoosesThePastedClass)
+{
+    PropertiesOf(target).SetGraphicClass(nullptr);
+    std::vector<bool> asked;
+    target->OnGetGraphicClass = [&asked](TObject*, bool pasting, TcxGraphicClassRef& graphicClass) {
+        asked.push_back(pasting);
+        graphicClass = GraphicClassOfKind(TcxGraphicKind::Png);
+    };
+    auto* data = new QMimeData;
+    data->setImageData(ImageEditorSample(5, 5));
+    QGuiApplication::clipboard()->setMimeData(data);
+    Focus(target);
+    QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+    QByteArray pasted;
+    ASSERT_TRUE(PictureBytesOfValue(target->EditValue(), pasted));
+    TcxPicture check;
+    ASSERT_TRUE(check.LoadFromBytes(pasted, GraphicClassOfKind(TcxGraphicKind::Png)));
+    EXPECT_EQ(check.GraphicClass(), GraphicClassOfKind(TcxGraphicKind::Png));
+    EXPECT_NE(std::find(asked.begin(), asked.end(), true), asked.end());
+}
+
 // A read-only editor keeps its picture whether the user's keys or the program cut, delete or paste.
 TEST_F(ImageEditorTest, AReadOnlyEditorKeepsItsPicture)
 {
