@@ -90,6 +90,24 @@ TEST(BlobEditTextTest, HostsShowTheKindForAValueAndNothingForNull)
     EXPECT_EQ(BlobHostDisplayText(Variant(QStringLiteral("one\rtwo")), bekMemo, TcxBlobPaintStyle::bpsText), QStringLiteral("one"));
 }
 
+// A host asking the properties for a memo's text gets it in the properties' own paint style.
+TEST(BlobEditTextTest, AHostsMemoTextFollowsThePaintStyle)
+{
+    TcxBlobEditProperties p(nullptr);
+    p.SetBlobEditKind(bekMemo);
+    const Variant memo(QStringLiteral("one\rtwo"));
+    const struct {
+        TcxBlobPaintStyle style;
+        QString text;
+    } cases[] = {{TcxBlobPaintStyle::bpsDefault, LoadLocalizedString(cxSBlobMemo)}, {TcxBlobPaintStyle::bpsText, "one"}};
+    for (const auto& c : cases) {
+        p.SetBlobPaintStyle(c.style);
+        QString text;
+        p.DisplayTextOfValue(memo, text, false);
+        EXPECT_EQ(text, c.text) << int(c.style);
+    }
+}
+
 TEST(BlobEditTextTest, IconsPairAnEmptyAndAFilledGlyphPerKind)
 {
     const Variant value(QStringLiteral("x"));
