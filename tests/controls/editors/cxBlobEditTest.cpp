@@ -90,6 +90,24 @@ TEST(BlobEditTextTest, HostsShowTheKindForAValueAndNothingForNull)
     EXPECT_EQ(BlobHostDisplayText(Variant(QStringLiteral("one\rtwo")), bekMemo, TcxBlobPaintStyle::bpsText), QStringLiteral("one"));
 }
 
+// A host asking the properties for a memo's text gets it in the properties' own paint style.
+TEST(BlobEditTextTest, AHostsMemoTextFollowsThePaintStyle)
+{
+    TcxBlobEditProperties p(nullptr);
+    p.SetBlobEditKind(bekMemo);
+    const Variant memo(QStringLiteral("one\rtwo"));
+    const struct {
+        TcxBlobPaintStyle style;
+        QString text;
+    } cases[] = {{TcxBlobPaintStyle::bpsDefault, LoadLocalizedString(cxSBlobMemo)}, {TcxBlobPaintStyle::bpsText, "one"}};
+    for (const auto& c : cases) {
+        p.SetBlobPaintStyle(c.style);
+        QString text;
+        p.DisplayTextOfValue(memo, text, false);
+        EXPECT_EQ(text, c.text) << int(c.style);
+    }
+}
+
 TEST(BlobEditTextTest, IconsPairAnEmptyAndAFilledGlyphPerKind)
 {
     const Variant value(QStringLiteral("x"));
@@ -192,6 +210,11 @@ TEST(BlobEditPropertiesTest, NoPictureClassStreamsAsItsOwnFlag)
         TReader(stream).ReadComponent(read);
         EXPECT_EQ(read.properties.PictureGraphicClassName(), QString::fromLatin1(name)) << name;
     }
+    // A name of no known class leaves the class as it was.
+    BlobPropertiesHolder holder;
+    holder.properties.SetPictureGraphicClassName(QStringLiteral("TJPEGImage"));
+    holder.properties.SetPictureGraphicClassName(QStringLiteral("TNoSuchImage"));
+    EXPECT_EQ(holder.properties.PictureGraphicClassName(), QStringLiteral("TJPEGImage"));
 }
 
 // The size a blob editor of a paint style and kind asks for a value, stand-alone.
@@ -322,6 +345,24 @@ TEST(BlobEditCellTest, AMovedCellPaintsAsOneCalculatedInItsPlace)
     for (const TcxBlobPaintStyle paintStyle : {TcxBlobPaintStyle::bpsIcon, TcxBlobPaintStyle::bpsText}) {
         properties.SetBlobPaintStyle(paintStyle);
         hostcelltest::ExpectAMovedCellPaintsAsOneCalculatedThere(properties, editStyle, memo, {0, 0, 60, 24}, 30, 10);
+    }
+}
+
+// An editor repainting what changed since its last calculation repaints a blob whose shown text
+// changed, and nothing when it did not.
+TEST(BlobEditCellTest, AChangedTextIsRepainted)
+{
+    edittest::EditUnits units;
+    TcxBlobEditProperties properties(nullptr);
+    properties.SetBlobEditKind(bekMemo);
+    properties.SetBlobPaintStyle(TcxBlobPaintStyle::bpsText);
+    TcxEditStyle editStyle(nullptr, true);
+    TForm window;
+    const TRect cell{0, 0, 60, 24};
+    const auto before = hostcelltest::CalculateCell(properties, editStyle, Variant(QStringLiteral("Tank 3")), cell);
+    for (const auto& [text, changed] : {std::pair{"Tank 3", false}, {"Tank 4", true}}) {
+        const auto after = hostcelltest::CalculateCell(properties, editStyle, Variant(QString::fromLatin1(text)), cell);
+        EXPECT_EQ(after->RepaintChangesInRect(&window, after->ClientRect, before.get()), changed) << text;
     }
 }
 
@@ -838,6 +879,36 @@ TEST_F(BlobEditTest, APictureTakenFromThePopupIsAnnouncedOnceAndPostedWithImmedi
         EXPECT_EQ(QColor(QImage::fromData(bytes).pixel(5, 5)), QColor(20, 160, 40));
     }
     EXPECT_EQ(posts, 1);
+    QGuiApplication::clipboard()->clear();
+}
+
+// A picture pasted into the popup of an editor of no class is a bitmap, unless the editor's own
+// class event chooses another class for the paste.
+TEST_F(BlobEditTest, APastedPictureTakesThePasteClassOrTheEditorsEventClass)
+{
+    edit->Properties().SetBlobEditKind(bekPict);
+    edit->Properties().SetPictureGraphicClass(nullptr);
+    QImage green(10, 10, QImage::Format_RGB32);
+    green.fill(QColor(20, 160, 40));
+    for (const TcxGraphicKind kind : {TcxGraphicKind::Bitmap, TcxGraphicKind::Png}) {
+        if (kind != TcxGraphicKind::Bitmap)
+            edit->OnGetGraphicClass = [kind](TObject*, bool pasting, TcxGraphicClassRef& graphicClass) {
+                if (pasting) graphicClass = GraphicClassOfKind(kind);
+            };
+        edit->SetFocus();
+        QApplication::processEvents();
+        Open();
+        ASSERT_NE(edit->PopupImage(), nullptr);
+        QGuiApplication::clipboard()->setImage(green);
+        edit->PopupImage()->PasteFromClipboard();
+        Click(edit->OkButton());
+        ASSERT_TRUE(testsupport::WaitUntil([this] { return !edit->IsPopupOpen(); }));
+        QByteArray bytes;
+        ASSERT_TRUE(PictureBytesOfValue(edit->EditValue(), bytes));
+        TcxPicture check;
+        EXPECT_TRUE(check.LoadFromBytes(bytes, GraphicClassOfKind(kind))) << int(kind);
+        EXPECT_EQ(check.GraphicClass(), GraphicClassOfKind(kind)) << int(kind);
+    }
     QGuiApplication::clipboard()->clear();
 }
 

@@ -79,6 +79,11 @@ TEST(ButtonGlyphTest, StatesShowTheirCellsFromASharedCache)
         EXPECT_EQ(one.NumGlyphs(), taken) << asked;
     }
     EXPECT_EQ(colour(one.ImageForState(cxbsPressed)), clBlue);
+    // Back among the other glyph's images, those rendered into freed places keep their places.
+    EXPECT_EQ(colour(one.ImageForState(cxbsDisabled)), clGreen);
+    EXPECT_EQ(colour(one.ImageForState(cxbsNormal)), clRed);
+    EXPECT_EQ(colour(one.ImageForState(cxbsPressed)), clBlue) << "after the other images were rendered";
+    EXPECT_EQ(colour(two.ImageForState(cxbsNormal)), clRed);
     // Cells of another size go to a list of their own, whichever side differs.
     const int lists = TcxGlyphCache::Instance()->ListCount();
     for (const TSize cell : {TSize{16, 12}, TSize{12, 16}}) {  // one image each
@@ -638,6 +643,8 @@ TEST_F(PushButtonTest, AFlatOrTransparentSpeedButtonShowsItsBorderAndFaceOnlyUnd
         QTest::mouseMove(speed, c.hot ? QPoint(20, 12) : QPoint(-20, -20));
         QTest::mouseMove(form.get(), c.hot ? QPoint(30, 22) : QPoint(200, 200));
         ASSERT_TRUE(testsupport::WaitUntil([&] { return speed->MouseOver() == c.hot; })) << c.name;
+        // A transparent button lets its parent paint first under it.
+        EXPECT_EQ(speed->Opaque(), !c.transparent) << c.name;
         speed->Repaint();
         const QImage painted = speed->grab().toImage();
         const QRgb inside = painted.pixel(speed->Width() / 2, speed->Height() / 2);
@@ -776,6 +783,32 @@ TEST_F(PushButtonTest, TheDrawParamsHandlerChoosesTheCaptionsColour)
 }
 
 // Held down, the glyph and the caption move a pixel right and down; hot or at rest they stay.
+// A caption without a glyph is centred in the button, leaning to the left rather than the right
+// (its margins are one pixel left and two right), whatever its length or the button's width.
+TEST_F(PushButtonTest, ACaptionWithoutAGlyphIsCentredLeaningLeft)
+{
+    TcxButton* button = MakeButton(10, 10);
+    for (const char* caption : {"OK", "Pump", "Cancel", "Stop all"}) {
+        button->SetCaption(QString::fromLatin1(caption));
+        for (const int width : {80, 81}) {
+            button->SetBounds(10, 10, width, 25);
+            button->Repaint();
+            const QImage shown = button->grab().toImage();
+            int inkLeft = shown.width(), inkRight = -1;
+            for (int y = 4; y < shown.height() - 4; ++y)
+                for (int x = 4; x < shown.width() - 4; ++x)
+                    if (qGray(shown.pixel(x, y)) < 96) {
+                        inkLeft = std::min(inkLeft, x);
+                        inkRight = std::max(inkRight, x);
+                    }
+            ASSERT_GE(inkRight, 0) << caption;
+            const int lean = inkLeft - (shown.width() - 1 - inkRight);
+            EXPECT_LE(lean, 0) << caption << " in " << width;
+            EXPECT_GE(lean, -3) << caption << " in " << width;
+        }
+    }
+}
+
 TEST_F(PushButtonTest, ThePressedContentMovesAPixelRightAndDown)
 {
     TcxButton* button = MakeButton(10, 10, QString());
@@ -807,6 +840,35 @@ TEST_F(PushButtonTest, ThePressedContentMovesAPixelRightAndDown)
         QTest::mouseRelease(button, Qt::LeftButton, {}, {20, 12});
     }
     EXPECT_EQ(button->LookAndFeel().Kind(), lfUltraFlat);
+}
+
+// The program's spacing and paint style settings reach the face: a wider gap moves the glyph of a
+// centred glyph-and-caption pair left, and a caption-only style hides the glyph.
+TEST_F(PushButtonTest, SpacingAndPaintStyleSetByTheProgramChangeTheFace)
+{
+    TcxButton* button = MakeButton(10, 10, "Go");
+    TBitmap glyph(8, 8, TPixelFormat::pf32bit);
+    glyph.Canvas().Brush().SetColor(clRed);
+    glyph.Canvas().FillRect(Bounds(0, 0, 8, 8));
+    glyph.SetTransparentColor(clWhite);
+    button->Glyph().SetGlyph(&glyph);
+    const auto glyphLeft = [button] {
+        button->Repaint();
+        const QImage shown = button->grab().toImage();
+        for (int x = 0; x < shown.width(); ++x)
+            for (int y = 0; y < shown.height(); ++y)
+                if (shown.pixel(x, y) == ColorToQRgb(clRed)) return x;
+        return -1;
+    };
+    button->SetSpacing(2);
+    const int narrow = glyphLeft();
+    ASSERT_GE(narrow, 0);
+    button->SetSpacing(22);
+    EXPECT_EQ(button->Spacing(), 22);
+    EXPECT_EQ(glyphLeft(), narrow - 10);
+    button->SetPaintStyle(bpsCaption);
+    EXPECT_EQ(button->PaintStyle(), bpsCaption);
+    EXPECT_EQ(glyphLeft(), -1);
 }
 
 // The drop-down menu stays the button's when another component it follows (its action) goes; it

@@ -555,6 +555,31 @@ TEST_F(CheckBoxCellPaintTest, TheChangedRegionHoldsTheCheckWhenItsLookChanged)
     }
 }
 
+// An editor repainting what changed since its last calculation repaints its check when the check's
+// look changed.
+TEST_F(CheckBoxCellPaintTest, AnEditorRepaintsTheCheckWhenItsLookChanged)
+{
+    TForm window;
+    Style().SetBorderStyle(ebsSingle);
+    PaintCell(Variant(false));
+    const std::unique_ptr<TcxCustomCheckBoxViewInfo> before = std::move(viewInfo);
+    const struct {
+        const char* name;
+        Variant value;
+        TcxEditBorderStyle border;
+        bool changed;
+    } cases[] = {
+        {"nothing", Variant(false), ebsSingle, false},
+        {"the state", Variant(true), ebsSingle, true},
+        {"the border", Variant(false), ebs3D, true},
+    };
+    for (const auto& c : cases) {
+        Style().SetBorderStyle(c.border);
+        PaintCell(c.value);
+        EXPECT_EQ(viewInfo->RepaintChangesInRect(&window, viewInfo->ClientRect, before.get()), c.changed) << c.name;
+    }
+}
+
 // A host sizing a check column: the check, its own or a strip's cell, with two pixels on each side.
 TEST_F(CheckBoxCellPaintTest, ACellsContentIsTheCheckWithTwoPixelsAround)
 {
@@ -672,6 +697,9 @@ TEST_F(CheckBoxPropertiesTest, ValueToState)
         {"the text True is not the Boolean", Variant(QStringLiteral("True")), cbsGrayed},
     };
     for (const auto& c : cases) EXPECT_EQ(props->CheckStateOfValue(c.value), c.expected) << c.name;
+    // Values are the same to a host when they show the same state.
+    EXPECT_TRUE(props->ValuesAreEqual(Variant(1), Variant::Null()));
+    EXPECT_FALSE(props->ValuesAreEqual(Variant(true), Variant(false)));
     QString text;
     props->DisplayTextOfValue(Variant(true), text, true);
     EXPECT_EQ(text, "True");
@@ -762,7 +790,15 @@ TEST_F(CheckBoxPropertiesTest, AChangedSettingTellsTheOwnerOnce)
              p.SetNullStyle(p.NullStyle() == nssInactive ? nssUnchecked : nssInactive);
          }},
         {"DisplayGrayed", [](TcxCheckBoxProperties& p) { p.SetDisplayGrayed(p.DisplayGrayed() + "?"); }},
+        {"GlyphCount of a glyph", [](TcxCheckBoxProperties& p) { p.SetGlyphCount(p.GlyphCount() == 3 ? 4 : 3); }},
+        {"DisplayChecked", [](TcxCheckBoxProperties& p) { p.SetDisplayChecked(p.DisplayChecked() + "!"); }},
+        {"DisplayUnchecked", [](TcxCheckBoxProperties& p) { p.SetDisplayUnchecked(p.DisplayUnchecked() + "-"); }},
+        {"the glyph's own picture", [](TcxCheckBoxProperties& p) {
+             p.GlyphBitmap().SetSize(p.GlyphBitmap().Width() + 3, p.GlyphBitmap().Height());
+         }},
     };
+    TBitmap strip(3 * 20, 20, TPixelFormat::pf32bit);
+    props->SetGlyph(&strip);
     int changes = 0;
     props->SetOwnerChangedHandler([&](TObject*) { ++changes; });
     for (const Case& c : cases) {
@@ -1274,6 +1310,25 @@ TEST_F(CheckBoxTest, ThePropertiesCaptionBecomesTheControlsCaption)
     box->Properties().SetCaption("Tank alarm");
     EXPECT_EQ(box->Caption(), "Tank alarm");
     EXPECT_FALSE(box->Properties().CaptionAssigned());
+}
+
+// A disabled box given a text colour of its own draws its caption in it, not greyed.
+TEST_F(CheckBoxTest, ADisabledBoxDrawsItsCaptionInItsOwnTextColour)
+{
+    const auto navyInk = [this] {
+        box->Repaint();
+        const QImage painted = box->grab().toImage();
+        const TRect check = box->CheckRect();
+        int n = 0;
+        for (int y = 0; y < painted.height(); ++y)
+            for (int x = 0; x < painted.width(); ++x)
+                n += (x < check.Left || x >= check.Right) && painted.pixel(x, y) == ColorToQRgb(clNavy);
+        return n;
+    };
+    box->SetEnabled(false);
+    EXPECT_EQ(navyInk(), 0);
+    box->StyleDisabled().SetTextColor(clNavy);
+    EXPECT_GT(navyInk(), 0);
 }
 
 // The alignment puts the check as far inside the box's left edge as inside its right one, with the

@@ -235,6 +235,7 @@ TEST(EditorsStoredSettingsTest, EachEditorsOwnSettingsAreStoredReadBackAndAssign
             p.SetDefaultValue(Variant(QStringLiteral("-")));
             auto* diesel = static_cast<TcxRadioGroupItem*>(p.Items().Add(QStringLiteral("Diesel")));
             diesel->SetValue(Variant(7));
+            diesel->SetTag(1);
             auto* gas = static_cast<TcxRadioGroupItem*>(p.Items().Add(QStringLiteral("Gas")));
             gas->SetTag(3);
         },
@@ -247,6 +248,7 @@ TEST(EditorsStoredSettingsTest, EachEditorsOwnSettingsAreStoredReadBackAndAssign
             ASSERT_EQ(items.Count(), 2);
             EXPECT_EQ(items.Item(0)->Caption(), QStringLiteral("Diesel"));
             EXPECT_EQ(static_cast<TcxRadioGroupItem*>(items.Item(0))->Value().ToInt(), 7);
+            EXPECT_EQ(items.Item(0)->Tag(), 1);
             EXPECT_EQ(items.Item(1)->Caption(), QStringLiteral("Gas"));
             EXPECT_TRUE(static_cast<TcxRadioGroupItem*>(items.Item(1))->Value().IsNull());
             EXPECT_EQ(items.Item(1)->Tag(), 3);
@@ -302,7 +304,8 @@ TEST(EditorsStoredSettingsTest, TheCheckPictureAndImageChoiceSettingsAreStoredRe
             p.SetMultiLine(true);
             p.SetNullStyle(nssInactive);
             p.SetUseAlignmentWhenInplace(true);
-            p.AssignStateValues(Variant(QStringLiteral("Y")), Variant(QStringLiteral("?")), Variant(QStringLiteral("N")));
+            // Swapped with the defaults: each value read back meets the other's default on the way.
+            p.AssignStateValues(Variant(false), Variant(QStringLiteral("?")), Variant(true));
         },
         [](const TcxCheckBoxProperties& p) {
             EXPECT_TRUE(p.AllowGrayed());
@@ -317,9 +320,9 @@ TEST(EditorsStoredSettingsTest, TheCheckPictureAndImageChoiceSettingsAreStoredRe
             EXPECT_TRUE(p.MultiLine());
             EXPECT_EQ(p.NullStyle(), nssInactive);
             EXPECT_TRUE(p.UseAlignmentWhenInplace());
-            EXPECT_EQ(p.ValueChecked(), Variant(QStringLiteral("Y")));
+            EXPECT_EQ(p.ValueChecked(), Variant(false));
             EXPECT_EQ(p.ValueGrayed(), Variant(QStringLiteral("?")));
-            EXPECT_EQ(p.ValueUnchecked(), Variant(QStringLiteral("N")));
+            EXPECT_EQ(p.ValueUnchecked(), Variant(true));
         });
     ExpectSettingsStoredAndAssigned<TcxBlobEditProperties>(
         "blob edit",

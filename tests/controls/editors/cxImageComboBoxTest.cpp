@@ -90,6 +90,17 @@ TEST_F(ImageComboBoxTest, KeysMoveByItemsAndLeavingTakesTheItemsValue)
     EXPECT_EQ(Line()->text(), QStringLiteral("Two"));
 }
 
+// Enter in the closed editor takes the chosen item's value there and then, without leaving.
+TEST_F(ImageComboBoxTest, EnterTakesTheItemsValue)
+{
+    combo->SetEditValue(Variant(2));
+    QTest::keyClick(Line(), Qt::Key_Down);
+    ASSERT_EQ(combo->ItemIndex(), 2);
+    QTest::keyClick(Line(), Qt::Key_Return);
+    EXPECT_EQ(combo->EditValue().ToInt(), 3);
+    EXPECT_TRUE(combo->Focused());
+}
+
 // Items replaced under a value: the item shown follows the value to its new place, also where the
 // old place now holds another description.
 TEST_F(ImageComboBoxTest, ReplacedItemsShowTheValuesItemAtItsNewPlace)
@@ -448,10 +459,12 @@ TEST_F(ImageComboBoxTest, TheListDrawsEachItemsImageAndLargeImagesWinThere)
     auto small = ImageComboImages({clRed, clLime, clBlue, clYellow});
     TcxImageComboBoxProperties& p = combo->Properties();
     p.SetImages(small.get());
-    // Items added now get their own index as their image.
+    // Items added now get their own index as their image, while the list has an image for it.
     p.SetItems({});
-    for (int i = 1; i <= 4; ++i) p.AddItem(QStringLiteral("Item %1").arg(i), Variant(i));
+    for (int i = 1; i <= 5; ++i) p.AddItem(QStringLiteral("Item %1").arg(i), Variant(i));
     EXPECT_EQ(p.Items()[3].ImageIndex, 3);
+    EXPECT_EQ(p.Items()[4].ImageIndex, -1);
+    p.SetItems(std::vector<TcxImageComboBoxItem>(p.Items().begin(), p.Items().begin() + 4));
     combo->SetEditValue(Variant(1));
     dropdowntest::OpenDropDownByF4(*combo);
     TControl& list = *combo->ListBox();

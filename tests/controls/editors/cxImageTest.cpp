@@ -227,6 +227,45 @@ TEST_F(ImageEditorTest, AnImageFromAnotherProgramPastesAndNothingPastesIntoARead
     EXPECT_FALSE(target->EditValue().IsNull());
 }
 
+// An editor set to no class of its own takes a pasted image as a bitmap.
+TEST_F(ImageEditorTest, AnEditorOfNoClassPastesABitmap)
+{
+    PropertiesOf(target).SetGraphicClass(nullptr);
+    auto* data = new QMimeData;
+    data->setImageData(ImageEditorSample(5, 5));
+    QGuiApplication::clipboard()->setMimeData(data);
+    Focus(target);
+    QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+    QByteArray pasted;
+    ASSERT_TRUE(PictureBytesOfValue(target->EditValue(), pasted));
+    TcxPicture check;
+    ASSERT_TRUE(check.LoadFromBytes(pasted, GraphicClassOfKind(TcxGraphicKind::Bitmap)));
+    EXPECT_EQ(check.GraphicClass(), GraphicClassOfKind(TcxGraphicKind::Bitmap));
+    EXPECT_EQ(check.Size(), (TSize{5, 5}));
+}
+
+// The editor's own class event has the last word on a paste's class, and is told it is a paste.
+TEST_F(ImageEditorTest, TheEditorsClassEventChoosesThePastedClass)
+{
+    PropertiesOf(target).SetGraphicClass(nullptr);
+    std::vector<bool> asked;
+    target->OnGetGraphicClass = [&asked](TObject*, bool pasting, TcxGraphicClassRef& graphicClass) {
+        asked.push_back(pasting);
+        graphicClass = GraphicClassOfKind(TcxGraphicKind::Png);
+    };
+    auto* data = new QMimeData;
+    data->setImageData(ImageEditorSample(5, 5));
+    QGuiApplication::clipboard()->setMimeData(data);
+    Focus(target);
+    QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+    QByteArray pasted;
+    ASSERT_TRUE(PictureBytesOfValue(target->EditValue(), pasted));
+    TcxPicture check;
+    ASSERT_TRUE(check.LoadFromBytes(pasted, GraphicClassOfKind(TcxGraphicKind::Png)));
+    EXPECT_EQ(check.GraphicClass(), GraphicClassOfKind(TcxGraphicKind::Png));
+    EXPECT_NE(std::find(asked.begin(), asked.end(), true), asked.end());
+}
+
 // A read-only editor keeps its picture whether the user's keys or the program cut, delete or paste.
 TEST_F(ImageEditorTest, AReadOnlyEditorKeepsItsPicture)
 {
@@ -498,6 +537,14 @@ TEST_F(ImageEditorTest, LoadAndSaveDialogsOfferTheClassAndApplyTheChosenFile)
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), png);
 
+    // A custom filter replaces the class's in both dialogs.
+    PropertiesOf(target).SetCustomFilter(QStringLiteral("Pump pictures (*.png)"));
+    for (QFileDialog* dialog : {target->ExecuteLoadDialog(), target->ExecuteSaveDialog()}) {
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("Pump pictures (*.png)")});
+        dialog->reject();
+    }
+
     PropertiesOf(source).SetReadOnly(true);
     EXPECT_EQ(source->ExecuteLoadDialog(), nullptr);
     EXPECT_EQ(source->ExecuteSaveDialog(), nullptr);  // nothing to save
@@ -627,6 +674,8 @@ TEST(ImagePropertiesTest, DisplayTextIsTheCaptionForAnyPicture)
     QString text;
     holder.properties.DisplayTextOfValue(Variant::Null(), text, true);
     EXPECT_TRUE(text.isEmpty());
+    holder.properties.DisplayTextOfValue(Variant(), text, true);
+    EXPECT_TRUE(text.isEmpty()) << "an unassigned value";
     holder.properties.DisplayTextOfValue(PictureBytesToValue(QByteArray("x")), text, true);
     EXPECT_EQ(text, QStringLiteral("(photo)"));
     EXPECT_EQ(holder.properties.GraphicClassFor(false), GraphicClassOfKind(TcxGraphicKind::Bitmap));

@@ -226,6 +226,41 @@ TEST_F(RadioGroupPropertiesTest, AFilterFieldListsTheCaptionsAndGivesTheirValues
         helper->PutFilterValue(*combo, *props, c.value);
         EXPECT_EQ(combo->ItemIndex(), c.row) << c.value.ToString().toStdString();
     }
+    // A row whose item went after the filter list was made stands for no item.
+    props->Items().Delete(2);
+    combo->SetItemIndex(2);
+    Variant value;
+    QString text;
+    helper->FilterValueAndText(*combo, *props, value, text);
+    EXPECT_TRUE(VarSameTypeAndEqual(value, Variant(0)));
+    EXPECT_EQ(text, "none");
+}
+
+// A host repaints its cells when told: each changed setting tells the owner once, an unchanged one
+// not at all.
+TEST_F(RadioGroupPropertiesTest, AChangedSettingTellsTheOwnerOnce)
+{
+    const struct {
+        const char* name;
+        std::function<void(TcxCustomRadioGroupProperties&)> change;
+    } cases[] = {
+        {"DefaultCaption", [](TcxCustomRadioGroupProperties& p) { p.SetDefaultCaption(p.DefaultCaption() + "?"); }},
+        {"DefaultValue", [](TcxCustomRadioGroupProperties& p) { p.SetDefaultValue(Variant(p.DefaultValue().IsNull() ? 1 : 2)); }},
+        {"Columns", [](TcxCustomRadioGroupProperties& p) { p.SetColumns(p.Columns() + 1); }},
+        {"WordWrap", [](TcxCustomRadioGroupProperties& p) { p.SetWordWrap(!p.WordWrap()); }},
+    };
+    int changes = 0;
+    props->SetOwnerChangedHandler([&](TObject*) { ++changes; });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        changes = 0;
+        c.change(*props);
+        EXPECT_EQ(changes, 1);
+    }
+    changes = 0;
+    props->SetDefaultCaption(props->DefaultCaption());
+    props->SetColumns(props->Columns());
+    EXPECT_EQ(changes, 0);
 }
 
 TEST_F(RadioGroupPropertiesTest, ItemIndexOfValue)
@@ -260,6 +295,10 @@ TEST_F(RadioGroupPropertiesTest, ItemIndexOfValue)
     QString text;
     props->DisplayTextOfValue(Variant(99), text, true);
     EXPECT_EQ(text, "none");
+    // Values are the same to a host when they check the same item (or none).
+    EXPECT_TRUE(props->ValuesAreEqual(Variant(99), Variant(QStringLiteral("Gas"))));
+    EXPECT_FALSE(props->ValuesAreEqual(Variant(10), Variant(QStringLiteral("Super"))));
+    EXPECT_FALSE(props->ValuesAreEqual(Variant(10), Variant::Null()));
 }
 
 // ---- the control ----------------------------------------------------------------------------
@@ -298,6 +337,17 @@ protected:
         return painted.copy(b.Bounds.Left + 1, b.Bounds.Top + (b.Bounds.Height() - size.cy) / 2, size.cx, size.cy);
     }
 };
+
+// A host's cell is filled with its style's colour around the buttons.
+TEST_F(RadioGroupCellPaintTest, ACellIsFilledWithItsStylesColour)
+{
+    static_cast<TcxCustomEditStyle&>(styles.NormalStyle()).SetColor(clYellow);
+    const QImage painted = PaintCell(Variant::Null());
+    int yellow = 0;
+    for (int y = 0; y < painted.height(); ++y)
+        for (int x = 0; x < painted.width(); ++x) yellow += painted.pixel(x, y) == ColorToQRgb(clYellow);
+    EXPECT_GT(yellow, painted.width() * painted.height() / 2);
+}
 
 // A host paints every item's button, the value's item checked, each state told apart by its glyph.
 TEST_F(RadioGroupCellPaintTest, TheValuesItemShowsCheckedAndTheMouseShowsHot)
@@ -476,7 +526,40 @@ TEST_F(ButtonFormTest, AFocusedRadioButtonFramesItsCaption)
     b->SetChecked(false);
     a->Repaint();
     b->Repaint();
-    EXPECT_NE(a->grab().toImage(), b->grab().toImage());
+    const QImage unfocused = a->grab().toImage(), focused = b->grab().toImage();
+    EXPECT_NE(unfocused, focused);
+    // The frame reaches past the caption's last ink.
+    int inkRight = -1, frameRight = -1;
+    for (int y = 0; y < unfocused.height(); ++y)
+        for (int x = 0; x < unfocused.width(); ++x) {
+            if (qGray(unfocused.pixel(x, y)) < 128) inkRight = std::max(inkRight, x);
+            if (unfocused.pixel(x, y) != focused.pixel(x, y)) frameRight = std::max(frameRight, x);
+        }
+    EXPECT_GT(frameRight, inkRight);
+}
+
+// The group's own calculation puts each button in the columns of its control.
+TEST_F(RadioGroupTest, TheCalculatedButtonsShareTheControlsColumns)
+{
+    group->Repaint();
+    const auto& info = static_cast<const TcxButtonGroupViewInfo&>(group->EditViewInfo());
+    ASSERT_EQ(int(info.GroupButtons.size()), group->ButtonCount());
+    for (int i = 0; i < group->ButtonCount(); ++i) {
+        const TRect calculated = info.GroupButtons[size_t(i)].Bounds, control = Button(i)->BoundsRect();
+        EXPECT_EQ(calculated.Left, control.Left) << i;
+        EXPECT_EQ(calculated.Right, control.Right) << i;
+    }
+}
+
+// A radio button shows its parent's colour; a new group keeps the size it is given.
+TEST_F(RadioGroupTest, AButtonShowsItsParentsColourAndANewGroupKeepsItsSize)
+{
+    auto* button = CreateHeld<TcxRadioButton>(form.get());
+    form->SetColor(clYellow);
+    EXPECT_EQ(button->Color(), clYellow);
+    EXPECT_FALSE(group->AutoSize());
+    EXPECT_EQ(group->Width(), 240);
+    EXPECT_EQ(group->Height(), 110);
 }
 
 TEST_F(RadioGroupTest, AutoSizeFollowsTheItems)
@@ -635,6 +718,14 @@ TEST_F(RadioGroupTest, ItemIndexAndValues)
     group->Properties().SetDefaultValue(Variant(QStringLiteral("Gas")));
     group->SetItemIndex(-1);
     EXPECT_EQ(group->ItemIndex(), 3);
+    // A default of another type is another default: only the number checks the item of that number.
+    for (int i = 0; i < 5; ++i) group->Properties().Items().Item(i)->SetValue(Variant(i + 1));
+    group->Properties().SetDefaultValue(Variant(QStringLiteral("3")));
+    group->SetItemIndex(-1);
+    EXPECT_EQ(group->ItemIndex(), -1);
+    group->Properties().SetDefaultValue(Variant(3));
+    group->SetItemIndex(-1);
+    EXPECT_EQ(group->ItemIndex(), 2);
 }
 
 struct ItemsChange {
@@ -734,6 +825,35 @@ TEST_F(RadioGroupTest, AKeyboardEntryChecksOnlyOutsideAHost)
     }
 }
 
+// In a host's cell, where entering checks nothing, a button is checked by the release of Space or
+// of a press on it; a press dragged off the button checks nothing.
+TEST_F(RadioGroupTest, ACellsButtonIsCheckedOnTheReleaseOverIt)
+{
+    auto cell = CreateHeld<TcxRadioGroup>(form.get(), true);
+    cell->SetBounds(10, 130, 240, 60);
+    for (const char* name : {"Diesel", "Super", "Premium"}) cell->Properties().Items().Add(name);
+    cell->Show();
+    QApplication::processEvents();
+    TcxRadioButton* first = cell->Buttons(0);
+    const QPoint on(8, first->Height() / 2), off(first->Width() + 200, first->Height() / 2);
+    QTest::mousePress(first, Qt::LeftButton, {}, on);
+    ASSERT_EQ(cell->ItemIndex(), -1);
+    QMouseEvent move(QEvent::MouseMove, QPointF(off), first->mapToGlobal(QPointF(off)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(first, &move);
+    QTest::mouseRelease(first, Qt::LeftButton, {}, off);
+    EXPECT_EQ(cell->ItemIndex(), -1) << "released off the button";
+    cell->Buttons(1)->SetFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(cell->Buttons(1)->Focused());
+    ASSERT_EQ(cell->ItemIndex(), -1);
+    QTest::keyPress(cell->Buttons(1), Qt::Key_Space);
+    EXPECT_EQ(cell->ItemIndex(), -1) << "the press only shows the button pressed";
+    QTest::keyRelease(cell->Buttons(1), Qt::Key_Space);
+    EXPECT_EQ(cell->ItemIndex(), 1);
+    EXPECT_EQ(cell->EditValue(), Variant(QStringLiteral("Super")));
+}
+
 TEST_F(RadioGroupTest, ReadOnlyRefusesChecks)
 {
     group->Properties().SetReadOnly(true);
@@ -780,6 +900,22 @@ TEST_F(ButtonFormTest, SiblingRadioButtonsCheckOneAtATime)
                      Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(b, &move);
     EXPECT_EQ(b->VisualState(), cxbsHot);
+}
+
+// A button under the mouse, disabled, shows disabled at once; enabled again it is no longer hot.
+TEST_F(ButtonFormTest, DisablingARadioButtonDropsItsHotLook)
+{
+    auto b = CreateHeld<TcxRadioButton>(form.get());
+    b->SetBounds(10, 40, 100, 20);
+    QTest::mouseMove(b, QPoint(5, 10));
+    QMouseEvent move(QEvent::MouseMove, QPointF(5, 10), b->mapToGlobal(QPointF(5, 10)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(b, &move);
+    ASSERT_EQ(b->VisualState(), cxbsHot);
+    b->SetEnabled(false);
+    EXPECT_EQ(b->VisualState(), cxbsDisabled);
+    b->SetEnabled(true);
+    EXPECT_EQ(b->VisualState(), cxbsNormal);
 }
 
 // A held Space shows the button pressed wherever the mouse is; the release or leaving lets it go.
@@ -917,6 +1053,31 @@ TEST_F(ButtonFormTest, AWrappedCaptionLeftOfTheGlyphKeepsSixPixelsClearOfIt)
         const bool twoLines = bottom - top >= QFontMetrics(button->Font().ToQFont()).height();
         EXPECT_EQ(twoLines, room < textWidth) << room;
     }
+}
+
+// A caption right of the glyph keeps five pixels clear of it.
+TEST_F(ButtonFormTest, ACaptionRightOfTheGlyphKeepsFivePixelsClearOfIt)
+{
+    auto* button = CreateHeld<TcxRadioButton>(form.get());
+    button->SetColor(clWhite);
+    button->SetBounds(10, 10, 120, 21);
+    button->Repaint();
+    const QImage bare = button->grab().toImage();
+    int glyphRight = -1;
+    for (int y = 0; y < bare.height(); ++y)
+        for (int x = 0; x < bare.width(); ++x)
+            if (bare.pixel(x, y) != ColorToQRgb(clWhite)) glyphRight = std::max(glyphRight, x);
+    ASSERT_GE(glyphRight, 0);
+    button->SetCaption(QStringLiteral("Pump stop"));
+    button->Repaint();
+    const QImage painted = button->grab().toImage();
+    int textLeft = painted.width();
+    for (int y = 0; y < painted.height(); ++y)
+        for (int x = glyphRight + 1; x < painted.width(); ++x)
+            if (qGray(painted.pixel(x, y)) < 128) textLeft = std::min(textLeft, x);
+    ASSERT_LT(textLeft, painted.width());
+    EXPECT_GE(textLeft - glyphRight - 1, 5);
+    EXPECT_LE(textLeft - glyphRight - 1, 7);
 }
 
 // Entering a button (by Tab or the accelerator) checks it and clicks once.
