@@ -1395,17 +1395,29 @@ TEST_F(TextInputTest, TypingKeepsToTheDatasLengthAsItChanges)
     edit->SetRepositoryItem(nullptr);
 }
 
+// An editor showing "ab" whose data is not active, with the focus in its line.
+class TextInputWithoutActiveData : public TextInputTest {
+protected:
+    void SetUp() override
+    {
+        TextInputTest::SetUp();
+        edit = Make<LengthTextEdit>();
+        data = dynamic_cast<LengthData*>(edit->DataBinding().DefaultValuesProvider());
+        ASSERT_NE(data, nullptr);
+        edit->SetText("ab");
+        data->active = false;
+        edit->DataBinding().DefaultValuesChanged();
+        FocusOn(LineOf(edit));
+    }
+
+    LengthTextEdit* edit = nullptr;
+    LengthData* data = nullptr;
+};
+
 // Without active data the editor takes nothing from the user: no key, no paste, no cut (a cut only
 // copies); once the data is active again it does.
-TEST_F(TextInputTest, AnEditorWithoutActiveDataTakesNoUserText)
+TEST_F(TextInputWithoutActiveData, TakesNoUserTextUntilTheDataIsActive)
 {
-    auto* edit = Make<LengthTextEdit>();
-    auto* data = dynamic_cast<LengthData*>(edit->DataBinding().DefaultValuesProvider());
-    ASSERT_NE(data, nullptr);
-    edit->SetText("ab");
-    data->active = false;
-    edit->DataBinding().DefaultValuesChanged();
-    FocusOn(LineOf(edit));
     QTest::keyClick(LineOf(edit), Qt::Key_End);
     QTest::keyClicks(LineOf(edit), "c");
     QGuiApplication::clipboard()->setText(QStringLiteral("x"));
@@ -1423,15 +1435,8 @@ TEST_F(TextInputTest, AnEditorWithoutActiveDataTakesNoUserText)
 
 // An editor without active data that only takes the focus, or is typed at in vain, is not modified:
 // a host posting modified editors has nothing to post from it.
-TEST_F(TextInputTest, AnEditorWithoutActiveDataIsNotModifiedByTakingTheFocus)
+TEST_F(TextInputWithoutActiveData, IsNotModifiedByTakingTheFocusOrAKeyInVain)
 {
-    auto* edit = Make<LengthTextEdit>();
-    auto* data = dynamic_cast<LengthData*>(edit->DataBinding().DefaultValuesProvider());
-    ASSERT_NE(data, nullptr);
-    edit->SetText("ab");
-    data->active = false;
-    edit->DataBinding().DefaultValuesChanged();
-    FocusOn(LineOf(edit));
     EXPECT_FALSE(edit->ModifiedAfterEnter());
     QTest::keyClicks(LineOf(edit), "c");
     EXPECT_FALSE(edit->ModifiedAfterEnter());

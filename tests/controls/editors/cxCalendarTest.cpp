@@ -415,6 +415,17 @@ TEST_F(CalendarTest, PushButtonsShownPerKindAndDateButtons)
     }
 }
 
+// The resource string `english` reads `shown` until the returned guard goes.
+auto LocalizedResourceString(const QString& english, const QString& shown)
+{
+    auto keys = std::make_unique<TStringList>();
+    auto texts = std::make_unique<TStringList>();
+    keys->Add(english);
+    texts->Add(shown);
+    SetResourceStringsLocalizer(std::move(keys), std::move(texts), TcxLocalizerLookupMode::ByText);
+    return qScopeGuard([] { ClearResourceStringsLocalizer(); });
+}
+
 // The buttons paint with the calendar's look and feel, and take new captions (and widths) when
 // the resource strings change.
 TEST_F(CalendarTest, ButtonsFollowTheLookAndFeelAndTheResourceStrings)
@@ -425,12 +436,7 @@ TEST_F(CalendarTest, ButtonsFollowTheLookAndFeelAndTheResourceStrings)
     }
 
     const int width = calendar->ButtonRect(btnToday).Width();
-    auto keys = std::make_unique<TStringList>();
-    auto texts = std::make_unique<TStringList>();
-    keys->Add("Today");
-    texts->Add("Go to the current day");
-    SetResourceStringsLocalizer(std::move(keys), std::move(texts), TcxLocalizerLookupMode::ByText);
-    const auto restore = qScopeGuard([] { ClearResourceStringsLocalizer(); });
+    const auto restore = LocalizedResourceString(QStringLiteral("Today"), QStringLiteral("Go to the current day"));
     calendar->ResourceStringsChanged();
     EXPECT_EQ(calendar->Button(btnToday)->Caption(), QStringLiteral("Go to the current day"));
     EXPECT_GT(calendar->ButtonRect(btnToday).Width(), width);
@@ -1024,12 +1030,7 @@ TEST_F(CalendarTest, AHiddenButtonsCaptionWidensNoButton)
 {
     calendar->SetDateButtons(DateButtonBit(btnToday) | DateButtonBit(btnNow));
     const int width = calendar->ButtonRect(btnToday).Width();
-    auto keys = std::make_unique<TStringList>();
-    auto texts = std::make_unique<TStringList>();
-    keys->Add("Now");
-    texts->Add("Set the clock to this very moment");
-    SetResourceStringsLocalizer(std::move(keys), std::move(texts), TcxLocalizerLookupMode::ByText);
-    const auto restore = qScopeGuard([] { ClearResourceStringsLocalizer(); });
+    const auto restore = LocalizedResourceString(QStringLiteral("Now"), QStringLiteral("Set the clock to this very moment"));
     calendar->ResourceStringsChanged();
     EXPECT_EQ(calendar->ButtonRect(btnToday).Width(), width) << "Now is no button of a date calendar";
     calendar->SetKind(ckDateTime);
@@ -1054,12 +1055,7 @@ TEST_F(CalendarTest, AWideButtonRowLeavesTheDaysAndTheClockApart)
 {
     calendar->SetKind(ckDateTime);
     calendar->SetDateButtons(0);
-    auto keys = std::make_unique<TStringList>();
-    auto texts = std::make_unique<TStringList>();
-    keys->Add("Today");
-    texts->Add("Go to the current day");
-    SetResourceStringsLocalizer(std::move(keys), std::move(texts), TcxLocalizerLookupMode::ByText);
-    const auto restore = qScopeGuard([] { ClearResourceStringsLocalizer(); });
+    const auto restore = LocalizedResourceString(QStringLiteral("Today"), QStringLiteral("Go to the current day"));
     calendar->ResourceStringsChanged();
     const int narrowWidth = calendar->Width(), narrowDaysLeft = calendar->DayCellRect(0, 0).Left;
     const int narrowClockRight = calendar->Clock()->BoundsRect().Right;

@@ -526,9 +526,11 @@ TEST_F(CheckBoxCellPaintTest, AMovedCellPaintsAsOneCalculatedInItsPlace)
 }
 
 // A host repainting only what changed gets the check's rectangle when its state, its button state
-// or its border changed, and nothing of it when nothing did.
+// or its border changed, and nothing of it when nothing did; an editor repainting what changed
+// since its last calculation repaints then too.
 TEST_F(CheckBoxCellPaintTest, TheChangedRegionHoldsTheCheckWhenItsLookChanged)
 {
+    TForm window;
     Style().SetBorderStyle(ebsSingle);
     PaintCell(Variant(false));
     const std::unique_ptr<TcxCustomCheckBoxViewInfo> before = std::move(viewInfo);
@@ -552,30 +554,6 @@ TEST_F(CheckBoxCellPaintTest, TheChangedRegionHoldsTheCheckWhenItsLookChanged)
         const bool holdsCheck = region && region->ContainsPoint(check.Left, check.Top) &&
                                 region->ContainsPoint(check.Right - 1, check.Bottom - 1);
         EXPECT_EQ(holdsCheck, c.changed) << c.name;
-    }
-}
-
-// An editor repainting what changed since its last calculation repaints its check when the check's
-// look changed.
-TEST_F(CheckBoxCellPaintTest, AnEditorRepaintsTheCheckWhenItsLookChanged)
-{
-    TForm window;
-    Style().SetBorderStyle(ebsSingle);
-    PaintCell(Variant(false));
-    const std::unique_ptr<TcxCustomCheckBoxViewInfo> before = std::move(viewInfo);
-    const struct {
-        const char* name;
-        Variant value;
-        TcxEditBorderStyle border;
-        bool changed;
-    } cases[] = {
-        {"nothing", Variant(false), ebsSingle, false},
-        {"the state", Variant(true), ebsSingle, true},
-        {"the border", Variant(false), ebs3D, true},
-    };
-    for (const auto& c : cases) {
-        Style().SetBorderStyle(c.border);
-        PaintCell(c.value);
         EXPECT_EQ(viewInfo->RepaintChangesInRect(&window, viewInfo->ClientRect, before.get()), c.changed) << c.name;
     }
 }

@@ -227,43 +227,39 @@ TEST_F(ImageEditorTest, AnImageFromAnotherProgramPastesAndNothingPastesIntoARead
     EXPECT_FALSE(target->EditValue().IsNull());
 }
 
-// An editor set to no class of its own takes a pasted image as a bitmap.
-TEST_F(ImageEditorTest, AnEditorOfNoClassPastesABitmap)
+// A pasted image takes the class the editor's own class event chooses, and the event is told it
+// is a paste; an editor set to no class of its own and without the event takes it as a bitmap.
+TEST_F(ImageEditorTest, APastedImageTakesTheClassEventsChoiceOrABitmap)
 {
-    PropertiesOf(target).SetGraphicClass(nullptr);
-    auto* data = new QMimeData;
-    data->setImageData(ImageEditorSample(5, 5));
-    QGuiApplication::clipboard()->setMimeData(data);
-    Focus(target);
-    QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
-    QByteArray pasted;
-    ASSERT_TRUE(PictureBytesOfValue(target->EditValue(), pasted));
-    TcxPicture check;
-    ASSERT_TRUE(check.LoadFromBytes(pasted, GraphicClassOfKind(TcxGraphicKind::Bitmap)));
-    EXPECT_EQ(check.GraphicClass(), GraphicClassOfKind(TcxGraphicKind::Bitmap));
-    EXPECT_EQ(check.Size(), (TSize{5, 5}));
-}
-
-// The editor's own class event has the last word on a paste's class, and is told it is a paste.
-TEST_F(ImageEditorTest, TheEditorsClassEventChoosesThePastedClass)
-{
-    PropertiesOf(target).SetGraphicClass(nullptr);
-    std::vector<bool> asked;
-    target->OnGetGraphicClass = [&asked](TObject*, bool pasting, TcxGraphicClassRef& graphicClass) {
-        asked.push_back(pasting);
-        graphicClass = GraphicClassOfKind(TcxGraphicKind::Png);
+    struct Case {
+        const char* name;
+        bool withEvent;
+        TcxGraphicKind kind;
     };
-    auto* data = new QMimeData;
-    data->setImageData(ImageEditorSample(5, 5));
-    QGuiApplication::clipboard()->setMimeData(data);
-    Focus(target);
-    QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
-    QByteArray pasted;
-    ASSERT_TRUE(PictureBytesOfValue(target->EditValue(), pasted));
-    TcxPicture check;
-    ASSERT_TRUE(check.LoadFromBytes(pasted, GraphicClassOfKind(TcxGraphicKind::Png)));
-    EXPECT_EQ(check.GraphicClass(), GraphicClassOfKind(TcxGraphicKind::Png));
-    EXPECT_NE(std::find(asked.begin(), asked.end(), true), asked.end());
+    for (const Case& c : {Case{"no event", false, TcxGraphicKind::Bitmap}, Case{"event", true, TcxGraphicKind::Png}}) {
+        PropertiesOf(target).SetGraphicClass(nullptr);
+        std::vector<bool> asked;
+        target->OnGetGraphicClass = nullptr;
+        if (c.withEvent) {
+            target->OnGetGraphicClass = [&asked](TObject*, bool pasting, TcxGraphicClassRef& graphicClass) {
+                asked.push_back(pasting);
+                graphicClass = GraphicClassOfKind(TcxGraphicKind::Png);
+            };
+        }
+        auto* data = new QMimeData;
+        data->setImageData(ImageEditorSample(5, 5));
+        QGuiApplication::clipboard()->setMimeData(data);
+        Focus(target);
+        QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+        QByteArray pasted;
+        ASSERT_TRUE(PictureBytesOfValue(target->EditValue(), pasted)) << c.name;
+        TcxPicture check;
+        ASSERT_TRUE(check.LoadFromBytes(pasted, GraphicClassOfKind(c.kind))) << c.name;
+        EXPECT_EQ(check.GraphicClass(), GraphicClassOfKind(c.kind)) << c.name;
+        EXPECT_EQ(check.Size(), (TSize{5, 5})) << c.name;
+        EXPECT_EQ(std::find(asked.begin(), asked.end(), true) != asked.end(), c.withEvent) << c.name;
+    }
+    target->OnGetGraphicClass = nullptr;
 }
 
 // A read-only editor keeps its picture whether the user's keys or the program cut, delete or paste.
