@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace edittest;
@@ -151,6 +153,29 @@ TEST_F(RepositoryTest, AnItemMovesBetweenRepositories)
     item->SetRepository(nullptr);
     EXPECT_EQ(b.Count(), 0);
     EXPECT_FALSE(item->HasParent());
+}
+
+// An item already in the repository, added again by its repository setter or by a direct add, is
+// listed once: a stored form writes it once among the repository's children.
+TEST_F(RepositoryTest, AnItemAddedAgainIsListedOnce)
+{
+    const std::vector<std::pair<const char*, std::function<void(TcxEditRepository&, TcxEditRepositoryItem&)>>>
+        roads = {
+            {"its repository set again", [](TcxEditRepository& r, TcxEditRepositoryItem& i) { i.SetRepository(&r); }},
+            {"added directly", [](TcxEditRepository& r, TcxEditRepositoryItem& i) { r.AddItem(&i); }},
+        };
+    for (const auto& [road, addAgain] : roads) {
+        SCOPED_TRACE(road);
+        TComponent form;
+        TcxEditRepository repository;
+        TcxEditRepositoryItem* item = repository.CreateItemOwnedBy(TcxEditRepositoryItem::StaticClass(), &form);
+        addAgain(repository, *item);
+        ASSERT_EQ(repository.Count(), 1);
+        EXPECT_EQ(repository.Items(0), item);
+        std::vector<TComponent*> children;
+        repository.GetChildren([&](TComponent* c) { children.push_back(c); }, &form);
+        EXPECT_EQ(children, std::vector<TComponent*>{item});
+    }
 }
 
 TEST_F(RepositoryTest, NamePrefixIsTheRepositoryNameAndTheClassNameAfterTheStem)

@@ -858,33 +858,55 @@ TEST_F(MaskEditTest, TheMaskSettingsComeBackFromAStoredForm)
     EXPECT_TRUE(read->Properties().IgnoreMaskBlank());
 }
 
+// A repository item of masked properties.
+class MaskRepositoryItem : public TcxEditRepositoryItem {
+public:
+    TcxCustomEditPropertiesClass PropertiesClass() const override { return TcxMaskEditProperties::StaticClass(); }
+    TcxMaskEditProperties& MaskProperties() { return static_cast<TcxMaskEditProperties&>(Properties()); }
+};
+
 // An incomplete value is refused with the editor's message when the user presses Enter and the
-// value stays as it was; with IgnoreMaskBlank an all-blank text passes.
+// value stays as it was; with IgnoreMaskBlank an all-blank text passes. The mask and its settings
+// are the editor's own or, once it has one, its repository item's.
 TEST_F(MaskEditTest, AnIncompleteValueIsRefusedOnEnter)
 {
-    Mask(TcxEditMaskKind::emkStandard, "00-00;1;_");
-    Focus();
-    QTest::keyClick(Inner(), Qt::Key_Home);
-    QTest::keyClicks(Inner(), "12");
-    try {
-        edit->ValidateEditContent(false);
-        ADD_FAILURE() << "an incomplete value passed";
-    } catch (const EcxEditValidationError& error) {
-        EXPECT_EQ(QString::fromStdString(error.what()), LoadLocalizedString(scxMaskEditInvalidEditValue));
+    for (const bool fromItem : {false, true}) {
+        SCOPED_TRACE(fromItem ? "the repository item's mask" : "the editor's own mask");
+        MaskRepositoryItem item;
+        edit->SetRepositoryItem(fromItem ? &item : nullptr);
+        const auto detached = qScopeGuard([this] {
+            Leave();
+            edit->SetRepositoryItem(nullptr);
+            edit->Properties().SetEditMask({});
+            edit->Properties().SetIgnoreMaskBlank(false);
+            edit->SetEditValue(Variant::Null());
+        });
+        TcxMaskEditProperties& properties = fromItem ? item.MaskProperties() : edit->Properties();
+        properties.SetMaskKind(TcxEditMaskKind::emkStandard);
+        properties.SetEditMask(QStringLiteral("00-00;1;_"));
+        Focus();
+        QTest::keyClick(Inner(), Qt::Key_Home);
+        QTest::keyClicks(Inner(), "12");
+        try {
+            edit->ValidateEditContent(false);
+            ADD_FAILURE() << "an incomplete value passed";
+        } catch (const EcxEditValidationError& error) {
+            EXPECT_EQ(QString::fromStdString(error.what()), LoadLocalizedString(scxMaskEditInvalidEditValue));
+        }
+        QTest::keyClick(Inner(), Qt::Key_Return);
+        EXPECT_TRUE(edit->EditValue().IsNull());
+        EXPECT_EQ(Inner()->text(), "12-__");
+        QTest::keyClick(Inner(), Qt::Key_Home);
+        QTest::keyClicks(Inner(), "1234");
+        QTest::keyClick(Inner(), Qt::Key_Return);
+        EXPECT_EQ(edit->EditValue().ToString(), "12-34");
+        properties.SetIgnoreMaskBlank(true);
+        QTest::keyClick(Inner(), Qt::Key_Home);
+        QTest::keyClick(Inner(), Qt::Key_End, Qt::ShiftModifier);
+        QTest::keyClick(Inner(), Qt::Key_Delete);
+        EXPECT_EQ(Inner()->text(), "__-__");
+        EXPECT_TRUE(edit->ValidateEditContent(false));
     }
-    QTest::keyClick(Inner(), Qt::Key_Return);
-    EXPECT_TRUE(edit->EditValue().IsNull());
-    EXPECT_EQ(Inner()->text(), "12-__");
-    QTest::keyClick(Inner(), Qt::Key_Home);
-    QTest::keyClicks(Inner(), "1234");
-    QTest::keyClick(Inner(), Qt::Key_Return);
-    EXPECT_EQ(edit->EditValue().ToString(), "12-34");
-    edit->Properties().SetIgnoreMaskBlank(true);
-    QTest::keyClick(Inner(), Qt::Key_Home);
-    QTest::keyClick(Inner(), Qt::Key_End, Qt::ShiftModifier);
-    QTest::keyClick(Inner(), Qt::Key_Delete);
-    EXPECT_EQ(Inner()->text(), "__-__");
-    EXPECT_TRUE(edit->ValidateEditContent(false));
 }
 
 // Tab into an editor holding no value and out again: the template shown on entry is not the
@@ -1335,13 +1357,6 @@ TEST_F(MaskEditTest, AnEditorClassMayRefuseACharacterTheMaskTakes)
     QTest::keyClicks(line, "89");
     EXPECT_EQ(ShownIn(line).toStdString(), "989|");
 }
-
-// A repository item of masked properties.
-class MaskRepositoryItem : public TcxEditRepositoryItem {
-public:
-    TcxCustomEditPropertiesClass PropertiesClass() const override { return TcxMaskEditProperties::StaticClass(); }
-    TcxMaskEditProperties& MaskProperties() { return static_cast<TcxMaskEditProperties&>(Properties()); }
-};
 
 // An editor given a repository item keys through the item's mask and the item's settings.
 TEST_F(MaskEditTest, ARepositoryItemsMaskAndSettingsRuleTheKeys)
