@@ -1024,6 +1024,38 @@ TEST_F(ComboBoxCycleTest, TypingFollowsTheEditMask)
     EXPECT_TRUE(combo->IsPopupOpen());
 }
 
+// A regular expression lets a typed letter through to the line edit; in a list style the text it
+// would make must still be an item, while a free text takes it.
+TEST_F(ComboBoxCycleTest, ARegularExpressionMaskTypesNoTextOfNoItemIntoAList)
+{
+    const struct {
+        TcxEditDropDownListStyle style;
+        Qt::Key first;  // Ctrl+A: over the whole item; End: after it
+        const char* typed;
+        const char* text;
+    } cases[] = {
+        {lsEditFixedList, Qt::Key_A, "qz", "beta"}, {lsEditFixedList, Qt::Key_End, "s", "beta"},
+        {lsFixedList, Qt::Key_A, "qz", "beta"},     {lsFixedList, Qt::Key_End, "s", "beta"},
+        {lsEditList, Qt::Key_A, "qz", "qz"},        {lsEditList, Qt::Key_End, "s", "betas"},
+    };
+    combo->Properties().SetImmediateDropDown(false);
+    combo->Properties().SetMaskKind(TcxEditMaskKind::emkRegExpr);
+    combo->Properties().SetEditMask(QStringLiteral("[a-z]*"));
+    for (const auto& c : cases) {
+        const std::string label = std::to_string(int(c.style)) + " " + c.typed;
+        combo->Properties().SetDropDownListStyle(c.style);
+        combo->SetItemIndex(1);
+        Line()->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(Line(), c.first, c.first == Qt::Key_A ? Qt::ControlModifier : Qt::NoModifier);
+        QTest::keyClicks(Line(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(Line()->text(), QString::fromLatin1(c.text)) << label;
+        other->SetFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(combo->EditValue().ToString(), QString::fromLatin1(c.text)) << label;
+    }
+}
+
 // The wheel over an open list moves its highlight only; Enter then takes the row.
 TEST_F(ComboBoxCycleTest, TheWheelMovesAnOpenListsHighlight)
 {

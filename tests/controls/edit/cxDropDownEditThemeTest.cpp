@@ -304,7 +304,7 @@ TEST(EditFrameTheme, APlainEditIsNativeWhenTheEditsThemeIsThere)
 
 // Without a border the themed edit has no frame: the background fills it, and the text goes
 // to its edges unless the border is kept as a transparent ring. A transparent editor leaves what
-// is under its content as it is and draws only the frame.
+// is under its content as it is and draws only the frame, or nothing at all without a border.
 TEST(EditFrameTheme, WithoutABorderThereIsNoFrameAndATransparentEditorKeepsWhatIsUnder)
 {
     for (const bool transparentBorder : {false, true}) {
@@ -327,6 +327,12 @@ TEST(EditFrameTheme, WithoutABorderThereIsNoFrameAndATransparentEditorKeepsWhatI
     EXPECT_EQ(DrawnParts(calls, "Edit"), (Parts{{6, 1}}));
     EXPECT_EQ(view.image.pixel(2, 10), ColorToQRgb(paintertest::kMarker));
     EXPECT_EQ(view.image.pixel(40, 10), ColorToQRgb(paintertest::kMarker));
+    calls.clear();
+    view.image.fill(ColorToQRgb(paintertest::kMarker));
+    view.Style().SetBorderStyle(cbsNone);
+    view.Paint(kOutside);
+    EXPECT_EQ(DrawnParts(calls, "Edit"), Parts{});
+    for (const int x : {0, 40, 79}) EXPECT_EQ(view.image.pixel(x, 10), ColorToQRgb(paintertest::kMarker)) << x;
 }
 
 // An editable combo box's text area stops a pixel short of its button: with the button hidden

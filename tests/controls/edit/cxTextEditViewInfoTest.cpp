@@ -199,7 +199,8 @@ TEST(TextEditNativeBorder, TheModeFollowsTheComboBoxAndItsEditingStyle)
 }
 
 // The text goes into its rectangle only; the highlighted range shows in its colours, a range that
-// starts past the text shows nothing and one running past the end is cut there.
+// starts past the text shows nothing and one running past the end is cut there. A copy a host
+// keeps of the view paints the same.
 TEST_F(TextEditViewInfoTest, PaintedTextAndItsHighlight)
 {
     struct Row {
@@ -215,6 +216,13 @@ TEST_F(TextEditViewInfoTest, PaintedTextAndItsHighlight)
         EXPECT_GT(PixelsOf(clWindowText, info->TextRect, true) + PixelsOf(info->SelTextColor, info->TextRect, true), 0);
         EXPECT_EQ(PixelsOf(clWindowText, info->TextRect, false), 0) << row.selStart;
         EXPECT_EQ(PixelsOf(info->SelBackgroundColor, info->TextRect, true) > 0, row.highlighted) << row.selStart;
+        const QImage painted = image.copy();
+        std::unique_ptr<TObject> made = edit->Properties().ClassType()->ViewInfoClass()->Create();
+        auto& copy = static_cast<TcxCustomTextEditViewInfo&>(*made);
+        copy.CopyFrom(*info);
+        image.fill(ColorToQRgb(paintertest::kMarker));
+        copy.PaintText(*cx);
+        EXPECT_EQ(image, painted) << row.selStart;
     }
     // A range past the end highlights what the range to the end does.
     const auto highlight = [this](int selLength) {
