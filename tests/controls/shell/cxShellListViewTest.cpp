@@ -175,6 +175,28 @@ TEST_F(ShellListViewTest, AHeaderClickSortsAndASecondTurnsTheOrderKeepingTheSele
     EXPECT_EQ(list->ItemIndex(), 0);
 }
 
+// A sort leaves the selection as the user made it, even where the application's handler selects
+// another row whenever the current row's state is told (as the current row is put back).
+TEST_F(ShellListViewTest, ASortKeepsTheSelectionWhateverAHandlerSelectsAsTheCurrentRowIsPutBack)
+{
+    list->SetFocus();
+    const int md = RowOf("c.md");
+    QTest::mouseClick(Viewport(), Qt::LeftButton, {}, RowCenter(md));
+    QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::ControlModifier, RowCenter(md));
+    ASSERT_EQ(list->ItemIndex(), md);
+    ASSERT_TRUE(list->SelectedIndexes().empty());
+    list->OnListItemChange = [&](platform::TObject*, int item, TcxListItemChange change) {
+        if (change != TcxListItemChange::ctState || item != list->ItemIndex() || list->ItemCaption(item) != "c.md") return;
+        const QModelIndex log = list->View()->model()->index(RowOf("a.log"), 0);
+        list->View()->selectionModel()->select(log, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    };
+    list->SortByColumn(0, true);
+    ASSERT_TRUE(shelltest::Settled(*list));
+    ASSERT_EQ(Captions(), QStringList({"sub", "c.md", "b.txt", "a.log"}));
+    EXPECT_EQ(list->ItemCaption(list->ItemIndex()), "c.md");
+    EXPECT_TRUE(list->SelectedIndexes().empty());
+}
+
 // Rows of an equal key in the sorted column go by their names, in the column's direction,
 // whatever order they had before.
 TEST_F(ShellListViewTest, RowsOfAnEqualKeyGoByTheirNames)

@@ -77,7 +77,11 @@ TEST_F(ShellViewControlsTest, ListEventsReachTheContainerWithItAsSender)
         senders.push_back(sender);
         browsing = pidl;
     };
-    list->OnRootFolderChanged = [&](platform::TObject* sender) { senders.push_back(sender); };
+    int rootsTold = 0;
+    list->OnRootFolderChanged = [&](platform::TObject* sender) {
+        senders.push_back(sender);
+        ++rootsTold;
+    };
     list->OnItemExecuting = [&](platform::TObject* sender, const TItemIDList& pidl, bool& handled) {
         senders.push_back(sender);
         executing = pidl;
@@ -101,6 +105,13 @@ TEST_F(ShellViewControlsTest, ListEventsReachTheContainerWithItAsSender)
     home.WriteFile("root/docs/new.txt");
     ASSERT_TRUE(testsupport::WaitUntil([&] { return !changed.empty(); }));
     for (const TItemIDList& pidl : changed) EXPECT_TRUE(PidlStartsWith(Pidl("root/docs"), pidl));
+    // A root set on the inner list's stored property is told of by the container too.
+    rootsTold = 0;
+    list->InnerListView().ListRoot().SetBrowseFolder(bfCustomPath);
+    list->InnerListView().ListRoot().SetCustomPath(home.File("root"));
+    ASSERT_TRUE(shelltest::SettleAll());
+    EXPECT_GE(rootsTold, 1);
+    EXPECT_EQ(list->CurrentFolderPidl(), Pidl("root"));
     ASSERT_GT(senders.size(), 3u);
     for (platform::TObject* sender : senders) EXPECT_EQ(sender, list);
 }

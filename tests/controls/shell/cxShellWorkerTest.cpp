@@ -181,8 +181,10 @@ TEST_F(ShellWorkerTest, ARequestThatThrowsANonExceptionEndsTheWorkerToo)
     failsWithoutException = true;
     producer.QueueItemRequest(0, false);
     producer.QueueItemRequest(1, false);
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return !gatherer.WorkerRunning(); }));
+    // A caller watching for the reason reads it while the worker is still ending.
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !gatherer.WorkerFailure().isEmpty(); }));
     EXPECT_EQ(gatherer.WorkerFailure(), "unknown exception");
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !gatherer.WorkerRunning(); }));
     EXPECT_FALSE(Fetched(1));
     EXPECT_FALSE(producer.Item(0).FetchingDetails());  // free for the GUI thread to fetch
 }
