@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace cx;
@@ -187,14 +188,30 @@ TEST_F(DateEditTest, DroppedDownAndChosenWithTheKeyboard)
 }
 
 // A click on a day cell chooses it; the date typed but not yet stored is where the calendar opens.
+// A cleared or unreadable entry holds no date: the calendar opens on today, not on the stored date.
 TEST_F(DateEditTest, DroppedDownOnTheTypedDateAndChosenWithTheMouse)
 {
     edit->Properties().SetSaveTime(false);
-    edit->SetDate(EncodeDate(2020, 5, 5));
-    Type(QStringLiteral("20/01/2023"));
-    OpenPopup();
+    const struct {
+        const char* typed;
+        TDateTime opensOn, dropDownDate;
+    } entries[] = {
+        {"", kDateEditToday, NullDate},
+        {"not a date", kDateEditToday, NullDate},
+        {"20/01/2023", EncodeDate(2023, 1, 20), EncodeDate(2023, 1, 20)},
+    };
+    for (const auto& entry : entries) {
+        SCOPED_TRACE(entry.typed);
+        edit->SetDate(EncodeDate(2020, 5, 5) + kHalfPastTen);
+        Type(QString::fromLatin1(entry.typed));
+        OpenPopup();
+        EXPECT_DOUBLE_EQ(edit->Calendar()->SelectedDate(), entry.opensOn);
+        EXPECT_DOUBLE_EQ(edit->DropDownDate(), entry.dropDownDate);
+        if (entry.dropDownDate != NullDate) break;  // the popup stays open for the click
+        QTest::keyClick(edit->Calendar(), Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->IsPopupOpen(); }));
+    }
     TcxPopupCalendar& calendar = *edit->Calendar();
-    EXPECT_DOUBLE_EQ(calendar.SelectedDate(), EncodeDate(2023, 1, 20));
     EXPECT_DOUBLE_EQ(calendar.DisplayedMonthStart(), EncodeDate(2023, 1, 1));
     // The first cell of the third row.
     const TRect cell = calendar.DayCellRect(0, 2);
@@ -869,22 +886,33 @@ TEST_F(DateEditTest, TabGoesRoundThePopupsControlsWithATime)
     EXPECT_NEAR(edit->Date(), EncodeDate(2020, 5, 12) + kHalfPastTen, 1e-9);
 }
 
-// Tab in a date-only popup leaves the editor for the next control; with PostPopupValueOnTab the
-// selected day is taken, without it the popup closes with nothing changed.
+// Tab in a date-only popup leaves the editor for the next control and Shift+Tab for the one
+// before it; with PostPopupValueOnTab the selected day is taken, without it the popup closes with
+// nothing changed.
 TEST_F(DateEditTest, TabInADateOnlyPopupMovesOnFromTheEditor)
 {
+    // Last in the tab order: Shift+Tab from the editor comes round to it.
+    auto* last = new QLineEdit(form.get());
+    last->setGeometry(10, 150, 150, 21);
+    last->show();
     for (bool posts : {true, false}) {
-        SCOPED_TRACE(posts ? "posted on Tab" : "not posted");
-        edit->Properties().SetPostPopupValueOnTab(posts);
-        edit->SetDate(EncodeDate(2020, 5, 5));
-        OpenPopup();
-        TcxPopupCalendar& calendar = *edit->Calendar();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return calendar.hasFocus(); }));
-        QTest::keyClick(&calendar, Qt::Key_Right);
-        QTest::keyClick(&calendar, Qt::Key_Tab);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->IsPopupOpen(); }));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return next->hasFocus(); }));
-        EXPECT_DOUBLE_EQ(edit->Date(), posts ? EncodeDate(2020, 5, 6) : EncodeDate(2020, 5, 5));
+        for (bool backwards : {false, true}) {
+            SCOPED_TRACE(std::string(posts ? "posted on Tab" : "not posted") + (backwards ? ", Shift+Tab" : ", Tab"));
+            edit->Properties().SetPostPopupValueOnTab(posts);
+            edit->SetDate(EncodeDate(2020, 5, 5));
+            OpenPopup();
+            TcxPopupCalendar& calendar = *edit->Calendar();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return calendar.hasFocus(); }));
+            QTest::keyClick(&calendar, Qt::Key_Right);
+            if (backwards)
+                QTest::keyClick(&calendar, Qt::Key_Backtab, Qt::ShiftModifier);
+            else
+                QTest::keyClick(&calendar, Qt::Key_Tab);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->IsPopupOpen(); }));
+            QWidget* const expected = backwards ? static_cast<QWidget*>(last) : next;
+            EXPECT_TRUE(QTest::qWaitFor([&] { return expected->hasFocus(); }));
+            EXPECT_DOUBLE_EQ(edit->Date(), posts ? EncodeDate(2020, 5, 6) : EncodeDate(2020, 5, 5));
+        }
     }
 }
 

@@ -73,10 +73,15 @@ TEST_F(ImageComboBoxTest, TheValueChoosesTheItemAndItsDescriptionShows)
     } cases[] = {
         {Variant(2), 1, "Two"}, {Variant(3), 2, "Two"}, {Variant(99), -1, "(none)"}, {Variant::Null(), -1, "(none)"},
     };
+    TcxContainerStyles styles{nullptr, TcxEditStyle::StaticClass()};
+    auto& style = static_cast<TcxEditStyle&>(styles.NormalStyle());
     for (const auto& c : cases) {
         combo->SetEditValue(c.value);
         EXPECT_EQ(combo->ItemIndex(), c.item) << c.text;
         EXPECT_EQ(Line()->text(), QString::fromLatin1(c.text)) << c.item;
+        // A host painting the value in a cell shows the same description.
+        const auto cell = hostcelltest::CalculateCell(combo->Properties(), style, c.value, {0, 0, 150, 21});
+        EXPECT_EQ(static_cast<TcxCustomTextEditViewInfo&>(*cell).Text, QString::fromLatin1(c.text)) << "host's cell";
     }
 }
 

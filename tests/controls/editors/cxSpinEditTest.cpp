@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <string>
 #include <vector>
 
 using namespace cx;
@@ -807,18 +808,38 @@ TEST_F(SpinEditTest, ATextLeftByTheValidateHandlerThatIsNoNumberKeepsTheValue)
 }
 
 // A typed text that is no number goes back to the held value, brought within a range narrowed
-// since: that is the text the OnValidate handler is shown, as it is what is stored.
+// since: that is the text the OnValidate handler is shown, as it is what is stored. A held text
+// that is no number either (the program's or the data's) counts as zero, for floats as well.
 TEST_F(SpinEditTest, ATypedTextThatIsNoNumberFallsBackToTheHeldValueWithinTheRange)
 {
     QString validated;
     edit->Properties().OnValidate = [&validated](TObject*, Variant& value, QString&, bool&) {
         validated = value.ToString();
     };
-    edit->SetValue(Variant(50));
-    edit->Properties().SetMaxValue(10);
-    RetypeAndLeave(QStringLiteral("e"));
-    EXPECT_EQ(validated, QStringLiteral("10"));
-    EXPECT_EQ(edit->EditValue().ToInt64(), 10);
+    const struct {
+        TcxSpinEditValueType type;
+        Variant held;
+        double min, max;
+        const char* stored;
+    } cases[] = {
+        {TcxSpinEditValueType::vtInt, Variant(50), 0, 10, "10"},
+        {TcxSpinEditValueType::vtFloat, Variant(7.5), 0, 2.5, "2.5"},
+        {TcxSpinEditValueType::vtFloat, Variant(QStringLiteral("7.5")), 0, 2.5, "2.5"},
+        {TcxSpinEditValueType::vtFloat, Variant(QStringLiteral("lots")), 1.5, 9, "1.5"},
+        {TcxSpinEditValueType::vtFloat, Variant(QStringLiteral("lots")), -9, 9, "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.held.ToString().toStdString() + " held, " + c.stored);
+        edit->Properties().SetMinValue(0);
+        edit->Properties().SetMaxValue(0);
+        edit->Properties().SetValueType(c.type);
+        edit->SetEditValue(c.held);
+        Bounds(c.min, c.max);
+        validated.clear();
+        RetypeAndLeave(QStringLiteral("e"));
+        EXPECT_EQ(validated, QString::fromLatin1(c.stored));
+        EXPECT_EQ(edit->EditValue().ToString(), QString::fromLatin1(c.stored));
+    }
 }
 
 // An empty text given by the program is no number: it shows empty, with a display format or
