@@ -132,6 +132,27 @@ TEST(DBRecordCommandsOrder, EditingTheNewItemRowInsertsAndRepaintsThatRow)
     EXPECT_EQ(c.RowCount(), 3);
 }
 
+// Each value typed into the new-item row starts the cell's editing again: the record inserted for
+// the first value takes the second as well, and the post stores both.
+TEST(DBRecordCommandsOrder, TwoValuesTypedIntoTheNewItemRowArePostedTogether)
+{
+    const auto backend = dbtest::MakeBackend(Kind::Memory);
+    auto items = backend->Items(3);
+    DBOwner owner(items.get(), kColumns, QStringLiteral("ID"));
+    TcxDBDataController& c = *owner.controller;
+    c.SetUseNewItemRowForEditing(true);
+    c.ChangeNewItemRowFocused(true);
+    c.WriteItemEditValue(0, Variant(20));
+    ASSERT_EQ(items->State(), dsInsert);
+    c.WriteItemEditValue(1, Variant(QStringLiteral("Typed")));
+    c.PostEditing(false);
+    EXPECT_EQ(items->State(), dsBrowse);
+    EXPECT_EQ(DataSetIds(*items), "1 2 3 20");
+    items->Refresh();
+    ASSERT_TRUE(items->Locate(QStringLiteral("ID"), 20));
+    EXPECT_EQ(items->FieldByName("NAME").AsString(), "Typed");
+}
+
 // Moving from a record being edited to the new-item row posts the record, whether the focus leaves
 // the rows first or the owner focuses the new-item row straight away: the new row starts from a
 // dataset that browses, and a cancel afterwards finds nothing to drop.

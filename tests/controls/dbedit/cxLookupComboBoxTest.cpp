@@ -1316,6 +1316,20 @@ TEST_F(LookupComboBoxTest, GridModeAnswersAKeysTextFromItsCacheAndSearchesTheDat
     EXPECT_FALSE(p.ListDBDataController()->DataModeSettings().GridMode());
 }
 
+// Typing into a grid-mode lookup searches its table and so moves the table's cursor: another view
+// of that table without record keys shows the record under the cursor, so its focus follows.
+TEST_F(LookupComboBoxTest, GridModeTypingMovesTheFocusOfAViewWithoutKeysOnTheListTable)
+{
+    auto& p = combo->Properties();
+    p.SetGridMode(true);
+    dbdatatest::DBOwner view(&customers.Table(), {"NAME"});
+    ASSERT_EQ(view.Column(0).find("*Baker"), std::string::npos) << view.Column(0);
+    QTest::keyClicks(Line(), QStringLiteral("Bake"));
+    QApplication::processEvents();
+    ASSERT_EQ(customers.Table().FieldByName(QStringLiteral("NAME")).AsString().toStdString(), "Baker");
+    EXPECT_NE(view.Column(0).find("*Baker"), std::string::npos) << view.Column(0);
+}
+
 // The cache follows the list's data: a renamed customer and a key the table gains show their
 // new texts, in the properties' answer and in the editor.
 TEST_F(LookupComboBoxTest, GridModeCacheFollowsChangesOfTheListData)
