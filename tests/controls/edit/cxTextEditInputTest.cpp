@@ -76,6 +76,23 @@ protected:
         held.reset(data);
         return cell;
     }
+    // A text editor holding "ab", in a host's cell or on its own, given `prepare` first, with the
+    // caret at the end of its focused line.
+    TcxTextEdit* FocusedAtTheEnd(bool inPlace, std::unique_ptr<TcxCustomEditData>& held,
+                                 const std::function<void(TcxTextEdit&)>& prepare)
+    {
+        TcxTextEdit* edit = nullptr;
+        if (inPlace) {
+            edit = ActiveCell(held, prepare);
+        } else {
+            edit = Make<TcxTextEdit>();
+            prepare(*edit);
+            edit->SetText("ab");
+        }
+        FocusOn(LineOf(edit));
+        QTest::keyClick(LineOf(edit), Qt::Key_End);
+        return edit;
+    }
     static void FocusOn(QWidget* w)
     {
         w->setFocus(Qt::OtherFocusReason);
@@ -633,16 +650,7 @@ TEST_F(TextInputTest, AnInputMethodsCommitAsksForTheEditingPermissionAgain)
         const auto asking = [&refuse](TcxTextEdit& edit) {
             edit.OnEditing = [&refuse](TObject*, bool& canEdit) { canEdit = !refuse; };
         };
-        TcxTextEdit* edit = nullptr;
-        if (c.inPlace) {
-            edit = ActiveCell(held, asking);
-        } else {
-            edit = Make<TcxTextEdit>();
-            asking(*edit);
-            edit->SetText("ab");
-        }
-        FocusOn(LineOf(edit));
-        QTest::keyClick(LineOf(edit), Qt::Key_End);
+        TcxTextEdit* edit = FocusedAtTheEnd(c.inPlace, held, asking);
         QInputMethodEvent preedit(QStringLiteral("cd"), {});
         QApplication::sendEvent(LineOf(edit), &preedit);
         c.change(*edit, refuse);
@@ -670,16 +678,7 @@ TEST_F(TextInputTest, AComposingInputMethodAsksForTheEditingPermissionOnce)
             edit.OnEditing = [&asks](TObject*, bool&) { ++asks; };
         };
         std::unique_ptr<TcxCustomEditData> held;
-        TcxTextEdit* edit = nullptr;
-        if (inPlace) {
-            edit = ActiveCell(held, asking);
-        } else {
-            edit = Make<TcxTextEdit>();
-            asking(*edit);
-            edit->SetText("ab");
-        }
-        FocusOn(LineOf(edit));
-        QTest::keyClick(LineOf(edit), Qt::Key_End);
+        TcxTextEdit* edit = FocusedAtTheEnd(inPlace, held, asking);
         for (const char* step : {"k", "ka", "kan"}) {
             QInputMethodEvent preedit(QString::fromLatin1(step), {});
             QApplication::sendEvent(LineOf(edit), &preedit);
