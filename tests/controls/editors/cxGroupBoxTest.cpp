@@ -7,6 +7,8 @@
 
 #include <QFontMetrics>
 
+#include <functional>
+
 using namespace buttonstest;
 
 namespace {
@@ -210,6 +212,16 @@ protected:
         box->Style().LookAndFeel().SetKind(lfStandard);
     }
     // The box paints into its own surface, which the grab shows.
+    // How many pixels of the painted caption rectangle `is` takes.
+    int CaptionPixelsWhere(const std::function<bool(QRgb)>& is)
+    {
+        const QImage painted = Painted();
+        const TRect caption = box->CaptionRect();
+        int n = 0;
+        for (int y = caption.Top; y < caption.Bottom; ++y)
+            for (int x = caption.Left; x < caption.Right; ++x) n += is(painted.pixel(x, y));
+        return n;
+    }
     QImage Painted()
     {
         box->Repaint();
@@ -361,15 +373,9 @@ TEST_F(GroupBoxPaintTest, TheCaptionHandlerDrawsTheCaptionInstead)
     box->SetCaption("WWW");
     // Pixels of the colour, or of the text when clNone (neither the box's white nor the handler's lime).
     const auto inkInCaption = [this](TColor color) {
-        const QImage painted = Painted();
-        const TRect caption = box->CaptionRect();
-        int n = 0;
-        for (int y = caption.Top; y < caption.Bottom; ++y)
-            for (int x = caption.Left; x < caption.Right; ++x) {
-                const QRgb px = painted.pixel(x, y);
-                n += color == clNone ? px != ColorToQRgb(clWhite) && px != ColorToQRgb(clLime) : px == ColorToQRgb(color);
-            }
-        return n;
+        return CaptionPixelsWhere([color](QRgb px) {
+            return color == clNone ? px != ColorToQRgb(clWhite) && px != ColorToQRgb(clLime) : px == ColorToQRgb(color);
+        });
     };
     ASSERT_GT(inkInCaption(clNone), 10);
     TRect given;
@@ -391,15 +397,7 @@ TEST_F(GroupBoxPaintTest, TheStylesTextColourPaintsTheCaption)
     box->SetCaption("WWW");
     box->Style().SetBorderStyle(cbsNone);
     const auto blueInk = [this] {
-        const QImage painted = Painted();
-        const TRect caption = box->CaptionRect();
-        int n = 0;
-        for (int y = caption.Top; y < caption.Bottom; ++y)
-            for (int x = caption.Left; x < caption.Right; ++x) {
-                const QRgb px = painted.pixel(x, y);
-                n += qBlue(px) > 128 && qRed(px) < 64 && qGreen(px) < 64;
-            }
-        return n;
+        return CaptionPixelsWhere([](QRgb px) { return qBlue(px) > 128 && qRed(px) < 64 && qGreen(px) < 64; });
     };
     const struct {
         const char* name;

@@ -241,15 +241,22 @@ std::unique_ptr<TCustomImageList> GiveEveryItemAnImage(TcxImageComboBoxPropertie
     return images;
 }
 
-TEST_F(ImageComboBoxTest, TheTextAreaDrawsTheImageOfTheValuesItemOrTheDefaultImage)
+// Images of the colours for the combo, the items showing one each, in order.
+std::unique_ptr<TCustomImageList> GiveEachItemItsOwnImage(TcxImageComboBoxProperties& p, const std::vector<TColor>& colors)
 {
-    const TRect plain = combo->InnerLineEdit()->BoundsRect();
-    auto images = ImageComboImages({clRed, clLime, clBlue, clYellow});
-    TcxImageComboBoxProperties& p = combo->Properties();
+    auto images = ImageComboImages(colors);
     p.SetImages(images.get());
     std::vector<TcxImageComboBoxItem> items = p.Items();
     for (int i = 0; i < int(items.size()); ++i) items[std::size_t(i)].ImageIndex = i;
     p.SetItems(items);
+    return images;
+}
+
+TEST_F(ImageComboBoxTest, TheTextAreaDrawsTheImageOfTheValuesItemOrTheDefaultImage)
+{
+    const TRect plain = combo->InnerLineEdit()->BoundsRect();
+    TcxImageComboBoxProperties& p = combo->Properties();
+    auto images = GiveEachItemItsOwnImage(p, {clRed, clLime, clBlue, clYellow});
     p.SetDefaultImageIndex(3);
     const struct {
         Variant value;
@@ -278,12 +285,9 @@ TEST_F(ImageComboBoxTest, TheTextAreaDrawsTheImageOfTheValuesItemOrTheDefaultIma
 // changes what a shown editor draws at once.
 TEST_F(ImageComboBoxTest, NewItemsWithTheSameDescriptionsRedrawTheShownValue)
 {
-    auto images = ImageComboImages({clRed, clLime, clBlue, clYellow});
     TcxImageComboBoxProperties& p = combo->Properties();
-    p.SetImages(images.get());
-    std::vector<TcxImageComboBoxItem> items = p.Items();
-    for (int i = 0; i < int(items.size()); ++i) items[std::size_t(i)].ImageIndex = i;
-    p.SetItems(items);
+    auto images = GiveEachItemItsOwnImage(p, {clRed, clLime, clBlue, clYellow});
+    const std::vector<TcxImageComboBoxItem> items = p.Items();
     const struct {
         const char* change;
         std::function<void(std::vector<TcxImageComboBoxItem>&)> edit;
@@ -402,12 +406,9 @@ TEST_F(ImageComboBoxTest, AMovedCellPaintsAsOneCalculatedInItsPlace)
 TEST_F(ImageComboBoxTest, TheTextAreaShowsTheImageOfTheItemMovedTo)
 {
     const std::vector<TColor> colors{clRed, clLime, clBlue, clYellow};
-    auto images = ImageComboImages(colors);
     TcxImageComboBoxProperties& p = combo->Properties();
-    p.SetImages(images.get());
+    auto images = GiveEachItemItsOwnImage(p, colors);
     std::vector<TcxImageComboBoxItem> items = p.Items();
-    for (int i = 0; i < int(items.size()); ++i) items[std::size_t(i)].ImageIndex = i;
-    p.SetItems(items);
     const struct {
         const char* road;
         int start;

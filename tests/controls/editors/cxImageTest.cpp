@@ -44,6 +44,8 @@ QImage ImageEditorSample(int width = 24, int height = 12)
     return image;
 }
 
+QByteArray ImageEditorCoordinatePicture(int width, int height);
+
 class ImageEditorTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -69,6 +71,15 @@ protected:
     {
         editor->SetFocus();
         QCoreApplication::processEvents();
+    }
+    // The source editor shows a coordinate picture of the size at its own size, from its corner.
+    void ShowUnscaledPicture(int width, int height)
+    {
+        TcxCustomImageProperties& p = PropertiesOf(source);
+        p.SetGraphicClassName(QStringLiteral("TdxPNGImage"));
+        p.SetCenter(false);
+        p.SetProportional(false);
+        source->SetEditValue(PictureBytesToValue(ImageEditorCoordinatePicture(width, height)));
     }
     static TcxCustomImageProperties& PropertiesOf(TcxImage* editor)
     {
@@ -768,11 +779,8 @@ QByteArray ImageEditorCoordinatePicture(int width, int height)
 TEST_F(ImageEditorTest, APictureLargerThanTheEditorScrollsWithTheLibrarysBars)
 {
     TcxCustomImageProperties& p = PropertiesOf(source);
-    p.SetGraphicClassName(QStringLiteral("TdxPNGImage"));
-    p.SetCenter(false);
-    p.SetProportional(false);
     p.SetShowFocusRect(false);
-    source->SetEditValue(PictureBytesToValue(ImageEditorCoordinatePicture(300, 200)));
+    ShowUnscaledPicture(300, 200);
     ASSERT_TRUE(testsupport::WaitUntil([this] { return source->HScrollBar() && source->HScrollBar()->isVisible(); }));
     ASSERT_TRUE(source->VScrollBar()->isVisible());
     const TRect client = source->EditViewInfo().ClientRect;
@@ -832,11 +840,8 @@ TEST_F(ImageEditorTest, APictureLargerThanTheEditorScrollsWithTheLibrarysBars)
 TEST_F(ImageEditorTest, AScrolledPictureLeavesTheFrameAlone)
 {
     TcxCustomImageProperties& p = PropertiesOf(source);
-    p.SetGraphicClassName(QStringLiteral("TdxPNGImage"));
-    p.SetCenter(false);
-    p.SetProportional(false);
     p.SetShowFocusRect(false);
-    source->SetEditValue(PictureBytesToValue(ImageEditorCoordinatePicture(300, 200)));
+    ShowUnscaledPicture(300, 200);
     ASSERT_TRUE(testsupport::WaitUntil([this] { return source->HScrollBar() && source->HScrollBar()->isVisible(); }));
     const TRect client = source->EditViewInfo().ClientRect;
     ASSERT_GT(client.Left, 0);
@@ -860,11 +865,7 @@ TEST_F(ImageEditorTest, AScrolledPictureLeavesTheFrameAlone)
 
 TEST_F(ImageEditorTest, AResizedEditorShowsBarsOnlyWhileThePictureIsLarger)
 {
-    TcxCustomImageProperties& p = PropertiesOf(source);
-    p.SetGraphicClassName(QStringLiteral("TdxPNGImage"));
-    p.SetCenter(false);
-    p.SetProportional(false);
-    source->SetEditValue(PictureBytesToValue(ImageEditorCoordinatePicture(120, 80)));
+    ShowUnscaledPicture(120, 80);
     source->SetBounds(10, 10, 100, 60);
     ASSERT_TRUE(testsupport::WaitUntil([this] {
         return source->HScrollBar() && source->HScrollBar()->isVisible() && source->VScrollBar()->isVisible();
@@ -882,11 +883,7 @@ TEST_F(ImageEditorTest, AResizedEditorShowsBarsOnlyWhileThePictureIsLarger)
 // steps back a line.
 TEST_F(ImageEditorTest, TheTroughPagesAndTheArrowStepsBack)
 {
-    TcxCustomImageProperties& p = PropertiesOf(source);
-    p.SetGraphicClassName(QStringLiteral("TdxPNGImage"));
-    p.SetCenter(false);
-    p.SetProportional(false);
-    source->SetEditValue(PictureBytesToValue(ImageEditorCoordinatePicture(300, 200)));
+    ShowUnscaledPicture(300, 200);
     ASSERT_TRUE(testsupport::WaitUntil([this] { return source->HScrollBar() && source->HScrollBar()->isVisible(); }));
     TcxControlScrollBar* h = source->HScrollBar();
     const int page = source->EditViewInfo().ClientRect.Width();
