@@ -469,12 +469,14 @@ TEST_F(ShellFileSystemTest, TipsTellTypeSizeAndDate)
     EXPECT_EQ(folder->GetInfoTip(Child("sub")), LoadLocalizedString(cxSShellTypeTip).arg(ShellFileTypeInfo("sub", true).TypeName) + '\n' + date);
 }
 
-// The details of an entry that went before they were read are none, not a size and type of nothing.
+// The details of an entry that went before they were read are none, not a size and type of nothing;
+// nor has an entry whose attributes said it is not on disk any read from the disk.
 TEST_F(ShellFileSystemTest, AnEntryThatWentHasNoDetails)
 {
     const TItemIDList child = Child("a.txt");
     const TcxShellDetails columns;
     EXPECT_EQ(TcxShellItemInfo::DetailTextsOf(*folder, child, columns, true).size(), 3);
+    EXPECT_EQ(TcxShellItemInfo::DetailTextsOf(*folder, child, columns, false), QStringList());
     ASSERT_TRUE(QFile::remove(home.File("tree/a.txt")));
     EXPECT_EQ(TcxShellItemInfo::DetailTextsOf(*folder, child, columns, true), QStringList());
 }
