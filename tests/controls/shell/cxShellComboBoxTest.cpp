@@ -279,6 +279,7 @@ TEST_F(ShellComboBoxTest, DroppingDownShowsTheCurrentFolderAndKeysChooseAnother)
     WaitClosed();
     EXPECT_TRUE(SamePidl(combo->CurrentPidl(), chosen));
     EXPECT_EQ(StoredText(), PidlToPathText(chosen, false));
+    EXPECT_EQ(Line()->selectedText(), Line()->text());  // typing replaces the folder taken
     EXPECT_EQ(combo->EditSession().UnroutedChanges(), 0);
 }
 
@@ -331,6 +332,7 @@ TEST_F(ShellComboBoxTest, ClosingThePopupAppliesTheChosenFolderUnlessEscaped)
         const char* stored;
     } ways[] = {
         {"Enter", [this] { QTest::keyClick(PopupView(), Qt::Key_Return); }, "docs"},
+        {"keypad Enter", [this] { QTest::keyClick(PopupView(), Qt::Key_Enter, Qt::KeypadModifier); }, "docs"},
         {"Tab", [this] { QTest::keyClick(PopupView(), Qt::Key_Tab); }, "docs"},
         {"F4", [this] { QTest::keyClick(PopupView(), Qt::Key_F4); }, "docs"},
         {"Alt+Up", [this] { QTest::keyClick(PopupView(), Qt::Key_Up, Qt::AltModifier); }, "docs"},
@@ -889,6 +891,7 @@ TEST(ShellComboBoxStreamingTest, SettingsAreStoredByTheirNamesOnlyOffTheirDefaul
     holder.Properties.SetTreeViewOptions(tvoShowRoot | tvoShowButtons);
     holder.Properties.SetViewOptions(scvoShowHidden);
     holder.Properties.SetIncrementalSearch(true);
+    holder.Properties.Root().SetBrowseFolder(bfDrives);
     const QByteArray stored = shelltest::StoredForm(holder);
     for (const char* name : {"tvoShowRoot", "tvoShowButtons", "scvoShowHidden"}) EXPECT_TRUE(stored.contains(name)) << name;
     for (const char* name : {"tvoShowLines", "tvoShowInfoTips", "scvoShowFiles"}) EXPECT_FALSE(stored.contains(name)) << name;
@@ -900,6 +903,7 @@ TEST(ShellComboBoxStreamingTest, SettingsAreStoredByTheirNamesOnlyOffTheirDefaul
     EXPECT_EQ(copy.Properties.TreeViewOptions(), tvoShowRoot | tvoShowButtons);
     EXPECT_EQ(copy.Properties.ViewOptions(), scvoShowHidden);
     EXPECT_TRUE(copy.Properties.IncrementalSearch());
+    EXPECT_EQ(copy.Properties.Root().BrowseFolder(), bfDrives);
     EXPECT_FALSE(copy.Properties.ImmediateDropDown());
     EXPECT_FALSE(copy.Properties.PopupAutoSize());
 }
@@ -1213,21 +1217,37 @@ TEST_F(ShellComboBoxTest, AFolderUnderTheFileSystemRootIsStoredRelativeToIt)
 
 // The name shown for the box's folder stands for that folder when typed again, also where it is
 // no path under the root ("old" of "docs/old").
+// The folder's full path typed is the same folder, shown again by its name.
 TEST_F(ShellComboBoxTest, RetypingTheShownNameKeepsTheFolder)
 {
     combo->SetEditValue(platform::Variant(QStringLiteral("docs/old")));
     ASSERT_TRUE(shelltest::SettleAll());
     Focus();
     ASSERT_EQ(Line()->text(), "old");
-    Line()->selectAll();
-    QTest::keyClicks(Line(), QStringLiteral("old"));
+    for (const QString& typed : {QStringLiteral("old"), home.File("data/docs/old")}) {
+        SCOPED_TRACE(typed.toStdString());
+        Line()->selectAll();
+        QTest::keyClicks(Line(), typed);
+        ASSERT_TRUE(shelltest::SettleAll());
+        EXPECT_NO_THROW(combo->ValidateEditContent(true));
+        QTest::keyClick(Line(), Qt::Key_Return);
+        ASSERT_TRUE(shelltest::SettleAll());
+        EXPECT_EQ(StoredText(), "docs/old");
+        EXPECT_TRUE(SamePidl(combo->CurrentPidl(), Pidl("data/docs/old")));
+        EXPECT_EQ(Line()->text(), "old");
+    }
+}
+
+// A value that names no folder shows as it is, without the icon of the folder shown before.
+TEST_F(ShellComboBoxTest, AValueThatNamesNoFolderShowsItsTextWithoutAnIcon)
+{
+    combo->SetEditValue(platform::Variant(QStringLiteral("docs")));
     ASSERT_TRUE(shelltest::SettleAll());
-    EXPECT_NO_THROW(combo->ValidateEditContent(true));
-    QTest::keyClick(Line(), Qt::Key_Return);
+    ASSERT_GE(combo->FolderIconIndex(), 0);
+    combo->SetEditValue(platform::Variant(QStringLiteral("gone/away")));
     ASSERT_TRUE(shelltest::SettleAll());
-    EXPECT_EQ(StoredText(), "docs/old");
-    EXPECT_TRUE(SamePidl(combo->CurrentPidl(), Pidl("data/docs/old")));
-    EXPECT_EQ(Line()->text(), "old");
+    EXPECT_EQ(Line()->text(), "gone/away");
+    EXPECT_EQ(combo->FolderIconIndex(), -1);
 }
 
 // With right-click select on, the right button chooses a folder in the popup and the left one only
