@@ -144,23 +144,33 @@ TEST_F(ShellComboBoxTest, AVirtualFolderIsStoredAsAMarkerPath)
     ASSERT_TRUE(shelltest::SettleAll());
     const TItemIDList computer = VirtualFolderPidl(cxShellComputerKey);
     ASSERT_FALSE(computer.IsNil());
+    // A volume of the computer: its path on disk would give back another folder, so it is stored
+    // by the names of both levels.
+    const IShellFolderPtr computerFolder = BindToFolder(computer);
+    ASSERT_TRUE(computerFolder);
+    const std::optional<std::vector<TItemIDList>> volumes = computerFolder->EnumObjects(SHCONTF_FOLDERS);
+    ASSERT_TRUE(volumes && !volumes->empty());
+    const TItemIDList volume = JoinPidls(computer, volumes->front());
     // Only a box storing relative paths counts the names from its root.
-    for (const bool relative : {true, false}) {
-        SCOPED_TRACE(relative ? "relative" : "from the desktop");
-        combo->Properties().SetStoreRelativePath(relative);
-        combo->SetEditValue(platform::Variant(QString()));
-        ASSERT_TRUE(shelltest::SettleAll());
-        combo->SetEditValueFromPidl(computer, QString());
-        ASSERT_TRUE(shelltest::SettleAll());
-        const QString marker = relative ? cxShellRootPathMarker : cxShellDesktopPathMarker;
-        EXPECT_TRUE(StoredText().startsWith(marker + u'/')) << StoredText().toStdString();
-        EXPECT_EQ(Line()->text(), PidlToPathText(computer, false));
-        const QString stored = StoredText();
-        combo->SetEditValue(platform::Variant(QString()));
-        ASSERT_TRUE(shelltest::SettleAll());
-        combo->SetEditValue(platform::Variant(stored));
-        ASSERT_TRUE(shelltest::SettleAll());
-        EXPECT_TRUE(SamePidl(combo->CurrentPidl(), computer));
+    for (const TItemIDList& folder : {computer, volume}) {
+        for (const bool relative : {true, false}) {
+            SCOPED_TRACE(relative ? "relative" : "from the desktop");
+            SCOPED_TRACE(PidlToPathText(folder, true).toStdString());
+            combo->Properties().SetStoreRelativePath(relative);
+            combo->SetEditValue(platform::Variant(QString()));
+            ASSERT_TRUE(shelltest::SettleAll());
+            combo->SetEditValueFromPidl(folder, QString());
+            ASSERT_TRUE(shelltest::SettleAll());
+            const QString marker = relative ? cxShellRootPathMarker : cxShellDesktopPathMarker;
+            EXPECT_TRUE(StoredText().startsWith(marker + u'/')) << StoredText().toStdString();
+            EXPECT_EQ(Line()->text(), PidlToPathText(folder, false));
+            const QString stored = StoredText();
+            combo->SetEditValue(platform::Variant(QString()));
+            ASSERT_TRUE(shelltest::SettleAll());
+            combo->SetEditValue(platform::Variant(stored));
+            ASSERT_TRUE(shelltest::SettleAll());
+            EXPECT_TRUE(SamePidl(combo->CurrentPidl(), folder)) << stored.toStdString();
+        }
     }
 }
 

@@ -624,6 +624,13 @@ TEST_F(ShellRootTest, ResolvesSpecialFoldersAndPaths)
     root.SetBrowseFolder(bfCustomPath);
     EXPECT_EQ(root.Pidl(), ParseShellName(home.File("second")));
     EXPECT_EQ(changes, 4);
+    // A path cleared to an empty text is no path either: the desktop.
+    root.SetCustomPath(QStringLiteral(""));
+    EXPECT_TRUE(root.Pidl().IsEmpty());
+    // The root's attributes are all those of its folder, a hidden one's too.
+    home.MakeFolder(".hidden");
+    root.SetCustomPath(home.File(".hidden"));
+    EXPECT_EQ(root.Attributes() & (SFGAO_FOLDER | SFGAO_HIDDEN), SFGAO_FOLDER | SFGAO_HIDDEN);
 }
 
 // Each folder of the user's chosen by its name is the one the user-dirs file names for it.
@@ -792,6 +799,25 @@ TEST(ShellStreamingTest, OnlyValuesOffTheirDefaultsAreStoredAndTheyComeBack)
     EXPECT_TRUE(copy.Options.ShowHidden());
     EXPECT_FALSE(copy.Options.AutoExecute());
     EXPECT_TRUE(copy.Options.AutoNavigate());
+}
+
+// A stored path alone (the browse folder at its default is not stored) read into a root that
+// resolved another path: the folder resolved before is forgotten too.
+TEST(ShellStreamingTest, APathReadAloneReplacesTheFolderOfTheOldPath)
+{
+    TempHome home;
+    for (const char* folder : {"first", "other"}) home.MakeFolder(folder);
+    ShellSettingsHolder stored;
+    stored.Root.SetCustomPath(home.File("other"));
+    ShellSettingsHolder copy;
+    copy.Root.SetCustomPath(home.File("first"));
+    copy.Root.SetBrowseFolder(bfCustomPath);
+    ASSERT_EQ(copy.Root.Pidl(), ParseShellName(home.File("first")));
+    platform::TMemoryStream stream(shelltest::StoredForm(stored));
+    platform::TReader(stream).ReadComponent(copy);
+    EXPECT_FALSE(copy.Root.IsValid());
+    copy.Root.ResolveRoot();
+    EXPECT_EQ(copy.Root.Pidl(), ParseShellName(home.File("other")));
 }
 
 // A root read from a stored form names another folder: what was resolved before is forgotten, and
