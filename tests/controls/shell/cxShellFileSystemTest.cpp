@@ -236,6 +236,24 @@ TEST_F(ShellFileSystemTest, ComparingOrdersNamesWithoutCaseFirst)
     ASSERT_TRUE(older.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
     EXPECT_LT(folder->CompareIDs(3, Child("big.txt"), Child("a.txt")), 0);  // by date, the older first
     EXPECT_GT(folder->CompareIDs(3, Child("a.txt"), Child("big.txt")), 0);
+    // Types compare without their letter case: two files whose type names a case-sensitive
+    // comparison would order the other way.
+    QStringList typed;
+    for (const char* name : {"t.png", "t.txt", "t.md", "t.jpg", "t.pdf", "t.html", "t.log", "t.csv"}) {
+        home.WriteFile(QString("tree/") + name);
+        typed << QString::fromLatin1(name);
+    }
+    const auto typeOf = [&](const QString& name) { return folder->GetTypeInfo(Child(name)).TypeName; };
+    bool checked = false;
+    for (const QString& a : typed)
+        for (const QString& b : typed) {
+            const int folded = typeOf(a).compare(typeOf(b), Qt::CaseInsensitive);
+            if (folded == 0 || (folded < 0) == (typeOf(a).compare(typeOf(b), Qt::CaseSensitive) < 0)) continue;
+            SCOPED_TRACE((typeOf(a) + " / " + typeOf(b)).toStdString());
+            EXPECT_EQ(folder->CompareIDs(2, Child(a), Child(b)) < 0, folded < 0);
+            checked = true;
+        }
+    EXPECT_TRUE(checked) << "no two type names here differ in the order of their letter case";
 }
 
 TEST_F(ShellFileSystemTest, RenameKeepsWhatIsThereAndRefusesBadNames)
