@@ -226,6 +226,21 @@ TEST_F(ShellItemsTest, AFolderNotOnDiskWithoutColumnsOfItsOwnShowsNamesOnly)
     EXPECT_EQ(columns.ColumnAt(0).ColumnId, 0);
 }
 
+// An item on no disk is offered neither a copy nor the trash, whatever rights its folder gives it.
+TEST(ShellFolderActionsTest, AnItemOffDiskIsOfferedNoCopyNorTrash)
+{
+    FakeFolder folder;
+    folder.Add({"virtual", SFGAO_CANDELETE | SFGAO_CANRENAME});
+    folder.Add({"ondisk", SFGAO_FILESYSTEM | SFGAO_CANDELETE | SFGAO_CANRENAME});
+    const auto verbs = [&](const char* name) {
+        QStringList offered;
+        for (const TcxShellAction& action : folder.ContextActions({FakeFolder::ChildId(name)})) offered << action.Verb;
+        return offered;
+    };
+    EXPECT_EQ(verbs("virtual"), (QStringList{"open", "rename"}));
+    EXPECT_EQ(verbs("ondisk"), (QStringList{"open", "copy", "trash", "rename"}));
+}
+
 // Dragged items carry a file URL only for what has a path on disk: an item that says it is on disk
 // but whose parsing name is no absolute path goes by its identifier alone.
 TEST_F(ShellItemsTest, DraggedItemsCarryFileUrlsOnlyForPathsOnDisk)
