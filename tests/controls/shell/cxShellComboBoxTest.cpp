@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPainter>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -1013,6 +1014,7 @@ TEST_F(ShellComboBoxTest, AHostPaintsAValueWithTheFoldersIconAndName)
         {true, "docs/old", "old", false},
         {true, "", "data", false},
         {false, nullptr, "", false},
+        {true, nullptr, "", false},
     };
     ASSERT_TRUE(QFile::link(home.File("data/docs"), home.File("data/shortcut")));  // shown with the link overlay
     TcxShellComboBoxProperties& p = combo->Properties();
@@ -1047,6 +1049,20 @@ TEST_F(ShellComboBoxTest, AHostPaintsAValueWithTheFoldersIconAndName)
             for (int y = 0; y < square.height(); ++y)
                 for (int x = 0; x < square.width(); ++x) uniform = uniform && square.pixel(x, y) == square.pixel(0, 0);
             EXPECT_EQ(uniform, !c.icon);
+            if (c.icon) {
+                // The whole icon, at its own size.
+                QImage icon(square.size(), QImage::Format_RGB32);
+                icon.fill(Qt::white);
+                QPainter(&icon).drawPixmap(0, 0, ShellOverlaidIcon(info->FolderIconIndex, info->FolderIconOverlay)
+                                                     .pixmap(TcxShellComboBoxViewData::kIconSize));
+                int unlike = 0;
+                for (int y = 0; y < square.height(); ++y)
+                    for (int x = 0; x < square.width(); ++x) {
+                        const QColor a = square.pixelColor(x, y), b = icon.pixelColor(x, y);
+                        if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 24) ++unlike;
+                    }
+                EXPECT_EQ(unlike, 0);
+            }
         }
         if (c.icon) {
             // The icon stands level with the text, in a tall cell too.

@@ -758,7 +758,8 @@ TEST(ShellOptionsTest, ListingOptionsTellTheOwnerAndMakeTheFlags)
     EXPECT_EQ(tipChanges, 1);
     EXPECT_EQ(owner.Count(SCM_OPTIONSCHANGED.Number()), 2);
 
-    TcxShellListViewOptions copy;
+    RecordingOwner copyOwner;
+    TcxShellListViewOptions copy(&copyOwner);
     int copyTipChanges = 0;
     copy.OnToolTipOptionChange = [&](platform::TObject*) { ++copyTipChanges; };
     options.SetAutoNavigate(false);
@@ -772,6 +773,7 @@ TEST(ShellOptionsTest, ListingOptionsTellTheOwnerAndMakeTheFlags)
     EXPECT_FALSE(copy.ContextMenus());
     EXPECT_FALSE(copy.TrackShellChanges());
     EXPECT_EQ(copy.ShellEnumFlags(), options.ShellEnumFlags());
+    EXPECT_EQ(copyOwner.Count(SCM_OPTIONSCHANGED.Number()), 1) << "the copy's view lists its folder anew";
 }
 
 // ---- stored forms ----------------------------------------------------------------------------
