@@ -1274,6 +1274,18 @@ TEST_F(ShellComboBoxTest, AValueThatNamesNoFolderShowsItsTextWithoutAnIcon)
     ASSERT_TRUE(shelltest::SettleAll());
     EXPECT_EQ(Line()->text(), "gone/away");
     EXPECT_EQ(combo->FolderIconIndex(), -1);
+
+    // Such a text read from a stored form: the box read stands at no folder, not at its root.
+    const QByteArray stored = shelltest::StoredForm(*combo);
+    ASSERT_TRUE(stored.contains("gone/away"));
+    auto* read = platform::CreateHeld<TcxShellComboBox>(form.get());
+    ASSERT_FALSE(read->CurrentPidl().IsNil());
+    platform::TMemoryStream stream(stored);
+    platform::TReader(stream).ReadComponent(*read);
+    ASSERT_TRUE(shelltest::SettleAll());
+    EXPECT_EQ(dropdowntest::DropDownLine(*read)->text(), "gone/away");
+    EXPECT_TRUE(read->CurrentPidl().IsNil());
+    EXPECT_EQ(read->FolderIconIndex(), -1);
 }
 
 // With right-click select on, the right button chooses a folder in the popup and the left one only
