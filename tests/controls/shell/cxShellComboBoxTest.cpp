@@ -173,6 +173,19 @@ TEST_F(ShellComboBoxTest, AVirtualFolderIsStoredAsAMarkerPath)
             EXPECT_TRUE(SamePidl(combo->CurrentPidl(), folder)) << stored.toStdString();
         }
     }
+    // Under a root of its own the names are counted from that root's folder.
+    combo->Properties().Root().SetBrowseFolder(bfDrives);
+    combo->Properties().SetStoreRelativePath(true);
+    ASSERT_TRUE(shelltest::SettleAll());
+    combo->SetEditValueFromPidl(volume, QString());
+    ASSERT_TRUE(shelltest::SettleAll());
+    const QString stored = StoredText();
+    EXPECT_EQ(stored, cxShellRootPathMarker + u'/' + ItemDisplayName(*computerFolder, volumes->front()));
+    combo->SetEditValue(platform::Variant(QString()));
+    ASSERT_TRUE(shelltest::SettleAll());
+    combo->SetEditValue(platform::Variant(stored));
+    ASSERT_TRUE(shelltest::SettleAll());
+    EXPECT_TRUE(SamePidl(combo->CurrentPidl(), volume)) << stored.toStdString();
 }
 
 // On this system "music" and "Music" are two folders: their values are not equal.
@@ -382,6 +395,23 @@ TEST_F(ShellComboBoxTest, ClickingAFolderInThePopupChoosesIt)
     WaitClosed();
     EXPECT_EQ(StoredText(), "docs/old");
     EXPECT_EQ(Line()->text(), "old");
+}
+
+// A read-only box shows its popup, but a folder chosen there changes nothing.
+TEST_F(ShellComboBoxTest, AReadOnlyBoxTakesNoFolderFromThePopup)
+{
+    combo->SetEditValue(platform::Variant(QStringLiteral("music")));
+    combo->Properties().SetReadOnly(true);
+    ASSERT_TRUE(shelltest::SettleAll());
+    Focus();
+    Open();
+    ASSERT_TRUE(combo->IsPopupOpen());
+    ASSERT_TRUE(PopupRow("data/docs").isValid());
+    QTest::keyClick(PopupView(), Qt::Key_Return);
+    WaitClosed();
+    EXPECT_EQ(StoredText(), "music");
+    EXPECT_EQ(Line()->text(), "music");
+    EXPECT_TRUE(SamePidl(combo->CurrentPidl(), Pidl("data/music")));
 }
 
 // A click on a folder's expand button in the popup opens that folder and chooses nothing: the

@@ -219,7 +219,7 @@ TEST_F(ShellFileSystemTest, ComparingOrdersNamesWithoutCaseFirst)
         int order;
     } cases[] = {
         {"a.txt", "B.txt", -1}, {"B.txt", "a.txt", 1}, {"B.txt", "c.txt", -1},
-        {"a.txt", "a.txt", 0},  {"Ä.txt", "ä.txt", -1}, {"ä.txt", "c.txt", 1},
+        {"a.txt", "a.txt", 0},  {"Ä.txt", "ä.txt", -1}, {"ä.txt", "c.txt", 1}, {"c.txt", "ä.txt", -1},
         // The first and last capitals fold as well: beside lower-case names and the underscore.
         {"Zeta", "c.txt", 1},   {"zz", "Zeta", 1},      {"Alpha", "a.txt", 1}, {"_x", "Zeta", -1}, {"_x", "Alpha", -1},
     };
