@@ -212,7 +212,7 @@ TEST_F(ShellFileSystemTest, ParsingWalksDownAndRefusesWhatIsNotThere)
 
 TEST_F(ShellFileSystemTest, ComparingOrdersNamesWithoutCaseFirst)
 {
-    for (const char* name : {"B.txt", "c.txt", "Ä.txt", "ä.txt", "Zeta", "zz", "Alpha", "_x"}) home.WriteFile(QString("tree/") + name);
+    for (const char* name : {"B.txt", "b.txt", "c.txt", "Ä.txt", "ä.txt", "Zeta", "zz", "Alpha", "_x"}) home.WriteFile(QString("tree/") + name);
     const struct {
         const char* a;
         const char* b;
@@ -220,6 +220,8 @@ TEST_F(ShellFileSystemTest, ComparingOrdersNamesWithoutCaseFirst)
     } cases[] = {
         {"a.txt", "B.txt", -1}, {"B.txt", "a.txt", 1}, {"B.txt", "c.txt", -1},
         {"a.txt", "a.txt", 0},  {"Ä.txt", "ä.txt", -1}, {"ä.txt", "c.txt", 1}, {"c.txt", "ä.txt", -1},
+        // Names that differ only in case are still two: the capital first.
+        {"B.txt", "b.txt", -1}, {"b.txt", "B.txt", 1},
         // The first and last capitals fold as well: beside lower-case names and the underscore.
         {"Zeta", "c.txt", 1},   {"zz", "Zeta", 1},      {"Alpha", "a.txt", 1}, {"_x", "Zeta", -1}, {"_x", "Alpha", -1},
     };
