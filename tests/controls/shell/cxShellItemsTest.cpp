@@ -226,8 +226,9 @@ TEST_F(ShellItemsTest, AFolderNotOnDiskWithoutColumnsOfItsOwnShowsNamesOnly)
     EXPECT_EQ(columns.ColumnAt(0).ColumnId, 0);
 }
 
-// An item on no disk is offered neither a copy nor the trash, whatever rights its folder gives it.
-TEST(ShellFolderActionsTest, AnItemOffDiskIsOfferedNoCopyNorTrash)
+// An item on no disk is offered neither a copy nor the trash, whatever rights its folder gives it;
+// no item at all is offered nothing.
+TEST(ShellFolderActionsTest, AnItemOffDiskIsOfferedNoCopyNorTrashAndNoItemNothing)
 {
     FakeFolder folder;
     folder.Add({"virtual", SFGAO_CANDELETE | SFGAO_CANRENAME});
@@ -239,6 +240,7 @@ TEST(ShellFolderActionsTest, AnItemOffDiskIsOfferedNoCopyNorTrash)
     };
     EXPECT_EQ(verbs("virtual"), (QStringList{"open", "rename"}));
     EXPECT_EQ(verbs("ondisk"), (QStringList{"open", "copy", "trash", "rename"}));
+    EXPECT_TRUE(folder.ContextActions({}).empty());  // no item, nothing to do
 }
 
 // Dragged items carry a file URL only for what has a path on disk: an item that says it is on disk
