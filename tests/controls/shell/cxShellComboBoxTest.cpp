@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPainter>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -144,24 +145,47 @@ TEST_F(ShellComboBoxTest, AVirtualFolderIsStoredAsAMarkerPath)
     ASSERT_TRUE(shelltest::SettleAll());
     const TItemIDList computer = VirtualFolderPidl(cxShellComputerKey);
     ASSERT_FALSE(computer.IsNil());
+    // A volume of the computer: its path on disk would give back another folder, so it is stored
+    // by the names of both levels.
+    const IShellFolderPtr computerFolder = BindToFolder(computer);
+    ASSERT_TRUE(computerFolder);
+    const std::optional<std::vector<TItemIDList>> volumes = computerFolder->EnumObjects(SHCONTF_FOLDERS);
+    ASSERT_TRUE(volumes && !volumes->empty());
+    const TItemIDList volume = JoinPidls(computer, volumes->front());
     // Only a box storing relative paths counts the names from its root.
-    for (const bool relative : {true, false}) {
-        SCOPED_TRACE(relative ? "relative" : "from the desktop");
-        combo->Properties().SetStoreRelativePath(relative);
-        combo->SetEditValue(platform::Variant(QString()));
-        ASSERT_TRUE(shelltest::SettleAll());
-        combo->SetEditValueFromPidl(computer, QString());
-        ASSERT_TRUE(shelltest::SettleAll());
-        const QString marker = relative ? cxShellRootPathMarker : cxShellDesktopPathMarker;
-        EXPECT_TRUE(StoredText().startsWith(marker + u'/')) << StoredText().toStdString();
-        EXPECT_EQ(Line()->text(), PidlToPathText(computer, false));
-        const QString stored = StoredText();
-        combo->SetEditValue(platform::Variant(QString()));
-        ASSERT_TRUE(shelltest::SettleAll());
-        combo->SetEditValue(platform::Variant(stored));
-        ASSERT_TRUE(shelltest::SettleAll());
-        EXPECT_TRUE(SamePidl(combo->CurrentPidl(), computer));
+    for (const TItemIDList& folder : {computer, volume}) {
+        for (const bool relative : {true, false}) {
+            SCOPED_TRACE(relative ? "relative" : "from the desktop");
+            SCOPED_TRACE(PidlToPathText(folder, true).toStdString());
+            combo->Properties().SetStoreRelativePath(relative);
+            combo->SetEditValue(platform::Variant(QString()));
+            ASSERT_TRUE(shelltest::SettleAll());
+            combo->SetEditValueFromPidl(folder, QString());
+            ASSERT_TRUE(shelltest::SettleAll());
+            const QString marker = relative ? cxShellRootPathMarker : cxShellDesktopPathMarker;
+            EXPECT_TRUE(StoredText().startsWith(marker + u'/')) << StoredText().toStdString();
+            EXPECT_EQ(Line()->text(), PidlToPathText(folder, false));
+            const QString stored = StoredText();
+            combo->SetEditValue(platform::Variant(QString()));
+            ASSERT_TRUE(shelltest::SettleAll());
+            combo->SetEditValue(platform::Variant(stored));
+            ASSERT_TRUE(shelltest::SettleAll());
+            EXPECT_TRUE(SamePidl(combo->CurrentPidl(), folder)) << stored.toStdString();
+        }
     }
+    // Under a root of its own the names are counted from that root's folder.
+    combo->Properties().Root().SetBrowseFolder(bfDrives);
+    combo->Properties().SetStoreRelativePath(true);
+    ASSERT_TRUE(shelltest::SettleAll());
+    combo->SetEditValueFromPidl(volume, QString());
+    ASSERT_TRUE(shelltest::SettleAll());
+    const QString stored = StoredText();
+    EXPECT_EQ(stored, cxShellRootPathMarker + u'/' + ItemDisplayName(*computerFolder, volumes->front()));
+    combo->SetEditValue(platform::Variant(QString()));
+    ASSERT_TRUE(shelltest::SettleAll());
+    combo->SetEditValue(platform::Variant(stored));
+    ASSERT_TRUE(shelltest::SettleAll());
+    EXPECT_TRUE(SamePidl(combo->CurrentPidl(), volume)) << stored.toStdString();
 }
 
 // On this system "music" and "Music" are two folders: their values are not equal.
@@ -279,6 +303,7 @@ TEST_F(ShellComboBoxTest, DroppingDownShowsTheCurrentFolderAndKeysChooseAnother)
     WaitClosed();
     EXPECT_TRUE(SamePidl(combo->CurrentPidl(), chosen));
     EXPECT_EQ(StoredText(), PidlToPathText(chosen, false));
+    EXPECT_EQ(Line()->selectedText(), Line()->text());  // typing replaces the folder taken
     EXPECT_EQ(combo->EditSession().UnroutedChanges(), 0);
 }
 
@@ -331,6 +356,7 @@ TEST_F(ShellComboBoxTest, ClosingThePopupAppliesTheChosenFolderUnlessEscaped)
         const char* stored;
     } ways[] = {
         {"Enter", [this] { QTest::keyClick(PopupView(), Qt::Key_Return); }, "docs"},
+        {"keypad Enter", [this] { QTest::keyClick(PopupView(), Qt::Key_Enter, Qt::KeypadModifier); }, "docs"},
         {"Tab", [this] { QTest::keyClick(PopupView(), Qt::Key_Tab); }, "docs"},
         {"F4", [this] { QTest::keyClick(PopupView(), Qt::Key_F4); }, "docs"},
         {"Alt+Up", [this] { QTest::keyClick(PopupView(), Qt::Key_Up, Qt::AltModifier); }, "docs"},
@@ -369,6 +395,23 @@ TEST_F(ShellComboBoxTest, ClickingAFolderInThePopupChoosesIt)
     WaitClosed();
     EXPECT_EQ(StoredText(), "docs/old");
     EXPECT_EQ(Line()->text(), "old");
+}
+
+// A read-only box shows its popup, but a folder chosen there changes nothing.
+TEST_F(ShellComboBoxTest, AReadOnlyBoxTakesNoFolderFromThePopup)
+{
+    combo->SetEditValue(platform::Variant(QStringLiteral("music")));
+    combo->Properties().SetReadOnly(true);
+    ASSERT_TRUE(shelltest::SettleAll());
+    Focus();
+    Open();
+    ASSERT_TRUE(combo->IsPopupOpen());
+    ASSERT_TRUE(PopupRow("data/docs").isValid());
+    QTest::keyClick(PopupView(), Qt::Key_Return);
+    WaitClosed();
+    EXPECT_EQ(StoredText(), "music");
+    EXPECT_EQ(Line()->text(), "music");
+    EXPECT_TRUE(SamePidl(combo->CurrentPidl(), Pidl("data/music")));
 }
 
 // A click on a folder's expand button in the popup opens that folder and chooses nothing: the
@@ -889,6 +932,7 @@ TEST(ShellComboBoxStreamingTest, SettingsAreStoredByTheirNamesOnlyOffTheirDefaul
     holder.Properties.SetTreeViewOptions(tvoShowRoot | tvoShowButtons);
     holder.Properties.SetViewOptions(scvoShowHidden);
     holder.Properties.SetIncrementalSearch(true);
+    holder.Properties.Root().SetBrowseFolder(bfDrives);
     const QByteArray stored = shelltest::StoredForm(holder);
     for (const char* name : {"tvoShowRoot", "tvoShowButtons", "scvoShowHidden"}) EXPECT_TRUE(stored.contains(name)) << name;
     for (const char* name : {"tvoShowLines", "tvoShowInfoTips", "scvoShowFiles"}) EXPECT_FALSE(stored.contains(name)) << name;
@@ -900,6 +944,7 @@ TEST(ShellComboBoxStreamingTest, SettingsAreStoredByTheirNamesOnlyOffTheirDefaul
     EXPECT_EQ(copy.Properties.TreeViewOptions(), tvoShowRoot | tvoShowButtons);
     EXPECT_EQ(copy.Properties.ViewOptions(), scvoShowHidden);
     EXPECT_TRUE(copy.Properties.IncrementalSearch());
+    EXPECT_EQ(copy.Properties.Root().BrowseFolder(), bfDrives);
     EXPECT_FALSE(copy.Properties.ImmediateDropDown());
     EXPECT_FALSE(copy.Properties.PopupAutoSize());
 }
@@ -999,6 +1044,7 @@ TEST_F(ShellComboBoxTest, AHostPaintsAValueWithTheFoldersIconAndName)
         {true, "docs/old", "old", false},
         {true, "", "data", false},
         {false, nullptr, "", false},
+        {true, nullptr, "", false},
     };
     ASSERT_TRUE(QFile::link(home.File("data/docs"), home.File("data/shortcut")));  // shown with the link overlay
     TcxShellComboBoxProperties& p = combo->Properties();
@@ -1033,6 +1079,20 @@ TEST_F(ShellComboBoxTest, AHostPaintsAValueWithTheFoldersIconAndName)
             for (int y = 0; y < square.height(); ++y)
                 for (int x = 0; x < square.width(); ++x) uniform = uniform && square.pixel(x, y) == square.pixel(0, 0);
             EXPECT_EQ(uniform, !c.icon);
+            if (c.icon) {
+                // The whole icon, at its own size.
+                QImage icon(square.size(), QImage::Format_RGB32);
+                icon.fill(Qt::white);
+                QPainter(&icon).drawPixmap(0, 0, ShellOverlaidIcon(info->FolderIconIndex, info->FolderIconOverlay)
+                                                     .pixmap(TcxShellComboBoxViewData::kIconSize));
+                int unlike = 0;
+                for (int y = 0; y < square.height(); ++y)
+                    for (int x = 0; x < square.width(); ++x) {
+                        const QColor a = square.pixelColor(x, y), b = icon.pixelColor(x, y);
+                        if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 24) ++unlike;
+                    }
+                EXPECT_EQ(unlike, 0);
+            }
         }
         if (c.icon) {
             // The icon stands level with the text, in a tall cell too.
@@ -1213,21 +1273,49 @@ TEST_F(ShellComboBoxTest, AFolderUnderTheFileSystemRootIsStoredRelativeToIt)
 
 // The name shown for the box's folder stands for that folder when typed again, also where it is
 // no path under the root ("old" of "docs/old").
+// The folder's full path typed is the same folder, shown again by its name.
 TEST_F(ShellComboBoxTest, RetypingTheShownNameKeepsTheFolder)
 {
     combo->SetEditValue(platform::Variant(QStringLiteral("docs/old")));
     ASSERT_TRUE(shelltest::SettleAll());
     Focus();
     ASSERT_EQ(Line()->text(), "old");
-    Line()->selectAll();
-    QTest::keyClicks(Line(), QStringLiteral("old"));
+    for (const QString& typed : {QStringLiteral("old"), home.File("data/docs/old")}) {
+        SCOPED_TRACE(typed.toStdString());
+        Line()->selectAll();
+        QTest::keyClicks(Line(), typed);
+        ASSERT_TRUE(shelltest::SettleAll());
+        EXPECT_NO_THROW(combo->ValidateEditContent(true));
+        QTest::keyClick(Line(), Qt::Key_Return);
+        ASSERT_TRUE(shelltest::SettleAll());
+        EXPECT_EQ(StoredText(), "docs/old");
+        EXPECT_TRUE(SamePidl(combo->CurrentPidl(), Pidl("data/docs/old")));
+        EXPECT_EQ(Line()->text(), "old");
+    }
+}
+
+// A value that names no folder shows as it is, without the icon of the folder shown before.
+TEST_F(ShellComboBoxTest, AValueThatNamesNoFolderShowsItsTextWithoutAnIcon)
+{
+    combo->SetEditValue(platform::Variant(QStringLiteral("docs")));
     ASSERT_TRUE(shelltest::SettleAll());
-    EXPECT_NO_THROW(combo->ValidateEditContent(true));
-    QTest::keyClick(Line(), Qt::Key_Return);
+    ASSERT_GE(combo->FolderIconIndex(), 0);
+    combo->SetEditValue(platform::Variant(QStringLiteral("gone/away")));
     ASSERT_TRUE(shelltest::SettleAll());
-    EXPECT_EQ(StoredText(), "docs/old");
-    EXPECT_TRUE(SamePidl(combo->CurrentPidl(), Pidl("data/docs/old")));
-    EXPECT_EQ(Line()->text(), "old");
+    EXPECT_EQ(Line()->text(), "gone/away");
+    EXPECT_EQ(combo->FolderIconIndex(), -1);
+
+    // Such a text read from a stored form: the box read stands at no folder, not at its root.
+    const QByteArray stored = shelltest::StoredForm(*combo);
+    ASSERT_TRUE(stored.contains("gone/away"));
+    auto* read = platform::CreateHeld<TcxShellComboBox>(form.get());
+    ASSERT_FALSE(read->CurrentPidl().IsNil());
+    platform::TMemoryStream stream(stored);
+    platform::TReader(stream).ReadComponent(*read);
+    ASSERT_TRUE(shelltest::SettleAll());
+    EXPECT_EQ(dropdowntest::DropDownLine(*read)->text(), "gone/away");
+    EXPECT_TRUE(read->CurrentPidl().IsNil());
+    EXPECT_EQ(read->FolderIconIndex(), -1);
 }
 
 // With right-click select on, the right button chooses a folder in the popup and the left one only

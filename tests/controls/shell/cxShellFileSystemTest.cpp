@@ -212,14 +212,16 @@ TEST_F(ShellFileSystemTest, ParsingWalksDownAndRefusesWhatIsNotThere)
 
 TEST_F(ShellFileSystemTest, ComparingOrdersNamesWithoutCaseFirst)
 {
-    for (const char* name : {"B.txt", "c.txt", "Ä.txt", "ä.txt", "Zeta", "zz", "Alpha", "_x"}) home.WriteFile(QString("tree/") + name);
+    for (const char* name : {"B.txt", "b.txt", "c.txt", "Ä.txt", "ä.txt", "Zeta", "zz", "Alpha", "_x"}) home.WriteFile(QString("tree/") + name);
     const struct {
         const char* a;
         const char* b;
         int order;
     } cases[] = {
         {"a.txt", "B.txt", -1}, {"B.txt", "a.txt", 1}, {"B.txt", "c.txt", -1},
-        {"a.txt", "a.txt", 0},  {"Ä.txt", "ä.txt", -1}, {"ä.txt", "c.txt", 1},
+        {"a.txt", "a.txt", 0},  {"Ä.txt", "ä.txt", -1}, {"ä.txt", "c.txt", 1}, {"c.txt", "ä.txt", -1},
+        // Names that differ only in case are still two: the capital first.
+        {"B.txt", "b.txt", -1}, {"b.txt", "B.txt", 1},
         // The first and last capitals fold as well: beside lower-case names and the underscore.
         {"Zeta", "c.txt", 1},   {"zz", "Zeta", 1},      {"Alpha", "a.txt", 1}, {"_x", "Zeta", -1}, {"_x", "Alpha", -1},
     };
@@ -236,6 +238,24 @@ TEST_F(ShellFileSystemTest, ComparingOrdersNamesWithoutCaseFirst)
     ASSERT_TRUE(older.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
     EXPECT_LT(folder->CompareIDs(3, Child("big.txt"), Child("a.txt")), 0);  // by date, the older first
     EXPECT_GT(folder->CompareIDs(3, Child("a.txt"), Child("big.txt")), 0);
+    // Types compare without their letter case: two files whose type names a case-sensitive
+    // comparison would order the other way.
+    QStringList typed;
+    for (const char* name : {"t.png", "t.txt", "t.md", "t.jpg", "t.pdf", "t.html", "t.log", "t.csv"}) {
+        home.WriteFile(QString("tree/") + name);
+        typed << QString::fromLatin1(name);
+    }
+    const auto typeOf = [&](const QString& name) { return folder->GetTypeInfo(Child(name)).TypeName; };
+    bool checked = false;
+    for (const QString& a : typed)
+        for (const QString& b : typed) {
+            const int folded = typeOf(a).compare(typeOf(b), Qt::CaseInsensitive);
+            if (folded == 0 || (folded < 0) == (typeOf(a).compare(typeOf(b), Qt::CaseSensitive) < 0)) continue;
+            SCOPED_TRACE((typeOf(a) + " / " + typeOf(b)).toStdString());
+            EXPECT_EQ(folder->CompareIDs(2, Child(a), Child(b)) < 0, folded < 0);
+            checked = true;
+        }
+    EXPECT_TRUE(checked) << "no two type names here differ in the order of their letter case";
 }
 
 TEST_F(ShellFileSystemTest, RenameKeepsWhatIsThereAndRefusesBadNames)
@@ -469,12 +489,14 @@ TEST_F(ShellFileSystemTest, TipsTellTypeSizeAndDate)
     EXPECT_EQ(folder->GetInfoTip(Child("sub")), LoadLocalizedString(cxSShellTypeTip).arg(ShellFileTypeInfo("sub", true).TypeName) + '\n' + date);
 }
 
-// The details of an entry that went before they were read are none, not a size and type of nothing.
+// The details of an entry that went before they were read are none, not a size and type of nothing;
+// nor has an entry whose attributes said it is not on disk any read from the disk.
 TEST_F(ShellFileSystemTest, AnEntryThatWentHasNoDetails)
 {
     const TItemIDList child = Child("a.txt");
     const TcxShellDetails columns;
     EXPECT_EQ(TcxShellItemInfo::DetailTextsOf(*folder, child, columns, true).size(), 3);
+    EXPECT_EQ(TcxShellItemInfo::DetailTextsOf(*folder, child, columns, false), QStringList());
     ASSERT_TRUE(QFile::remove(home.File("tree/a.txt")));
     EXPECT_EQ(TcxShellItemInfo::DetailTextsOf(*folder, child, columns, true), QStringList());
 }

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <future>
 #include <latch>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -79,6 +80,17 @@ TEST_F(ShellItemsTest, TheFirstItemsComeWithTheirDetails)
     int fetched = 0;
     for (int i = 0; i < producer.ItemCount(); ++i) fetched += producer.Item(i).DetailsFetched();
     EXPECT_EQ(fetched, 2);
+}
+
+// A folder listed again comes in the order chosen for it, the way round it was turned.
+TEST_F(ShellItemsTest, AFolderListedAgainKeepsTheOrderChosen)
+{
+    producer.ProcessItems(folder, folder->AbsoluteIdList(), 0);
+    ASSERT_TRUE(producer.SortBy(0, true));
+    const QStringList descending{"omega", "alpha", "zeta.txt", "beta.lnk"};
+    EXPECT_EQ(Names(producer), descending);
+    producer.ProcessItems(folder, folder->AbsoluteIdList(), 0);
+    EXPECT_EQ(Names(producer), descending);
 }
 
 // Before its details come an item shows the default icons of what it is: a folder closed and
@@ -212,6 +224,23 @@ TEST_F(ShellItemsTest, AFolderNotOnDiskWithoutColumnsOfItsOwnShowsNamesOnly)
     ASSERT_EQ(columns.ColumnCount(), 1);
     EXPECT_EQ(columns.ColumnAt(0).Caption, LoadLocalizedString(cxSShellNameColumn));
     EXPECT_EQ(columns.ColumnAt(0).ColumnId, 0);
+}
+
+// An item on no disk is offered neither a copy nor the trash, whatever rights its folder gives it;
+// no item at all is offered nothing.
+TEST(ShellFolderActionsTest, AnItemOffDiskIsOfferedNoCopyNorTrashAndNoItemNothing)
+{
+    FakeFolder folder;
+    folder.Add({"virtual", SFGAO_CANDELETE | SFGAO_CANRENAME});
+    folder.Add({"ondisk", SFGAO_FILESYSTEM | SFGAO_CANDELETE | SFGAO_CANRENAME});
+    const auto verbs = [&](const char* name) {
+        QStringList offered;
+        for (const TcxShellAction& action : folder.ContextActions({FakeFolder::ChildId(name)})) offered << action.Verb;
+        return offered;
+    };
+    EXPECT_EQ(verbs("virtual"), (QStringList{"open", "rename"}));
+    EXPECT_EQ(verbs("ondisk"), (QStringList{"open", "copy", "trash", "rename"}));
+    EXPECT_TRUE(folder.ContextActions({}).empty());  // no item, nothing to do
 }
 
 // Dragged items carry a file URL only for what has a path on disk: an item that says it is on disk
@@ -386,6 +415,32 @@ TEST(ShellProducerTest, EntriesNewInAComparisonComeWithTheirDetails)
     EXPECT_FALSE(producer.Item(0).DetailsFetched());
 }
 
+// An entry changed in place outside comes anew with its details: the view shows what it is now
+// at once.
+TEST(ShellProducerTest, AnEntryChangedInPlaceComesAgainWithItsDetails)
+{
+    TempHome home;
+    home.WriteFile("c/a.txt", "x");
+    const TItemIDList pidl = ParseShellName(home.File("c"));
+    const IShellFolderPtr folder = BindToFolder(pidl);
+    TestProducer producer(nullptr, nullptr);
+    producer.ProcessItems(folder, pidl, 1);
+    std::uint64_t before = 0;
+    {
+        const auto lock = producer.LockForRead();
+        ASSERT_TRUE(producer.Item(0).DetailsFetched());
+        before = producer.Item(0).ChangeStamp();
+    }
+    home.WriteFile("c/a.txt", "a longer text");
+    producer.Rescan();
+    const auto lock = producer.LockForRead();
+    ASSERT_EQ(producer.ItemCount(), 1);
+    const TcxShellItemInfo& changed = producer.Item(0);
+    EXPECT_TRUE(changed.DetailsFetched());
+    EXPECT_NE(changed.ChangeStamp(), before);
+    EXPECT_EQ(changed.ChangeStamp(), TcxShellItemInfo::ChangeStampOf(*folder, changed.RelativeIdList()));
+}
+
 // A folder on disk whose first listing, once it has read the entries, waits at the first item
 // it makes until it is let go.
 class HeldListingFolder : public detail::TcxFileSystemFolder {
@@ -422,6 +477,32 @@ TEST(ShellProducerTest, AChangeHeardWhileTheFolderIsListedIsComparedAfterwards)
     producer.Rescan();  // as a view does on the folder's notice
     folder->Release.count_down();
     EXPECT_TRUE(testsupport::WaitUntil([&] { return Names(producer) == QStringList({"a", "b", "c"}); })) << Names(producer).join(u' ').toStdString();
+}
+
+// Files whose sizes order them otherwise than their names: b, a, c by size.
+void WriteSizedFiles(const TempHome& home, const QString& folder)
+{
+    for (const auto& [name, size] : {std::pair{"a", 300}, {"b", 10}, {"c", 2000}})
+        home.WriteFile(folder + u'/' + QLatin1String(name), QByteArray(size, 'x'));
+}
+
+// A sort by a detail chosen while the worker lists the folder: the list that comes is in the
+// order chosen, not in the one the listing started with.
+TEST(ShellProducerTest, ASortChosenWhileTheFolderIsListedOrdersTheListThatComes)
+{
+    TempHome home;
+    WriteSizedFiles(home, "s");
+    const TItemIDList pidl = ParseShellName(home.File("s"));
+    const auto folder = std::make_shared<HeldListingFolder>(home.File("s"), pidl);
+    TcxShellItemsInfoGatherer gatherer(nullptr);
+    RecordingOwner owner;
+    TestProducer producer(&owner, &gatherer);
+    producer.ProcessItems(folder, pidl, 0);
+    folder->Reached.wait();
+    EXPECT_FALSE(producer.SortBy(1, false));
+    folder->Release.count_down();
+    ASSERT_TRUE(producer.Listed());
+    EXPECT_EQ(Names(producer), (QStringList{"b", "a", "c"}));
 }
 
 // A tip asked before the item's details are there is empty and asks the worker for them first;
@@ -462,14 +543,24 @@ TEST(ShellProducerTest, SortingByAnotherColumnReadsThatColumnsKeys)
         ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-f.ageSeconds), QFileDevice::FileModificationTime));
     }
     const TItemIDList pidl = ParseShellName(home.File("r"));
-    TestProducer producer(nullptr, nullptr);
-    producer.ProcessItems(BindToFolder(pidl), pidl, 0);
-    ASSERT_TRUE(producer.SortBy(1, false));
-    EXPECT_EQ(Names(producer), (QStringList{"b.txt", "a.log", "c.md"}));
-    ASSERT_TRUE(producer.SortBy(3, false));
-    EXPECT_EQ(Names(producer), (QStringList{"b.txt", "c.md", "a.log"}));
-    ASSERT_TRUE(producer.SortBy(1, true));
-    EXPECT_EQ(Names(producer), (QStringList{"c.md", "a.log", "b.txt"}));
+    // Sorted at once, or by the worker, which reads the keys itself.
+    for (const bool worker : {false, true}) {
+        SCOPED_TRACE(worker ? "by the worker" : "at once");
+        std::optional<TcxShellItemsInfoGatherer> gatherer;
+        if (worker) gatherer.emplace(nullptr);
+        RecordingOwner owner;
+        TestProducer producer(&owner, worker ? &*gatherer : nullptr);
+        producer.ProcessItems(BindToFolder(pidl), pidl, 0);
+        ASSERT_TRUE(producer.Listed());
+        const auto sortedBy = [&](int column, bool descending) {
+            EXPECT_EQ(producer.SortBy(column, descending), !worker);
+            EXPECT_TRUE(producer.Listed());
+            return Names(producer);
+        };
+        EXPECT_EQ(sortedBy(1, false), (QStringList{"b.txt", "a.log", "c.md"}));
+        EXPECT_EQ(sortedBy(3, false), (QStringList{"b.txt", "c.md", "a.log"}));
+        EXPECT_EQ(sortedBy(1, true), (QStringList{"c.md", "a.log", "b.txt"}));
+    }
 }
 
 // A renamed item sorts by its new name's key: the key read for the old name is not kept.
@@ -550,6 +641,13 @@ TEST_F(ShellRootTest, ResolvesSpecialFoldersAndPaths)
     root.SetBrowseFolder(bfCustomPath);
     EXPECT_EQ(root.Pidl(), ParseShellName(home.File("second")));
     EXPECT_EQ(changes, 4);
+    // A path cleared to an empty text is no path either: the desktop.
+    root.SetCustomPath(QStringLiteral(""));
+    EXPECT_TRUE(root.Pidl().IsEmpty());
+    // The root's attributes are all those of its folder, a hidden one's too.
+    home.MakeFolder(".hidden");
+    root.SetCustomPath(home.File(".hidden"));
+    EXPECT_EQ(root.Attributes() & (SFGAO_FOLDER | SFGAO_HIDDEN), SFGAO_FOLDER | SFGAO_HIDDEN);
 }
 
 // Each folder of the user's chosen by its name is the one the user-dirs file names for it.
@@ -662,7 +760,8 @@ TEST(ShellOptionsTest, ListingOptionsTellTheOwnerAndMakeTheFlags)
     EXPECT_EQ(tipChanges, 1);
     EXPECT_EQ(owner.Count(SCM_OPTIONSCHANGED.Number()), 2);
 
-    TcxShellListViewOptions copy;
+    RecordingOwner copyOwner;
+    TcxShellListViewOptions copy(&copyOwner);
     int copyTipChanges = 0;
     copy.OnToolTipOptionChange = [&](platform::TObject*) { ++copyTipChanges; };
     options.SetAutoNavigate(false);
@@ -676,6 +775,7 @@ TEST(ShellOptionsTest, ListingOptionsTellTheOwnerAndMakeTheFlags)
     EXPECT_FALSE(copy.ContextMenus());
     EXPECT_FALSE(copy.TrackShellChanges());
     EXPECT_EQ(copy.ShellEnumFlags(), options.ShellEnumFlags());
+    EXPECT_EQ(copyOwner.Count(SCM_OPTIONSCHANGED.Number()), 1) << "the copy's view lists its folder anew";
 }
 
 // ---- stored forms ----------------------------------------------------------------------------
@@ -718,6 +818,25 @@ TEST(ShellStreamingTest, OnlyValuesOffTheirDefaultsAreStoredAndTheyComeBack)
     EXPECT_TRUE(copy.Options.ShowHidden());
     EXPECT_FALSE(copy.Options.AutoExecute());
     EXPECT_TRUE(copy.Options.AutoNavigate());
+}
+
+// A stored path alone (the browse folder at its default is not stored) read into a root that
+// resolved another path: the folder resolved before is forgotten too.
+TEST(ShellStreamingTest, APathReadAloneReplacesTheFolderOfTheOldPath)
+{
+    TempHome home;
+    for (const char* folder : {"first", "other"}) home.MakeFolder(folder);
+    ShellSettingsHolder stored;
+    stored.Root.SetCustomPath(home.File("other"));
+    ShellSettingsHolder copy;
+    copy.Root.SetCustomPath(home.File("first"));
+    copy.Root.SetBrowseFolder(bfCustomPath);
+    ASSERT_EQ(copy.Root.Pidl(), ParseShellName(home.File("first")));
+    platform::TMemoryStream stream(shelltest::StoredForm(stored));
+    platform::TReader(stream).ReadComponent(copy);
+    EXPECT_FALSE(copy.Root.IsValid());
+    copy.Root.ResolveRoot();
+    EXPECT_EQ(copy.Root.Pidl(), ParseShellName(home.File("other")));
 }
 
 // A root read from a stored form names another folder: what was resolved before is forgotten, and

@@ -797,6 +797,12 @@ TEST_F(ShellListViewTest, TheCompareHandlerDecidesTheOrder)
     list->Refill();
     ASSERT_TRUE(shelltest::Settled(*list));
     EXPECT_EQ(Captions(), QStringList({"sub", "c.md", "b.txt", "a.log"}));
+    // A sort by a detail column, either way round, is the handler's order too.
+    for (const bool descending : {false, true}) {
+        list->SortByColumn(1, descending);
+        ASSERT_TRUE(shelltest::Settled(*list));
+        EXPECT_EQ(Captions(), QStringList({"sub", "c.md", "b.txt", "a.log"}));
+    }
 }
 
 // The application's filter decides which items are listed.
