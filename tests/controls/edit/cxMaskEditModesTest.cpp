@@ -230,7 +230,19 @@ INSTANTIATE_TEST_SUITE_P(
         MaskModeCase{"shift+right after shift+left at the start selects the first character", K::emkStandard,
                      "000;1;_", "123",
                      {"home", "shift+left", "shift+right"},
-                     {"[1|23", "|1[23", "[1|23"}, 0}));
+                     {"[1|23", "|1[23", "[1|23"}, 0},
+        MaskModeCase{"a key over a selection that starts on a literal blanks it and types at the first place",
+                     K::emkStandard, kPhone, "(123) 456-7890",
+                     {"end", "shift+home", "type:9"},
+                     {"(123) 456-7890|", "|(123) 456-7890[", "(9[_|_) ___-____"}, 0},
+        MaskModeCase{"a letter is typed in the case the mask asks for", K::emkStandard, ">LL<L;1;_", "___",
+                     {"home", "type:aB", "type:C"},
+                     {"[_|__", "AB[_|", "ABc|"}, 0},
+        MaskModeCase{"right over a selection that ends on a literal goes to its last editable place",
+                     K::emkStandard, kPhone, "(123) 456-7890",
+                     {"home", "shift+right", "shift+right", "shift+right", "right"},
+                     {"([1|23) 456-7890", "([12|3) 456-7890", "([123|) 456-7890", "([123)| 456-7890",
+                      "(12[3|) 456-7890"}, 0}));
 
 INSTANTIATE_TEST_SUITE_P(
     RegularExpression, MaskModeTableTest,
@@ -296,7 +308,23 @@ INSTANTIATE_TEST_SUITE_P(
         MaskModeCase{"literals a character forces that begin the rest are stepped over", K::emkRegExprEx,
                      "(x[-a]|\\d'-+')", "x-",
                      {"home", "shift+right", "type:5"},
-                     {"|x-", "[x|-", "5-+|"}, 0}));
+                     {"|x-", "[x|-", "5-+|"}, 0},
+        MaskModeCase{"a key whose literals the rest refuses leaves the model where it was",
+                     K::emkRegExprEx, "(a'-'\\d|\\d\\d)", "12",
+                     {"home", "type:a", "del", "type:3"},
+                     {"|12", "|12", "|2", "3|2"}, 1},
+        MaskModeCase{"backspace over a selection of the prefix alone is refused", K::emkRegExprEx, "'+'\\d+",
+                     "+12", {"home", "shift+right", "bs", "type:5"},
+                     {"|+12", "[+|12", "+|12", "+5|12"}, 1},
+        MaskModeCase{"a refused backspace keeps the character for the keys after it", K::emkRegExprEx,
+                     "[a-z]\\d[a-z]", "a1b", {"end", "left", "bs", "left", "type:c"},
+                     {"a1b|", "a1|b", "a1|b", "a|1b", "a|1b"}, 2},
+        MaskModeCase{"delete over a selection takes the selection", K::emkRegExprEx, "'+'\\d+", "+1234",
+                     {"home", "right", "shift+right", "shift+right", "del"},
+                     {"|+1234", "+|1234", "+[1|234", "+[12|34", "+|34"}, 0},
+        MaskModeCase{"delete takes a character with the literals it forces", K::emkRegExprEx, "(\\d'-')*x",
+                     "1-2-x", {"home", "del", "del"},
+                     {"|1-2-x", "|2-x", "|x"}, 0}));
 
 class MaskModeTest : public ::testing::Test {
 protected:

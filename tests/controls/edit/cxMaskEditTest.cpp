@@ -1335,6 +1335,56 @@ TEST_F(MaskEditTest, AMaskChangedUnderAnUntouchedEditorIsNoEdit)
     EXPECT_EQ(changes, 0);
 }
 
+// A new kind of regular expression over the same mask text rules the very next key.
+TEST_F(MaskEditTest, AMaskKindChangedAloneRulesTheNextKey)
+{
+    struct Row {
+        TcxEditMaskKind from, to;
+        const char* typed;
+        const char* shown;
+    };
+    const Row rows[] = {
+        {TcxEditMaskKind::emkRegExpr, TcxEditMaskKind::emkRegExprEx, "5", "+5|"},
+        {TcxEditMaskKind::emkRegExprEx, TcxEditMaskKind::emkRegExpr, "5", "|"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.shown);
+        edit->Properties().SetEditMask({});
+        edit->SetText({});
+        Mask(row.from, "'+'\\d+");
+        edit->Properties().SetMaskKind(row.to);
+        ASSERT_EQ(edit->Properties().EditMask(), "'+'\\d+");
+        Focus();
+        QTest::keyClicks(Inner(), row.typed);
+        EXPECT_EQ(ShownIn(Inner()).toStdString(), row.shown);
+        Leave();
+    }
+}
+
+// A key refused for a read-only editor never reaches the mask: an empty text stays empty, its
+// forced prefix not typed, and nothing beeps.
+TEST_F(MaskEditTest, AReadOnlyEditorTypesNothingIntoItsEmptyText)
+{
+    edit->Properties().SetBeepOnError(true);
+    for (const MaskedValue& row : kMaskedValues) {
+        SCOPED_TRACE(row.mask);
+        edit->Properties().SetEditMask({});
+        edit->Properties().SetReadOnly(false);
+        Mask(row.kind, row.mask);
+        edit->SetText({});
+        edit->Properties().SetReadOnly(true);
+        Focus();
+        const QString before = Inner()->text();
+        g_maskEditBeeps = 0;
+        QTest::keyClicks(Inner(), "5");
+        EXPECT_EQ(Inner()->text(), before);
+        EXPECT_EQ(g_maskEditBeeps, 0);
+        EXPECT_FALSE(edit->ModifiedAfterEnter());
+        Leave();
+    }
+    edit->Properties().SetReadOnly(false);
+}
+
 // A masked editor of a class of its own that refuses a 9 in the second place.
 class NoSecondNineEdit : public TcxMaskEdit {
     PLATFORM_CLASS(NoSecondNineEdit, TcxMaskEdit)
