@@ -209,6 +209,8 @@ TEST_F(EditViewTest, ATooNarrowEditorKeepsTheButtonsBoundsButShowsOnlyWhatFits)
     EXPECT_EQ(viewInfo.Button(0).Bounds, (TRect{-8, 2, 7, 19}));
     EXPECT_EQ(viewInfo.Button(0).VisibleBounds, (TRect{2, 2, 7, 19}));
     EXPECT_EQ(viewInfo.PartBounds(0), viewInfo.Button(0).Bounds);  // where its hint belongs
+    // The text area ends where the visible part of the buttons begins.
+    EXPECT_EQ(viewInfo.ClientRect, (TRect{2, 2, 2, 19}));
     // A copy kept to compare with clips the button as the view does.
     TcxCustomEditViewInfo copy;
     copy.CopyFrom(viewInfo);
@@ -623,6 +625,12 @@ TEST_F(EditViewTest, ABorderColourChangeRepaintsTheEditorOnlyWhereThereIsABorder
             EXPECT_TRUE(changed->IsEmpty());
         else
             EXPECT_EQ(changed->BoundsRect(), (TRect{0, 0, 80, 21}));
+        // The editor's own window repaints as little.
+        TCustomControl window(nullptr);
+        window.SetBounds(0, 0, 80, 21);
+        window.Update();
+        EXPECT_EQ(viewInfo.RepaintChangesInRect(&window, viewInfo.ClientRect, &before), style != cbsNone);
+        EXPECT_EQ(window.InvalidRegion().isEmpty(), style == cbsNone);
     }
 }
 
@@ -672,6 +680,13 @@ TEST_F(EditViewTest, ChangesAreRepaintedWhereTheViewIsPaintedInTheHostsWindow)
     calculate({70, 10});
     ASSERT_EQ(viewInfo.Button(1).State, ebsSelected);
     EXPECT_EQ(repainted(), toRegion(moved(viewInfo.Button(1).Bounds)));
+
+    // From one button to the next: both repaint.
+    before.CopyFrom(viewInfo);
+    calculate({viewInfo.Button(0).Bounds.Left + 2, 10});
+    ASSERT_EQ(viewInfo.Button(0).State, ebsSelected);
+    EXPECT_EQ(repainted(), toRegion(moved(viewInfo.Button(0).Bounds)) + toRegion(moved(viewInfo.Button(1).Bounds)));
+    calculate({70, 10});
 
     before.CopyFrom(viewInfo);
     Style().SetColor(clYellow);
@@ -1502,6 +1517,15 @@ TEST_F(EditViewTest, HotTrackingStateIsHotUnderThePointerOrFocused)
     auto viewData = properties.CreateViewData(&Style(), true);
     viewData->Calculate(*cx, {0, 0, 80, 21}, {30, 10}, 0, 0, viewInfo, false);
     EXPECT_EQ(viewInfo.HotState, 0);
+    // A mouse button held down elsewhere and dragged over the editor makes it no hotter.
+    Calculate({0, 0, 80, 21}, {30, 10}, ssLeft);
+    EXPECT_EQ(viewInfo.HotState, 1);
+    // At design time nothing tracks the pointer.
+    auto designed = properties.CreateViewData(&Style(), false);
+    designed->IsDesigning = true;
+    designed->Focused = true;
+    designed->Calculate(*cx, {0, 0, 80, 21}, {30, 10}, 0, 0, viewInfo, false);
+    EXPECT_EQ(viewInfo.HotState, 0);
 }
 
 // A host's own text colour (a selected cell) wins over the style's.
@@ -1515,6 +1539,11 @@ TEST_F(EditViewTest, AHostsTextColourWinsOverTheStyles)
     viewData->DefaultTextColor = clHighlightText;
     viewData->Calculate(*cx, {0, 0, 80, 21}, {-1, -1}, 0, 0, viewInfo, false);
     EXPECT_EQ(viewInfo.TextColor, clHighlightText);
+    // So does its background colour.
+    Style().SetColor(clYellow);
+    viewData->DefaultBackgroundColor = clHighlight;
+    viewData->Calculate(*cx, {0, 0, 80, 21}, {-1, -1}, 0, 0, viewInfo, false);
+    EXPECT_EQ(viewInfo.BackgroundColor, clHighlight);
 }
 
 // In a host's cell the buttons and the text sit inside the border the host draws, and the style's
@@ -1748,6 +1777,89 @@ TEST_F(EditViewTest, AButtonDrawnByAHandlerStaysAndOneOutOfSightIsNotDrawn)
     ASSERT_TRUE(viewInfo.Button(0).VisibleBounds.IsEmpty());
     viewInfo.PaintTo(*cx);
     EXPECT_EQ(drawn, (std::vector<int>{1}));
+}
+
+// Under the native look the frame is the editor's own: a state's style without a border (the
+// focused one, say) still shows the theme's frame, and the text stays inside it.
+TEST_F(EditViewTest, UnderTheNativeLookAStatesStyleKeepsTheEditorsBorder)
+{
+    const Office11Scheme scheme;
+    Style().LookAndFeel().SetNativeStyle(true);
+    Style().SetTransparentBorder(false);
+    Style().SetBorderStyle(cbsThick);
+    auto& focused = static_cast<TcxEditStyle&>(styles.FocusedStyle());
+    focused.SetBorderStyle(cbsNone);
+    Reset(80, 21);
+    auto viewData = properties.CreateViewData(&focused, false);
+    viewData->Focused = true;
+    viewData->Calculate(*cx, {0, 0, 80, 21}, {-1, -1}, 0, 0, viewInfo, false);
+    ASSERT_TRUE(viewInfo.NativeStyle);
+    EXPECT_EQ(viewInfo.BorderStyle, cbsThick);
+    EXPECT_EQ(viewInfo.BorderWidth, 2);
+    EXPECT_EQ(viewInfo.BorderRect, (TRect{2, 2, 78, 19}));
+}
+
+// A themed view calculated again without a change repaints nothing; a copy keeps its theme state.
+TEST_F(EditViewTest, AnUnchangedThemedViewRepaintsNothing)
+{
+    const Office11Scheme scheme;
+    Style().LookAndFeel().SetNativeStyle(true);
+    Style().SetHotTrack(false);
+    Calculate({0, 0, 80, 21});
+    ASSERT_TRUE(viewInfo.NativeStyle);
+    ASSERT_NE(viewInfo.NativeState, 0);
+    TcxCustomEditViewInfo before;
+    before.CopyFrom(viewInfo);
+    Calculate({0, 0, 80, 21});
+    TCustomControl window(nullptr);
+    window.SetBounds(0, 0, 80, 21);
+    window.Update();
+    EXPECT_FALSE(viewInfo.RepaintChangesInRect(&window, viewInfo.ClientRect, &before));
+    EXPECT_TRUE(window.InvalidRegion().isEmpty());
+}
+
+// A skin that paints its editor buttons whole in one colour.
+class LimeButtonSkin : public TcxUltraFlatLookAndFeelPainter {
+public:
+    void PaintEditorButton(TcxCanvas& canvas, const TRect& rect, int, TcxButtonState) const override
+    {
+        canvas.FillRectangleWithColor(rect, clLime);
+    }
+};
+
+// A skin's button is the skin's: nothing of the editor's background is painted over it, enabled or not.
+TEST_F(EditViewTest, ASkinsButtonIsNotPaintedOver)
+{
+    static const LimeButtonSkin skin;
+    ExtendedStylePainters()->Register("Lime buttons", &skin);
+    struct Unregister {
+        ~Unregister() { ExtendedStylePainters()->Unregister("Lime buttons"); }
+    } unregister;
+    Style().LookAndFeel().SetSkinName("Lime buttons");
+    TcxEditButton& button = AddButton(bkEllipsis, 15);
+    for (const bool enabled : {true, false}) {
+        SCOPED_TRACE(enabled);
+        button.SetEnabled(enabled);
+        Paint(80, 21);
+        const TRect bounds = viewInfo.Button(0).Bounds;
+        EXPECT_EQ(image.pixel(bounds.Left + 1, bounds.Top + 1), ColorToQRgb(clLime));
+    }
+}
+
+// A themed frame that lets what lies behind it show has that background painted first.
+TEST(EditThemedFrame, APartiallyTransparentFrameHasWhatLiesBehindItPainted)
+{
+    for (const bool transparent : {false, true}) {
+        SCOPED_TRACE(transparent);
+        std::vector<paintertest::RecordingThemeBackend::Call> calls;
+        auto backend = std::make_unique<paintertest::RecordingThemeBackend>(&calls);
+        backend->transparent = transparent;
+        paintertest::RecordingThemeBackend* theme = backend.get();
+        EditView<TcxTextEditProperties, TcxCustomTextEditViewInfo> view(std::move(backend), true, 80, 21);
+        view.Paint({-1, -1});
+        ASSERT_TRUE(view.viewInfo.NativeStyle);
+        EXPECT_EQ(theme->parentBackgrounds > 0, transparent);
+    }
 }
 
 }  // namespace
