@@ -1573,6 +1573,22 @@ TEST_F(EditViewTest, AScrollBarsHeightComesOffTheTextArea)
     EXPECT_EQ(viewInfo.ClientRect, (TRect{2, 2, 63, 32}));
 }
 
+// A vertical scroll bar (a memo's) takes its width from the right of the text area, beside the
+// border; a button there already keeps the text further off.
+TEST_F(EditViewTest, AVerticalScrollBarsWidthComesOffTheTextArea)
+{
+    Reset(80, 40);
+    auto viewData = properties.CreateViewData(&Style(), false);
+    viewData->VScrollBarWidth = 6;
+    viewData->Calculate(*cx, {0, 0, 80, 40}, {-1, -1}, 0, 0, viewInfo, false);
+    EXPECT_EQ(viewInfo.ClientRect, (TRect{2, 2, 72, 38}));
+    AddButton(bkDown, 15);
+    viewData = properties.CreateViewData(&Style(), false);
+    viewData->VScrollBarWidth = 6;
+    viewData->Calculate(*cx, {0, 0, 80, 40}, {-1, -1}, 0, 0, viewInfo, false);
+    EXPECT_EQ(viewInfo.ClientRect, (TRect{2, 2, 63, 38}));
+}
+
 // Measured for a width narrower than its frame, the editor is that width.
 TEST_F(EditViewTest, AnEditorMeasuredNarrowerThanItsFrameIsThatWide)
 {

@@ -273,7 +273,10 @@ INSTANTIATE_TEST_SUITE_P(
                      {"ab1|2[", "ab1|2[", "ab15|"}, 1},
         MaskModeCase{"a character the rest refuses leaves the rest as it was", K::emkRegExpr, "[a-z]\\d\\d", "a12",
                      {"home", "right", "type:3", "del"},
-                     {"|a12", "a|12", "a|12", "a|2"}, 1}));
+                     {"|a12", "a|12", "a|12", "a|2"}, 1},
+        MaskModeCase{"a refused backspace leaves the expression where the text is", K::emkRegExpr, "\\d-[a-z]", "1-a",
+                     {"left", "bs", "type:-", "type:b"},
+                     {"1-|a", "1-|a", "1-|a", "1-|a"}, 3}));
 
 INSTANTIATE_TEST_SUITE_P(
     ForcedLiterals, MaskModeTableTest,

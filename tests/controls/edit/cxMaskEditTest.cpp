@@ -804,6 +804,22 @@ TEST(MaskEditProperties, TheDatasDisplayFormatShowsTheValueOnlyUnfocused)
     properties.AttachDefaultValuesProvider(nullptr);
 }
 
+// A value kept without the literals is shown through the mask with its characters in the places
+// the user can type, also one that is the literal's character (a host's cell shows it so).
+TEST(MaskEditProperties, AValueWithoutLiteralsFillsOnlyThePlacesToType)
+{
+    EditUnits units;
+    TcxMaskEditProperties properties(nullptr);
+    properties.SetEditMask(QStringLiteral("cc-cc;0;_"));
+    for (const bool focused : {true, false}) {
+        SCOPED_TRACE(focused);
+        properties.SetAlwaysShowBlanksAndLiterals(!focused);
+        Variant shown;
+        properties.EditValueToDisplayValue(Variant(QStringLiteral("ab-c")), shown, focused);
+        EXPECT_EQ(shown.ToString(), "ab--c");
+    }
+}
+
 // Data with an edit mask of its own: a standard mask left empty takes it; a regular expression
 // never does.
 class MaskedData : public TcxCustomEditDefaultValuesProvider {
