@@ -229,6 +229,15 @@ TEST_F(EditViewTest, ATooNarrowEditorKeepsTheButtonsBoundsButShowsOnlyWhatFits)
     Paint(24, 21);
     for (int y = 0; y < 21; ++y)
         for (int x = 0; x < 2; ++x) EXPECT_EQ(withButtons.pixel(x, y), image.pixel(x, y)) << x << "," << y;
+    // A third button with no room left at all takes no place: a click on the border goes to the
+    // button partly shown there, not to the one out of sight.
+    AddButton(bkDown, 15);
+    AddButton(bkEllipsis, 15);
+    AddButton(bkGlyph, 15);
+    Calculate({0, 0, 24, 21});
+    ASSERT_EQ(viewInfo.ButtonCount(), 3);
+    EXPECT_TRUE(viewInfo.Button(0).Bounds.IsEmpty());
+    EXPECT_EQ(viewInfo.PartAtPoint({1, 10}), 1);
 }
 
 TEST_F(EditViewTest, StretchingGivesTheRemainderToTheLastButtonVisited)
@@ -1016,6 +1025,21 @@ TEST_F(EditViewTest, TheBorderTakesItsEdgesAndItsStylesWidthAndLine)
         viewInfo.PaintTo(*cx);
         for (const QPoint at : {QPoint(0, 10), QPoint(30, 0), QPoint(59, 10), QPoint(30, 20)})
             EXPECT_EQ(image.pixel(at), ColorToQRgb(viewInfo.BorderColor)) << at.x() << "," << at.y();
+    }
+}
+
+// The shadow lies along the outside of the border, whichever of its edges are drawn.
+TEST_F(EditViewTest, TheShadowLiesAlongTheBorderWhateverItsEdges)
+{
+    Style().SetTransparentBorder(false);
+    Style().SetBorderStyle(cbs3D);
+    Style().SetShadow(true);
+    for (const TcxBorders edges : {TcxBorders(cxBordersAll), TcxBorders(bLeft | bTop)}) {
+        SCOPED_TRACE(int(edges));
+        Style().SetEdges(edges);
+        Paint(60, 21);
+        for (const QPoint at : {QPoint(57, 10), QPoint(59, 10), QPoint(30, 18), QPoint(30, 20)})
+            EXPECT_EQ(image.pixel(at), ColorToQRgb(clBtnShadow)) << at.x() << "," << at.y();
     }
 }
 
