@@ -1619,8 +1619,10 @@ TEST_F(EditViewTest, AnEditorMeasuredNarrowerThanItsFrameIsThatWide)
     AddButton(bkDown, 15);
     Reset(10, 10);
     TcxEditSizeProperties params;
-    params.Width = 10;
-    EXPECT_EQ(properties.EditSizeFor(*cx, &Style(), false, params, Variant()).cx, 10);
+    for (const int width : {10, 0}) {
+        params.Width = width;
+        EXPECT_EQ(properties.EditSizeFor(*cx, &Style(), false, params, Variant()).cx, width);
+    }
 }
 
 // Measured with its width following the buttons, an editor is as wide as its buttons whatever its text.
