@@ -349,11 +349,15 @@ TEST_F(EditViewTest, InPlaceATextButtonsCaptionSetsTheHeight)
 {
     Style().SetButtonStyle(bts3D);
     Style().Font().SetSize(20);
-    AddButton(bkText).SetCaption("Clear");
     Reset(10, 10);
+    const int plain = properties.EditSizeFor(*cx, &Style(), true, {}, Variant()).cy;
+    AddButton(bkText).SetCaption("Clear");
     const TSize size = properties.EditSizeFor(*cx, &Style(), true, {}, Variant());
     cx->AssignFont(Style().DisplayFont());
     EXPECT_EQ(size.cy, cx->HeightOfText("Clear") + 4);
+    // A button without a caption sets no height.
+    properties.Buttons().ButtonAt(0)->SetCaption({});
+    EXPECT_EQ(properties.EditSizeFor(*cx, &Style(), true, {}, Variant()).cy, plain);
 }
 
 // An editor of buttons only is a line of its font high with the content's offsets above and
@@ -1720,13 +1724,17 @@ TEST_F(EditViewTest, AtDesignTimeAButtonIsNotHotUnderThePointer)
 TEST_F(EditViewTest, InPlaceTheButtonStyleFollowsTheLook)
 {
     Style().SetBorderStyle(cbsSingle);
-    Style().LookAndFeel().SetKind(lfFlat);
     AddButton(bkDown, 15);
     Reset(80, 21);
-    for (const bool inPlace : {true, false}) {
-        auto viewData = properties.CreateViewData(&Style(), inPlace);
-        viewData->Calculate(*cx, {0, 0, 80, 21}, {-1, -1}, 0, 0, viewInfo, false);
-        EXPECT_EQ(viewInfo.Button(0).Style, inPlace ? btsFlat : btsHotFlat) << inPlace;
+    const std::pair<TcxLookAndFeelKind, TcxEditButtonStyle> looks[] = {
+        {lfFlat, btsFlat}, {lfStandard, bts3D}, {lfUltraFlat, btsUltraFlat}, {lfOffice11, btsOffice11}};
+    for (const auto& [kind, inPlaceStyle] : looks) {
+        Style().LookAndFeel().SetKind(kind);
+        for (const bool inPlace : {true, false}) {
+            auto viewData = properties.CreateViewData(&Style(), inPlace);
+            viewData->Calculate(*cx, {0, 0, 80, 21}, {-1, -1}, 0, 0, viewInfo, false);
+            EXPECT_EQ(viewInfo.Button(0).Style, inPlace ? inPlaceStyle : btsHotFlat) << int(kind) << " " << inPlace;
+        }
     }
 }
 
@@ -1776,6 +1784,26 @@ TEST_F(EditViewTest, AButtonBackgroundPaintedByAHandlerStays)
     viewInfo.PaintTo(*cx);
     const TRect b = viewInfo.Button(0).Bounds;
     EXPECT_EQ(image.pixel(b.Left + 3, b.Top + 3), ColorToQRgb(clRed));
+}
+
+// A button border drawn by a handler stays: the view draws no border of its own over it.
+TEST_F(EditViewTest, AButtonBorderDrawnByAHandlerStays)
+{
+    Style().SetButtonStyle(bts3D);
+    AddButton(bkEllipsis, 15);
+    viewInfo.OnDrawButtonBorder = [](TcxCustomEditViewInfo*, TcxCanvas& canvas, int, TRect& background,
+                                     TRect& content, bool& done) {
+        canvas.FillRectangleWithColor(background, clRed);
+        background.Inflate(-2, -2);
+        content = background;
+        done = true;
+    };
+    Reset(80, 21);
+    Calculate({0, 0, 80, 21});
+    viewInfo.PaintTo(*cx);
+    const TRect b = viewInfo.Button(0).Bounds;
+    for (const QPoint at : {QPoint(b.Left, b.Top), QPoint(b.Right - 1, b.Bottom - 1), QPoint(b.Left + 1, b.Top + 5)})
+        EXPECT_EQ(image.pixel(at), ColorToQRgb(clRed)) << at.x() << "," << at.y();
 }
 
 // Another border style repaints the whole editor, though its colour stayed.
