@@ -912,11 +912,15 @@ TEST_F(EditViewTest, TheCaptionOfATextButtonIsMeasuredAndPaintedInTheStylesFont)
     TFont bold;
     bold.Assign(&plain);
     bold.SetStyle(fsBold);
-    const auto widthAndInk = [this](TcxEditStyle& style) {
+    // A host paints its own cells in its own small font between the calculation and the paint.
+    TFont host;
+    host.SetSize(7);
+    const auto widthAndInk = [this, &host](TcxEditStyle& style) {
         style.SetColor(clWindow);
         Reset(300, 30);
         auto viewData = properties.CreateViewData(&style, false);
         viewData->Calculate(*cx, {0, 0, 300, 30}, {-1, -1}, 0, 0, viewInfo, false);
+        cx->AssignFont(host);
         viewInfo.PaintTo(*cx);
         int ink = 0;
         for (int y = 0; y < 30; ++y)
