@@ -647,7 +647,7 @@ TEST_F(MaskEditTest, AKeyAfterACommitOrADropGoesOnAtTheCaret)
 // Into a filled template a paste overwrites as many places as it brings: what follows stays where
 // it was.
 // The program pasting into a focused masked editor asks for the editing permission as the user's
-// paste does: refused, the text stays as it was.
+// paste does: refused, the text stays as it was. Without the focus it writes without asking.
 TEST_F(MaskEditTest, AProgramsPasteIntoAFocusedEditorAsksForTheEditingPermission)
 {
     for (const bool allow : {false, true}) {
@@ -668,6 +668,20 @@ TEST_F(MaskEditTest, AProgramsPasteIntoAFocusedEditorAsksForTheEditingPermission
         edit->OnEditing = nullptr;
         Leave();
     }
+    // Into an editor without the focus the program writes without asking.
+    edit->Properties().SetEditMask({});
+    edit->SetText({});
+    Mask(TcxEditMaskKind::emkStandard, "000;1;_");
+    Leave();
+    int asks = 0;
+    edit->OnEditing = [&](TObject*, bool& canEdit) {
+        ++asks;
+        canEdit = false;
+    };
+    edit->PasteText(QStringLiteral("123"));
+    EXPECT_EQ(asks, 0);
+    EXPECT_EQ(Inner()->text().toStdString(), "123");
+    edit->OnEditing = nullptr;
 }
 
 TEST_F(MaskEditTest, APasteIntoAFilledTemplateOverwritesWhatItBrings)
@@ -1157,6 +1171,11 @@ TEST_F(MaskEditTest, ARefusedKeyBeepsOnlyWithBeepOnError)
             const QString before = Inner()->text();
             g_maskEditBeeps = 0;
             QTest::keyClicks(Inner(), "x");
+            EXPECT_EQ(Inner()->text(), before);
+            EXPECT_EQ(g_maskEditBeeps, beep ? 1 : 0);
+            // So does a paste the mask cannot take.
+            g_maskEditBeeps = 0;
+            edit->PasteText(QStringLiteral("x"));
             EXPECT_EQ(Inner()->text(), before);
             EXPECT_EQ(g_maskEditBeeps, beep ? 1 : 0);
             Leave();
