@@ -1420,6 +1420,22 @@ TEST_F(MaskEditTest, AReadOnlyEditorTypesNothingIntoItsEmptyText)
     edit->Properties().SetReadOnly(false);
 }
 
+// The editor's clear key on a key the mask handles (Delete) clears the whole value, in each kind
+// of mask, rather than the character at the caret.
+TEST_F(MaskEditTest, TheClearKeyClearsTheValueThoughTheMaskHandlesTheKey)
+{
+    edit->Properties().SetClearKey(ShortCut(platform::VK_DELETE, 0));
+    for (const MaskedValue& row : kMaskedValues) {
+        SCOPED_TRACE(row.mask);
+        ASSERT_NO_FATAL_FAILURE(TabInto(row.kind, row.mask, row.value));
+        QTest::keyClick(Inner(), Qt::Key_Home);
+        QTest::keyClick(Inner(), Qt::Key_Delete);
+        EXPECT_TRUE(edit->EditValue().IsNull()) << edit->EditValue().ToString().toStdString();
+        EXPECT_NE(Inner()->text().toStdString(), row.value);
+    }
+    edit->Properties().SetClearKey(0);
+}
+
 // A masked editor of a class of its own that refuses a 9 in the second place.
 class NoSecondNineEdit : public TcxMaskEdit {
     PLATFORM_CLASS(NoSecondNineEdit, TcxMaskEdit)
