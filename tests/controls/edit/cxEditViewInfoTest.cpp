@@ -209,6 +209,8 @@ TEST_F(EditViewTest, ATooNarrowEditorKeepsTheButtonsBoundsButShowsOnlyWhatFits)
     EXPECT_EQ(viewInfo.Button(0).Bounds, (TRect{-8, 2, 7, 19}));
     EXPECT_EQ(viewInfo.Button(0).VisibleBounds, (TRect{2, 2, 7, 19}));
     EXPECT_EQ(viewInfo.PartBounds(0), viewInfo.Button(0).Bounds);  // where its hint belongs
+    // The text area ends where the visible part of the buttons begins.
+    EXPECT_EQ(viewInfo.ClientRect, (TRect{2, 2, 2, 19}));
     // A copy kept to compare with clips the button as the view does.
     TcxCustomEditViewInfo copy;
     copy.CopyFrom(viewInfo);
@@ -227,6 +229,15 @@ TEST_F(EditViewTest, ATooNarrowEditorKeepsTheButtonsBoundsButShowsOnlyWhatFits)
     Paint(24, 21);
     for (int y = 0; y < 21; ++y)
         for (int x = 0; x < 2; ++x) EXPECT_EQ(withButtons.pixel(x, y), image.pixel(x, y)) << x << "," << y;
+    // A third button with no room left at all takes no place: a click on the border goes to the
+    // button partly shown there, not to the one out of sight.
+    AddButton(bkDown, 15);
+    AddButton(bkEllipsis, 15);
+    AddButton(bkGlyph, 15);
+    Calculate({0, 0, 24, 21});
+    ASSERT_EQ(viewInfo.ButtonCount(), 3);
+    EXPECT_TRUE(viewInfo.Button(0).Bounds.IsEmpty());
+    EXPECT_EQ(viewInfo.PartAtPoint({1, 10}), 1);
 }
 
 TEST_F(EditViewTest, StretchingGivesTheRemainderToTheLastButtonVisited)
@@ -338,11 +349,15 @@ TEST_F(EditViewTest, InPlaceATextButtonsCaptionSetsTheHeight)
 {
     Style().SetButtonStyle(bts3D);
     Style().Font().SetSize(20);
-    AddButton(bkText).SetCaption("Clear");
     Reset(10, 10);
+    const int plain = properties.EditSizeFor(*cx, &Style(), true, {}, Variant()).cy;
+    AddButton(bkText).SetCaption("Clear");
     const TSize size = properties.EditSizeFor(*cx, &Style(), true, {}, Variant());
     cx->AssignFont(Style().DisplayFont());
     EXPECT_EQ(size.cy, cx->HeightOfText("Clear") + 4);
+    // A button without a caption sets no height.
+    properties.Buttons().ButtonAt(0)->SetCaption({});
+    EXPECT_EQ(properties.EditSizeFor(*cx, &Style(), true, {}, Variant()).cy, plain);
 }
 
 // An editor of buttons only is a line of its font high with the content's offsets above and
@@ -623,6 +638,12 @@ TEST_F(EditViewTest, ABorderColourChangeRepaintsTheEditorOnlyWhereThereIsABorder
             EXPECT_TRUE(changed->IsEmpty());
         else
             EXPECT_EQ(changed->BoundsRect(), (TRect{0, 0, 80, 21}));
+        // The editor's own window repaints as little.
+        TCustomControl window(nullptr);
+        window.SetBounds(0, 0, 80, 21);
+        window.Update();
+        EXPECT_EQ(viewInfo.RepaintChangesInRect(&window, viewInfo.ClientRect, &before), style != cbsNone);
+        EXPECT_EQ(window.InvalidRegion().isEmpty(), style == cbsNone);
     }
 }
 
@@ -672,6 +693,13 @@ TEST_F(EditViewTest, ChangesAreRepaintedWhereTheViewIsPaintedInTheHostsWindow)
     calculate({70, 10});
     ASSERT_EQ(viewInfo.Button(1).State, ebsSelected);
     EXPECT_EQ(repainted(), toRegion(moved(viewInfo.Button(1).Bounds)));
+
+    // From one button to the next: both repaint.
+    before.CopyFrom(viewInfo);
+    calculate({viewInfo.Button(0).Bounds.Left + 2, 10});
+    ASSERT_EQ(viewInfo.Button(0).State, ebsSelected);
+    EXPECT_EQ(repainted(), toRegion(moved(viewInfo.Button(0).Bounds)) + toRegion(moved(viewInfo.Button(1).Bounds)));
+    calculate({70, 10});
 
     before.CopyFrom(viewInfo);
     Style().SetColor(clYellow);
@@ -884,11 +912,15 @@ TEST_F(EditViewTest, TheCaptionOfATextButtonIsMeasuredAndPaintedInTheStylesFont)
     TFont bold;
     bold.Assign(&plain);
     bold.SetStyle(fsBold);
-    const auto widthAndInk = [this](TcxEditStyle& style) {
+    // A host paints its own cells in its own small font between the calculation and the paint.
+    TFont host;
+    host.SetSize(7);
+    const auto widthAndInk = [this, &host](TcxEditStyle& style) {
         style.SetColor(clWindow);
         Reset(300, 30);
         auto viewData = properties.CreateViewData(&style, false);
         viewData->Calculate(*cx, {0, 0, 300, 30}, {-1, -1}, 0, 0, viewInfo, false);
+        cx->AssignFont(host);
         viewInfo.PaintTo(*cx);
         int ink = 0;
         for (int y = 0; y < 30; ++y)
@@ -1001,6 +1033,21 @@ TEST_F(EditViewTest, TheBorderTakesItsEdgesAndItsStylesWidthAndLine)
         viewInfo.PaintTo(*cx);
         for (const QPoint at : {QPoint(0, 10), QPoint(30, 0), QPoint(59, 10), QPoint(30, 20)})
             EXPECT_EQ(image.pixel(at), ColorToQRgb(viewInfo.BorderColor)) << at.x() << "," << at.y();
+    }
+}
+
+// The shadow lies along the outside of the border, whichever of its edges are drawn.
+TEST_F(EditViewTest, TheShadowLiesAlongTheBorderWhateverItsEdges)
+{
+    Style().SetTransparentBorder(false);
+    Style().SetBorderStyle(cbs3D);
+    Style().SetShadow(true);
+    for (const TcxBorders edges : {TcxBorders(cxBordersAll), TcxBorders(bLeft | bTop)}) {
+        SCOPED_TRACE(int(edges));
+        Style().SetEdges(edges);
+        Paint(60, 21);
+        for (const QPoint at : {QPoint(57, 10), QPoint(59, 10), QPoint(30, 18), QPoint(30, 20)})
+            EXPECT_EQ(image.pixel(at), ColorToQRgb(clBtnShadow)) << at.x() << "," << at.y();
     }
 }
 
@@ -1502,6 +1549,15 @@ TEST_F(EditViewTest, HotTrackingStateIsHotUnderThePointerOrFocused)
     auto viewData = properties.CreateViewData(&Style(), true);
     viewData->Calculate(*cx, {0, 0, 80, 21}, {30, 10}, 0, 0, viewInfo, false);
     EXPECT_EQ(viewInfo.HotState, 0);
+    // A mouse button held down elsewhere and dragged over the editor makes it no hotter.
+    Calculate({0, 0, 80, 21}, {30, 10}, ssLeft);
+    EXPECT_EQ(viewInfo.HotState, 1);
+    // At design time nothing tracks the pointer.
+    auto designed = properties.CreateViewData(&Style(), false);
+    designed->IsDesigning = true;
+    designed->Focused = true;
+    designed->Calculate(*cx, {0, 0, 80, 21}, {30, 10}, 0, 0, viewInfo, false);
+    EXPECT_EQ(viewInfo.HotState, 0);
 }
 
 // A host's own text colour (a selected cell) wins over the style's.
@@ -1515,6 +1571,11 @@ TEST_F(EditViewTest, AHostsTextColourWinsOverTheStyles)
     viewData->DefaultTextColor = clHighlightText;
     viewData->Calculate(*cx, {0, 0, 80, 21}, {-1, -1}, 0, 0, viewInfo, false);
     EXPECT_EQ(viewInfo.TextColor, clHighlightText);
+    // So does its background colour.
+    Style().SetColor(clYellow);
+    viewData->DefaultBackgroundColor = clHighlight;
+    viewData->Calculate(*cx, {0, 0, 80, 21}, {-1, -1}, 0, 0, viewInfo, false);
+    EXPECT_EQ(viewInfo.BackgroundColor, clHighlight);
 }
 
 // In a host's cell the buttons and the text sit inside the border the host draws, and the style's
@@ -1544,14 +1605,32 @@ TEST_F(EditViewTest, AScrollBarsHeightComesOffTheTextArea)
     EXPECT_EQ(viewInfo.ClientRect, (TRect{2, 2, 63, 32}));
 }
 
+// A vertical scroll bar (a memo's) takes its width from the right of the text area, beside the
+// border; a button there already keeps the text further off.
+TEST_F(EditViewTest, AVerticalScrollBarsWidthComesOffTheTextArea)
+{
+    Reset(80, 40);
+    auto viewData = properties.CreateViewData(&Style(), false);
+    viewData->VScrollBarWidth = 6;
+    viewData->Calculate(*cx, {0, 0, 80, 40}, {-1, -1}, 0, 0, viewInfo, false);
+    EXPECT_EQ(viewInfo.ClientRect, (TRect{2, 2, 72, 38}));
+    AddButton(bkDown, 15);
+    viewData = properties.CreateViewData(&Style(), false);
+    viewData->VScrollBarWidth = 6;
+    viewData->Calculate(*cx, {0, 0, 80, 40}, {-1, -1}, 0, 0, viewInfo, false);
+    EXPECT_EQ(viewInfo.ClientRect, (TRect{2, 2, 63, 38}));
+}
+
 // Measured for a width narrower than its frame, the editor is that width.
 TEST_F(EditViewTest, AnEditorMeasuredNarrowerThanItsFrameIsThatWide)
 {
     AddButton(bkDown, 15);
     Reset(10, 10);
     TcxEditSizeProperties params;
-    params.Width = 10;
-    EXPECT_EQ(properties.EditSizeFor(*cx, &Style(), false, params, Variant()).cx, 10);
+    for (const int width : {10, 0}) {
+        params.Width = width;
+        EXPECT_EQ(properties.EditSizeFor(*cx, &Style(), false, params, Variant()).cx, width);
+    }
 }
 
 // Measured with its width following the buttons, an editor is as wide as its buttons whatever its text.
@@ -1649,13 +1728,17 @@ TEST_F(EditViewTest, AtDesignTimeAButtonIsNotHotUnderThePointer)
 TEST_F(EditViewTest, InPlaceTheButtonStyleFollowsTheLook)
 {
     Style().SetBorderStyle(cbsSingle);
-    Style().LookAndFeel().SetKind(lfFlat);
     AddButton(bkDown, 15);
     Reset(80, 21);
-    for (const bool inPlace : {true, false}) {
-        auto viewData = properties.CreateViewData(&Style(), inPlace);
-        viewData->Calculate(*cx, {0, 0, 80, 21}, {-1, -1}, 0, 0, viewInfo, false);
-        EXPECT_EQ(viewInfo.Button(0).Style, inPlace ? btsFlat : btsHotFlat) << inPlace;
+    const std::pair<TcxLookAndFeelKind, TcxEditButtonStyle> looks[] = {
+        {lfFlat, btsFlat}, {lfStandard, bts3D}, {lfUltraFlat, btsUltraFlat}, {lfOffice11, btsOffice11}};
+    for (const auto& [kind, inPlaceStyle] : looks) {
+        Style().LookAndFeel().SetKind(kind);
+        for (const bool inPlace : {true, false}) {
+            auto viewData = properties.CreateViewData(&Style(), inPlace);
+            viewData->Calculate(*cx, {0, 0, 80, 21}, {-1, -1}, 0, 0, viewInfo, false);
+            EXPECT_EQ(viewInfo.Button(0).Style, inPlace ? inPlaceStyle : btsHotFlat) << int(kind) << " " << inPlace;
+        }
     }
 }
 
@@ -1707,6 +1790,26 @@ TEST_F(EditViewTest, AButtonBackgroundPaintedByAHandlerStays)
     EXPECT_EQ(image.pixel(b.Left + 3, b.Top + 3), ColorToQRgb(clRed));
 }
 
+// A button border drawn by a handler stays: the view draws no border of its own over it.
+TEST_F(EditViewTest, AButtonBorderDrawnByAHandlerStays)
+{
+    Style().SetButtonStyle(bts3D);
+    AddButton(bkEllipsis, 15);
+    viewInfo.OnDrawButtonBorder = [](TcxCustomEditViewInfo*, TcxCanvas& canvas, int, TRect& background,
+                                     TRect& content, bool& done) {
+        canvas.FillRectangleWithColor(background, clRed);
+        background.Inflate(-2, -2);
+        content = background;
+        done = true;
+    };
+    Reset(80, 21);
+    Calculate({0, 0, 80, 21});
+    viewInfo.PaintTo(*cx);
+    const TRect b = viewInfo.Button(0).Bounds;
+    for (const QPoint at : {QPoint(b.Left, b.Top), QPoint(b.Right - 1, b.Bottom - 1), QPoint(b.Left + 1, b.Top + 5)})
+        EXPECT_EQ(image.pixel(at), ColorToQRgb(clRed)) << at.x() << "," << at.y();
+}
+
 // Another border style repaints the whole editor, though its colour stayed.
 TEST_F(EditViewTest, ANewBorderStyleRepaintsTheWholeEditor)
 {
@@ -1748,6 +1851,89 @@ TEST_F(EditViewTest, AButtonDrawnByAHandlerStaysAndOneOutOfSightIsNotDrawn)
     ASSERT_TRUE(viewInfo.Button(0).VisibleBounds.IsEmpty());
     viewInfo.PaintTo(*cx);
     EXPECT_EQ(drawn, (std::vector<int>{1}));
+}
+
+// Under the native look the frame is the editor's own: a state's style without a border (the
+// focused one, say) still shows the theme's frame, and the text stays inside it.
+TEST_F(EditViewTest, UnderTheNativeLookAStatesStyleKeepsTheEditorsBorder)
+{
+    const Office11Scheme scheme;
+    Style().LookAndFeel().SetNativeStyle(true);
+    Style().SetTransparentBorder(false);
+    Style().SetBorderStyle(cbsThick);
+    auto& focused = static_cast<TcxEditStyle&>(styles.FocusedStyle());
+    focused.SetBorderStyle(cbsNone);
+    Reset(80, 21);
+    auto viewData = properties.CreateViewData(&focused, false);
+    viewData->Focused = true;
+    viewData->Calculate(*cx, {0, 0, 80, 21}, {-1, -1}, 0, 0, viewInfo, false);
+    ASSERT_TRUE(viewInfo.NativeStyle);
+    EXPECT_EQ(viewInfo.BorderStyle, cbsThick);
+    EXPECT_EQ(viewInfo.BorderWidth, 2);
+    EXPECT_EQ(viewInfo.BorderRect, (TRect{2, 2, 78, 19}));
+}
+
+// A themed view calculated again without a change repaints nothing; a copy keeps its theme state.
+TEST_F(EditViewTest, AnUnchangedThemedViewRepaintsNothing)
+{
+    const Office11Scheme scheme;
+    Style().LookAndFeel().SetNativeStyle(true);
+    Style().SetHotTrack(false);
+    Calculate({0, 0, 80, 21});
+    ASSERT_TRUE(viewInfo.NativeStyle);
+    ASSERT_NE(viewInfo.NativeState, 0);
+    TcxCustomEditViewInfo before;
+    before.CopyFrom(viewInfo);
+    Calculate({0, 0, 80, 21});
+    TCustomControl window(nullptr);
+    window.SetBounds(0, 0, 80, 21);
+    window.Update();
+    EXPECT_FALSE(viewInfo.RepaintChangesInRect(&window, viewInfo.ClientRect, &before));
+    EXPECT_TRUE(window.InvalidRegion().isEmpty());
+}
+
+// A skin that paints its editor buttons whole in one colour.
+class LimeButtonSkin : public TcxUltraFlatLookAndFeelPainter {
+public:
+    void PaintEditorButton(TcxCanvas& canvas, const TRect& rect, int, TcxButtonState) const override
+    {
+        canvas.FillRectangleWithColor(rect, clLime);
+    }
+};
+
+// A skin's button is the skin's: nothing of the editor's background is painted over it, enabled or not.
+TEST_F(EditViewTest, ASkinsButtonIsNotPaintedOver)
+{
+    static const LimeButtonSkin skin;
+    ExtendedStylePainters()->Register("Lime buttons", &skin);
+    struct Unregister {
+        ~Unregister() { ExtendedStylePainters()->Unregister("Lime buttons"); }
+    } unregister;
+    Style().LookAndFeel().SetSkinName("Lime buttons");
+    TcxEditButton& button = AddButton(bkEllipsis, 15);
+    for (const bool enabled : {true, false}) {
+        SCOPED_TRACE(enabled);
+        button.SetEnabled(enabled);
+        Paint(80, 21);
+        const TRect bounds = viewInfo.Button(0).Bounds;
+        EXPECT_EQ(image.pixel(bounds.Left + 1, bounds.Top + 1), ColorToQRgb(clLime));
+    }
+}
+
+// A themed frame that lets what lies behind it show has that background painted first.
+TEST(EditThemedFrame, APartiallyTransparentFrameHasWhatLiesBehindItPainted)
+{
+    for (const bool transparent : {false, true}) {
+        SCOPED_TRACE(transparent);
+        std::vector<paintertest::RecordingThemeBackend::Call> calls;
+        auto backend = std::make_unique<paintertest::RecordingThemeBackend>(&calls);
+        backend->transparent = transparent;
+        paintertest::RecordingThemeBackend* theme = backend.get();
+        EditView<TcxTextEditProperties, TcxCustomTextEditViewInfo> view(std::move(backend), true, 80, 21);
+        view.Paint({-1, -1});
+        ASSERT_TRUE(view.viewInfo.NativeStyle);
+        EXPECT_EQ(theme->parentBackgrounds > 0, transparent);
+    }
 }
 
 }  // namespace

@@ -230,7 +230,25 @@ INSTANTIATE_TEST_SUITE_P(
         MaskModeCase{"shift+right after shift+left at the start selects the first character", K::emkStandard,
                      "000;1;_", "123",
                      {"home", "shift+left", "shift+right"},
-                     {"[1|23", "|1[23", "[1|23"}, 0}));
+                     {"[1|23", "|1[23", "[1|23"}, 0},
+        MaskModeCase{"left over a selection of literals only goes to its start", K::emkStandard, kPhone,
+                     "(123) 456-7890", {"click:4", "shift+right", "left"},
+                     {"(123[)| 456-7890", "(123[) |456-7890", "(123[)| 456-7890"}, 0},
+        MaskModeCase{"right over a selection of two from a literal goes to its start", K::emkStandard, kPhone,
+                     "(123) 456-7890", {"click:4", "shift+right", "right"},
+                     {"(123[)| 456-7890", "(123[) |456-7890", "(123[)| 456-7890"}, 0},
+        MaskModeCase{"a key over a selection that starts on a literal blanks it and types at the first place",
+                     K::emkStandard, kPhone, "(123) 456-7890",
+                     {"end", "shift+home", "type:9"},
+                     {"(123) 456-7890|", "|(123) 456-7890[", "(9[_|_) ___-____"}, 0},
+        MaskModeCase{"a letter is typed in the case the mask asks for", K::emkStandard, ">LL<L;1;_", "___",
+                     {"home", "type:aB", "type:C"},
+                     {"[_|__", "AB[_|", "ABc|"}, 0},
+        MaskModeCase{"right over a selection that ends on a literal goes to its last editable place",
+                     K::emkStandard, kPhone, "(123) 456-7890",
+                     {"home", "shift+right", "shift+right", "shift+right", "right"},
+                     {"([1|23) 456-7890", "([12|3) 456-7890", "([123|) 456-7890", "([123)| 456-7890",
+                      "(12[3|) 456-7890"}, 0}));
 
 INSTANTIATE_TEST_SUITE_P(
     RegularExpression, MaskModeTableTest,
@@ -261,7 +279,10 @@ INSTANTIATE_TEST_SUITE_P(
                      {"ab1|2[", "ab1|2[", "ab15|"}, 1},
         MaskModeCase{"a character the rest refuses leaves the rest as it was", K::emkRegExpr, "[a-z]\\d\\d", "a12",
                      {"home", "right", "type:3", "del"},
-                     {"|a12", "a|12", "a|12", "a|2"}, 1}));
+                     {"|a12", "a|12", "a|12", "a|2"}, 1},
+        MaskModeCase{"a refused backspace leaves the expression where the text is", K::emkRegExpr, "\\d-[a-z]", "1-a",
+                     {"left", "bs", "type:-", "type:b"},
+                     {"1-|a", "1-|a", "1-|a", "1-|a"}, 3}));
 
 INSTANTIATE_TEST_SUITE_P(
     ForcedLiterals, MaskModeTableTest,
@@ -296,7 +317,40 @@ INSTANTIATE_TEST_SUITE_P(
         MaskModeCase{"literals a character forces that begin the rest are stepped over", K::emkRegExprEx,
                      "(x[-a]|\\d'-+')", "x-",
                      {"home", "shift+right", "type:5"},
-                     {"|x-", "[x|-", "5-+|"}, 0}));
+                     {"|x-", "[x|-", "5-+|"}, 0},
+        MaskModeCase{"shift+right over a selection takes the literals a character forces with it",
+                     K::emkRegExprEx, "'+'\\d\\d'-'\\d\\d", "+12-34",
+                     {"home", "right", "shift+right", "shift+right"},
+                     {"|+12-34", "+|12-34", "+[1|2-34", "+[12-|34"}, 0},
+        MaskModeCase{"literals a character forces that only begin like the rest are typed before it",
+                     K::emkRegExprEx, "(\\d'-+'|-)[-a-z]*", "-a",
+                     {"home", "type:5"},
+                     {"|-a", "5-+|-a"}, 0},
+        MaskModeCase{"after a deletion that brings a literal the next key sees it", K::emkRegExprEx, "(x\\d|\\d'-')",
+                     "x1", {"home", "right", "bs", "del"},
+                     {"|x1", "x|1", "|1-", "|"}, 0},
+        MaskModeCase{"backspace over a selection the rest needs is refused", K::emkRegExprEx, "\\d'-'[a-z]", "1-a",
+                     {"home", "shift+right", "bs"},
+                     {"|1-a", "[1-|a", "[1-|a"}, 1},
+        MaskModeCase{"shift+left up to the prefix keeps the selection", K::emkRegExprEx, "'+'\\d+", "+12",
+                     {"end", "shift+left", "shift+left", "shift+left"},
+                     {"+12|", "+1|2[", "+|12[", "|+12["}, 0},
+        MaskModeCase{"a key whose literals the rest refuses leaves the model where it was",
+                     K::emkRegExprEx, "(a'-'\\d|\\d\\d)", "12",
+                     {"home", "type:a", "del", "type:3"},
+                     {"|12", "|12", "|2", "3|2"}, 1},
+        MaskModeCase{"backspace over a selection of the prefix alone is refused", K::emkRegExprEx, "'+'\\d+",
+                     "+12", {"home", "shift+right", "bs", "type:5"},
+                     {"|+12", "[+|12", "+|12", "+5|12"}, 1},
+        MaskModeCase{"a refused backspace keeps the character for the keys after it", K::emkRegExprEx,
+                     "[a-z]\\d[a-z]", "a1b", {"end", "left", "bs", "left", "type:c"},
+                     {"a1b|", "a1|b", "a1|b", "a|1b", "a|1b"}, 2},
+        MaskModeCase{"delete over a selection takes the selection", K::emkRegExprEx, "'+'\\d+", "+1234",
+                     {"home", "right", "shift+right", "shift+right", "del"},
+                     {"|+1234", "+|1234", "+[1|234", "+[12|34", "+|34"}, 0},
+        MaskModeCase{"delete takes a character with the literals it forces", K::emkRegExprEx, "(\\d'-')*x",
+                     "1-2-x", {"home", "del", "del"},
+                     {"|1-2-x", "|2-x", "|x"}, 0}));
 
 class MaskModeTest : public ::testing::Test {
 protected:

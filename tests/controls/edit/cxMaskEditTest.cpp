@@ -647,7 +647,7 @@ TEST_F(MaskEditTest, AKeyAfterACommitOrADropGoesOnAtTheCaret)
 // Into a filled template a paste overwrites as many places as it brings: what follows stays where
 // it was.
 // The program pasting into a focused masked editor asks for the editing permission as the user's
-// paste does: refused, the text stays as it was.
+// paste does: refused, the text stays as it was. Without the focus it writes without asking.
 TEST_F(MaskEditTest, AProgramsPasteIntoAFocusedEditorAsksForTheEditingPermission)
 {
     for (const bool allow : {false, true}) {
@@ -668,6 +668,20 @@ TEST_F(MaskEditTest, AProgramsPasteIntoAFocusedEditorAsksForTheEditingPermission
         edit->OnEditing = nullptr;
         Leave();
     }
+    // Into an editor without the focus the program writes without asking.
+    edit->Properties().SetEditMask({});
+    edit->SetText({});
+    Mask(TcxEditMaskKind::emkStandard, "000;1;_");
+    Leave();
+    int asks = 0;
+    edit->OnEditing = [&](TObject*, bool& canEdit) {
+        ++asks;
+        canEdit = false;
+    };
+    edit->PasteText(QStringLiteral("123"));
+    EXPECT_EQ(asks, 0);
+    EXPECT_EQ(Inner()->text().toStdString(), "123");
+    edit->OnEditing = nullptr;
 }
 
 TEST_F(MaskEditTest, APasteIntoAFilledTemplateOverwritesWhatItBrings)
@@ -802,6 +816,22 @@ TEST(MaskEditProperties, TheDatasDisplayFormatShowsTheValueOnlyUnfocused)
     EXPECT_EQ(focused.ToString(), "12-34");
     EXPECT_EQ(unfocused.ToString(), "1234");
     properties.AttachDefaultValuesProvider(nullptr);
+}
+
+// A value kept without the literals is shown through the mask with its characters in the places
+// the user can type, also one that is the literal's character (a host's cell shows it so).
+TEST(MaskEditProperties, AValueWithoutLiteralsFillsOnlyThePlacesToType)
+{
+    EditUnits units;
+    TcxMaskEditProperties properties(nullptr);
+    properties.SetEditMask(QStringLiteral("cc-cc;0;_"));
+    for (const bool focused : {true, false}) {
+        SCOPED_TRACE(focused);
+        properties.SetAlwaysShowBlanksAndLiterals(!focused);
+        Variant shown;
+        properties.EditValueToDisplayValue(Variant(QStringLiteral("ab-c")), shown, focused);
+        EXPECT_EQ(shown.ToString(), "ab--c");
+    }
 }
 
 // Data with an edit mask of its own: a standard mask left empty takes it; a regular expression
@@ -1143,6 +1173,11 @@ TEST_F(MaskEditTest, ARefusedKeyBeepsOnlyWithBeepOnError)
             QTest::keyClicks(Inner(), "x");
             EXPECT_EQ(Inner()->text(), before);
             EXPECT_EQ(g_maskEditBeeps, beep ? 1 : 0);
+            // So does a paste the mask cannot take.
+            g_maskEditBeeps = 0;
+            edit->PasteText(QStringLiteral("x"));
+            EXPECT_EQ(Inner()->text(), before);
+            EXPECT_EQ(g_maskEditBeeps, beep ? 1 : 0);
             Leave();
         }
     }
@@ -1333,6 +1368,72 @@ TEST_F(MaskEditTest, AMaskChangedUnderAnUntouchedEditorIsNoEdit)
     EXPECT_EQ(Inner()->text(), "12/34");
     EXPECT_FALSE(edit->ModifiedAfterEnter());
     EXPECT_EQ(changes, 0);
+}
+
+// A new kind of regular expression over the same mask text rules the very next key.
+TEST_F(MaskEditTest, AMaskKindChangedAloneRulesTheNextKey)
+{
+    struct Row {
+        TcxEditMaskKind from, to;
+        const char* typed;
+        const char* shown;
+    };
+    const Row rows[] = {
+        {TcxEditMaskKind::emkRegExpr, TcxEditMaskKind::emkRegExprEx, "5", "+5|"},
+        {TcxEditMaskKind::emkRegExprEx, TcxEditMaskKind::emkRegExpr, "5", "|"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.shown);
+        edit->Properties().SetEditMask({});
+        edit->SetText({});
+        Mask(row.from, "'+'\\d+");
+        edit->Properties().SetMaskKind(row.to);
+        ASSERT_EQ(edit->Properties().EditMask(), "'+'\\d+");
+        Focus();
+        QTest::keyClicks(Inner(), row.typed);
+        EXPECT_EQ(ShownIn(Inner()).toStdString(), row.shown);
+        Leave();
+    }
+}
+
+// A key refused for a read-only editor never reaches the mask: an empty text stays empty, its
+// forced prefix not typed, and nothing beeps.
+TEST_F(MaskEditTest, AReadOnlyEditorTypesNothingIntoItsEmptyText)
+{
+    edit->Properties().SetBeepOnError(true);
+    for (const MaskedValue& row : kMaskedValues) {
+        SCOPED_TRACE(row.mask);
+        edit->Properties().SetEditMask({});
+        edit->Properties().SetReadOnly(false);
+        Mask(row.kind, row.mask);
+        edit->SetText({});
+        edit->Properties().SetReadOnly(true);
+        Focus();
+        const QString before = Inner()->text();
+        g_maskEditBeeps = 0;
+        QTest::keyClicks(Inner(), "5");
+        EXPECT_EQ(Inner()->text(), before);
+        EXPECT_EQ(g_maskEditBeeps, 0);
+        EXPECT_FALSE(edit->ModifiedAfterEnter());
+        Leave();
+    }
+    edit->Properties().SetReadOnly(false);
+}
+
+// The editor's clear key on a key the mask handles (Delete) clears the whole value, in each kind
+// of mask, rather than the character at the caret.
+TEST_F(MaskEditTest, TheClearKeyClearsTheValueThoughTheMaskHandlesTheKey)
+{
+    edit->Properties().SetClearKey(ShortCut(platform::VK_DELETE, 0));
+    for (const MaskedValue& row : kMaskedValues) {
+        SCOPED_TRACE(row.mask);
+        ASSERT_NO_FATAL_FAILURE(TabInto(row.kind, row.mask, row.value));
+        QTest::keyClick(Inner(), Qt::Key_Home);
+        QTest::keyClick(Inner(), Qt::Key_Delete);
+        EXPECT_TRUE(edit->EditValue().IsNull()) << edit->EditValue().ToString().toStdString();
+        EXPECT_NE(Inner()->text().toStdString(), row.value);
+    }
+    edit->Properties().SetClearKey(0);
 }
 
 // A masked editor of a class of its own that refuses a 9 in the second place.

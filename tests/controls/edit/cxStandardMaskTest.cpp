@@ -86,6 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
         CompileCase{"TailWithoutBlankIsLiterals", "00/00;0;", "0 0 =. 0 0 =; 0 =;", false, true, u'_'},
         CompileCase{"LongTailIsLiterals", "0;1;_x", "0 =; =1 =; =_ =x", false, true, u'_'},
         CompileCase{"TailNeedsFlag", "0;2", "0 =; =2", false, true, u'_'},
+        CompileCase{"TailNeedsItsSecondSemicolon", "0;1x*", "0 =; =1 =x =*", false, true, u'_'},
         CompileCase{"TailWithBlankNeedsFlag", "0;2;*", "0 =; =2 =; =*", false, true, u'_'},
         CompileCase{"NonAsciiLiteral", "0\xC3\xA9", "0 =\xC3\xA9", false, true, u'_'}),
     [](const auto& info) { return std::string(info.param.name); });
