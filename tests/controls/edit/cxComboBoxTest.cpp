@@ -1541,6 +1541,21 @@ TEST_F(ComboBoxCycleTest, AfterDeleteAFixedListSearchesFromTheLetterAlone)
     EXPECT_EQ(combo->EditValue().ToString().toStdString(), "epsilon");
 }
 
+// In the fixed-list style a letter that ends the match of a completion starts a search of its own.
+TEST_F(ComboBoxCycleTest, AFixedListLetterThatEndsACompletionFindsItsOwnItem)
+{
+    FocusClosedFixedListOn(1);
+    QTest::keyClicks(Line(), QStringLiteral("d"));
+    QApplication::processEvents();
+    ASSERT_EQ(Line()->text().toStdString(), "delta");
+    QTest::keyClicks(Line(), QStringLiteral("b"));
+    QApplication::processEvents();
+    EXPECT_EQ(Line()->text().toStdString(), "beta");
+    EXPECT_EQ(Line()->selectedText().toStdString(), "eta");
+    QTest::keyClick(Line(), Qt::Key_Tab);
+    EXPECT_EQ(combo->EditValue().ToString().toStdString(), "beta");
+}
+
 // In the fixed-list style a letter that finds no item is refused and leaves the search as it was:
 // an item shown without a completion is no prefix for the next letter, which finds its own item.
 TEST_F(ComboBoxCycleTest, AfterARefusedLetterAFixedListSearchesFromTheNextLetterAlone)

@@ -698,6 +698,39 @@ TEST_F(TextInputTest, AComposingInputMethodAsksForTheEditingPermissionOnce)
     }
 }
 
+// A refused composition never starts: the line edit shows nothing of it, and each of its steps
+// asks again, the commit too.
+TEST_F(TextInputTest, ARefusedCompositionNeverStarts)
+{
+    for (const bool inPlace : {false, true}) {
+        SCOPED_TRACE(inPlace);
+        int asks = 0;
+        const auto refusing = [&asks](TcxTextEdit& edit) {
+            edit.OnEditing = [&asks](TObject*, bool& canEdit) {
+                ++asks;
+                canEdit = false;
+            };
+        };
+        std::unique_ptr<TcxCustomEditData> held;
+        TcxTextEdit* edit = FocusedAtTheEnd(inPlace, held, refusing);
+        for (const char* step : {"k", "ka"}) {
+            QInputMethodEvent preedit(QString::fromLatin1(step), {});
+            QApplication::sendEvent(LineOf(edit), &preedit);
+            EXPECT_FALSE(edit->InnerLineEdit()->CompositionActive()) << step;
+        }
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("ka"));
+        QApplication::sendEvent(LineOf(edit), &commit);
+        EXPECT_EQ(asks, 3);
+        EXPECT_EQ(LineOf(edit)->text(), "ab");
+        EXPECT_FALSE(edit->ModifiedAfterEnter());
+        if (inPlace)
+            delete edit->parentWidget();
+        else
+            delete edit;
+    }
+}
+
 // The menu's items are the editor's commands: cut and delete keep to the editing permission,
 // select all selects, undo takes back the last change.
 TEST_F(TextInputTest, TheContextMenuRunsTheEditorsCommands)
@@ -756,9 +789,14 @@ TEST_F(TextInputTest, TheContextMenuOffersWhatTheEditorsStateAllows)
              QTest::keyClick(LineOf(&e), Qt::Key_X);
          },
          "Undo+ Cut- Copy- Paste+ Delete- Select All+"},
+        {"nothing to paste", [](TcxTextEdit& e) {
+             QGuiApplication::clipboard()->clear();
+             e.SelectRange(1, 2);
+         },
+         "Undo- Cut+ Copy+ Paste- Delete+ Select All+"},
     };
-    QGuiApplication::clipboard()->setText("pasted");
     for (const Case& c : cases) {
+        QGuiApplication::clipboard()->setText("pasted");
         auto* edit = Make<TcxTextEdit>();
         if (std::string(c.name) != "empty") edit->SetText("hello");
         FocusOn(LineOf(edit));
@@ -1021,6 +1059,8 @@ TEST_F(TextInputTest, TheEditorsHintShowsOnlyWhenItShowsHints)
         QHelpEvent help(QEvent::ToolTip, at, LineOf(edit)->mapToGlobal(at));
         QApplication::sendEvent(LineOf(edit), &help);
         EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text() : QString(), showHint ? "Pump number" : "") << showHint;
+        // No hint of its own leaves the event to the widgets behind, for theirs.
+        EXPECT_EQ(help.isAccepted(), showHint) << showHint;
     }
     QToolTip::hideText();
 }

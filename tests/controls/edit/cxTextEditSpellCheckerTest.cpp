@@ -119,6 +119,31 @@ TEST_F(TextEditSpellCheckerTest, ACharacterTakenAwayIsNotTold)
     EXPECT_EQ(checker.notices.front(), "char b");
 }
 
+// The checker hears a character as the editor types it, in the letter case the editor forces.
+TEST_F(TextEditSpellCheckerTest, TheCheckerHearsACharacterInTheEditorsLetterCase)
+{
+    edit->Properties().SetCharCase(TEditCharCase::ecUpperCase);
+    checker.notices.clear();
+    QTest::keyClick(Inner(), Qt::Key_B);
+    ASSERT_FALSE(checker.notices.empty());
+    EXPECT_EQ(checker.notices.front(), "char B");
+    EXPECT_EQ(edit->Text(), "B");
+}
+
+// A character the editing permission refuses is no typed character, whether it would have searched
+// the lookup items or not.
+TEST_F(TextEditSpellCheckerTest, ARefusedCharacterIsNotTold)
+{
+    edit->OnEditing = [](TObject*, bool& canEdit) { canEdit = false; };
+    for (const bool items : {false, true}) {
+        edit->Properties().SetLookupItems(items ? QStringList{"Apple", "Banana"} : QStringList{});
+        checker.notices.clear();
+        QTest::keyClick(Inner(), Qt::Key_B);
+        EXPECT_EQ(checker.notices, std::vector<std::string>{}) << "items " << items;
+        EXPECT_EQ(edit->Text(), "");
+    }
+}
+
 // An editor going away while focused tells the checker it was left, as leaving it does.
 TEST_F(TextEditSpellCheckerTest, AFocusedEditorGoingAwayTellsTheCheckerItWasLeft)
 {

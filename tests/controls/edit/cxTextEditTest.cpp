@@ -379,6 +379,57 @@ TEST_F(TextEditTest, IncrementalSearchCompletesFromTheLookupItems)
     EXPECT_EQ(edit->Text(), "aAp");
 }
 
+// How a typed letter meets the lookup items: the search may be off, the editor may force a letter
+// case, the editing may be refused.
+TEST_F(TextEditTest, ATypedLetterSearchesTheItemsAsTheSettingsSay)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TcxTextEdit&)> prepare;
+        State state;
+        bool refuse = false;
+    };
+    const Case cases[] = {
+        {"search on", [](TcxTextEdit&) {}, {"banana", 1, 5, 1}},
+        {"search off", [](TcxTextEdit& e) { e.Properties().SetIncrementalSearch(false); }, {"b", 1, 0, 1}},
+        {"upper case", [](TcxTextEdit& e) { e.Properties().SetCharCase(TEditCharCase::ecUpperCase); },
+         {"BANANA", 1, 5, 1}},
+        {"editing refused", [](TcxTextEdit&) {}, {"", 0, 0, 0}, true},
+    };
+    for (const Case& c : cases) {
+        auto* typed = CreateHeld<TcxTextEdit>(form.get());
+        typed->SetBounds(10, 40, 150, 21);
+        typed->Properties().SetLookupItems({"Apple", "Banana"});
+        int asks = 0;
+        typed->OnEditing = [&](TObject*, bool& canEdit) {
+            ++asks;
+            canEdit = !c.refuse;
+        };
+        c.prepare(*typed);
+        typed->Show();
+        QLineEdit* line = typed->InnerLineEdit()->LineEdit();
+        line->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([line] { return line->hasFocus(); })) << c.name;
+        QTest::keyClick(line, Qt::Key_B);
+        EXPECT_EQ(Read(line), c.state) << c.name;
+        EXPECT_EQ(asks, 1) << c.name;  // the key asks once, whatever it finds
+        delete typed;
+    }
+}
+
+// New lookup items find the item of the text shown anew: its place among them, or none.
+TEST_F(TextEditTest, NewLookupItemsFindTheTextsItemAnew)
+{
+    edit->SetText("Banana");
+    edit->Properties().SetLookupItems({"Apple", "Banana"});
+    EXPECT_EQ(edit->ItemIndex(), 1);
+    edit->Properties().SetLookupItems({"Banana", "Cherry"});
+    EXPECT_EQ(edit->ItemIndex(), 0);
+    edit->Properties().SetLookupItems({"Cherry", "Damson"});
+    EXPECT_EQ(edit->ItemIndex(), -1);
+    EXPECT_EQ(edit->Text(), "Banana");
+}
+
 // A completion still standing goes on searching wherever the caret went: Home and a letter
 // search the letter with the whole completed item after it.
 TEST_F(TextEditTest, AStandingCompletionSearchesFromTheCaretAfterHome)
@@ -959,6 +1010,14 @@ TEST(TextEditProperties, AssignedPropertiesStoreWhatTheSourceStores)
                              "LookupItemsSorted", "LookupItems", "UseDisplayFormatWhenEditing", "ViewStyle",
                              "MaxLength", "DisplayFormat", "EditFormat", "ImeMode", "ImeName", "OEMConvert"})
         EXPECT_TRUE(written.contains(name)) << name;
+    // What is stored reads back into an editor that stores it again the same.
+    platform::TMemoryStream stream;
+    platform::TWriter(stream).WriteComponent(*source);
+    stream.SetPosition(0);
+    TcxTextEdit* read = CreateHeld<TcxTextEdit>(&form);
+    platform::TReader(stream).ReadComponent(*read);
+    EXPECT_EQ(read->Properties().CharCase(), TEditCharCase::ecLowerCase);
+    EXPECT_EQ(testsupport::StoredForm(*read), written);
     const auto& t = target->Properties();
     EXPECT_TRUE(t.ImmediateUpdateText());
     ASSERT_TRUE(bool(t.OnNewLookupDisplayText));
