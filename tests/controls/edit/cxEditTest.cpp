@@ -1424,6 +1424,11 @@ TEST_F(InplaceTest, EnterPostsOnlyACellThatWasTypedInto)
     QTest::keyClick(cell, Qt::Key_Return);
     EXPECT_EQ(posts, 1);
     EXPECT_EQ(cell->EditValue().ToString(), "5");
+    // Leaving a typed cell posts nothing itself: the host collects the value as it ends the editing.
+    QTest::keyClicks(cell, "6");
+    other->LineEdit()->setFocus();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return other->LineEdit()->hasFocus(); }));
+    EXPECT_EQ(posts, 1);
 }
 
 // ---- in a modal popup -----------------------------------------------------------------------

@@ -480,6 +480,45 @@ TEST_F(TextInputTest, ARefusedEditorTakesNoUndo)
 
 // A drop on an editor without the focus, once posted, leaves it unchanged: the next drop asks the
 // editing permission again.
+// A drop offered as a move is taken as a copy (the source keeps its text); a drop the editing
+// permission refuses is left to the source, the text as it was.
+TEST_F(TextInputTest, ADropIsTakenAsACopyAndARefusedOneIsLeft)
+{
+    for (const bool allow : {true, false}) {
+        SCOPED_TRACE(allow);
+        auto* edit = Make<TcxTextEdit>();
+        edit->SetText("pump");
+        edit->OnEditing = [allow](TObject*, bool& canEdit) { canEdit = allow; };
+        QMimeData data;
+        data.setText("one");
+        const QPoint at(2, 5);
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(LineOf(edit), &enter);
+        QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(LineOf(edit), &move);
+        QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        drop.setDropAction(Qt::MoveAction);
+        QApplication::sendEvent(LineOf(edit), &drop);
+        EXPECT_EQ(drop.isAccepted(), allow);
+        if (allow) {
+            EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
+        }
+        EXPECT_EQ(edit->Text(), allow ? "onepump" : "pump");
+        delete edit;
+    }
+}
+
+// Half a character outside the basic plane, its first half missing, types nothing.
+TEST_F(TextInputTest, ALoneSecondHalfOfACharacterTypesNothing)
+{
+    auto* edit = Make<TcxTextEdit>();
+    edit->SetText("ab");
+    FocusOn(LineOf(edit));
+    edit->InnerLineEdit()->Perform(WM_CHAR, 0xDE00, 0);
+    EXPECT_EQ(edit->Text(), "ab");
+    delete edit;
+}
+
 TEST_F(TextInputTest, APostedDropOnAnUnfocusedEditorAsksAgainForTheNext)
 {
     auto* edit = Make<TcxTextEdit>();

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -102,6 +103,15 @@ TEST_F(TextEditSpellCheckerTest, TellsTheCheckerWhatEachActionChangedInOrder)
         c.act();
         EXPECT_EQ(checker.notices, c.notices) << c.name;
     }
+}
+
+// A resized editor's line edit tells the checker its layout changed.
+TEST_F(TextEditSpellCheckerTest, AResizedEditorTellsTheCheckerItsLayout)
+{
+    checker.notices.clear();
+    edit->SetBounds(10, 10, 140, 21);
+    QApplication::processEvents();
+    EXPECT_NE(std::find(checker.notices.begin(), checker.notices.end(), "layout"), checker.notices.end());
 }
 
 // A character the editor's key handler takes away is no typed character for the checker.
