@@ -1035,11 +1035,17 @@ TEST_F(EditTest, AnAutoSizedAlignedEditorKeepsTheHeightOfItsSide)
         panel->SetBounds(170, 10, 120, 80);
         panel->Show();
         auto* aligned = CreateHeld<SampleTextEdit>(panel);
+        // Sized by its buttons too: the side it is aligned to gives the width all the same.
+        aligned->Properties().SetButtonsViewMode(bvsButtonsAutoWidth);
+        aligned->Properties().Buttons().AddButton()->SetWidth(15);
         aligned->SetAlign(c.align);
         aligned->Show();
         QApplication::processEvents();
         EXPECT_TRUE(aligned->AutoSize());
         EXPECT_EQ(aligned->Height(), c.ownHeight ? ownHeight : 80);
+        if (c.align != TAlign::alLeft && c.align != TAlign::alRight) {
+            EXPECT_EQ(aligned->Width(), 120);
+        }
         delete panel;
     }
 }
@@ -1527,6 +1533,15 @@ TEST_F(EditTest, ChangesWhileEventsAreLockedFireOnceAtTheUnlock)
     edit->LockChangeEvents(false);
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(valueChanges, 1);
+    // A lock inside a lock keeps what the outer one holds, for the outer unlock.
+    edit->LockChangeEvents(true);
+    edit->SetEditValue(Variant(QStringLiteral("d")));
+    edit->LockChangeEvents(true);
+    edit->LockChangeEvents(false);
+    EXPECT_EQ(changes, 1);
+    edit->LockChangeEvents(false);
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(valueChanges, 2);
 }
 
 TEST_F(EditTest, AWriteWhileTheValueIsLockedChangesNothing)

@@ -607,9 +607,15 @@ TEST_F(TextEditTest, TheSecondClipboardKeysCopyCutPasteAndUndo)
         {"Alt+Backspace", Qt::Key_Backspace, M::AltModifier, false, true, "pump one", "seven"},
         {"Ctrl+Backspace deletes a word", Qt::Key_Backspace, M::ControlModifier, false, true, "", "seven"},
     };
+    // The keys are the editor's: none goes back to a host (the modifier keys alone do).
+    std::vector<std::uint16_t> handedBack;
+    edit->OnAfterKeyDown = [&](TObject*, std::uint16_t& key, TShiftState) {
+        if (key != VK_SHIFT && key != VK_CONTROL && key != VK_MENU) handedBack.push_back(key);
+    };
     Inner()->setFocus();
     QApplication::processEvents();
     for (const Case& c : cases) {
+        handedBack.clear();
         edit->Properties().SetReadOnly(false);
         edit->SetText(QStringLiteral("pump one"));
         edit->Properties().SetReadOnly(c.readOnly);
@@ -619,6 +625,7 @@ TEST_F(TextEditTest, TheSecondClipboardKeysCopyCutPasteAndUndo)
         QTest::keyClick(Inner(), c.key, c.modifiers);
         EXPECT_EQ(edit->Text(), c.text) << c.name;
         EXPECT_EQ(QGuiApplication::clipboard()->text(), c.clipboard) << c.name;
+        EXPECT_EQ(handedBack, std::vector<std::uint16_t>{}) << c.name;
     }
 }
 
