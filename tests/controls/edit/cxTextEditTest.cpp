@@ -353,9 +353,10 @@ TEST_F(TextEditTest, IncrementalSearchCompletesFromTheLookupItems)
     EXPECT_FALSE(edit->HasFindSelection());
     QTest::keyClick(Inner(), Qt::Key_Backspace);
     EXPECT_EQ(edit->Text(), "b");
-    QTest::keyClick(Inner(), Qt::Key_X);  // no item starts so: typed as it is
+    QTest::keyClick(Inner(), Qt::Key_X);  // no item starts so: typed as it is, no completion
     EXPECT_EQ(Read(Inner()), (State{"bx", 2, 0, 2}));
     EXPECT_EQ(edit->ItemIndex(), -1);
+    EXPECT_FALSE(edit->HasFindSelection());
 
     // New items of the same number are searched, not what the old ones matched.
     edit->Properties().SetLookupItems({"Apple", "Cherry", "bramble"});
@@ -1009,6 +1010,12 @@ TEST(TextEditProperties, AssignedPropertiesStoreWhatTheSourceStores)
     p.SetImmediateUpdateText(true);
     int reported = 0;
     p.OnNewLookupDisplayText = [&reported](TObject*, const QString&) { ++reported; };
+    // An empty text is not stored; one typed is.
+    const QByteArray textName("\x04Text", 5);
+    EXPECT_FALSE(testsupport::StoredForm(*source).contains(textName));
+    source->SetText("pump 2");
+    EXPECT_TRUE(testsupport::StoredForm(*source).contains(textName));
+    source->SetText({});
     const QByteArray written = testsupport::StoredForm(*source);
     target->Properties().Assign(&p);
     EXPECT_EQ(testsupport::StoredForm(*target), written);
