@@ -431,6 +431,14 @@ TEST_F(TextEditTest, NewLookupItemsFindTheTextsItemAnew)
     EXPECT_EQ(edit->Text(), "Banana");
 }
 
+// A value of several parts (a key of several fields) is no text: the editor shows nothing.
+TEST_F(TextEditTest, AnArrayValueShowsNoText)
+{
+    edit->SetEditValue(VarArrayOf({Variant(QStringLiteral("pump")), Variant(2)}));
+    EXPECT_EQ(edit->Text(), "");
+    EXPECT_EQ(Inner()->text(), "");
+}
+
 // A completion still standing goes on searching wherever the caret went: Home and a letter
 // search the letter with the whole completed item after it.
 TEST_F(TextEditTest, AStandingCompletionSearchesFromTheCaretAfterHome)
