@@ -655,6 +655,12 @@ TEST_F(TextEditTest, OnlyAFixedListLeavesItsTextToTheView)
         TcxCustomInnerTextEdit* inner = combo->InnerLineEdit();
         EXPECT_EQ(inner->SeeThrough(), seeThrough) << int(style);
         EXPECT_EQ(inner->LineEdit()->palette().color(QPalette::Text).alpha() == 0, seeThrough) << int(style);
+        if (seeThrough) {
+            // The view paints the text as the line edit would show it: a password hidden.
+            combo->Properties().SetEchoMode(TcxEditEchoMode::eemPassword);
+            combo->repaint();
+            EXPECT_EQ(static_cast<TcxCustomTextEditViewInfo&>(combo->EditViewInfo()).Text, "*****");
+        }
         delete combo;
     }
 }
