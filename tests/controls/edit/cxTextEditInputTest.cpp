@@ -12,6 +12,7 @@
 #include "platform/ApplicationCore.h"
 #include "platform/ComponentStreams.h"
 #include "platform/Forms.h"
+#include "platform/Menus.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -843,6 +844,26 @@ TEST_F(TextInputTest, TheContextMenuOffersWhatTheEditorsStateAllows)
         EXPECT_EQ(MenuItemStates(LineOf(edit)), c.expected) << c.name;
         delete edit;
     }
+}
+
+// A short-cut of the editor's own popup menu, pressed while typing, runs the menu's item and types
+// nothing; another key types.
+TEST_F(TextInputTest, TheEditorsPopupMenuShortCutsWorkWhileTyping)
+{
+    TPopupMenu menu;
+    int clicks = 0;
+    TMenuItem* item = menu.Items().Add(std::make_unique<TMenuItem>());
+    item->SetShortCut(ShortCut('K', ssCtrl));
+    item->OnClick = [&clicks](TObject*) { ++clicks; };
+    auto* edit = Make<TcxTextEdit>();
+    edit->SetPopupMenu(&menu);
+    FocusOn(LineOf(edit));
+    QTest::keyClick(LineOf(edit), Qt::Key_K, Qt::ControlModifier);
+    QTest::keyClick(LineOf(edit), Qt::Key_A);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(edit->Text(), "a");
+    edit->SetPopupMenu(nullptr);
+    delete edit;
 }
 
 // AutoSelect off: Tab into the editor leaves the caret where it was; HideSelection off: leaving
