@@ -527,7 +527,10 @@ TEST_F(EditTest, AnEditorThatTellsNoChangeItselfHearsEveryStoredValue)
 
 TEST_F(EditTest, TabOutWithValidInputTakesTheValueAndMovesOn)
 {
+    int entered = 0;
+    edit->OnEnter = [&entered](TObject*) { ++entered; };
     FocusEdit();
+    EXPECT_EQ(entered, 1);
     QTest::keyClicks(FocusTarget(), "Gas");
     // An editor that tells neither change itself hears each typed key as a change of the value.
     EXPECT_EQ(valueChanges, 3);
