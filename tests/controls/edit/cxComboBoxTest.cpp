@@ -1500,6 +1500,32 @@ TEST_F(ComboBoxCycleTest, TheEditFixedListStoresOnlyItems)
     }
 }
 
+// In an edit list a search that ends empty leaves no completion standing: a letter of no item typed
+// into the empty text, or Backspace over the only searched letter. Ctrl+Backspace is the line
+// edit's word deletion (the search word goes whole), no letter of the search taken back.
+TEST_F(ComboBoxCycleTest, AnEditListSearchEndingEmptyLeavesNoCompletion)
+{
+    combo->Properties().SetDropDownListStyle(lsEditFixedList);
+    combo->Properties().SetImmediateDropDown(false);
+    combo->SetItemIndex(-1);
+    Line()->setFocus();
+    QApplication::processEvents();
+    QTest::keyClicks(Line(), QStringLiteral("q"));
+    EXPECT_EQ(Line()->text().toStdString(), "");
+    EXPECT_FALSE(combo->HasFindSelection());
+    QTest::keyClicks(Line(), QStringLiteral("d"));
+    ASSERT_EQ(Line()->text().toStdString(), "delta");
+    ASSERT_TRUE(combo->HasFindSelection());
+    QTest::keyClick(Line(), Qt::Key_Backspace);
+    EXPECT_EQ(Line()->text().toStdString(), "");
+    EXPECT_FALSE(combo->HasFindSelection());
+    QTest::keyClicks(Line(), QStringLiteral("del"));
+    ASSERT_EQ(Line()->selectedText().toStdString(), "ta");
+    QTest::keyClick(Line(), Qt::Key_Backspace, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(Line()->text().toStdString(), "");
+}
+
 // Backspace in an edit list takes back the last searched character whole, a character outside
 // the basic plane as well.
 TEST_F(ComboBoxCycleTest, BackspaceInAnEditListTakesBackAWholeCharacter)
@@ -1539,6 +1565,21 @@ TEST_F(ComboBoxCycleTest, AfterDeleteAFixedListSearchesFromTheLetterAlone)
     EXPECT_EQ(Line()->selectedText().toStdString(), "psilon");
     QTest::keyClick(Line(), Qt::Key_Tab);
     EXPECT_EQ(combo->EditValue().ToString().toStdString(), "epsilon");
+}
+
+// In the fixed-list style a letter that ends the match of a completion starts a search of its own.
+TEST_F(ComboBoxCycleTest, AFixedListLetterThatEndsACompletionFindsItsOwnItem)
+{
+    FocusClosedFixedListOn(1);
+    QTest::keyClicks(Line(), QStringLiteral("d"));
+    QApplication::processEvents();
+    ASSERT_EQ(Line()->text().toStdString(), "delta");
+    QTest::keyClicks(Line(), QStringLiteral("b"));
+    QApplication::processEvents();
+    EXPECT_EQ(Line()->text().toStdString(), "beta");
+    EXPECT_EQ(Line()->selectedText().toStdString(), "eta");
+    QTest::keyClick(Line(), Qt::Key_Tab);
+    EXPECT_EQ(combo->EditValue().ToString().toStdString(), "beta");
 }
 
 // In the fixed-list style a letter that finds no item is refused and leaves the search as it was:

@@ -42,6 +42,10 @@ TEST(EditButtonsTest, SettingDefaultClearsItOnEveryOtherButtonInOneChange)
     EXPECT_TRUE(third->Default());
     EXPECT_EQ(buttons.DefaultButton(), third);
     EXPECT_EQ(properties.propagations, 1);
+    // No longer the default: one change too.
+    third->SetDefault(false);
+    EXPECT_FALSE(third->Default());
+    EXPECT_EQ(properties.propagations, 2);
 }
 
 TEST(EditButtonsTest, EveryRealChangeOfAButtonIsAChangeOfTheProperties)

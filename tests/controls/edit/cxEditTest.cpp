@@ -4,6 +4,7 @@
 
 #include "SampleTextEdit.h"
 
+#include "BeepCounter.h"
 #include "TestSupport.h"
 
 #include "platform/ApplicationCore.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -219,6 +221,57 @@ TEST_F(EditTest, EscapeWithNothingToRestoreReachesTheKeyHandler)
     EXPECT_EQ(escapes, 2);
 }
 
+// A host that sends the key messages itself: the Escape that restored swallows its character,
+// and the next one is heard again.
+TEST_F(EditTest, AnEscapeSentAsMessagesRestoresAndSwallowsItsCharacter)
+{
+    edit->SetEditValue(Variant(QStringLiteral("Petrol")));
+    int escapes = 0;
+    edit->OnKeyPress = [&](TObject*, QChar& key) {
+        if (key == QChar(0x1B)) ++escapes;
+    };
+    FocusEdit();
+    QTest::keyClicks(FocusTarget(), "xx");
+    for (int round = 0; round < 2; ++round) {
+        edit->Perform(WM_KEYDOWN, VK_ESCAPE, 0);
+        edit->Perform(WM_CHAR, 0x1B, 0);
+    }
+    EXPECT_EQ(edit->Text(), "Petrol");
+    EXPECT_EQ(escapes, 1);
+}
+
+// The keys the editor takes for itself (a button's click key, the clipboard's keys, Enter that
+// validates) bring no character after them: the key handler and the text hear nothing.
+TEST_F(EditTest, KeysTheEditorTakesBringNoCharacterAfterThem)
+{
+    edit->Properties().Buttons().AddButton()->SetDefault(true);
+    std::vector<ushort> heard;
+    edit->OnKeyPress = [&](TObject*, QChar& key) { heard.push_back(key.unicode()); };
+    FocusEdit();
+    QTest::keyClicks(FocusTarget(), "95");
+    heard.clear();
+    QTest::keyClick(FocusTarget(), Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClick(FocusTarget(), Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(FocusTarget(), Qt::Key_Return);
+    EXPECT_TRUE(heard.empty()) << heard.size() << " characters, the first " << (heard.empty() ? 0 : heard[0]);
+    EXPECT_EQ(edit->Text(), "95");
+}
+
+// Tab or Shift+Tab with no other control to go to leaves the editor focused, its caret in the line edit: the
+// next key types.
+TEST_F(EditTest, TabWithNowhereElseToGoKeepsTheEditorTyping)
+{
+    other->hide();
+    FocusEdit();
+    QWidget* line = FocusTarget();
+    QTest::keyClick(line, Qt::Key_Tab);
+    EXPECT_EQ(FocusTarget(), line);
+    QTest::keyClick(line, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(FocusTarget(), line);
+    QTest::keyClicks(FocusTarget(), "ab");
+    EXPECT_EQ(edit->Text(), "ab");
+}
+
 // A form's Enter (a dialog's OK) is the editor's only while Enter validates it.
 TEST_F(EditTest, EnterIsTheFormsShortcutUnlessItValidatesTheEditor)
 {
@@ -407,6 +460,13 @@ TEST_F(EditTest, KeysAreTakenOnlyWhenTheDataLetsEditingBeginAndModify)
         QTest::keyClick(FocusTarget(), Qt::Key_End);
         QTest::keyClicks(FocusTarget(), "12");
         EXPECT_EQ(gated->Text(), c.expected);
+        // An editing key the data refuses is the host's.
+        std::vector<std::uint16_t> handedBack;
+        gated->OnAfterKeyDown = [&](TObject*, std::uint16_t& key, TShiftState) { handedBack.push_back(key); };
+        QTest::keyClick(FocusTarget(), Qt::Key_Delete);
+        EXPECT_EQ(handedBack, c.canBegin && c.canModify ? std::vector<std::uint16_t>{}
+                                                         : std::vector<std::uint16_t>{VK_DELETE});
+        gated->OnAfterKeyDown = nullptr;
         gated->hide();
     }
 }
@@ -467,7 +527,10 @@ TEST_F(EditTest, AnEditorThatTellsNoChangeItselfHearsEveryStoredValue)
 
 TEST_F(EditTest, TabOutWithValidInputTakesTheValueAndMovesOn)
 {
+    int entered = 0;
+    edit->OnEnter = [&entered](TObject*) { ++entered; };
     FocusEdit();
+    EXPECT_EQ(entered, 1);
     QTest::keyClicks(FocusTarget(), "Gas");
     // An editor that tells neither change itself hears each typed key as a change of the value.
     EXPECT_EQ(valueChanges, 3);
@@ -487,8 +550,13 @@ class StoringBinding : public TcxEditDataBinding {
     PLATFORM_CLASS(StoringBinding, TcxEditDataBinding)
 public:
     using TcxEditDataBinding::TcxEditDataBinding;
-    void StoreValue(const Variant& value) override { stored.push_back(value.ToString().toStdString()); }
+    void StoreValue(const Variant& value) override
+    {
+        if (refuse) throw std::runtime_error("The data refuses the value");
+        stored.push_back(value.ToString().toStdString());
+    }
     std::vector<std::string> stored;
+    bool refuse = false;
 };
 
 class StoringEdit : public SampleTextEdit {
@@ -496,6 +564,7 @@ class StoringEdit : public SampleTextEdit {
 public:
     TcxEditDataBindingClass DataBindingClass() const override { return StoringBinding::StaticClass(); }
     const std::vector<std::string>& Stored() const { return static_cast<StoringBinding&>(DataBinding()).stored; }
+    void RefuseStores() { static_cast<StoringBinding&>(DataBinding()).refuse = true; }
 
 protected:
     using SampleTextEdit::SampleTextEdit;
@@ -521,9 +590,32 @@ TEST_F(EditTest, LeavingAnEditorOnAFormPostsWhatWasTypedOnceAndAnUntouchedOneNot
     EXPECT_EQ(bound->Stored().size(), 1u);
 }
 
+// Data that refuses the value posted on leaving: the failure is reported, the editor keeps the
+// focus with the text selected to be mended. The program's own post of an untouched editor stores
+// nothing.
+TEST_F(EditTest, AValueTheDataRefusesOnLeavingKeepsTheFocusWithTheTextSelected)
+{
+    auto* bound = CreateHeld<StoringEdit>(form.get());
+    bound->SetBounds(10, 50, 150, 21);
+    ShowActive();
+    bound->PostEditValue(false);
+    EXPECT_TRUE(bound->Stored().empty());
+    QTest::mouseClick(bound, Qt::LeftButton, {}, QPoint(20, 10));
+    ASSERT_TRUE(bound->hasFocus());
+    QTest::keyClicks(FocusTarget(), "Gas");
+    bound->RefuseStores();
+    QTest::keyClick(FocusTarget(), Qt::Key_Tab);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return bound->hasFocus() && !bound->FocusNoticesHeld(); }));
+    EXPECT_EQ(reports.size(), 1u);
+    EXPECT_TRUE(bound->AllSelected());
+    EXPECT_TRUE(bound->Stored().empty());
+}
+
 TEST_F(EditTest, TabOutWithInvalidInputReportsTheErrorAndTheFocusComesBack)
 {
     RefuseTextWithX();
+    edit->Properties().SetBeepOnError(true);
+    testsupport::BeepCounter beeps;
     int otherEntered = 0, editExits = 0;
     other->OnEnter = [&](TObject*) { ++otherEntered; };
     edit->OnExit = [&](TObject*) { ++editExits; };
@@ -535,6 +627,7 @@ TEST_F(EditTest, TabOutWithInvalidInputReportsTheErrorAndTheFocusComesBack)
     EXPECT_EQ(editExits, 0);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_NE(reports[0].find("No x here"), std::string::npos);
+    EXPECT_EQ(beeps.Beeps(), 1);
     EXPECT_TRUE(edit->EditValue().IsNull());
     EXPECT_TRUE(edit->ModifiedAfterEnter());
     EXPECT_TRUE(edit->AllSelected());
@@ -547,6 +640,57 @@ TEST_F(EditTest, TabOutWithInvalidInputReportsTheErrorAndTheFocusComesBack)
     EXPECT_EQ(reports.size(), 1u);
     EXPECT_EQ(otherEntered, 1);
     EXPECT_EQ(editExits, 1);
+}
+
+// An input refused without a message keeps the focus as silently: nothing is reported, the editor
+// is not left, and the program's post is stopped.
+TEST_F(EditTest, AnInputRefusedWithoutAMessageKeepsTheFocusSilently)
+{
+    edit->Properties().OnValidate = [](TObject*, Variant& value, QString& errorText, bool& error) {
+        error = value.ToString().contains('x');
+        errorText.clear();
+    };
+    int editExits = 0;
+    edit->OnExit = [&](TObject*) { ++editExits; };
+    FocusEdit();
+    QTest::keyClicks(FocusTarget(), "Tax");
+    QTest::keyClick(FocusTarget(), Qt::Key_Tab);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return edit->hasFocus() && !edit->FocusNoticesHeld(); }));
+    EXPECT_EQ(editExits, 0);
+    EXPECT_TRUE(reports.empty());
+    EXPECT_TRUE(edit->ModifiedAfterEnter());
+    EXPECT_THROW(edit->PostEditValue(true), EAbort);
+    EXPECT_TRUE(edit->EditValue().IsNull());
+}
+
+// A handler that refuses the input and mends it shows the mend, all of it selected to be typed over.
+TEST_F(EditTest, ARefusedInputMendedByTheHandlerIsShownSelected)
+{
+    edit->Properties().OnValidate = [](TObject*, Variant& value, QString& errorText, bool& error) {
+        if (!value.ToString().contains('x')) return;
+        error = true;
+        errorText = QStringLiteral("No x here");
+        value = Variant(QStringLiteral("Tank"));
+    };
+    FocusEdit();
+    QTest::keyClicks(FocusTarget(), "Tax");
+    QTest::keyClick(FocusTarget(), Qt::Key_Return);
+    EXPECT_EQ(reports.size(), 1u);
+    EXPECT_EQ(edit->Text(), "Tank");
+    EXPECT_TRUE(edit->AllSelected());
+}
+
+// While the program suppresses validation any input leaves, unchecked.
+TEST_F(EditTest, WhileValidationIsSuppressedAnyInputLeaves)
+{
+    RefuseTextWithX();
+    edit->SuppressValidation(true);
+    FocusEdit();
+    QTest::keyClicks(FocusTarget(), "Tax");
+    QTest::keyClick(FocusTarget(), Qt::Key_Tab);
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return other->LineEdit()->hasFocus(); }));
+    EXPECT_TRUE(reports.empty());
+    edit->SuppressValidation(false);
 }
 
 // An invalid input the user can no longer mend there (the editor was disabled under the typing)
@@ -894,11 +1038,17 @@ TEST_F(EditTest, AnAutoSizedAlignedEditorKeepsTheHeightOfItsSide)
         panel->SetBounds(170, 10, 120, 80);
         panel->Show();
         auto* aligned = CreateHeld<SampleTextEdit>(panel);
+        // Sized by its buttons too: the side it is aligned to gives the width all the same.
+        aligned->Properties().SetButtonsViewMode(bvsButtonsAutoWidth);
+        aligned->Properties().Buttons().AddButton()->SetWidth(15);
         aligned->SetAlign(c.align);
         aligned->Show();
         QApplication::processEvents();
         EXPECT_TRUE(aligned->AutoSize());
         EXPECT_EQ(aligned->Height(), c.ownHeight ? ownHeight : 80);
+        if (c.align != TAlign::alLeft && c.align != TAlign::alRight) {
+            EXPECT_EQ(aligned->Width(), 120);
+        }
         delete panel;
     }
 }
@@ -1064,6 +1214,26 @@ TEST_F(EditTest, ARepositoryItemsValidateHandlerRunsAfterTheEditorsOwn)
     EXPECT_EQ(heard, (std::vector<QString>{"own: " + general, "item: " + general}));
     EXPECT_TRUE(error);
     EXPECT_EQ(value.ToString(), "shown");
+}
+
+// A repository item's value-change handler is heard though the editor has none of its own.
+TEST_F(EditTest, ARepositoryItemsValueChangeHandlerAloneIsHeard)
+{
+    class SampleItem : public TcxEditRepositoryItem {
+    public:
+        TcxCustomEditPropertiesClass PropertiesClass() const override { return SampleTextProperties::StaticClass(); }
+    };
+    SampleItem item;
+    edit->Properties().OnEditValueChanged = nullptr;
+    edit->SetRepositoryItem(&item);
+    int heard = 0;
+    item.Properties().OnEditValueChanged = [&heard](TObject*) { ++heard; };
+    edit->SetEditValue(Variant(QStringLiteral("Diesel")));
+    EXPECT_EQ(heard, 1);
+    FocusEdit();
+    QTest::keyClicks(FocusTarget(), "x");
+    EXPECT_EQ(heard, 2);
+    edit->SetRepositoryItem(nullptr);
 }
 
 // ---- making ---------------------------------------------------------------------------------
@@ -1263,6 +1433,11 @@ TEST_F(InplaceTest, EnterPostsOnlyACellThatWasTypedInto)
     QTest::keyClick(cell, Qt::Key_Return);
     EXPECT_EQ(posts, 1);
     EXPECT_EQ(cell->EditValue().ToString(), "5");
+    // Leaving a typed cell posts nothing itself: the host collects the value as it ends the editing.
+    QTest::keyClicks(cell, "6");
+    other->LineEdit()->setFocus();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return other->LineEdit()->hasFocus(); }));
+    EXPECT_EQ(posts, 1);
 }
 
 // ---- in a modal popup -----------------------------------------------------------------------
@@ -1361,6 +1536,15 @@ TEST_F(EditTest, ChangesWhileEventsAreLockedFireOnceAtTheUnlock)
     edit->LockChangeEvents(false);
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(valueChanges, 1);
+    // A lock inside a lock keeps what the outer one holds, for the outer unlock.
+    edit->LockChangeEvents(true);
+    edit->SetEditValue(Variant(QStringLiteral("d")));
+    edit->LockChangeEvents(true);
+    edit->LockChangeEvents(false);
+    EXPECT_EQ(changes, 1);
+    edit->LockChangeEvents(false);
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(valueChanges, 2);
 }
 
 TEST_F(EditTest, AWriteWhileTheValueIsLockedChangesNothing)

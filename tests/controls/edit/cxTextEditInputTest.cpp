@@ -12,6 +12,7 @@
 #include "platform/ApplicationCore.h"
 #include "platform/ComponentStreams.h"
 #include "platform/Forms.h"
+#include "platform/Menus.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -480,6 +481,45 @@ TEST_F(TextInputTest, ARefusedEditorTakesNoUndo)
 
 // A drop on an editor without the focus, once posted, leaves it unchanged: the next drop asks the
 // editing permission again.
+// A drop offered as a move is taken as a copy (the source keeps its text); a drop the editing
+// permission refuses is left to the source, the text as it was.
+TEST_F(TextInputTest, ADropIsTakenAsACopyAndARefusedOneIsLeft)
+{
+    for (const bool allow : {true, false}) {
+        SCOPED_TRACE(allow);
+        auto* edit = Make<TcxTextEdit>();
+        edit->SetText("pump");
+        edit->OnEditing = [allow](TObject*, bool& canEdit) { canEdit = allow; };
+        QMimeData data;
+        data.setText("one");
+        const QPoint at(2, 5);
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(LineOf(edit), &enter);
+        QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(LineOf(edit), &move);
+        QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        drop.setDropAction(Qt::MoveAction);
+        QApplication::sendEvent(LineOf(edit), &drop);
+        EXPECT_EQ(drop.isAccepted(), allow);
+        if (allow) {
+            EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
+        }
+        EXPECT_EQ(edit->Text(), allow ? "onepump" : "pump");
+        delete edit;
+    }
+}
+
+// Half a character outside the basic plane, its first half missing, types nothing.
+TEST_F(TextInputTest, ALoneSecondHalfOfACharacterTypesNothing)
+{
+    auto* edit = Make<TcxTextEdit>();
+    edit->SetText("ab");
+    FocusOn(LineOf(edit));
+    edit->InnerLineEdit()->Perform(WM_CHAR, 0xDE00, 0);
+    EXPECT_EQ(edit->Text(), "ab");
+    delete edit;
+}
+
 TEST_F(TextInputTest, APostedDropOnAnUnfocusedEditorAsksAgainForTheNext)
 {
     auto* edit = Make<TcxTextEdit>();
@@ -698,6 +738,39 @@ TEST_F(TextInputTest, AComposingInputMethodAsksForTheEditingPermissionOnce)
     }
 }
 
+// A refused composition never starts: the line edit shows nothing of it, and each of its steps
+// asks again, the commit too.
+TEST_F(TextInputTest, ARefusedCompositionNeverStarts)
+{
+    for (const bool inPlace : {false, true}) {
+        SCOPED_TRACE(inPlace);
+        int asks = 0;
+        const auto refusing = [&asks](TcxTextEdit& edit) {
+            edit.OnEditing = [&asks](TObject*, bool& canEdit) {
+                ++asks;
+                canEdit = false;
+            };
+        };
+        std::unique_ptr<TcxCustomEditData> held;
+        TcxTextEdit* edit = FocusedAtTheEnd(inPlace, held, refusing);
+        for (const char* step : {"k", "ka"}) {
+            QInputMethodEvent preedit(QString::fromLatin1(step), {});
+            QApplication::sendEvent(LineOf(edit), &preedit);
+            EXPECT_FALSE(edit->InnerLineEdit()->CompositionActive()) << step;
+        }
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("ka"));
+        QApplication::sendEvent(LineOf(edit), &commit);
+        EXPECT_EQ(asks, 3);
+        EXPECT_EQ(LineOf(edit)->text(), "ab");
+        EXPECT_FALSE(edit->ModifiedAfterEnter());
+        if (inPlace)
+            delete edit->parentWidget();
+        else
+            delete edit;
+    }
+}
+
 // The menu's items are the editor's commands: cut and delete keep to the editing permission,
 // select all selects, undo takes back the last change.
 TEST_F(TextInputTest, TheContextMenuRunsTheEditorsCommands)
@@ -756,9 +829,14 @@ TEST_F(TextInputTest, TheContextMenuOffersWhatTheEditorsStateAllows)
              QTest::keyClick(LineOf(&e), Qt::Key_X);
          },
          "Undo+ Cut- Copy- Paste+ Delete- Select All+"},
+        {"nothing to paste", [](TcxTextEdit& e) {
+             QGuiApplication::clipboard()->clear();
+             e.SelectRange(1, 2);
+         },
+         "Undo- Cut+ Copy+ Paste- Delete+ Select All+"},
     };
-    QGuiApplication::clipboard()->setText("pasted");
     for (const Case& c : cases) {
+        QGuiApplication::clipboard()->setText("pasted");
         auto* edit = Make<TcxTextEdit>();
         if (std::string(c.name) != "empty") edit->SetText("hello");
         FocusOn(LineOf(edit));
@@ -766,6 +844,26 @@ TEST_F(TextInputTest, TheContextMenuOffersWhatTheEditorsStateAllows)
         EXPECT_EQ(MenuItemStates(LineOf(edit)), c.expected) << c.name;
         delete edit;
     }
+}
+
+// A short-cut of the editor's own popup menu, pressed while typing, runs the menu's item and types
+// nothing; another key types.
+TEST_F(TextInputTest, TheEditorsPopupMenuShortCutsWorkWhileTyping)
+{
+    TPopupMenu menu;
+    int clicks = 0;
+    TMenuItem* item = menu.Items().Add(std::make_unique<TMenuItem>());
+    item->SetShortCut(ShortCut('K', ssCtrl));
+    item->OnClick = [&clicks](TObject*) { ++clicks; };
+    auto* edit = Make<TcxTextEdit>();
+    edit->SetPopupMenu(&menu);
+    FocusOn(LineOf(edit));
+    QTest::keyClick(LineOf(edit), Qt::Key_K, Qt::ControlModifier);
+    QTest::keyClick(LineOf(edit), Qt::Key_A);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(edit->Text(), "a");
+    edit->SetPopupMenu(nullptr);
+    delete edit;
 }
 
 // AutoSelect off: Tab into the editor leaves the caret where it was; HideSelection off: leaving
@@ -1021,6 +1119,8 @@ TEST_F(TextInputTest, TheEditorsHintShowsOnlyWhenItShowsHints)
         QHelpEvent help(QEvent::ToolTip, at, LineOf(edit)->mapToGlobal(at));
         QApplication::sendEvent(LineOf(edit), &help);
         EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text() : QString(), showHint ? "Pump number" : "") << showHint;
+        // No hint of its own leaves the event to the widgets behind, for theirs.
+        EXPECT_EQ(help.isAccepted(), showHint) << showHint;
     }
     QToolTip::hideText();
 }

@@ -69,9 +69,17 @@ TEST(TextEditLookup, LocateFindsByPrefixAndContinuesFromTheCurrentItem)
     ASSERT_TRUE(data.Locate(text, tail, false));
     EXPECT_EQ(text, "BAN");  // plain edit keeps what was typed
     EXPECT_EQ(tail, "ana");
-    // Searching on from the only item of a prefix finds no other.
+    // Searching on from the only item of a prefix finds no other, and no item is current.
     text = "ban";
     EXPECT_FALSE(data.Locate(text, tail, true));
+    EXPECT_EQ(data.CurrentKey(), -1);
+    // Once the items are gone no search leaves the last found one current.
+    text = "ban";
+    ASSERT_TRUE(data.Locate(text, tail, false));
+    owner.items.clear();
+    data.ItemsChanged();
+    EXPECT_FALSE(data.Locate(text, tail, false));
+    EXPECT_EQ(data.CurrentKey(), -1);
 }
 
 // Following the editor's text finds the first item it starts, unless the owner wants whole items only.

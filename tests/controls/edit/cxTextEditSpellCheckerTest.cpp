@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -104,6 +105,15 @@ TEST_F(TextEditSpellCheckerTest, TellsTheCheckerWhatEachActionChangedInOrder)
     }
 }
 
+// A resized editor's line edit tells the checker its layout changed.
+TEST_F(TextEditSpellCheckerTest, AResizedEditorTellsTheCheckerItsLayout)
+{
+    checker.notices.clear();
+    edit->SetBounds(10, 10, 140, 21);
+    QApplication::processEvents();
+    EXPECT_NE(std::find(checker.notices.begin(), checker.notices.end(), "layout"), checker.notices.end());
+}
+
 // A character the editor's key handler takes away is no typed character for the checker.
 TEST_F(TextEditSpellCheckerTest, ACharacterTakenAwayIsNotTold)
 {
@@ -117,6 +127,31 @@ TEST_F(TextEditSpellCheckerTest, ACharacterTakenAwayIsNotTold)
     QTest::keyClick(Inner(), Qt::Key_B);
     ASSERT_FALSE(checker.notices.empty());
     EXPECT_EQ(checker.notices.front(), "char b");
+}
+
+// The checker hears a character as the editor types it, in the letter case the editor forces.
+TEST_F(TextEditSpellCheckerTest, TheCheckerHearsACharacterInTheEditorsLetterCase)
+{
+    edit->Properties().SetCharCase(TEditCharCase::ecUpperCase);
+    checker.notices.clear();
+    QTest::keyClick(Inner(), Qt::Key_B);
+    ASSERT_FALSE(checker.notices.empty());
+    EXPECT_EQ(checker.notices.front(), "char B");
+    EXPECT_EQ(edit->Text(), "B");
+}
+
+// A character the editing permission refuses is no typed character, whether it would have searched
+// the lookup items or not.
+TEST_F(TextEditSpellCheckerTest, ARefusedCharacterIsNotTold)
+{
+    edit->OnEditing = [](TObject*, bool& canEdit) { canEdit = false; };
+    for (const bool items : {false, true}) {
+        edit->Properties().SetLookupItems(items ? QStringList{"Apple", "Banana"} : QStringList{});
+        checker.notices.clear();
+        QTest::keyClick(Inner(), Qt::Key_B);
+        EXPECT_EQ(checker.notices, std::vector<std::string>{}) << "items " << items;
+        EXPECT_EQ(edit->Text(), "");
+    }
 }
 
 // An editor going away while focused tells the checker it was left, as leaving it does.

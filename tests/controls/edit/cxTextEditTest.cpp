@@ -353,9 +353,10 @@ TEST_F(TextEditTest, IncrementalSearchCompletesFromTheLookupItems)
     EXPECT_FALSE(edit->HasFindSelection());
     QTest::keyClick(Inner(), Qt::Key_Backspace);
     EXPECT_EQ(edit->Text(), "b");
-    QTest::keyClick(Inner(), Qt::Key_X);  // no item starts so: typed as it is
+    QTest::keyClick(Inner(), Qt::Key_X);  // no item starts so: typed as it is, no completion
     EXPECT_EQ(Read(Inner()), (State{"bx", 2, 0, 2}));
     EXPECT_EQ(edit->ItemIndex(), -1);
+    EXPECT_FALSE(edit->HasFindSelection());
 
     // New items of the same number are searched, not what the old ones matched.
     edit->Properties().SetLookupItems({"Apple", "Cherry", "bramble"});
@@ -377,6 +378,65 @@ TEST_F(TextEditTest, IncrementalSearchCompletesFromTheLookupItems)
     QTest::keyClick(Inner(), Qt::Key_Home);
     QTest::keyClick(Inner(), Qt::Key_A);
     EXPECT_EQ(edit->Text(), "aAp");
+}
+
+// How a typed letter meets the lookup items: the search may be off, the editor may force a letter
+// case, the editing may be refused.
+TEST_F(TextEditTest, ATypedLetterSearchesTheItemsAsTheSettingsSay)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TcxTextEdit&)> prepare;
+        State state;
+        bool refuse = false;
+    };
+    const Case cases[] = {
+        {"search on", [](TcxTextEdit&) {}, {"banana", 1, 5, 1}},
+        {"search off", [](TcxTextEdit& e) { e.Properties().SetIncrementalSearch(false); }, {"b", 1, 0, 1}},
+        {"upper case", [](TcxTextEdit& e) { e.Properties().SetCharCase(TEditCharCase::ecUpperCase); },
+         {"BANANA", 1, 5, 1}},
+        {"editing refused", [](TcxTextEdit&) {}, {"", 0, 0, 0}, true},
+    };
+    for (const Case& c : cases) {
+        auto* typed = CreateHeld<TcxTextEdit>(form.get());
+        typed->SetBounds(10, 40, 150, 21);
+        typed->Properties().SetLookupItems({"Apple", "Banana"});
+        int asks = 0;
+        typed->OnEditing = [&](TObject*, bool& canEdit) {
+            ++asks;
+            canEdit = !c.refuse;
+        };
+        c.prepare(*typed);
+        typed->Show();
+        QLineEdit* line = typed->InnerLineEdit()->LineEdit();
+        line->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([line] { return line->hasFocus(); })) << c.name;
+        QTest::keyClick(line, Qt::Key_B);
+        EXPECT_EQ(Read(line), c.state) << c.name;
+        EXPECT_EQ(asks, 1) << c.name;  // the key asks once, whatever it finds
+        delete typed;
+    }
+}
+
+// New lookup items find the item of the text shown anew: its place among them, or none.
+TEST_F(TextEditTest, NewLookupItemsFindTheTextsItemAnew)
+{
+    edit->SetText("Banana");
+    edit->Properties().SetLookupItems({"Apple", "Banana"});
+    EXPECT_EQ(edit->ItemIndex(), 1);
+    edit->Properties().SetLookupItems({"Banana", "Cherry"});
+    EXPECT_EQ(edit->ItemIndex(), 0);
+    edit->Properties().SetLookupItems({"Cherry", "Damson"});
+    EXPECT_EQ(edit->ItemIndex(), -1);
+    EXPECT_EQ(edit->Text(), "Banana");
+}
+
+// A value of several parts (a key of several fields) is no text: the editor shows nothing.
+TEST_F(TextEditTest, AnArrayValueShowsNoText)
+{
+    edit->SetEditValue(VarArrayOf({Variant(QStringLiteral("pump")), Variant(2)}));
+    EXPECT_EQ(edit->Text(), "");
+    EXPECT_EQ(Inner()->text(), "");
 }
 
 // A completion still standing goes on searching wherever the caret went: Home and a letter
@@ -556,9 +616,15 @@ TEST_F(TextEditTest, TheSecondClipboardKeysCopyCutPasteAndUndo)
         {"Alt+Backspace", Qt::Key_Backspace, M::AltModifier, false, true, "pump one", "seven"},
         {"Ctrl+Backspace deletes a word", Qt::Key_Backspace, M::ControlModifier, false, true, "", "seven"},
     };
+    // The keys are the editor's: none goes back to a host (the modifier keys alone do).
+    std::vector<std::uint16_t> handedBack;
+    edit->OnAfterKeyDown = [&](TObject*, std::uint16_t& key, TShiftState) {
+        if (key != VK_SHIFT && key != VK_CONTROL && key != VK_MENU) handedBack.push_back(key);
+    };
     Inner()->setFocus();
     QApplication::processEvents();
     for (const Case& c : cases) {
+        handedBack.clear();
         edit->Properties().SetReadOnly(false);
         edit->SetText(QStringLiteral("pump one"));
         edit->Properties().SetReadOnly(c.readOnly);
@@ -568,6 +634,7 @@ TEST_F(TextEditTest, TheSecondClipboardKeysCopyCutPasteAndUndo)
         QTest::keyClick(Inner(), c.key, c.modifiers);
         EXPECT_EQ(edit->Text(), c.text) << c.name;
         EXPECT_EQ(QGuiApplication::clipboard()->text(), c.clipboard) << c.name;
+        EXPECT_EQ(handedBack, std::vector<std::uint16_t>{}) << c.name;
     }
 }
 
@@ -588,6 +655,12 @@ TEST_F(TextEditTest, OnlyAFixedListLeavesItsTextToTheView)
         TcxCustomInnerTextEdit* inner = combo->InnerLineEdit();
         EXPECT_EQ(inner->SeeThrough(), seeThrough) << int(style);
         EXPECT_EQ(inner->LineEdit()->palette().color(QPalette::Text).alpha() == 0, seeThrough) << int(style);
+        if (seeThrough) {
+            // The view paints the text as the line edit would show it: a password hidden.
+            combo->Properties().SetEchoMode(TcxEditEchoMode::eemPassword);
+            combo->repaint();
+            EXPECT_EQ(static_cast<TcxCustomTextEditViewInfo&>(combo->EditViewInfo()).Text, "*****");
+        }
         delete combo;
     }
 }
@@ -951,6 +1024,12 @@ TEST(TextEditProperties, AssignedPropertiesStoreWhatTheSourceStores)
     p.SetImmediateUpdateText(true);
     int reported = 0;
     p.OnNewLookupDisplayText = [&reported](TObject*, const QString&) { ++reported; };
+    // An empty text is not stored; one typed is.
+    const QByteArray textName("\x04Text", 5);
+    EXPECT_FALSE(testsupport::StoredForm(*source).contains(textName));
+    source->SetText("pump 2");
+    EXPECT_TRUE(testsupport::StoredForm(*source).contains(textName));
+    source->SetText({});
     const QByteArray written = testsupport::StoredForm(*source);
     target->Properties().Assign(&p);
     EXPECT_EQ(testsupport::StoredForm(*target), written);
@@ -959,6 +1038,14 @@ TEST(TextEditProperties, AssignedPropertiesStoreWhatTheSourceStores)
                              "LookupItemsSorted", "LookupItems", "UseDisplayFormatWhenEditing", "ViewStyle",
                              "MaxLength", "DisplayFormat", "EditFormat", "ImeMode", "ImeName", "OEMConvert"})
         EXPECT_TRUE(written.contains(name)) << name;
+    // What is stored reads back into an editor that stores it again the same.
+    platform::TMemoryStream stream;
+    platform::TWriter(stream).WriteComponent(*source);
+    stream.SetPosition(0);
+    TcxTextEdit* read = CreateHeld<TcxTextEdit>(&form);
+    platform::TReader(stream).ReadComponent(*read);
+    EXPECT_EQ(read->Properties().CharCase(), TEditCharCase::ecLowerCase);
+    EXPECT_EQ(testsupport::StoredForm(*read), written);
     const auto& t = target->Properties();
     EXPECT_TRUE(t.ImmediateUpdateText());
     ASSERT_TRUE(bool(t.OnNewLookupDisplayText));

@@ -90,28 +90,33 @@ TEST_F(TextEditViewInfoTest, TheFlagsFollowTheAlignments)
     }
 }
 
-// The list styles keep a pixel around the text: top and bottom, and on the side it is aligned to.
+// The list styles keep a pixel around the text: top and bottom, and on the side it is aligned to;
+// in a host's cell the host draws the focus, and no pixel is kept.
 TEST_F(TextEditViewInfoTest, TheTextRectangleInEachStyle)
 {
     struct Row {
         bool noEdit;
         TAlignment horz;
         TRect margins;  // from the client rectangle
+        bool inPlace = false;
     };
     const std::vector<Row> rows = {
         {false, taLeftJustify, {0, 0, 0, 0}},
         {true, taLeftJustify, {1, 1, 0, 1}},
         {true, taRightJustify, {0, 1, 1, 1}},
+        {true, taLeftJustify, {0, 0, 0, 0}, true},
     };
     const auto plain = Calculated(QStringLiteral("Super"));
+    const auto plainInPlace = Calculated(QStringLiteral("Super"), 0, 0, true);
     for (const Row& row : rows) {
         edit->Properties().SetHideCursor(row.noEdit);
         edit->Properties().Alignment().SetHorz(row.horz);
-        const auto info = Calculated(QStringLiteral("Super"));
-        EXPECT_EQ(info->TextRect.Left - plain->TextRect.Left, row.margins.Left) << row.noEdit << " " << int(row.horz);
-        EXPECT_EQ(info->TextRect.Top - plain->TextRect.Top, row.margins.Top);
-        EXPECT_EQ(plain->TextRect.Right - info->TextRect.Right, row.margins.Right);
-        EXPECT_EQ(plain->TextRect.Bottom - info->TextRect.Bottom, row.margins.Bottom);
+        const auto info = Calculated(QStringLiteral("Super"), 0, 0, row.inPlace);
+        const auto& base = row.inPlace ? plainInPlace : plain;
+        EXPECT_EQ(info->TextRect.Left - base->TextRect.Left, row.margins.Left) << row.noEdit << " " << int(row.horz);
+        EXPECT_EQ(info->TextRect.Top - base->TextRect.Top, row.margins.Top);
+        EXPECT_EQ(base->TextRect.Right - info->TextRect.Right, row.margins.Right);
+        EXPECT_EQ(base->TextRect.Bottom - info->TextRect.Bottom, row.margins.Bottom);
         EXPECT_EQ(info->EditingStyle, row.noEdit ? TcxEditEditingStyle::esNoEdit : TcxEditEditingStyle::esEdit);
     }
     EXPECT_TRUE(plain->ClientRect.Contains(plain->TextRect.TopLeft()));
