@@ -377,8 +377,12 @@ TEST_F(RadioGroupCellPaintTest, TheValuesItemShowsCheckedAndTheMouseShowsHot)
     const TPoint overGas{gas.Left + 5, gas.Top + 10};
     PaintCell(Variant(QStringLiteral("Diesel")), overGas, ssLeft);
     EXPECT_EQ(viewInfo->GroupButtons[2].State, cxbsPressed);
-    PaintCell(Variant(QStringLiteral("Diesel")), overGas, ssRight);
-    EXPECT_EQ(viewInfo->GroupButtons[2].State, cxbsNormal);
+    for (const TShiftState other : {TShiftState(ssRight), TShiftState(ssMiddle)}) {
+        PaintCell(Variant(QStringLiteral("Diesel")), overGas, other);
+        EXPECT_EQ(viewInfo->GroupButtons[2].State, cxbsNormal) << other;
+    }
+    // The buttons take the whole cell, a pixel off its right edge.
+    EXPECT_EQ(viewInfo->GroupButtons[2].Bounds.Right, 180 - 1);
 
     const QImage original = PaintCell(Variant(QStringLiteral("Diesel")));
 
@@ -580,6 +584,10 @@ TEST_F(RadioGroupTest, AutoSizeFollowsTheItems)
     group->Properties().Items().Add("Liquefied petroleum gas");
     EXPECT_GT(group->Width(), width);
     EXPECT_GT(group->Height(), height);
+    // An accelerator's ampersand takes no room.
+    const int widest = group->Width();
+    group->Properties().Items().Item(group->ButtonCount() - 1)->SetCaption("&Liquefied petroleum gas");
+    EXPECT_EQ(group->Width(), widest);
     const int rows6 = group->Height();
     group->Properties().SetColumns(2);
     EXPECT_LT(group->Height(), rows6) << "three rows instead of six";
