@@ -25,6 +25,7 @@
 #include <QGuiApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QScopeGuard>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QImageWriter>
@@ -791,6 +792,15 @@ TEST_F(BlobEditTest, APictureBlobShowsItsPictureInThePopup)
     const QImage drawn = image->grab().toImage();
     EXPECT_EQ(QColor(drawn.pixel(drawn.width() / 2, drawn.height() / 2)), QColor(200, 30, 40));
     EXPECT_TRUE(loadErrors.isEmpty());
+    // Without PictureAutoSize the popup keeps its own size.
+    QTest::keyClick(image, Qt::Key_Escape);
+    WaitClosed();
+    edit->Properties().SetPictureAutoSize(false);
+    Open();
+    ASSERT_NE(edit->PopupImage(), nullptr);
+    EXPECT_NE(edit->PopupImage()->Width(), 204);
+    QTest::keyClick(edit->PopupImage(), Qt::Key_Escape);
+    WaitClosed();
 }
 
 // The picture popup's menu holds every item, Load and Save only with ShowExPopupItems, and
@@ -837,6 +847,11 @@ TEST_F(BlobEditTest, ThePicturePopupTakesTheTransparencyAndTheFileFilter)
     const auto& shown = static_cast<const TcxCustomImageProperties&>(edit->PopupImage()->Properties());
     EXPECT_EQ(shown.GraphicTransparency(), TcxImageTransparency::gtTransparent);
     EXPECT_EQ(shown.CustomFilter(), QStringLiteral("Pump pictures (*.png)"));
+    // It fills the popup, takes the blob's kind of picture and frames no focus.
+    EXPECT_TRUE(shown.Stretch());
+    EXPECT_FALSE(shown.ShowFocusRect());
+    EXPECT_EQ(shown.GraphicClass(), edit->Properties().PictureGraphicClass());
+    EXPECT_NE(shown.GraphicClass(), nullptr);
     // The whole picture is of the corner's colour: drawn transparent, none of it shows.
     edit->PopupImage()->Repaint();
     const QImage drawn = edit->PopupImage()->grab().toImage();
@@ -933,6 +948,17 @@ TEST_F(BlobEditTest, ACorruptPictureIsAPlaceholderReportedAndKeptByteForByte)
         EXPECT_EQ(back, corrupt) << ok;
         EXPECT_FALSE(edit->ModifiedAfterEnter()) << ok;
     }
+    // Without a handler of its own the editor reports it as the application's error.
+    edit->OnLoadError = nullptr;
+    std::vector<std::string> reports;
+    auto previous = SetExceptionReporter(
+        [&reports](const std::string& kind, const std::string& message) { reports.push_back(kind + ": " + message); });
+    const auto restore = qScopeGuard([&previous] { SetExceptionReporter(std::move(previous)); });
+    Open();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports.front().rfind("EcxEditError: ", 0), 0u) << reports.front();
+    QTest::keyClick(edit->PopupImage(), Qt::Key_Escape);
+    WaitClosed();
 }
 
 TEST_F(BlobEditTest, TheClosedEditorShowsTheIconOfItsValueThroughItsLine)
