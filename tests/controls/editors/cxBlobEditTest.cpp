@@ -199,6 +199,24 @@ TEST(BlobEditPropertiesTest, KindsGiveTheirButtonAndAutoFollowsTheBoundData)
 
 using BlobPropertiesHolder = picturetest::PropertiesHolder<TcxBlobEditProperties>;
 
+// Properties assigned from a repository item bring its picture handlers along.
+TEST(BlobEditPropertiesTest, AssignBringsThePictureHandlers)
+{
+    edittest::EditUnits units;
+    TcxBlobEditProperties source(nullptr), target(nullptr);
+    int asked = 0, assigned = 0;
+    source.OnGetGraphicClass = [&asked](TObject*, bool, TcxGraphicClassRef&) { ++asked; };
+    source.OnAssignPicture = [&assigned](TObject*, const TcxPicture&) { ++assigned; };
+    target.Assign(&source);
+    ASSERT_TRUE(target.OnGetGraphicClass);
+    ASSERT_TRUE(target.OnAssignPicture);
+    TcxGraphicClassRef graphicClass = nullptr;
+    target.OnGetGraphicClass(nullptr, false, graphicClass);
+    target.OnAssignPicture(nullptr, TcxPicture());
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(assigned, 1);
+}
+
 TEST(BlobEditPropertiesTest, NoPictureClassStreamsAsItsOwnFlag)
 {
     for (const char* name : {"", "TJPEGImage"}) {
@@ -494,6 +512,7 @@ TEST_F(BlobEditTest, TheMemoTakesTheEditorsScrollBarsTabsAndWrapping)
         EXPECT_EQ(memo.WordWrap(), on) << on;
         EXPECT_EQ(MemoArea()->lineWrapMode(), on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap) << on;
         EXPECT_EQ(memo.WantTabs(), on) << on;
+        EXPECT_EQ(edit->PopupMemo()->EditStyle().BorderStyle(), cbsNone) << "the popup frames the memo";
         QTest::keyClick(MemoArea(), Qt::Key_Tab);
         EXPECT_EQ(MemoArea()->toPlainText(), on ? QStringLiteral("\t") : QString()) << on;
         edit->ClosePopup(pcrCancel);

@@ -65,11 +65,19 @@ TEST(GroupBoxLayoutTest, TheFrameGivesWayOnTheCaptionSide)
 
 TEST(GroupBoxLayoutTest, TextFlagsBySide)
 {
-    EXPECT_EQ(CaptionAlignmentFlags(alTopLeft), cxAlignLeft | cxAlignTop);
-    EXPECT_EQ(CaptionAlignmentFlags(alBottomCenter), cxAlignHCenter | cxAlignBottom);
-    EXPECT_EQ(CaptionAlignmentFlags(alLeftCenter), cxAlignLeft | cxAlignVCenter);
-    EXPECT_EQ(CaptionAlignmentFlags(alRightBottom), cxAlignRight | cxAlignBottom);
-    EXPECT_EQ(CaptionAlignmentFlags(alCenterCenter), cxAlignHCenter | cxAlignVCenter);
+    const struct {
+        TcxCaptionAlignment alignment;
+        unsigned flags;
+    } cases[] = {
+        {alTopLeft, cxAlignLeft | cxAlignTop},          {alTopCenter, cxAlignHCenter | cxAlignTop},
+        {alTopRight, cxAlignRight | cxAlignTop},        {alBottomLeft, cxAlignLeft | cxAlignBottom},
+        {alBottomCenter, cxAlignHCenter | cxAlignBottom}, {alBottomRight, cxAlignRight | cxAlignBottom},
+        {alLeftTop, cxAlignLeft | cxAlignTop},          {alLeftCenter, cxAlignLeft | cxAlignVCenter},
+        {alLeftBottom, cxAlignLeft | cxAlignBottom},    {alRightTop, cxAlignRight | cxAlignTop},
+        {alRightCenter, cxAlignRight | cxAlignVCenter}, {alRightBottom, cxAlignRight | cxAlignBottom},
+        {alCenterCenter, cxAlignHCenter | cxAlignVCenter},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CaptionAlignmentFlags(c.alignment), c.flags) << int(c.alignment);
     EXPECT_EQ(CaptionSideOf(alLeftBottom), gcsLeft);
     EXPECT_EQ(CaptionSideOf(alCenterCenter), gcsNone);
 }

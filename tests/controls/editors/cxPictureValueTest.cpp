@@ -334,6 +334,16 @@ TEST(PictureValueTest, ClipboardCarriesTheBytesLosslesslyToTheSameClass)
     EXPECT_FALSE(MimeDataHasPicture(&text));
     EXPECT_FALSE(PictureFromMimeData(&text, bitmap, nothing));
     EXPECT_TRUE(nothing.Empty());
+
+    // A class that cannot be written takes no picture of another class, nor an empty image.
+    const TcxGraphicClassRef metafile = GraphicClassOfKind(TcxGraphicKind::Metafile);
+    ASSERT_FALSE(metafile->CanEncode());
+    EXPECT_FALSE(PictureFromMimeData(data.get(), metafile, nothing));
+    EXPECT_TRUE(nothing.Empty());
+    QMimeData emptyImage;
+    emptyImage.setImageData(QImage());
+    EXPECT_FALSE(PictureFromMimeData(&emptyImage, bitmap, nothing));
+    EXPECT_TRUE(nothing.Empty());
 }
 
 TEST(PictureValueTest, APlaceholdersCrossLeavesItsLabelReadable)

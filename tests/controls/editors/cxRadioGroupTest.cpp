@@ -532,14 +532,20 @@ TEST_F(ButtonFormTest, AFocusedRadioButtonFramesItsCaption)
     b->Repaint();
     const QImage unfocused = a->grab().toImage(), focused = b->grab().toImage();
     EXPECT_NE(unfocused, focused);
-    // The frame reaches past the caption's last ink.
-    int inkRight = -1, frameRight = -1;
+    // The frame reaches past the caption's last ink; it frames the caption's line a pixel out at
+    // the top and two at the bottom.
+    int inkRight = -1, frameRight = -1, frameTop = -1, frameBottom = -1;
     for (int y = 0; y < unfocused.height(); ++y)
         for (int x = 0; x < unfocused.width(); ++x) {
             if (qGray(unfocused.pixel(x, y)) < 128) inkRight = std::max(inkRight, x);
-            if (unfocused.pixel(x, y) != focused.pixel(x, y)) frameRight = std::max(frameRight, x);
+            if (unfocused.pixel(x, y) != focused.pixel(x, y) && x > 20) {
+                frameRight = std::max(frameRight, x);
+                if (frameTop < 0) frameTop = y;
+                frameBottom = y;
+            }
         }
     EXPECT_GT(frameRight, inkRight);
+    EXPECT_EQ(frameBottom - frameTop + 1, QFontMetrics(b->Font().ToQFont()).height() + 3);
 }
 
 // The group's own calculation puts each button in the columns of its control.
