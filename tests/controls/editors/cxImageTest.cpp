@@ -1,6 +1,7 @@
 #include "controls/editors/cxImage.h"
 
 #include "../edit/EditTestSupport.h"
+#include "ImageListTestSupport.h"
 #include "PictureEditorsTestSupport.h"
 #include "platform/ApplicationCore.h"
 #include "platform/ComponentStreams.h"
@@ -500,6 +501,20 @@ TEST_F(ImageEditorTest, TheCaptionOfAnEmptyEditorIsCentred)
     const int middleX = (client.Left + client.Right) / 2, middleY = (client.Top + client.Bottom) / 2;
     EXPECT_NEAR((left + right) / 2, middleX, 3);
     EXPECT_NEAR((top + bottom) / 2, middleY, 3);
+    // It is written in the style's text colour and font.
+    const auto reds = [this] {
+        target->Repaint();
+        return imagelisttest::PixelsOf(*target, clRed);
+    };
+    EXPECT_EQ(reds(), 0);
+    target->Style().SetTextColor(clRed);
+    const int redInk = reds();
+    EXPECT_GT(redInk, 10);
+    TFont large;
+    large.Assign(&target->Style().Font());
+    large.SetSize(large.Size() * 2);
+    target->Style().SetFont(&large);
+    EXPECT_GT(reds(), redInk * 2);
 }
 
 TEST_F(ImageEditorTest, ATransparentEditorShowsItsParentWhereNoPictureIs)
