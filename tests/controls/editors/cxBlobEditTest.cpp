@@ -68,6 +68,7 @@ TEST(BlobEditTextTest, WhatTheEditorShowsByKindAndPaintStyle)
         {"empty memo, default", null, bekMemo, TcxBlobPaintStyle::bpsDefault, false, "(memo)"},
         {"memo, default", memo, bekMemo, TcxBlobPaintStyle::bpsDefault, false, "(MEMO)"},
         {"empty picture, default", null, bekPict, TcxBlobPaintStyle::bpsDefault, false, "(picture)"},
+        {"unassigned picture, default", Variant(), bekPict, TcxBlobPaintStyle::bpsDefault, false, "(picture)"},
         {"picture, default", bytes, bekPict, TcxBlobPaintStyle::bpsDefault, false, "(PICTURE)"},
         {"OLE, default", bytes, bekOle, TcxBlobPaintStyle::bpsDefault, false, ""},
         {"memo as text: first line", memo, bekMemo, TcxBlobPaintStyle::bpsText, false, "first line"},

@@ -275,6 +275,13 @@ TEST_F(GroupBoxPaintTest, TheFrameFollowsTheBorderStyle)
         }
         EXPECT_EQ(painted.pixel(50, 30), ColorToQRgb(clWhite)) << c.name;
     }
+    // Only the edges asked for are framed.
+    box->SetEnabled(true);
+    box->Style().SetEdges(TcxBorders(bTop | bRight | bBottom));
+    for (const TcxContainerBorderStyle style : {cbsSingle, cbsThick}) {
+        box->Style().SetBorderStyle(style);
+        EXPECT_EQ(Painted().pixel(0, 30), ColorToQRgb(clWhite)) << int(style);
+    }
 }
 
 // A caption on a side is turned to read along it: bottom to top on the left, top to bottom on the
@@ -395,6 +402,21 @@ TEST_F(GroupBoxPaintTest, TheCaptionHandlerDrawsTheCaptionInstead)
     EXPECT_EQ(inkInCaption(clNone), 0);
     EXPECT_GT(inkInCaption(clLime), 10);
     EXPECT_EQ(given, box->CaptionRect());
+}
+
+// A background handler that says it painted takes the box's background over: the box's own colour
+// is not painted under it.
+TEST_F(GroupBoxPaintTest, TheBackgroundHandlerPaintsTheBackgroundInstead)
+{
+    TRect given;
+    box->OnDrawGroupBoxBackground = [&given](TObject*, TcxCanvas& canvas, const TRect& rect, bool& handled) {
+        given = rect;
+        canvas.FillRectangleWithColor(rect, clLime);
+        handled = true;
+    };
+    const QImage painted = Painted();
+    EXPECT_EQ(painted.pixel(50, 30), ColorToQRgb(clLime));
+    EXPECT_EQ(given, (TRect{0, 0, box->Width(), box->Height()}));
 }
 
 // A style's TextColor paints the caption, as it paints other editors' text: on the top edge, along

@@ -57,6 +57,12 @@ TEST(RadioGroupLayoutTest, ButtonsFillColumnsTopToBottom)
     EXPECT_EQ(places[3], Bounds(103, 16, 95, 27));
     EXPECT_EQ(places[4], Bounds(103, 43, 95, 27));
     EXPECT_TRUE(PlaceGroupButtons({0, 0, 200, 100}, {}, 0, 2, 6, -6, 0).empty());
+    // With 4 pixels between the columns: 186 for 2 of 93; 83 pixels for 3 rows of 27, the two
+    // left over split above and below.
+    const std::vector<TRect> spaced = PlaceGroupButtons({0, 0, 200, 100}, {2, 15, 2, 2}, 5, 2, 6, -6, 4);
+    ASSERT_EQ(spaced.size(), 5u);
+    EXPECT_EQ(spaced[0], Bounds(8, 16, 93, 27));
+    EXPECT_EQ(spaced[3], Bounds(105, 16, 93, 27));
 }
 
 TEST(RadioGroupLayoutTest, AutoSizeFitsTheWidestCaptionInEveryColumn)
