@@ -628,6 +628,8 @@ TEST_F(PushButtonTest, AFlatOrTransparentSpeedButtonShowsItsBorderAndFaceOnlyUnd
         bool flat, transparent, hot;
         bool border;  // the corner is not the face's colour
         bool face;    // the inside is the face, not the button's own colour
+        bool enabled = true;
+        TcxLookAndFeelKind kind = lfStandard;
     } cases[] = {
         {"plain", false, false, false, true, true},
         {"flat", true, false, false, false, true},
@@ -636,8 +638,12 @@ TEST_F(PushButtonTest, AFlatOrTransparentSpeedButtonShowsItsBorderAndFaceOnlyUnd
         {"flat and transparent", true, true, false, false, false},
         // The standard look tracks no mouse: its face does not come, its border does.
         {"flat and transparent, hot", true, true, true, true, false},
+        {"flat and transparent, hot in a look that tracks the mouse", true, true, true, true, true, true, lfUltraFlat},
+        {"flat, disabled", true, false, false, false, true, false},
     };
     for (const auto& c : cases) {
+        speed->LookAndFeel().SetKind(c.kind);
+        speed->SetEnabled(c.enabled);
         speed->SpeedButtonOptions().SetFlat(c.flat);
         speed->SpeedButtonOptions().SetTransparent(c.transparent);
         QTest::mouseMove(speed, c.hot ? QPoint(20, 12) : QPoint(-20, -20));
