@@ -499,6 +499,16 @@ TEST_F(RadioGroupTest, TheButtonsFollowTheGroupsStateCursorAndBackground)
     group->SetCursor(crHandPoint);
     QApplication::processEvents();
     for (int i = 0; i < group->ButtonCount(); ++i) EXPECT_EQ(Button(i)->Cursor(), crHandPoint) << i;
+    group->Style().SetColor(clYellow);
+    QApplication::processEvents();
+    group->Repaint();
+    const QImage shown = group->grab().toImage();
+    // A new colour of the group's style shows behind its buttons as well as around them.
+    EXPECT_EQ(QColor(shown.pixel(3, shown.height() - 4)), QColor(ColorToQRgb(clYellow)));
+    for (int i = 0; i < group->ButtonCount(); ++i) {
+        const TRect b = Button(i)->BoundsRect();
+        EXPECT_EQ(QColor(shown.pixel(b.Right - 2, b.Top + 1)), QColor(ColorToQRgb(clYellow))) << i;
+    }
     group->Properties().Items().Add("Hydrogen");
     group->Properties().SetTransparentView(true);
     QApplication::processEvents();
