@@ -1337,6 +1337,7 @@ TEST_F(CheckBoxTest, TheAlignmentPlacesTheCheckAndTheCaptionBesideIt)
         }
         if (alignment == taLeftJustify) {
             leftInset = check.Left;
+            EXPECT_EQ(leftInset, 2 + 2) << "inside the frame of two and the margin of two";
             EXPECT_EQ(text.Left, check.Right + 3);
         } else {
             EXPECT_EQ(w - check.Right, leftInset);
@@ -1345,6 +1346,13 @@ TEST_F(CheckBoxTest, TheAlignmentPlacesTheCheckAndTheCaptionBesideIt)
         ASSERT_GE(inkRight, 0) << int(alignment);
         EXPECT_GE(inkLeft, text.Left - 1) << int(alignment) << ": the caption is drawn in its rectangle";
         EXPECT_LE(inkRight, text.Right) << int(alignment);
+    }
+    // Within the frame and the margin the check is centred up and down, an odd pixel below it.
+    box->SetAutoSize(false);
+    for (const int height : {21, 22}) {
+        box->SetBounds(10, 10, 120, height);
+        const TRect check = box->CheckRect();
+        EXPECT_EQ(check.Top, 2 + 2 + (height - 8 - check.Height()) / 2) << height;
     }
 }
 
