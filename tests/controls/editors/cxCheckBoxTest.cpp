@@ -1309,6 +1309,25 @@ TEST_F(CheckBoxTest, ADisabledBoxDrawsItsCaptionInItsOwnTextColour)
     EXPECT_GT(navyInk(), 0);
 }
 
+// A disabled box draws its caption embossed, a light relief beside the letters; the native look
+// draws it plain, as the platform's own check boxes do.
+TEST_F(CheckBoxTest, OnlyTheNativeLookDrawsADisabledCaptionWithoutRelief)
+{
+    const auto reliefInk = [this] {
+        box->Repaint();
+        const QImage painted = box->grab().toImage();
+        const TRect text = box->CaptionRect();
+        int n = 0;
+        for (int y = text.Top; y < text.Bottom; ++y)
+            for (int x = text.Left; x < text.Right; ++x) n += painted.pixel(x, y) == ColorToQRgb(clBtnHighlight);
+        return n;
+    };
+    box->SetEnabled(false);
+    EXPECT_GT(reliefInk(), 10);
+    box->Style().LookAndFeel().SetNativeStyle(true);
+    EXPECT_EQ(reliefInk(), 0);
+}
+
 // The alignment puts the check as far inside the box's left edge as inside its right one, with the
 // caption 3 pixels off it on the other side; centred, the check shows no caption.
 TEST_F(CheckBoxTest, TheAlignmentPlacesTheCheckAndTheCaptionBesideIt)
