@@ -720,8 +720,8 @@ TEST_F(BlobEditTest, ThePopupsButtonsFitAndKeepClearOfTheGrip)
         ASSERT_EQ(info.Frame.Sizeable, sizeable);
         if (sizeable)
             EXPECT_LE(cancel.Right, info.Layout.GripZone.Left);
-        else
-            EXPECT_LT(cancel.Right, info.Layout.Inner.Right);
+        else  // a third of its height clear of the edge, counted in sixths
+            EXPECT_EQ(cancel.Right, info.Layout.Inner.Right - 2 * (cancel.Height() / 6));
         QTest::keyClick(MemoArea(), Qt::Key_Escape);
         WaitClosed();
     }
