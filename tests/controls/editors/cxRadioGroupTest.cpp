@@ -716,6 +716,10 @@ TEST_F(RadioGroupTest, AClickChecksAndClicksOnce)
     EXPECT_EQ(group->EditValue(), Variant(QStringLiteral("Gas")));
     EXPECT_EQ(clicks, 1);
     EXPECT_TRUE(group->ModifiedAfterEnter());
+    // A value the program sets afterwards is no edit of the user's.
+    group->SetItemIndex(1);
+    EXPECT_EQ(group->ItemIndex(), 1);
+    EXPECT_FALSE(group->Modified());
 }
 
 // Items that share a value: the one the user clicked stays checked, and later stores of the same
