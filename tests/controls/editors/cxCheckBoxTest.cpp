@@ -1238,6 +1238,21 @@ TEST_F(CheckBoxTest, InPlaceImmediatePostPostsTheToggle)
         QTest::keyRelease(inPlace.get(), Qt::Key_Space);
         EXPECT_EQ(inPlace->State(), cbsChecked) << immediate;
     }
+    // A toggle its validation refuses is not posted.
+    auto refused = Create<TcxCheckBox>(form.get(), true);
+    refused->SetBounds(10, 110, 60, 20);
+    refused->Show();
+    int posts = 0;
+    refused->OnPostEditValue = [&posts](TObject*) { ++posts; };
+    refused->Properties().SetImmediatePost(true);
+    refused->Properties().OnValidate = [](TObject*, Variant&, QString& errorText, bool& error) {
+        errorText = QStringLiteral("Not now");
+        error = true;
+    };
+    refused->SetFocus();
+    QApplication::processEvents();
+    QTest::keyClick(refused.get(), Qt::Key_Space);
+    EXPECT_EQ(posts, 0);
 }
 
 // In a host the Space typed while the mouse holds the check down does not toggle it as well: the
