@@ -1151,6 +1151,30 @@ TEST_F(CheckBoxTest, AnOffice2003CheckTakesTheActiveFrameWithTheFocus)
     EXPECT_EQ(frame(), ColorToQRgb(clBtnText));
 }
 
+// A centred box shows only its check: the focus frames no caption, and nothing beside the check
+// changes with it.
+TEST_F(CheckBoxTest, ACentredBoxFramesNothingWithTheFocus)
+{
+    auto* other = CreateHeld<TcxCheckBox>(form.get());
+    other->SetBounds(10, 40, 120, 21);
+    box->Properties().Alignment().SetHorz(taCenter);
+    other->SetFocus();
+    QApplication::processEvents();
+    box->Repaint();
+    const QImage unfocused = box->grab().toImage();
+    box->SetFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(box->Focused());
+    box->Repaint();
+    const QImage focused = box->grab().toImage();
+    const TRect check = InflateRect(box->CheckRect(), 1, 1);
+    int changed = 0;
+    for (int y = 0; y < focused.height(); ++y)
+        for (int x = 0; x < focused.width(); ++x)
+            changed += !check.Contains({x, y}) && focused.pixel(x, y) != unfocused.pixel(x, y);
+    EXPECT_EQ(changed, 0);
+}
+
 // A disabled box reports its check as disabled; enabled again it is normal.
 TEST_F(CheckBoxTest, TheCheckFollowsTheEnabledState)
 {
