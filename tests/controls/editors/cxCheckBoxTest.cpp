@@ -1133,6 +1133,25 @@ TEST_F(CheckBoxTest, TheRingAroundAThinFramedCheckIsTheBoxsOrTheParentsColour)
     EXPECT_EQ(ring(), ColorToQRgb(clRed));
 }
 
+// A single-framed check takes the border colour of the box's style.
+TEST_F(CheckBoxTest, ASingleFramedCheckTakesTheStylesBorderColour)
+{
+    box->Style().SetBorderStyle(ebsSingle);
+    box->Style().SetHotTrack(false);
+    const auto frameReds = [this] {
+        box->Repaint();
+        const QImage painted = box->grab().toImage();
+        const TRect check = box->CheckRect();
+        int n = 0;
+        for (int y = check.Top; y < check.Bottom; ++y)
+            for (int x = check.Left; x < check.Right; ++x) n += painted.pixel(x, y) == ColorToQRgb(clRed);
+        return n;
+    };
+    EXPECT_EQ(frameReds(), 0);
+    box->Style().SetBorderColor(clRed);
+    EXPECT_GT(frameReds(), 10);
+}
+
 // An Office 2003 check at rest is framed in the text colour; focused, in the active colour.
 TEST_F(CheckBoxTest, AnOffice2003CheckTakesTheActiveFrameWithTheFocus)
 {
