@@ -788,6 +788,22 @@ TEST_F(PushButtonTest, TheDrawParamsHandlerChoosesTheCaptionsColour)
     EXPECT_EQ(states.back(), cxbsDisabled);
 }
 
+// A speed button pressed and released off it neither clicks nor goes down: the user moved away.
+TEST_F(PushButtonTest, ASpeedButtonReleasedOffItDoesNotClick)
+{
+    TcxButton* speed = MakeButton(10, 10, "Go");
+    speed->SpeedButtonOptions().SetCanBeFocused(false);
+    speed->SpeedButtonOptions().SetGroupIndex(1);
+    speed->SpeedButtonOptions().SetAllowAllUp(true);
+    QTest::mousePress(speed, Qt::LeftButton, {}, QPoint(20, 12));
+    QTest::mouseRelease(speed, Qt::LeftButton, {}, QPoint(200, 12));
+    EXPECT_TRUE(clicked.empty());
+    EXPECT_FALSE(speed->Down());
+    ClickAt(speed);
+    EXPECT_EQ(clicked, std::vector<TcxButton*>{speed});
+    EXPECT_TRUE(speed->Down());
+}
+
 // A disabled button draws its caption embossed: no dark ink is left, and the relief's light
 // pixels show beside the grayed letters.
 TEST_F(PushButtonTest, ADisabledButtonsCaptionIsEmbossed)
