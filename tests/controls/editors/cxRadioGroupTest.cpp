@@ -979,6 +979,27 @@ TEST_F(ButtonFormTest, AHeldSpaceShowsTheRadioButtonPressedUntilItsRelease)
 
 // The round glyph keeps a pixel off the button's left edge when the caption is on its right, and
 // touches the right edge when the caption is on its left.
+// A see-through radio button shows its parent around its glyph, not its own colour.
+TEST_F(ButtonFormTest, ASeeThroughRadioButtonsGlyphShowsItsParentAroundIt)
+{
+    form->SetColor(clRed);
+    auto* button = CreateHeld<TcxRadioButton>(form.get());
+    button->SetBounds(10, 10, 60, 20);
+    button->SetColor(clLime);
+    const auto limeInGlyph = [button] {
+        button->Repaint();
+        const QImage painted = button->grab().toImage();
+        const TRect glyph = button->GlyphRect();
+        int n = 0;
+        for (int y = glyph.Top; y < glyph.Bottom; ++y)
+            for (int x = glyph.Left; x < glyph.Right; ++x) n += painted.pixel(x, y) == ColorToQRgb(clLime);
+        return n;
+    };
+    ASSERT_GT(limeInGlyph(), 0) << "an opaque button's colour shows in the glyph's corners";
+    button->SetTransparent(true);
+    EXPECT_EQ(limeInGlyph(), 0);
+}
+
 TEST_F(ButtonFormTest, ARadioButtonsGlyphSitsAPixelInOrAtTheRightEdge)
 {
     auto* button = CreateHeld<TcxRadioButton>(form.get());
