@@ -548,6 +548,15 @@ TEST_F(GroupBoxPaintTest, ThePanelCaptionIsIndentedOnItsSides)
         EXPECT_GE(caption.Top, 1) << int(alignment);
         EXPECT_LE(caption.Bottom, 12 - 1) << int(alignment);
     }
+    // In a panel narrower than its caption it is cut at the border, left and right.
+    box->SetBounds(10, 10, 30, 60);
+    box->SetCaption("Pumps and tanks");
+    for (const TcxCaptionAlignment alignment : {alTopLeft, alTopCenter, alTopRight}) {
+        box->SetAlignment(alignment);
+        caption = box->CaptionRect();
+        EXPECT_GE(caption.Left, 1) << int(alignment);
+        EXPECT_LE(caption.Right, 30 - 1) << int(alignment);
+    }
 }
 
 // A word-wrapped panel caption is painted on as many lines as its rectangle was laid out for;
