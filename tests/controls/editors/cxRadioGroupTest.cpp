@@ -716,10 +716,12 @@ TEST_F(RadioGroupTest, AClickChecksAndClicksOnce)
     EXPECT_EQ(group->EditValue(), Variant(QStringLiteral("Gas")));
     EXPECT_EQ(clicks, 1);
     EXPECT_TRUE(group->ModifiedAfterEnter());
-    // A value the program sets afterwards is no edit of the user's.
+    // A value the program sets afterwards is no edit of the user's; the focus, in the group,
+    // follows the check.
     group->SetItemIndex(1);
     EXPECT_EQ(group->ItemIndex(), 1);
     EXPECT_FALSE(group->Modified());
+    EXPECT_EQ(FocusedIndex(), 1);
 }
 
 // Items that share a value: the one the user clicked stays checked, and later stores of the same
