@@ -820,6 +820,13 @@ void TcxCustomButtonGroup::HandleEnabledChange()
     UpdateButtons();
 }
 
+// The buttons take the group's background from its style: a changed style value reaches them at once.
+void TcxCustomButtonGroup::StyleValuesChanged(TcxContainerStyle* style)
+{
+    TcxCustomGroupBox::StyleValuesChanged(style);
+    if (!IsBeingDestroyed()) UpdateButtons();
+}
+
 // The buttons cover most of the group: they show its cursor, also one set after they exist.
 void TcxCustomButtonGroup::CMCursorChanged(TMessage& message)
 {

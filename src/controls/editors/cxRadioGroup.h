@@ -367,6 +367,7 @@ protected:
     void HandleKeyDown(std::uint16_t& key, platform::TShiftState shift) override;
     void Resize() override;
     void HandleEnabledChange() override;
+    void StyleValuesChanged(TcxContainerStyle* style) override;
     void CMCursorChanged(TMessage& message) override;
     void HandleAutoSizeChange() override;
     void Paint() override;

@@ -25,6 +25,7 @@
 #include <QGuiApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QScopeGuard>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QImageWriter>
@@ -67,6 +68,7 @@ TEST(BlobEditTextTest, WhatTheEditorShowsByKindAndPaintStyle)
         {"empty memo, default", null, bekMemo, TcxBlobPaintStyle::bpsDefault, false, "(memo)"},
         {"memo, default", memo, bekMemo, TcxBlobPaintStyle::bpsDefault, false, "(MEMO)"},
         {"empty picture, default", null, bekPict, TcxBlobPaintStyle::bpsDefault, false, "(picture)"},
+        {"unassigned picture, default", Variant(), bekPict, TcxBlobPaintStyle::bpsDefault, false, "(picture)"},
         {"picture, default", bytes, bekPict, TcxBlobPaintStyle::bpsDefault, false, "(PICTURE)"},
         {"OLE, default", bytes, bekOle, TcxBlobPaintStyle::bpsDefault, false, ""},
         {"memo as text: first line", memo, bekMemo, TcxBlobPaintStyle::bpsText, false, "first line"},
@@ -197,6 +199,24 @@ TEST(BlobEditPropertiesTest, KindsGiveTheirButtonAndAutoFollowsTheBoundData)
 }
 
 using BlobPropertiesHolder = picturetest::PropertiesHolder<TcxBlobEditProperties>;
+
+// Properties assigned from a repository item bring its picture handlers along.
+TEST(BlobEditPropertiesTest, AssignBringsThePictureHandlers)
+{
+    edittest::EditUnits units;
+    TcxBlobEditProperties source(nullptr), target(nullptr);
+    int asked = 0, assigned = 0;
+    source.OnGetGraphicClass = [&asked](TObject*, bool, TcxGraphicClassRef&) { ++asked; };
+    source.OnAssignPicture = [&assigned](TObject*, const TcxPicture&) { ++assigned; };
+    target.Assign(&source);
+    ASSERT_TRUE(target.OnGetGraphicClass);
+    ASSERT_TRUE(target.OnAssignPicture);
+    TcxGraphicClassRef graphicClass = nullptr;
+    target.OnGetGraphicClass(nullptr, false, graphicClass);
+    target.OnAssignPicture(nullptr, TcxPicture());
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(assigned, 1);
+}
 
 TEST(BlobEditPropertiesTest, NoPictureClassStreamsAsItsOwnFlag)
 {
@@ -493,6 +513,7 @@ TEST_F(BlobEditTest, TheMemoTakesTheEditorsScrollBarsTabsAndWrapping)
         EXPECT_EQ(memo.WordWrap(), on) << on;
         EXPECT_EQ(MemoArea()->lineWrapMode(), on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap) << on;
         EXPECT_EQ(memo.WantTabs(), on) << on;
+        EXPECT_EQ(edit->PopupMemo()->EditStyle().BorderStyle(), cbsNone) << "the popup frames the memo";
         QTest::keyClick(MemoArea(), Qt::Key_Tab);
         EXPECT_EQ(MemoArea()->toPlainText(), on ? QStringLiteral("\t") : QString()) << on;
         edit->ClosePopup(pcrCancel);
@@ -699,8 +720,8 @@ TEST_F(BlobEditTest, ThePopupsButtonsFitAndKeepClearOfTheGrip)
         ASSERT_EQ(info.Frame.Sizeable, sizeable);
         if (sizeable)
             EXPECT_LE(cancel.Right, info.Layout.GripZone.Left);
-        else
-            EXPECT_LT(cancel.Right, info.Layout.Inner.Right);
+        else  // a third of its height clear of the edge, counted in sixths
+            EXPECT_EQ(cancel.Right, info.Layout.Inner.Right - 2 * (cancel.Height() / 6));
         QTest::keyClick(MemoArea(), Qt::Key_Escape);
         WaitClosed();
     }
@@ -791,6 +812,15 @@ TEST_F(BlobEditTest, APictureBlobShowsItsPictureInThePopup)
     const QImage drawn = image->grab().toImage();
     EXPECT_EQ(QColor(drawn.pixel(drawn.width() / 2, drawn.height() / 2)), QColor(200, 30, 40));
     EXPECT_TRUE(loadErrors.isEmpty());
+    // Without PictureAutoSize the popup keeps its own size.
+    QTest::keyClick(image, Qt::Key_Escape);
+    WaitClosed();
+    edit->Properties().SetPictureAutoSize(false);
+    Open();
+    ASSERT_NE(edit->PopupImage(), nullptr);
+    EXPECT_NE(edit->PopupImage()->Width(), 204);
+    QTest::keyClick(edit->PopupImage(), Qt::Key_Escape);
+    WaitClosed();
 }
 
 // The picture popup's menu holds every item, Load and Save only with ShowExPopupItems, and
@@ -837,6 +867,11 @@ TEST_F(BlobEditTest, ThePicturePopupTakesTheTransparencyAndTheFileFilter)
     const auto& shown = static_cast<const TcxCustomImageProperties&>(edit->PopupImage()->Properties());
     EXPECT_EQ(shown.GraphicTransparency(), TcxImageTransparency::gtTransparent);
     EXPECT_EQ(shown.CustomFilter(), QStringLiteral("Pump pictures (*.png)"));
+    // It fills the popup, takes the blob's kind of picture and frames no focus.
+    EXPECT_TRUE(shown.Stretch());
+    EXPECT_FALSE(shown.ShowFocusRect());
+    EXPECT_EQ(shown.GraphicClass(), edit->Properties().PictureGraphicClass());
+    EXPECT_NE(shown.GraphicClass(), nullptr);
     // The whole picture is of the corner's colour: drawn transparent, none of it shows.
     edit->PopupImage()->Repaint();
     const QImage drawn = edit->PopupImage()->grab().toImage();
@@ -933,6 +968,17 @@ TEST_F(BlobEditTest, ACorruptPictureIsAPlaceholderReportedAndKeptByteForByte)
         EXPECT_EQ(back, corrupt) << ok;
         EXPECT_FALSE(edit->ModifiedAfterEnter()) << ok;
     }
+    // Without a handler of its own the editor reports it as the application's error.
+    edit->OnLoadError = nullptr;
+    std::vector<std::string> reports;
+    auto previous = SetExceptionReporter(
+        [&reports](const std::string& kind, const std::string& message) { reports.push_back(kind + ": " + message); });
+    const auto restore = qScopeGuard([&previous] { SetExceptionReporter(std::move(previous)); });
+    Open();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports.front().rfind("EcxEditError: ", 0), 0u) << reports.front();
+    QTest::keyClick(edit->PopupImage(), Qt::Key_Escape);
+    WaitClosed();
 }
 
 TEST_F(BlobEditTest, TheClosedEditorShowsTheIconOfItsValueThroughItsLine)

@@ -628,6 +628,8 @@ TEST_F(PushButtonTest, AFlatOrTransparentSpeedButtonShowsItsBorderAndFaceOnlyUnd
         bool flat, transparent, hot;
         bool border;  // the corner is not the face's colour
         bool face;    // the inside is the face, not the button's own colour
+        bool enabled = true;
+        TcxLookAndFeelKind kind = lfStandard;
     } cases[] = {
         {"plain", false, false, false, true, true},
         {"flat", true, false, false, false, true},
@@ -636,8 +638,12 @@ TEST_F(PushButtonTest, AFlatOrTransparentSpeedButtonShowsItsBorderAndFaceOnlyUnd
         {"flat and transparent", true, true, false, false, false},
         // The standard look tracks no mouse: its face does not come, its border does.
         {"flat and transparent, hot", true, true, true, true, false},
+        {"flat and transparent, hot in a look that tracks the mouse", true, true, true, true, true, true, lfUltraFlat},
+        {"flat, disabled", true, false, false, false, true, false},
     };
     for (const auto& c : cases) {
+        speed->LookAndFeel().SetKind(c.kind);
+        speed->SetEnabled(c.enabled);
         speed->SpeedButtonOptions().SetFlat(c.flat);
         speed->SpeedButtonOptions().SetTransparent(c.transparent);
         QTest::mouseMove(speed, c.hot ? QPoint(20, 12) : QPoint(-20, -20));
@@ -782,29 +788,72 @@ TEST_F(PushButtonTest, TheDrawParamsHandlerChoosesTheCaptionsColour)
     EXPECT_EQ(states.back(), cxbsDisabled);
 }
 
+// A speed button pressed and released off it neither clicks nor goes down: the user moved away.
+TEST_F(PushButtonTest, ASpeedButtonReleasedOffItDoesNotClick)
+{
+    TcxButton* speed = MakeButton(10, 10, "Go");
+    speed->SpeedButtonOptions().SetCanBeFocused(false);
+    speed->SpeedButtonOptions().SetGroupIndex(1);
+    speed->SpeedButtonOptions().SetAllowAllUp(true);
+    QTest::mousePress(speed, Qt::LeftButton, {}, QPoint(20, 12));
+    QTest::mouseRelease(speed, Qt::LeftButton, {}, QPoint(200, 12));
+    EXPECT_TRUE(clicked.empty());
+    EXPECT_FALSE(speed->Down());
+    ClickAt(speed);
+    EXPECT_EQ(clicked, std::vector<TcxButton*>{speed});
+    EXPECT_TRUE(speed->Down());
+}
+
+// A disabled button draws its caption embossed: no dark ink is left, and the relief's light
+// pixels show beside the grayed letters.
+TEST_F(PushButtonTest, ADisabledButtonsCaptionIsEmbossed)
+{
+    TcxButton* button = MakeButton(10, 10, "WWW");
+    const auto inside = [button](const std::function<bool(QRgb)>& counted) {
+        button->Repaint();
+        const QImage shown = button->grab().toImage();
+        int n = 0;
+        for (int y = 4; y < shown.height() - 4; ++y)
+            for (int x = 4; x < shown.width() - 4; ++x) n += counted(shown.pixel(x, y));
+        return n;
+    };
+    const auto dark = [](QRgb pixel) { return qGray(pixel) < 64; };
+    const auto light = [](QRgb pixel) { return pixel == ColorToQRgb(clBtnHighlight); };
+    ASSERT_GT(inside(dark), 10);
+    const int lightEnabled = inside(light);
+    button->SetEnabled(false);
+    EXPECT_EQ(inside(dark), 0);
+    EXPECT_GT(inside(light), lightEnabled + 10);
+}
+
 // Held down, the glyph and the caption move a pixel right and down; hot or at rest they stay.
 // A caption without a glyph is centred in the button, leaning to the left rather than the right
-// (its margins are one pixel left and two right), whatever its length or the button's width.
+// (its margins are one pixel left and two right), whatever its length or the button's width. A
+// split button centres it in its main part, the 13 pixels under the arrow part left out.
 TEST_F(PushButtonTest, ACaptionWithoutAGlyphIsCentredLeaningLeft)
 {
     TcxButton* button = MakeButton(10, 10);
-    for (const char* caption : {"OK", "Pump", "Cancel", "Stop all"}) {
-        button->SetCaption(QString::fromLatin1(caption));
-        for (const int width : {80, 81}) {
-            button->SetBounds(10, 10, width, 25);
-            button->Repaint();
-            const QImage shown = button->grab().toImage();
-            int inkLeft = shown.width(), inkRight = -1;
-            for (int y = 4; y < shown.height() - 4; ++y)
-                for (int x = 4; x < shown.width() - 4; ++x)
-                    if (qGray(shown.pixel(x, y)) < 96) {
-                        inkLeft = std::min(inkLeft, x);
-                        inkRight = std::max(inkRight, x);
-                    }
-            ASSERT_GE(inkRight, 0) << caption;
-            const int lean = inkLeft - (shown.width() - 1 - inkRight);
-            EXPECT_LE(lean, 0) << caption << " in " << width;
-            EXPECT_GE(lean, -3) << caption << " in " << width;
+    for (const auto& [kind, arrowPart] : {std::pair{cxbkStandard, 0}, std::pair{cxbkDropDownButton, 13}}) {
+        button->SetKind(kind);
+        for (const char* caption : {"OK", "Pump", "Cancel", "Stop all"}) {
+            button->SetCaption(QString::fromLatin1(caption));
+            for (const int width : {80, 81}) {
+                button->SetBounds(10, 10, width, 25);
+                button->Repaint();
+                const QImage shown = button->grab().toImage();
+                const int mainWidth = shown.width() - arrowPart;
+                int inkLeft = shown.width(), inkRight = -1;
+                for (int y = 4; y < shown.height() - 4; ++y)
+                    for (int x = 4; x < mainWidth - 4; ++x)
+                        if (qGray(shown.pixel(x, y)) < 96) {
+                            inkLeft = std::min(inkLeft, x);
+                            inkRight = std::max(inkRight, x);
+                        }
+                ASSERT_GE(inkRight, 0) << caption;
+                const int lean = inkLeft - (mainWidth - 1 - inkRight);
+                EXPECT_LE(lean, 0) << caption << " in " << width << ", kind " << int(kind);
+                EXPECT_GE(lean, -3) << caption << " in " << width << ", kind " << int(kind);
+            }
         }
     }
 }

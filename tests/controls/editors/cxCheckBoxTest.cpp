@@ -1133,6 +1133,25 @@ TEST_F(CheckBoxTest, TheRingAroundAThinFramedCheckIsTheBoxsOrTheParentsColour)
     EXPECT_EQ(ring(), ColorToQRgb(clRed));
 }
 
+// A single-framed check takes the border colour of the box's style.
+TEST_F(CheckBoxTest, ASingleFramedCheckTakesTheStylesBorderColour)
+{
+    box->Style().SetBorderStyle(ebsSingle);
+    box->Style().SetHotTrack(false);
+    const auto frameReds = [this] {
+        box->Repaint();
+        const QImage painted = box->grab().toImage();
+        const TRect check = box->CheckRect();
+        int n = 0;
+        for (int y = check.Top; y < check.Bottom; ++y)
+            for (int x = check.Left; x < check.Right; ++x) n += painted.pixel(x, y) == ColorToQRgb(clRed);
+        return n;
+    };
+    EXPECT_EQ(frameReds(), 0);
+    box->Style().SetBorderColor(clRed);
+    EXPECT_GT(frameReds(), 10);
+}
+
 // An Office 2003 check at rest is framed in the text colour; focused, in the active colour.
 TEST_F(CheckBoxTest, AnOffice2003CheckTakesTheActiveFrameWithTheFocus)
 {
@@ -1149,6 +1168,30 @@ TEST_F(CheckBoxTest, AnOffice2003CheckTakesTheActiveFrameWithTheFocus)
     other->SetFocus();
     QApplication::processEvents();
     EXPECT_EQ(frame(), ColorToQRgb(clBtnText));
+}
+
+// A centred box shows only its check: the focus frames no caption, and nothing beside the check
+// changes with it.
+TEST_F(CheckBoxTest, ACentredBoxFramesNothingWithTheFocus)
+{
+    auto* other = CreateHeld<TcxCheckBox>(form.get());
+    other->SetBounds(10, 40, 120, 21);
+    box->Properties().Alignment().SetHorz(taCenter);
+    other->SetFocus();
+    QApplication::processEvents();
+    box->Repaint();
+    const QImage unfocused = box->grab().toImage();
+    box->SetFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(box->Focused());
+    box->Repaint();
+    const QImage focused = box->grab().toImage();
+    const TRect check = InflateRect(box->CheckRect(), 1, 1);
+    int changed = 0;
+    for (int y = 0; y < focused.height(); ++y)
+        for (int x = 0; x < focused.width(); ++x)
+            changed += !check.Contains({x, y}) && focused.pixel(x, y) != unfocused.pixel(x, y);
+    EXPECT_EQ(changed, 0);
 }
 
 // A disabled box reports its check as disabled; enabled again it is normal.
@@ -1238,6 +1281,21 @@ TEST_F(CheckBoxTest, InPlaceImmediatePostPostsTheToggle)
         QTest::keyRelease(inPlace.get(), Qt::Key_Space);
         EXPECT_EQ(inPlace->State(), cbsChecked) << immediate;
     }
+    // A toggle its validation refuses is not posted.
+    auto refused = Create<TcxCheckBox>(form.get(), true);
+    refused->SetBounds(10, 110, 60, 20);
+    refused->Show();
+    int posts = 0;
+    refused->OnPostEditValue = [&posts](TObject*) { ++posts; };
+    refused->Properties().SetImmediatePost(true);
+    refused->Properties().OnValidate = [](TObject*, Variant&, QString& errorText, bool& error) {
+        errorText = QStringLiteral("Not now");
+        error = true;
+    };
+    refused->SetFocus();
+    QApplication::processEvents();
+    QTest::keyClick(refused.get(), Qt::Key_Space);
+    EXPECT_EQ(posts, 0);
 }
 
 // In a host the Space typed while the mouse holds the check down does not toggle it as well: the
@@ -1309,6 +1367,25 @@ TEST_F(CheckBoxTest, ADisabledBoxDrawsItsCaptionInItsOwnTextColour)
     EXPECT_GT(navyInk(), 0);
 }
 
+// A disabled box draws its caption embossed, a light relief beside the letters; the native look
+// draws it plain, as the platform's own check boxes do.
+TEST_F(CheckBoxTest, OnlyTheNativeLookDrawsADisabledCaptionWithoutRelief)
+{
+    const auto reliefInk = [this] {
+        box->Repaint();
+        const QImage painted = box->grab().toImage();
+        const TRect text = box->CaptionRect();
+        int n = 0;
+        for (int y = text.Top; y < text.Bottom; ++y)
+            for (int x = text.Left; x < text.Right; ++x) n += painted.pixel(x, y) == ColorToQRgb(clBtnHighlight);
+        return n;
+    };
+    box->SetEnabled(false);
+    EXPECT_GT(reliefInk(), 10);
+    box->Style().LookAndFeel().SetNativeStyle(true);
+    EXPECT_EQ(reliefInk(), 0);
+}
+
 // The alignment puts the check as far inside the box's left edge as inside its right one, with the
 // caption 3 pixels off it on the other side; centred, the check shows no caption.
 TEST_F(CheckBoxTest, TheAlignmentPlacesTheCheckAndTheCaptionBesideIt)
@@ -1337,6 +1414,7 @@ TEST_F(CheckBoxTest, TheAlignmentPlacesTheCheckAndTheCaptionBesideIt)
         }
         if (alignment == taLeftJustify) {
             leftInset = check.Left;
+            EXPECT_EQ(leftInset, 2 + 2) << "inside the frame of two and the margin of two";
             EXPECT_EQ(text.Left, check.Right + 3);
         } else {
             EXPECT_EQ(w - check.Right, leftInset);
@@ -1345,6 +1423,13 @@ TEST_F(CheckBoxTest, TheAlignmentPlacesTheCheckAndTheCaptionBesideIt)
         ASSERT_GE(inkRight, 0) << int(alignment);
         EXPECT_GE(inkLeft, text.Left - 1) << int(alignment) << ": the caption is drawn in its rectangle";
         EXPECT_LE(inkRight, text.Right) << int(alignment);
+    }
+    // Within the frame and the margin the check is centred up and down, an odd pixel below it.
+    box->SetAutoSize(false);
+    for (const int height : {21, 22}) {
+        box->SetBounds(10, 10, 120, height);
+        const TRect check = box->CheckRect();
+        EXPECT_EQ(check.Top, 2 + 2 + (height - 8 - check.Height()) / 2) << height;
     }
 }
 

@@ -446,34 +446,49 @@ TEST(EditorsStoredSettingsTest, OwnAssignedFlagsAreCopiedWithTheAssignedValuesAn
         [](const TcxSpinEditPropertiesValues& v) { return v.ValueType(); }, nullptr);  // no provider: its own value
 }
 
-// A stored item value followed by bytes that belong to no value is a damaged form: reading it
-// stops with a clear error instead of taking the value and dropping the rest unseen.
-TEST(EditorsStoredSettingsTest, AStoredItemValueWithDataAfterItIsRefused)
+// A stored binary setting (a radio item's value, an image combo box's item list) followed by
+// bytes that belong to none of it is a damaged form: reading it stops with a clear error instead
+// of taking the setting and dropping the rest unseen.
+TEST(EditorsStoredSettingsTest, AStoredBinarySettingWithDataAfterItIsRefused)
 {
-    picturetest::PropertiesHolder<TcxRadioGroupProperties> written;
-    written.properties.Items().Add(QStringLiteral("Diesel"), Variant(10));
-    TMemoryStream stream;
-    TWriter(stream).WriteComponent(written);
-    QByteArray bytes = stream.Data();
-    const QByteArray name = QByteArray(1, char(5)) + "Value";
-    const qsizetype at = bytes.indexOf(name);
-    ASSERT_GE(at, 0);
-    const qsizetype lengthAt = at + name.size() + 1;  // after the binary marker
-    std::int32_t length = 0;
-    std::memcpy(&length, bytes.constData() + lengthAt, sizeof length);
-    const std::int32_t longer = length + 1;
-    bytes.replace(lengthAt, qsizetype(sizeof longer), QByteArray(reinterpret_cast<const char*>(&longer), sizeof longer));
-    bytes.insert(lengthAt + qsizetype(sizeof longer) + length, char(0));
-    TMemoryStream damaged;
-    damaged.WriteBuffer(bytes.constData(), bytes.size());
-    damaged.SetPosition(0);
-    picturetest::PropertiesHolder<TcxRadioGroupProperties> read;
-    try {
-        TReader(damaged).ReadComponent(read);
-        ADD_FAILURE() << "a damaged value was read";
-    } catch (const EReadError& e) {
-        EXPECT_NE(std::string(e.what()).find("Invalid property value"), std::string::npos) << e.what();
-    }
+    const auto expectRefused = [](auto& written, auto& read, const char* setting) {
+        TMemoryStream stream;
+        TWriter(stream).WriteComponent(written);
+        QByteArray bytes = stream.Data();
+        QByteArray name;
+        qsizetype at = -1;
+        for (const QByteArray& stored : {QByteArray("Properties.") + setting, QByteArray(setting)}) {
+            name = QByteArray(1, char(stored.size())) + stored;
+            if ((at = bytes.indexOf(name)) >= 0) break;
+        }
+        ASSERT_GE(at, 0) << setting;
+        const qsizetype lengthAt = at + name.size() + 1;  // after the binary marker
+        std::int32_t length = 0;
+        std::memcpy(&length, bytes.constData() + lengthAt, sizeof length);
+        const std::int32_t longer = length + 1;
+        bytes.replace(lengthAt, qsizetype(sizeof longer),
+                      QByteArray(reinterpret_cast<const char*>(&longer), sizeof longer));
+        bytes.insert(lengthAt + qsizetype(sizeof longer) + length, char(0));
+        TMemoryStream damaged;
+        damaged.WriteBuffer(bytes.constData(), bytes.size());
+        damaged.SetPosition(0);
+        try {
+            TReader(damaged).ReadComponent(read);
+            ADD_FAILURE() << "a damaged " << setting << " was read";
+        } catch (const EReadError& e) {
+            EXPECT_NE(std::string(e.what()).find("Invalid property value"), std::string::npos) << e.what();
+        }
+    };
+    picturetest::PropertiesHolder<TcxRadioGroupProperties> radio, radioRead;
+    radio.properties.Items().Add(QStringLiteral("Diesel"), Variant(10));
+    expectRefused(radio, radioRead, "Value");
+    picturetest::PropertiesHolder<TcxImageComboBoxProperties> imageCombo, imageComboRead;
+    TcxImageComboBoxItem item;
+    item.Description = QStringLiteral("Diesel");
+    item.ImageIndex = 2;
+    item.Value = Variant(10);
+    imageCombo.properties.SetItems({item});
+    expectRefused(imageCombo, imageComboRead, "Items");
 }
 
 // Settings whose default an editor declares anew are not stored while they keep that default: an

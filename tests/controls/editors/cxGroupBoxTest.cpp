@@ -65,11 +65,19 @@ TEST(GroupBoxLayoutTest, TheFrameGivesWayOnTheCaptionSide)
 
 TEST(GroupBoxLayoutTest, TextFlagsBySide)
 {
-    EXPECT_EQ(CaptionAlignmentFlags(alTopLeft), cxAlignLeft | cxAlignTop);
-    EXPECT_EQ(CaptionAlignmentFlags(alBottomCenter), cxAlignHCenter | cxAlignBottom);
-    EXPECT_EQ(CaptionAlignmentFlags(alLeftCenter), cxAlignLeft | cxAlignVCenter);
-    EXPECT_EQ(CaptionAlignmentFlags(alRightBottom), cxAlignRight | cxAlignBottom);
-    EXPECT_EQ(CaptionAlignmentFlags(alCenterCenter), cxAlignHCenter | cxAlignVCenter);
+    const struct {
+        TcxCaptionAlignment alignment;
+        unsigned flags;
+    } cases[] = {
+        {alTopLeft, cxAlignLeft | cxAlignTop},          {alTopCenter, cxAlignHCenter | cxAlignTop},
+        {alTopRight, cxAlignRight | cxAlignTop},        {alBottomLeft, cxAlignLeft | cxAlignBottom},
+        {alBottomCenter, cxAlignHCenter | cxAlignBottom}, {alBottomRight, cxAlignRight | cxAlignBottom},
+        {alLeftTop, cxAlignLeft | cxAlignTop},          {alLeftCenter, cxAlignLeft | cxAlignVCenter},
+        {alLeftBottom, cxAlignLeft | cxAlignBottom},    {alRightTop, cxAlignRight | cxAlignTop},
+        {alRightCenter, cxAlignRight | cxAlignVCenter}, {alRightBottom, cxAlignRight | cxAlignBottom},
+        {alCenterCenter, cxAlignHCenter | cxAlignVCenter},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CaptionAlignmentFlags(c.alignment), c.flags) << int(c.alignment);
     EXPECT_EQ(CaptionSideOf(alLeftBottom), gcsLeft);
     EXPECT_EQ(CaptionSideOf(alCenterCenter), gcsNone);
 }
@@ -267,6 +275,13 @@ TEST_F(GroupBoxPaintTest, TheFrameFollowsTheBorderStyle)
         }
         EXPECT_EQ(painted.pixel(50, 30), ColorToQRgb(clWhite)) << c.name;
     }
+    // Only the edges asked for are framed.
+    box->SetEnabled(true);
+    box->Style().SetEdges(TcxBorders(bTop | bRight | bBottom));
+    for (const TcxContainerBorderStyle style : {cbsSingle, cbsThick}) {
+        box->Style().SetBorderStyle(style);
+        EXPECT_EQ(Painted().pixel(0, 30), ColorToQRgb(clWhite)) << int(style);
+    }
 }
 
 // A caption on a side is turned to read along it: bottom to top on the left, top to bottom on the
@@ -387,6 +402,21 @@ TEST_F(GroupBoxPaintTest, TheCaptionHandlerDrawsTheCaptionInstead)
     EXPECT_EQ(inkInCaption(clNone), 0);
     EXPECT_GT(inkInCaption(clLime), 10);
     EXPECT_EQ(given, box->CaptionRect());
+}
+
+// A background handler that says it painted takes the box's background over: the box's own colour
+// is not painted under it.
+TEST_F(GroupBoxPaintTest, TheBackgroundHandlerPaintsTheBackgroundInstead)
+{
+    TRect given;
+    box->OnDrawGroupBoxBackground = [&given](TObject*, TcxCanvas& canvas, const TRect& rect, bool& handled) {
+        given = rect;
+        canvas.FillRectangleWithColor(rect, clLime);
+        handled = true;
+    };
+    const QImage painted = Painted();
+    EXPECT_EQ(painted.pixel(50, 30), ColorToQRgb(clLime));
+    EXPECT_EQ(given, (TRect{0, 0, box->Width(), box->Height()}));
 }
 
 // A style's TextColor paints the caption, as it paints other editors' text: on the top edge, along
@@ -517,6 +547,15 @@ TEST_F(GroupBoxPaintTest, ThePanelCaptionIsIndentedOnItsSides)
         caption = box->CaptionRect();
         EXPECT_GE(caption.Top, 1) << int(alignment);
         EXPECT_LE(caption.Bottom, 12 - 1) << int(alignment);
+    }
+    // In a panel narrower than its caption it is cut at the border, left and right.
+    box->SetBounds(10, 10, 30, 60);
+    box->SetCaption("Pumps and tanks");
+    for (const TcxCaptionAlignment alignment : {alTopLeft, alTopCenter, alTopRight}) {
+        box->SetAlignment(alignment);
+        caption = box->CaptionRect();
+        EXPECT_GE(caption.Left, 1) << int(alignment);
+        EXPECT_LE(caption.Right, 30 - 1) << int(alignment);
     }
 }
 

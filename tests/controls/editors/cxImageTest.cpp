@@ -1,6 +1,7 @@
 #include "controls/editors/cxImage.h"
 
 #include "../edit/EditTestSupport.h"
+#include "ImageListTestSupport.h"
 #include "PictureEditorsTestSupport.h"
 #include "platform/ApplicationCore.h"
 #include "platform/ComponentStreams.h"
@@ -396,8 +397,11 @@ TEST_F(ImageEditorTest, ContextMenuItemsFollowTheStateOfThePicture)
     EXPECT_EQ(states(source->ContextMenu()), QStringLiteral("----+-"));  // empty: load only
     source->SetEditValue(PictureBytesToValue(ImageEditorEncoded(ImageEditorSample(), "bmp")));
     EXPECT_EQ(states(source->ContextMenu()), QStringLiteral("++-+++"));
+    QGuiApplication::clipboard()->setImage(ImageEditorSample());
+    EXPECT_EQ(states(source->ContextMenu()), QStringLiteral("++++++"));
     PropertiesOf(source).SetReadOnly(true);
-    EXPECT_EQ(states(source->ContextMenu()), QStringLiteral("-+---+"));
+    EXPECT_EQ(states(source->ContextMenu()), QStringLiteral("-+---+"));  // nothing pastes into it
+    QGuiApplication::clipboard()->clear();
 
     PropertiesOf(target).SetGraphicClassName(QStringLiteral("TIcon"));
     target->SetEditValue(PictureBytesToValue(ImageEditorEncoded(ImageEditorSample(16, 16), "ico")));
@@ -497,6 +501,20 @@ TEST_F(ImageEditorTest, TheCaptionOfAnEmptyEditorIsCentred)
     const int middleX = (client.Left + client.Right) / 2, middleY = (client.Top + client.Bottom) / 2;
     EXPECT_NEAR((left + right) / 2, middleX, 3);
     EXPECT_NEAR((top + bottom) / 2, middleY, 3);
+    // It is written in the style's text colour and font.
+    const auto reds = [this] {
+        target->Repaint();
+        return imagelisttest::PixelsOf(*target, clRed);
+    };
+    EXPECT_EQ(reds(), 0);
+    target->Style().SetTextColor(clRed);
+    const int redInk = reds();
+    EXPECT_GT(redInk, 10);
+    TFont large;
+    large.Assign(&target->Style().Font());
+    large.SetSize(large.Size() * 2);
+    target->Style().SetFont(&large);
+    EXPECT_GT(reds(), redInk * 2);
 }
 
 TEST_F(ImageEditorTest, ATransparentEditorShowsItsParentWhereNoPictureIs)
@@ -585,6 +603,7 @@ TEST(ImagePictureRectTest, PlacesThePictureByTheSettings)
         TSize picture;
         bool center, stretch, proportional;
         TRect expected;
+        TPoint offset = {};  // the scroll position
     } cases[] = {
         {"larger, proportional, centred", {400, 300}, true, false, true, {33, 0, 166, 100}},
         {"larger, proportional, at the origin", {400, 300}, false, false, true, {0, 0, 133, 100}},
@@ -594,9 +613,12 @@ TEST(ImagePictureRectTest, PlacesThePictureByTheSettings)
         {"larger, neither: clipped at its size", {400, 300}, false, false, false, {0, 0, 400, 300}},
         {"proportional: the width rounds to the nearest pixel", {250, 190}, false, false, true, {0, 0, 132, 100}},
         {"proportional: the height rounds to the nearest pixel", {400, 193}, false, false, true, {0, 0, 200, 97}},
+        {"only too high, proportional: fitted to the height", {100, 200}, false, false, true, {0, 0, 50, 100}},
+        {"centred: an odd room leaves its pixel below", {50, 21}, true, false, false, {75, 39, 125, 60}},
+        {"scrolled: moved back by the position", {400, 300}, false, false, false, {-10, -20, 390, 280}, {10, 20}},
     };
     for (const auto& c : cases) {
-        const TRect r = ImagePictureRect(client, c.picture, c.center, c.stretch, c.proportional);
+        const TRect r = ImagePictureRect(client, c.picture, c.center, c.stretch, c.proportional, c.offset);
         EXPECT_EQ(r.Left, c.expected.Left) << c.name;
         EXPECT_EQ(r.Top, c.expected.Top) << c.name;
         EXPECT_EQ(r.Right, c.expected.Right) << c.name;
@@ -809,7 +831,7 @@ TEST_F(ImageEditorTest, APictureLargerThanTheEditorScrollsWithTheLibrarysBars)
     // Scrolled to the end, the picture's last column is at the client area's right edge.
     for (int i = 0; i < 100; ++i) QTest::mouseClick(h, Qt::LeftButton, {}, QPoint(h->width() - 3, h->height() / 2));
     EXPECT_EQ(source->ScrollPosition().X, 300 - client.Width());
-    EXPECT_EQ(pictureAt(client.Width() - 1, 0).x(), 299 % 256);
+    EXPECT_EQ(pictureAt(client.Width() - 1, 0), QPoint(299 % 256, 8)) << "each side scrolls by its own bar";
     // A new picture shows from its corner, set by the program, pasted by the user or after a
     // changed setting; one that fits needs no bars.
     source->SetEditValue(PictureBytesToValue(ImageEditorCoordinatePicture(300, 200)));

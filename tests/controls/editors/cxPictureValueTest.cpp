@@ -263,6 +263,22 @@ TEST(PictureValueTest, ValuesThatAreNoTextOrEmptyClearThePicture)
 {
     const TcxGraphicClassRef png = GraphicClassOfKind(TcxGraphicKind::Png);
     const QByteArray bytes = PictureValueEncoded(PictureValueSampleImage(), "png");
+    {
+        // Emptied by no bytes at all, the picture tells its owner.
+        TcxPicture picture;
+        ASSERT_TRUE(picture.LoadFromBytes(bytes, png));
+        int changes = 0;
+        picture.OnChange = [&changes] { ++changes; };
+        EXPECT_TRUE(picture.LoadFromBytes(QByteArray(), png));
+        EXPECT_TRUE(picture.Empty());
+        EXPECT_EQ(changes, 1);
+    }
+    {
+        // Bytes read without a class are read as a bitmap.
+        TcxPicture picture;
+        ASSERT_TRUE(picture.LoadFromBytes(PictureValueEncoded(PictureValueSampleImage(), "bmp"), nullptr));
+        EXPECT_EQ(picture.GraphicClass(), GraphicClassOfKind(TcxGraphicKind::Bitmap));
+    }
     for (const Variant& value : {Variant::Null(), Variant(), Variant(42), Variant(QString())}) {
         TcxPicture picture;
         ASSERT_TRUE(picture.LoadFromBytes(bytes, png));
@@ -334,6 +350,16 @@ TEST(PictureValueTest, ClipboardCarriesTheBytesLosslesslyToTheSameClass)
     EXPECT_FALSE(MimeDataHasPicture(&text));
     EXPECT_FALSE(PictureFromMimeData(&text, bitmap, nothing));
     EXPECT_TRUE(nothing.Empty());
+
+    // A class that cannot be written takes no picture of another class, nor an empty image.
+    const TcxGraphicClassRef metafile = GraphicClassOfKind(TcxGraphicKind::Metafile);
+    ASSERT_FALSE(metafile->CanEncode());
+    EXPECT_FALSE(PictureFromMimeData(data.get(), metafile, nothing));
+    EXPECT_TRUE(nothing.Empty());
+    QMimeData emptyImage;
+    emptyImage.setImageData(QImage());
+    EXPECT_FALSE(PictureFromMimeData(&emptyImage, bitmap, nothing));
+    EXPECT_TRUE(nothing.Empty());
 }
 
 TEST(PictureValueTest, APlaceholdersCrossLeavesItsLabelReadable)
@@ -344,10 +370,12 @@ TEST(PictureValueTest, APlaceholdersCrossLeavesItsLabelReadable)
         TcxPicture picture;
         picture.LoadFromBytes(value, value.startsWith("not") ? png : GraphicClassOfKind(TcxGraphicKind::Metafile));
         ASSERT_NE(picture.State(), TcxPicture::psImage);
-        QImage image(200, 40, QImage::Format_RGB32);
+        // A pixel more each way than the area: nothing is drawn outside it.
+        QImage image(201, 41, QImage::Format_RGB32);
         image.fill(Qt::black);
         TCanvas surface(&image);
         TcxCanvas canvas(&surface);
+        canvas.Font().SetColor(clRed);  // the label takes its own colour
         picture.Draw(canvas, TRect{0, 0, 200, 40});
         const QRgb shadow = ColorToQRgb(clBtnShadow) | 0xFF000000u;
         int crossNearCentre = 0, crossElsewhere = 0;
@@ -358,6 +386,14 @@ TEST(PictureValueTest, APlaceholdersCrossLeavesItsLabelReadable)
             }
         EXPECT_EQ(crossNearCentre, 0) << picture.ErrorText().toStdString();
         EXPECT_GT(crossElsewhere, 100);
+        int outside = 0, red = 0;
+        for (int y = 0; y < 41; ++y)
+            for (int x = 0; x < 201; ++x) {
+                if ((x == 200 || y == 40) && image.pixel(x, y) != qRgb(0, 0, 0)) ++outside;
+                if (qRed(image.pixel(x, y)) > 200 && qGreen(image.pixel(x, y)) < 80) ++red;
+            }
+        EXPECT_EQ(outside, 0);
+        EXPECT_EQ(red, 0);
     }
 }
 

@@ -57,6 +57,12 @@ TEST(RadioGroupLayoutTest, ButtonsFillColumnsTopToBottom)
     EXPECT_EQ(places[3], Bounds(103, 16, 95, 27));
     EXPECT_EQ(places[4], Bounds(103, 43, 95, 27));
     EXPECT_TRUE(PlaceGroupButtons({0, 0, 200, 100}, {}, 0, 2, 6, -6, 0).empty());
+    // With 4 pixels between the columns: 186 for 2 of 93; 83 pixels for 3 rows of 27, the two
+    // left over split above and below.
+    const std::vector<TRect> spaced = PlaceGroupButtons({0, 0, 200, 100}, {2, 15, 2, 2}, 5, 2, 6, -6, 4);
+    ASSERT_EQ(spaced.size(), 5u);
+    EXPECT_EQ(spaced[0], Bounds(8, 16, 93, 27));
+    EXPECT_EQ(spaced[3], Bounds(105, 16, 93, 27));
 }
 
 TEST(RadioGroupLayoutTest, AutoSizeFitsTheWidestCaptionInEveryColumn)
@@ -377,8 +383,12 @@ TEST_F(RadioGroupCellPaintTest, TheValuesItemShowsCheckedAndTheMouseShowsHot)
     const TPoint overGas{gas.Left + 5, gas.Top + 10};
     PaintCell(Variant(QStringLiteral("Diesel")), overGas, ssLeft);
     EXPECT_EQ(viewInfo->GroupButtons[2].State, cxbsPressed);
-    PaintCell(Variant(QStringLiteral("Diesel")), overGas, ssRight);
-    EXPECT_EQ(viewInfo->GroupButtons[2].State, cxbsNormal);
+    for (const TShiftState other : {TShiftState(ssRight), TShiftState(ssMiddle)}) {
+        PaintCell(Variant(QStringLiteral("Diesel")), overGas, other);
+        EXPECT_EQ(viewInfo->GroupButtons[2].State, cxbsNormal) << other;
+    }
+    // The buttons take the whole cell, a pixel off its right edge.
+    EXPECT_EQ(viewInfo->GroupButtons[2].Bounds.Right, 180 - 1);
 
     const QImage original = PaintCell(Variant(QStringLiteral("Diesel")));
 
@@ -489,6 +499,16 @@ TEST_F(RadioGroupTest, TheButtonsFollowTheGroupsStateCursorAndBackground)
     group->SetCursor(crHandPoint);
     QApplication::processEvents();
     for (int i = 0; i < group->ButtonCount(); ++i) EXPECT_EQ(Button(i)->Cursor(), crHandPoint) << i;
+    group->Style().SetColor(clYellow);
+    QApplication::processEvents();
+    group->Repaint();
+    const QImage shown = group->grab().toImage();
+    // A new colour of the group's style shows behind its buttons as well as around them.
+    EXPECT_EQ(QColor(shown.pixel(3, shown.height() - 4)), QColor(ColorToQRgb(clYellow)));
+    for (int i = 0; i < group->ButtonCount(); ++i) {
+        const TRect b = Button(i)->BoundsRect();
+        EXPECT_EQ(QColor(shown.pixel(b.Right - 2, b.Top + 1)), QColor(ColorToQRgb(clYellow))) << i;
+    }
     group->Properties().Items().Add("Hydrogen");
     group->Properties().SetTransparentView(true);
     QApplication::processEvents();
@@ -528,14 +548,20 @@ TEST_F(ButtonFormTest, AFocusedRadioButtonFramesItsCaption)
     b->Repaint();
     const QImage unfocused = a->grab().toImage(), focused = b->grab().toImage();
     EXPECT_NE(unfocused, focused);
-    // The frame reaches past the caption's last ink.
-    int inkRight = -1, frameRight = -1;
+    // The frame reaches past the caption's last ink; it frames the caption's line a pixel out at
+    // the top and two at the bottom.
+    int inkRight = -1, frameRight = -1, frameTop = -1, frameBottom = -1;
     for (int y = 0; y < unfocused.height(); ++y)
         for (int x = 0; x < unfocused.width(); ++x) {
             if (qGray(unfocused.pixel(x, y)) < 128) inkRight = std::max(inkRight, x);
-            if (unfocused.pixel(x, y) != focused.pixel(x, y)) frameRight = std::max(frameRight, x);
+            if (unfocused.pixel(x, y) != focused.pixel(x, y) && x > 20) {
+                frameRight = std::max(frameRight, x);
+                if (frameTop < 0) frameTop = y;
+                frameBottom = y;
+            }
         }
     EXPECT_GT(frameRight, inkRight);
+    EXPECT_EQ(frameBottom - frameTop + 1, QFontMetrics(b->Font().ToQFont()).height() + 3);
 }
 
 // The group's own calculation puts each button in the columns of its control.
@@ -580,6 +606,10 @@ TEST_F(RadioGroupTest, AutoSizeFollowsTheItems)
     group->Properties().Items().Add("Liquefied petroleum gas");
     EXPECT_GT(group->Width(), width);
     EXPECT_GT(group->Height(), height);
+    // An accelerator's ampersand takes no room.
+    const int widest = group->Width();
+    group->Properties().Items().Item(group->ButtonCount() - 1)->SetCaption("&Liquefied petroleum gas");
+    EXPECT_EQ(group->Width(), widest);
     const int rows6 = group->Height();
     group->Properties().SetColumns(2);
     EXPECT_LT(group->Height(), rows6) << "three rows instead of six";
@@ -686,6 +716,12 @@ TEST_F(RadioGroupTest, AClickChecksAndClicksOnce)
     EXPECT_EQ(group->EditValue(), Variant(QStringLiteral("Gas")));
     EXPECT_EQ(clicks, 1);
     EXPECT_TRUE(group->ModifiedAfterEnter());
+    // A value the program sets afterwards is no edit of the user's; the focus, in the group,
+    // follows the check.
+    group->SetItemIndex(1);
+    EXPECT_EQ(group->ItemIndex(), 1);
+    EXPECT_FALSE(group->Modified());
+    EXPECT_EQ(FocusedIndex(), 1);
 }
 
 // Items that share a value: the one the user clicked stays checked, and later stores of the same
@@ -945,6 +981,27 @@ TEST_F(ButtonFormTest, AHeldSpaceShowsTheRadioButtonPressedUntilItsRelease)
 
 // The round glyph keeps a pixel off the button's left edge when the caption is on its right, and
 // touches the right edge when the caption is on its left.
+// A see-through radio button shows its parent around its glyph, not its own colour.
+TEST_F(ButtonFormTest, ASeeThroughRadioButtonsGlyphShowsItsParentAroundIt)
+{
+    form->SetColor(clRed);
+    auto* button = CreateHeld<TcxRadioButton>(form.get());
+    button->SetBounds(10, 10, 60, 20);
+    button->SetColor(clLime);
+    const auto limeInGlyph = [button] {
+        button->Repaint();
+        const QImage painted = button->grab().toImage();
+        const TRect glyph = button->GlyphRect();
+        int n = 0;
+        for (int y = glyph.Top; y < glyph.Bottom; ++y)
+            for (int x = glyph.Left; x < glyph.Right; ++x) n += painted.pixel(x, y) == ColorToQRgb(clLime);
+        return n;
+    };
+    ASSERT_GT(limeInGlyph(), 0) << "an opaque button's colour shows in the glyph's corners";
+    button->SetTransparent(true);
+    EXPECT_EQ(limeInGlyph(), 0);
+}
+
 TEST_F(ButtonFormTest, ARadioButtonsGlyphSitsAPixelInOrAtTheRightEdge)
 {
     auto* button = CreateHeld<TcxRadioButton>(form.get());
