@@ -98,6 +98,10 @@ TEST(ComboListSizing, ResizingEndsOnWholeRows)
         {"as wide as the items beside the bar: no horizontal bar", 20, {150, 128}, {117, 150}, 0, {117, 144}},
         {"taller than every row", 3, {150, 48}, {150, 200}, 0, {150, 48}},
         {"never below one row", 20, {150, 128}, {150, 3}, 0, {150, 16}},
+        {"a max height below one row: one row all the same", 20, {150, 128}, {150, 150}, 10, {150, 16}},
+        {"a whole row beyond the max height rounds down", 20, {150, 128}, {150, 160}, 150, {150, 144}},
+        {"every row as wide as the items: no bar at all", 3, {150, 48}, {100, 60}, 0, {100, 48}},
+        {"narrower than two bars: room for both", 20, {150, 128}, {20, 150}, 0, {34, 145}},
     };
     for (const Case& c : cases) {
         TSize size = c.asked;
@@ -142,6 +146,7 @@ TEST(ComboListSizing, PopupSizeIsAtLeastTheEditorsWidthWithAutoWidth)
         {"fixed width 0: the editor's", {false, false, false, 0, 0, 0, 0}, {300, 128}, {200, 130}},
         {"fixed sizes", {false, false, false, 180, 100, 0, 0}, {300, 128}, {180, 100}},
         {"resized by the user", {true, true, true, 250, 90, 0, 0}, {117, 128}, {250, 90}},
+        {"resized by the user, no longer sizeable: auto width", {true, false, true, 250, 90, 0, 0}, {117, 128}, {200, 130}},
         {"sizeable, never resized", {true, true, false, 0, 0, 0, 0}, {117, 128}, {200, 130}},
         {"sizeable: at least its minimums", {true, true, false, 0, 0, 250, 160}, {117, 128}, {250, 160}},
         {"not sizeable: no minimums", {true, false, false, 0, 0, 250, 160}, {117, 128}, {200, 130}},
@@ -1200,12 +1205,14 @@ TEST_F(ComboBoxCycleTest, AssignedPropertiesBringTheirPopupHandlers)
     source.OnPopupFinalized = [&](TObject*) { heard.push_back("finalized"); };
     source.OnPopupClosed = [&](TObject*, int) { heard.push_back("reason"); };
     source.OnCloseUp = [&](TObject*) { heard.push_back("closeup"); };
+    source.OnMeasureItem = [&](TObject*, TcxCanvas&, int, int&) { heard.push_back("measure"); };
     combo->Properties().Assign(&source);
     OpenByF4();
     QTest::keyClick(Line(), Qt::Key_Escape);
     ASSERT_FALSE(combo->IsPopupOpen());
     for (const char* name : {"init", "popup", "finalized", "reason", "closeup"})
         EXPECT_EQ(std::count(heard.begin(), heard.end(), name), 1) << name;
+    EXPECT_NE(std::count(heard.begin(), heard.end(), "measure"), 0) << "the rows are measured by the source's event";
 }
 
 // A row taken from the list is a change the user made: the editor is clicked once; taking the
@@ -3187,6 +3194,7 @@ TEST(ComboBoxProperties, DropDownSettingsAreStoredOnlyWhenChanged)
         {"PopupSysPanelStyle", [&p] { p.SetPopupSysPanelStyle(true); }},
         {"KeepDropDownButtonPressed", [&p] { p.SetKeepDropDownButtonPressed(true); }},
         {"PostPopupValueOnTab", [&p] { p.SetPostPopupValueOnTab(true); }},
+        {"ImmediatePopup", [&p] { p.SetImmediatePopup(true); }},
     };
     const QByteArray plain = stored();
     for (const auto& [name, change] : settings) {
@@ -3375,9 +3383,13 @@ TEST(ComboBoxProperties, AssignedPropertiesStoreWhatTheSourceStores)
     p.SetKeepDropDownButtonPressed(true);
     p.SetImmediatePost(true);
     const QByteArray written = testsupport::StoredForm(*source);
+    // The glyph moved to a second button stays on that button.
+    p.Buttons().AddButton();
+    p.ChangeGlyphButton(1);
     target->Properties().Assign(&p);
     EXPECT_EQ(testsupport::StoredForm(*target), written);
     EXPECT_NE(written, plain);
+    EXPECT_EQ(target->Properties().GlyphButtonIndex(), 1);
 }
 
 // A combo box read back from a stored form has the settings it was written with; the input-method
