@@ -2099,6 +2099,33 @@ TEST_F(ComboBoxCycleTest, TheSizingCursorGoesWhenThePointerLeavesThePopup)
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(popup, &leave);
     EXPECT_EQ(popup->Cursor(), crDefault);
+    // A drag that ends with the pointer far from the new grip leaves the plain cursor too.
+    ASSERT_NO_FATAL_FAILURE(DragGrip({-400, -400}));
+    EXPECT_EQ(popup->Cursor(), crDefault);
+    combo->ClosePopup(pcrCancel);
+}
+
+// A press on the popup's border beside no sizing band (the left side of a bottom-right grip)
+// starts no drag: nothing is sized and no size is kept.
+TEST_F(ComboBoxCycleTest, APressOnABorderAwayFromTheGripSizesNothing)
+{
+    combo->Properties().SetDropDownSizeable(true);
+    OpenByF4();
+    TcxCustomEditPopupWindow* popup = combo->PopupWindow();
+    ASSERT_EQ(popup->EditViewInfo().Frame.GripCorner, epgcBottomRight);
+    const TSize before{popup->Width(), popup->Height()};
+    const QPoint onLeftBorder(0, popup->Height() / 2);
+    QMouseEvent press(QEvent::MouseButtonPress, onLeftBorder, popup->mapToGlobal(onLeftBorder), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(popup, &press);
+    EXPECT_FALSE(TcxCustomEditPopupWindow::SizingActive());
+    QMouseEvent release(QEvent::MouseButtonRelease, onLeftBorder, popup->mapToGlobal(onLeftBorder), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(popup, &release);
+    EXPECT_EQ((TSize{popup->Width(), popup->Height()}), before);
+    EXPECT_FALSE(combo->UserResizedPopup());
+    EXPECT_EQ(combo->Properties().PopupWidth(), 0);
+    EXPECT_EQ(combo->Properties().PopupHeight(), 0);
     combo->ClosePopup(pcrCancel);
 }
 

@@ -82,6 +82,18 @@ TEST_F(PopupEditTest, AReturnTypedWhileThePopupOpensStaysTheEditors)
     EXPECT_TRUE(edit->IsPopupOpen());
 }
 
+// A popup dragged past the screen's bottom stops at the edge of the work area.
+TEST_F(PopupEditTest, ADragPastTheScreensBottomStopsAtIt)
+{
+    edit->Properties().SetPopupSizeable(true);
+    edit->Properties().SetPopupSysPanelStyle(true);
+    Open();
+    TcxCustomEditPopupWindow* popup = edit->PopupWindow();
+    const TRect work = MonitorWorkAreaAt(edit->ClientToScreen({0, 0}));
+    ASSERT_NO_FATAL_FAILURE(dropdowntest::DragPopupGrip(*edit, {0, work.Height()}));
+    EXPECT_EQ(popup->mapToGlobal(QPoint(0, popup->Height())).y(), work.Bottom);
+}
+
 // A popup edit stores none of the sizes and switches its own constructor sets, and a size changed
 // from them is stored.
 TEST(PopupEditProperties, StoresOnlyWhatDiffersFromItsOwnDefaults)
@@ -609,6 +621,8 @@ TEST_F(PopupEditTest, TheCloseButtonClosesOnlyWhenTheCloseQueriesAgree)
         // Refused, the button is still under the pointer: hot, no longer pressed.
         if (!c.closes) {
             EXPECT_EQ(popup->EditViewInfo().CloseButtonState, 2);
+        } else {
+            EXPECT_EQ(reason, pcrUnknown) << "the close button neither accepts nor cancels";
         }
     }
 }
