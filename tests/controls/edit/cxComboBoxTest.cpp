@@ -1109,6 +1109,21 @@ TEST_F(ComboBoxCycleTest, RevertableDoubleClicksCycleThroughTheItems)
     EXPECT_EQ(combo->Text(), kComboItems[0]);
 }
 
+// Items set anew are measured anew: the list scrolls sideways to the end of the new widest one.
+TEST_F(ComboBoxCycleTest, NewItemsAreMeasuredAgainOnOpening)
+{
+    OpenByF4();
+    combo->ClosePopup(pcrCancel);
+    QStringList items = kComboItems;
+    items[3] = QStringLiteral("delta, the fourth letter, written out far wider than the editor");
+    combo->Properties().SetItems(items);
+    Line()->setFocus();
+    OpenByF4();
+    TcxComboBoxListBox* list = combo->ListBox();
+    EXPECT_EQ(list->ScrollWidth(), list->ItemTextWidth(3) + 4);
+    combo->ClosePopup(pcrCancel);
+}
+
 // A change of the properties while the list is open lays the popup out again in place.
 TEST_F(ComboBoxCycleTest, APropertyChangeReconfiguresAnOpenPopup)
 {
@@ -2103,6 +2118,20 @@ TEST_F(ComboBoxCycleTest, TheSizingCursorGoesWhenThePointerLeavesThePopup)
     ASSERT_NO_FATAL_FAILURE(DragGrip({-400, -400}));
     EXPECT_EQ(popup->Cursor(), crDefault);
     combo->ClosePopup(pcrCancel);
+}
+
+// Return in the open list of an editor that cannot be edited closes it as a cancel, not as an
+// accepted row.
+TEST_F(ComboBoxCycleTest, ReturnInTheListOfAReadOnlyEditorCancels)
+{
+    combo->Properties().SetReadOnly(true);
+    combo->SetItemIndex(0);
+    OpenByF4();
+    QTest::keyClick(Line(), Qt::Key_Return);
+    ASSERT_FALSE(combo->IsPopupOpen());
+    EXPECT_EQ(combo->ItemIndex(), 0);
+    EXPECT_EQ(combo->Text(), kComboItems.at(0));
+    EXPECT_NE(Log().find("reason " + std::to_string(pcrCancel)), std::string::npos) << Log();
 }
 
 // A press on the popup's border beside no sizing band (the left side of a bottom-right grip)
