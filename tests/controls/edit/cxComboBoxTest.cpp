@@ -173,7 +173,8 @@ public:
     }
     void PopupWindowClosing() override
     {
-        log->push_back("closing");
+        // The closing notice comes while the cycle is closing.
+        log->push_back(PopupCycleState() == TcxPopupCycleState::pcsClosing ? "closing" : "closing in a cycle not closing");
         TcxComboBox::PopupWindowClosing();
     }
     void PopupWindowClosed() override
