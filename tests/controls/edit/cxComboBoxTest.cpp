@@ -1913,6 +1913,11 @@ TEST_F(ComboBoxCycleTest, TheListLiesAgainstTheEditorBelowOrAboveWithItsShadowAs
             EXPECT_EQ(popup->Top() + popup->Height() - shadow, editorTop.Y);
         else
             EXPECT_EQ(popup->Top(), editorTop.Y + combo->Height());
+        // The shadow below a list above the editor leaves the editor uncovered.
+        if (c.shadow) {
+            const int x = combo->ClientToScreen({combo->Width() / 2, 0}).X - popup->Left();
+            EXPECT_EQ(popup->WindowRegion().contains(QPoint(x, popup->Height() - 1)), !c.above);
+        }
         combo->ClosePopup(pcrCancel);
         ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
     }
