@@ -472,6 +472,10 @@ TEST(EditPropertiesTest, AssignCopiesSettingsFlagsAndHandlersButNotThePopupClose
     source.OnPopupClosed = [&](platform::TObject*, int) { ++closed; };
     int validations = 0;
     source.OnValidate = [&](platform::TObject*, Variant&, QString&, bool&) { ++validations; };
+    int valueChanges = 0;
+    source.OnEditValueChanged = [&](platform::TObject*) { ++valueChanges; };
+    const bool leftOnEditing = !target.UseLeftAlignmentOnEditing();
+    source.SetUseLeftAlignmentOnEditing(leftOnEditing);
 
     target.Assign(&source);
 
@@ -502,6 +506,16 @@ TEST(EditPropertiesTest, AssignCopiesSettingsFlagsAndHandlersButNotThePopupClose
     EXPECT_EQ(validations, 1);
     EXPECT_FALSE(bool(target.OnPopupClosed));
     (void)closed;
+    ASSERT_TRUE(bool(target.OnEditValueChanged));
+    target.OnEditValueChanged(&target);
+    EXPECT_EQ(valueChanges, 1);
+    EXPECT_EQ(target.UseLeftAlignmentOnEditing(), leftOnEditing);
+
+    // A flag the source has not assigned is cleared on a target that had it.
+    CountedProperties minimumSet;
+    minimumSet.SetMinValue(7);
+    minimumSet.Assign(&source);
+    EXPECT_FALSE(minimumSet.AssignedValues().MinValue());
 
     // Both ends of an assigned range travel, each as itself.
     CountedProperties ranged, copy;
@@ -717,6 +731,13 @@ TEST(EditPropertiesTest, AClickKeyIsStoredOnlyWhenItDiffersFromTheDefault)
     };
     PropertiesHolder plain;
     EXPECT_FALSE(written(plain).contains("ClickKey"));
+    // Nor are the other settings left at their defaults.
+    for (const char* name : {"ClearKey", "ImmediatePost", "ReadOnly", "MinValue", "MaxValue"})
+        EXPECT_FALSE(written(plain).contains(name)) << name;
+    // An assigned zero bound travels as its flag alone.
+    PropertiesHolder zeroMinimum;
+    zeroMinimum.properties.SetMinValue(0);
+    EXPECT_EQ(written(zeroMinimum).count("MinValue"), 1) << written(zeroMinimum).toStdString();
     for (const platform::TShortCut key : {platform::TShortCut(0), platform::TShortCut(platform::scCtrl | 'K')}) {
         PropertiesHolder from, to;
         from.properties.SetClickKey(key);
