@@ -2081,6 +2081,7 @@ TEST_F(ComboBoxCycleTest, TheSizingFrameIsAsWideAsTheBorderAndAtLeastTwoPixels)
         TcxCustomEditPopupWindow* popup = combo->PopupWindow();
         const QPoint to = HoldGripMovedBy({10, 10});
         ASSERT_NE(popup->SizeFrame(), nullptr);
+        EXPECT_TRUE(popup->SizeFrame()->isVisible()) << "the frame shows where the popup will be";
         EXPECT_EQ(popup->SizeFrame()->FrameWidth(), width);
         QMouseEvent release(QEvent::MouseButtonRelease, to, popup->mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
                             Qt::NoModifier);

@@ -1064,6 +1064,14 @@ TEST_F(EditTest, ARepositoryItemsValidateHandlerRunsAfterTheEditorsOwn)
     EXPECT_EQ(heard, (std::vector<QString>{"own: " + general, "item: " + general}));
     EXPECT_TRUE(error);
     EXPECT_EQ(value.ToString(), "shown");
+    // Without a handler of its own, the editor still hears its item's.
+    edit->Properties().OnValidate = nullptr;
+    heard.clear();
+    error = false;
+    errorText.clear();
+    edit->EffectiveProperties().ValidateDisplayValue(value, errorText, edit, error);
+    EXPECT_EQ(heard, (std::vector<QString>{"item: " + general}));
+    EXPECT_TRUE(error);
 }
 
 // ---- making ---------------------------------------------------------------------------------
