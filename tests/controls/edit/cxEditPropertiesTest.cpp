@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -130,6 +131,87 @@ TEST(StoredVariant, AValueComesBackOfItsOwnKind)
         } else {
             EXPECT_EQ(read.Elements(), value.Elements());
         }
+    }
+}
+
+// A kind named for a value that cannot take it is a damaged form: it is refused. An empty value
+// stays empty whatever kind is named.
+TEST(StoredVariant, AValueThatCannotTakeTheKindNamedIsRefused)
+{
+    using namespace platform;
+    TMemoryStream bad;
+    WriteStreamWord(bad, varInteger);
+    WriteStreamVariant(bad, Variant(QStringLiteral("Diesel")));
+    bad.SetPosition(0);
+    EXPECT_THROW(ReadStoredVariant(bad), EReadError);
+    TMemoryStream empty;
+    WriteStreamWord(empty, varInteger);
+    WriteStreamVariant(empty, Variant());
+    empty.SetPosition(0);
+    EXPECT_TRUE(ReadStoredVariant(empty).IsEmpty());
+}
+
+// A component storing one value of each streamed kind; `rawNumber` and `emptyGlyph` write what
+// a hand-edited form may hold instead.
+class StreamedValues : public TComponent {
+    PLATFORM_CLASS(StreamedValues, TComponent)
+public:
+    explicit StreamedValues(TComponent* owner = nullptr) : TComponent(owner) {}
+    void DefineProperties(platform::TFiler& filer) override
+    {
+        TComponent::DefineProperties(filer);
+        DefineChar(filer, "Char", ch, true, [this](QChar c) { ch = c; });
+        DefineVariant(filer, "Value", value, true, [this](const Variant& v) { value = v; });
+        if (rawNumber)
+            filer.DefineProperty(
+                QStringLiteral("Number"), [](platform::TReader&) {},
+                [this](platform::TWriter& w) { w.WriteString(*rawNumber); }, true);
+        else
+            DefineDouble(filer, "Number", number, true, [this](double v) { number = v; });
+        if (emptyGlyph)
+            filer.DefineProperty(
+                QStringLiteral("Glyph"), [](platform::TReader&) {}, [](platform::TWriter& w) { w.WriteBinary({}); }, true);
+        else
+            DefineBitmap(filer, "Glyph", nullptr, [this](const platform::TBitmap* g) { glyphCleared = !g; });
+    }
+    QChar ch{u'x'};
+    Variant value{5};
+    double number = 1.5;
+    std::optional<QString> rawNumber;
+    bool emptyGlyph = false;
+    bool glyphCleared = false;
+};
+
+void ReadInto(StreamedValues& from, StreamedValues& to)
+{
+    platform::TMemoryStream stream;
+    platform::TWriter(stream).WriteComponent(from);
+    stream.SetPosition(0);
+    platform::TReader(stream).ReadComponent(to);
+}
+
+// The first code of the plane and a Null value travel like any other; a number that is none and
+// an empty glyph in a form are read as a damaged value and as no glyph.
+TEST(StoredValues, EdgeValuesTravelAndDamagedOnesAreRefused)
+{
+    {
+        StreamedValues written, read;
+        written.ch = QChar(u'\0');
+        written.value = Variant::Null();
+        ReadInto(written, read);
+        EXPECT_EQ(read.ch, QChar(u'\0'));
+        EXPECT_TRUE(read.value.IsNull());
+    }
+    {
+        StreamedValues written, read;
+        written.rawNumber = QStringLiteral("twelve");
+        EXPECT_THROW(ReadInto(written, read), platform::EReadError);
+    }
+    {
+        StreamedValues written, read;
+        written.emptyGlyph = true;
+        ReadInto(written, read);
+        EXPECT_TRUE(read.glyphCleared);
     }
 }
 
