@@ -1108,6 +1108,11 @@ TEST_F(ComboBoxCycleTest, RevertableDoubleClicksCycleThroughTheItems)
     QTest::mouseDClick(combo, Qt::LeftButton, {}, frame);
     EXPECT_EQ(combo->ItemIndex(), 0);
     EXPECT_EQ(combo->Text(), kComboItems[0]);
+    // An editor that cannot be edited keeps its item.
+    combo->Properties().SetReadOnly(true);
+    const int before = combo->ItemIndex();
+    QTest::mouseDClick(combo, Qt::LeftButton, {}, frame);
+    EXPECT_EQ(combo->ItemIndex(), before);
 }
 
 // Items set anew are measured anew: the list scrolls sideways to the end of the new widest one.
@@ -1222,8 +1227,12 @@ TEST_F(ComboBoxCycleTest, AssignedPropertiesBringTheirPopupHandlers)
     source.OnPopupClosed = [&](TObject*, int) { heard.push_back("reason"); };
     source.OnCloseUp = [&](TObject*) { heard.push_back("closeup"); };
     source.OnMeasureItem = [&](TObject*, TcxCanvas&, int, int&) { heard.push_back("measure"); };
+    source.OnDrawItem = [&](TObject*, TcxCanvas&, int, const TRect&, TOwnerDrawState) { heard.push_back("draw"); };
     combo->Properties().Assign(&source);
     OpenByF4();
+    QApplication::processEvents();
+    combo->ListBox()->View()->viewport()->grab();
+    EXPECT_NE(std::count(heard.begin(), heard.end(), "draw"), 0) << "the rows are drawn by the source's event";
     QTest::keyClick(Line(), Qt::Key_Escape);
     ASSERT_FALSE(combo->IsPopupOpen());
     for (const char* name : {"init", "popup", "finalized", "reason", "closeup"})
@@ -1235,19 +1244,22 @@ TEST_F(ComboBoxCycleTest, AssignedPropertiesBringTheirPopupHandlers)
 // row it already showed clicks nothing.
 TEST_F(ComboBoxCycleTest, ARowTakenFromTheListClicksTheEditorOnce)
 {
-    int clicks = 0;
+    int clicks = 0, changes = 0;
     combo->OnClick = [&clicks](TObject*) { ++clicks; };
     combo->SetItemIndex(0);
     OpenByF4();
+    combo->Properties().OnChange = [&changes](TObject*) { ++changes; };
     QTest::keyClick(Line(), Qt::Key_Return);
     ASSERT_FALSE(combo->IsPopupOpen());
     EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(changes, 0);
     OpenByF4();
     QTest::keyClick(Line(), Qt::Key_Down);
     QTest::keyClick(Line(), Qt::Key_Return);
     ASSERT_FALSE(combo->IsPopupOpen());
     EXPECT_EQ(combo->ItemIndex(), 1);
     EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(changes, 1);
 }
 
 // A list style's text always names an item: the program writing the text of another item while
@@ -2566,7 +2578,7 @@ TEST_F(ComboBoxCycleTest, TheDrawnTextAreaFollowsTheItemSetByTheProgram)
     for (const bool repository : {false, true}) {
         SCOPED_TRACE(repository);
         combo->SetRepositoryItem(repository ? &item : nullptr);
-        for (const int index : {3, 1}) {
+        for (const int index : {3, 1, 0}) {
             drawn.clear();
             combo->SetItemIndex(index);
             QApplication::processEvents();
@@ -3565,11 +3577,14 @@ TEST(ComboBoxFilterField, AFixedListFieldKeepsADropDownButtonForASourceWithoutBu
     auto& source = static_cast<TcxComboBoxProperties&>(*sourceOwner);
     auto& target = static_cast<TcxComboBoxProperties&>(*targetOwner);
     source.Buttons().Clear();
+    source.SetItems(kComboItems);
     const auto* helper = static_cast<const TcxFilterFixedListHelper::TClass*>(TcxFilterFixedListHelper::StaticClass());
     for (const bool keepButtons : {false, true}) {
         SCOPED_TRACE(keepButtons);
         helper->SetUpFilterProperties(target, source, keepButtons);
         EXPECT_EQ(target.DropDownListStyle(), lsFixedList);
+        // The list holds the helper's filter items (none for this helper), not the source's.
+        EXPECT_TRUE(target.Items().isEmpty());
         ASSERT_EQ(target.Buttons().Count(), 1);
         EXPECT_EQ(target.Buttons().ButtonAt(0)->Kind(), bkDown);
     }

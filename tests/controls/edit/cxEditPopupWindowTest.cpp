@@ -229,6 +229,7 @@ TEST(EditPopupGeometry, SizeOnOpeningFollowsAutoSizeAndTheSetSizes)
         {"auto size above a smaller minimum", {true, true, false, 0, 0, 50, 50}, {104, 84}},
         {"height 0: the minimum height", {false, false, false, 0, 0, 0, 60}, {150, 60}},
         {"a set height below the frame's minimum: the minimum", {false, false, false, 300, 2, 0, 0}, {300, 4}},
+        {"not sizeable: auto size below its minimum height", {true, false, false, 0, 0, 0, 200}, {104, 84}},
     };
     for (const Case& c : cases) EXPECT_EQ(FitEditPopupSize(c.sizing, content, ownerWidth, extents, minimum), c.size) << c.name;
 }
