@@ -200,6 +200,38 @@ TEST_F(PopupEditTest, AControlReplacedWhileOpenGoesBackToItsPlace)
     EXPECT_EQ(other->BoundsRect(), (TRect{220, 100, 320, 180}));
 }
 
+// A setting changed while the popup is open lays it out again; its control still goes back to
+// its own place on closing.
+TEST_F(PopupEditTest, AControlKeptWhileASettingChangesGoesBackToItsPlace)
+{
+    Open();
+    edit->Properties().SetPopupClientEdge(true);
+    ASSERT_TRUE(edit->IsPopupOpen());
+    EXPECT_EQ(control->parentWidget(), edit->PopupWindow());
+    edit->ClosePopup(pcrCancel);
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return !edit->IsPopupOpen(); }));
+    EXPECT_EQ(control->parentWidget(), holder);
+    EXPECT_EQ(control->BoundsRect(), (TRect{5, 6, 125, 96}));
+    EXPECT_FALSE(control->Visible());
+}
+
+// A popup growing to a tiny control is still wide enough for its panel's grip and close button.
+TEST_F(PopupEditTest, ATinyControlsPopupKeepsRoomForItsPanelsButtons)
+{
+    control->SetBounds(5, 6, 5, 5);
+    auto& p = edit->Properties();
+    p.SetPopupAutoSize(true);
+    p.SetPopupSizeable(true);
+    p.SetPopupSysPanelStyle(true);
+    edit->EditStyle().SetPopupCloseButton(true);
+    Open();
+    TcxCustomEditPopupWindow* popup = edit->PopupWindow();
+    const TcxEditPopupLayout& l = popup->EditViewInfo().Layout;
+    ASSERT_FALSE(l.CloseButton.IsEmpty());
+    EXPECT_GE(popup->Width(), l.CloseButton.Width() + l.GripZone.Width() + 10);
+    edit->ClosePopup(pcrCancel);
+}
+
 // A popup of a set size without a grip opens as wide as its editor whatever its minimum width:
 // the minimum only bounds what the user may drag a sizeable popup to.
 TEST_F(PopupEditTest, TheMinimumWidthWidensOnlyASizeablePopup)
