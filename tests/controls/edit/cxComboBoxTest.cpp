@@ -1238,6 +1238,21 @@ TEST_F(ComboBoxCycleTest, AssignedPropertiesBringTheirPopupHandlers)
     for (const char* name : {"init", "popup", "finalized", "reason", "closeup"})
         EXPECT_EQ(std::count(heard.begin(), heard.end(), name), 1) << name;
     EXPECT_NE(std::count(heard.begin(), heard.end(), "measure"), 0) << "the rows are measured by the source's event";
+    // The close button asks the source's close query.
+    combo->Properties().SetPopupSizeable(true);
+    combo->EditStyle().SetPopupCloseButton(true);
+    Line()->setFocus();
+    OpenByF4();
+    TcxCustomEditPopupWindow* popup = combo->PopupWindow();
+    const TRect b = popup->EditViewInfo().Layout.CloseButton;
+    ASSERT_FALSE(b.IsEmpty());
+    const QPoint middle((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2);
+    heard.clear();
+    QTest::mouseMove(popup, middle);
+    QTest::mouseClick(popup, Qt::LeftButton, {}, middle);
+    QApplication::processEvents();
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "query"), 1);
+    combo->ClosePopup(pcrCancel);
 }
 
 // A row taken from the list is a change the user made: the editor is clicked once; taking the

@@ -416,6 +416,8 @@ TEST_F(EditPopupPaintTest, EachFramePaintsItsRingsDownTheTopEdge)
     nativeFlatEdge.NativeStyle = true;
     TcxEditPopupFrame topPanel = SizeablePopupFrame(epgcTopLeft);
     topPanel.CloseButton = false;
+    TcxEditPopupFrame flatTopPanel = topPanel;
+    flatTopPanel.BorderStyle = epbsFlat;
     struct Case {
         const char* name;
         TcxEditPopupFrame frame;
@@ -426,6 +428,7 @@ TEST_F(EditPopupPaintTest, EachFramePaintsItsRingsDownTheTopEdge)
         {"flat", PopupFrame(epbsFlat), 60, "LHFF"},
         {"native flat with a client edge", nativeFlatEdge, 60, "TSDF"},
         {"a panel at the top, away from the grip", topPanel, 60, "TFFFFFFFFFFFFFFFFFFT"},
+        {"a flat frame's panel has no line below it", flatTopPanel, 60, "LHFFFFFFFFFFFFFFFFFFFF"},
         {"shadow right of the body", PopupFrame(epbsSingle, false, true), 117, "...SS"},
     };
     const auto letter = [this](int x, int y) {

@@ -688,6 +688,15 @@ TEST_F(PopupEditTest, ACloseButtonPressReleasedElsewhereLeavesThePopupOpen)
     EXPECT_TRUE(edit->IsPopupOpen());
     EXPECT_EQ(popup->EditViewInfo().CloseButtonState, 1);
     EXPECT_TRUE(testsupport::WaitUntil([&] { return shownButton() == up; })) << "and up again";
+    // Pressed again and dragged off with the button held: it shows normal before the release.
+    QApplication::sendEvent(popup, &press);
+    ASSERT_EQ(popup->EditViewInfo().CloseButtonState, 3);
+    QMouseEvent off(QEvent::MouseMove, away, popup->mapToGlobal(QPointF(away)), Qt::NoButton, Qt::LeftButton,
+                    Qt::NoModifier);
+    QApplication::sendEvent(popup, &off);
+    EXPECT_EQ(popup->EditViewInfo().CloseButtonState, 1);
+    QApplication::sendEvent(popup, &release);
+    EXPECT_TRUE(edit->IsPopupOpen());
 }
 
 // The panel's close button turns hot under a pointer moved onto it with no mouse button held;
