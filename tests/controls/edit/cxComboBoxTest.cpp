@@ -74,6 +74,7 @@ TEST(ComboListSizing, PreferredSizeShowsTheRowsAskedForWithTheBarsTheyNeed)
         {"rows filling the max height exactly", 20, 8, 96, 0, {117, 96}},
         {"no room for a row: one row all the same", 20, 8, 10, 0, {117, 16}},
         {"narrower than the items: a horizontal bar", 20, 8, 0, 90, {90, 145}},
+        {"exactly as wide as the items and the bar: no horizontal bar", 20, 8, 0, 117, {117, 128}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(PreferredComboListSize(ComboRowsOf16(c.count), c.rows, c.maxHeight, c.maxWidth), c.size) << c.name;
@@ -1092,6 +1093,12 @@ TEST_F(ComboBoxCycleTest, AFixedListOpensOnAClickInItsText)
     QTest::mouseClick(Line(), Qt::LeftButton, {}, QPoint(10, 5));
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
     EXPECT_FALSE(combo->IsPopupOpen());
+    // Its drop-down button opens it once, like any click: the list stays open.
+    QTest::mouseClick(combo, Qt::LeftButton, {}, ButtonCenter());
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return combo->IsPopupOpen(); }));
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    EXPECT_TRUE(combo->IsPopupOpen());
+    combo->ClosePopup(pcrCancel);
 }
 
 // With Revertable a double click moves to the next item, and from the last back to the first.
@@ -2148,6 +2155,14 @@ TEST_F(ComboBoxCycleTest, TheSizingCursorGoesWhenThePointerLeavesThePopup)
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(popup, &leave);
     EXPECT_EQ(popup->Cursor(), crDefault);
+    // Held, the grip keeps the sizing cursor and the mouse, and lets the mouse go on release.
+    const QPoint held = HoldGripMovedBy({5, 5});
+    EXPECT_EQ(popup->Cursor(), crSizeNWSE);
+    EXPECT_EQ(TControl::CaptureControl(), popup);
+    QMouseEvent release(QEvent::MouseButtonRelease, held, popup->mapToGlobal(held), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(popup, &release);
+    EXPECT_NE(TControl::CaptureControl(), popup);
     // A drag that ends with the pointer far from the new grip leaves the plain cursor too.
     ASSERT_NO_FATAL_FAILURE(DragGrip({-400, -400}));
     EXPECT_EQ(popup->Cursor(), crDefault);
