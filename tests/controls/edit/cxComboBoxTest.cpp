@@ -74,6 +74,7 @@ TEST(ComboListSizing, PreferredSizeShowsTheRowsAskedForWithTheBarsTheyNeed)
         {"rows filling the max height exactly", 20, 8, 96, 0, {117, 96}},
         {"no room for a row: one row all the same", 20, 8, 10, 0, {117, 16}},
         {"narrower than the items: a horizontal bar", 20, 8, 0, 90, {90, 145}},
+        {"exactly as wide as the items and the bar: no horizontal bar", 20, 8, 0, 117, {117, 128}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(PreferredComboListSize(ComboRowsOf16(c.count), c.rows, c.maxHeight, c.maxWidth), c.size) << c.name;
@@ -98,6 +99,10 @@ TEST(ComboListSizing, ResizingEndsOnWholeRows)
         {"as wide as the items beside the bar: no horizontal bar", 20, {150, 128}, {117, 150}, 0, {117, 144}},
         {"taller than every row", 3, {150, 48}, {150, 200}, 0, {150, 48}},
         {"never below one row", 20, {150, 128}, {150, 3}, 0, {150, 16}},
+        {"a max height below one row: one row all the same", 20, {150, 128}, {150, 150}, 10, {150, 16}},
+        {"a whole row beyond the max height rounds down", 20, {150, 128}, {150, 160}, 150, {150, 144}},
+        {"every row as wide as the items: no bar at all", 3, {150, 48}, {100, 60}, 0, {100, 48}},
+        {"narrower than two bars: room for both", 20, {150, 128}, {20, 150}, 0, {34, 145}},
     };
     for (const Case& c : cases) {
         TSize size = c.asked;
@@ -142,6 +147,7 @@ TEST(ComboListSizing, PopupSizeIsAtLeastTheEditorsWidthWithAutoWidth)
         {"fixed width 0: the editor's", {false, false, false, 0, 0, 0, 0}, {300, 128}, {200, 130}},
         {"fixed sizes", {false, false, false, 180, 100, 0, 0}, {300, 128}, {180, 100}},
         {"resized by the user", {true, true, true, 250, 90, 0, 0}, {117, 128}, {250, 90}},
+        {"resized by the user, no longer sizeable: auto width", {true, false, true, 250, 90, 0, 0}, {117, 128}, {200, 130}},
         {"sizeable, never resized", {true, true, false, 0, 0, 0, 0}, {117, 128}, {200, 130}},
         {"sizeable: at least its minimums", {true, true, false, 0, 0, 250, 160}, {117, 128}, {250, 160}},
         {"not sizeable: no minimums", {true, false, false, 0, 0, 250, 160}, {117, 128}, {200, 130}},
@@ -168,7 +174,8 @@ public:
     }
     void PopupWindowClosing() override
     {
-        log->push_back("closing");
+        // The closing notice comes while the cycle is closing.
+        log->push_back(PopupCycleState() == TcxPopupCycleState::pcsClosing ? "closing" : "closing in a cycle not closing");
         TcxComboBox::PopupWindowClosing();
     }
     void PopupWindowClosed() override
@@ -1086,6 +1093,12 @@ TEST_F(ComboBoxCycleTest, AFixedListOpensOnAClickInItsText)
     QTest::mouseClick(Line(), Qt::LeftButton, {}, QPoint(10, 5));
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
     EXPECT_FALSE(combo->IsPopupOpen());
+    // Its drop-down button opens it once, like any click: the list stays open.
+    QTest::mouseClick(combo, Qt::LeftButton, {}, ButtonCenter());
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return combo->IsPopupOpen(); }));
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    EXPECT_TRUE(combo->IsPopupOpen());
+    combo->ClosePopup(pcrCancel);
 }
 
 // With Revertable a double click moves to the next item, and from the last back to the first.
@@ -1102,6 +1115,26 @@ TEST_F(ComboBoxCycleTest, RevertableDoubleClicksCycleThroughTheItems)
     QTest::mouseDClick(combo, Qt::LeftButton, {}, frame);
     EXPECT_EQ(combo->ItemIndex(), 0);
     EXPECT_EQ(combo->Text(), kComboItems[0]);
+    // An editor that cannot be edited keeps its item.
+    combo->Properties().SetReadOnly(true);
+    const int before = combo->ItemIndex();
+    QTest::mouseDClick(combo, Qt::LeftButton, {}, frame);
+    EXPECT_EQ(combo->ItemIndex(), before);
+}
+
+// Items set anew are measured anew: the list scrolls sideways to the end of the new widest one.
+TEST_F(ComboBoxCycleTest, NewItemsAreMeasuredAgainOnOpening)
+{
+    OpenByF4();
+    combo->ClosePopup(pcrCancel);
+    QStringList items = kComboItems;
+    items[3] = QStringLiteral("delta, the fourth letter, written out far wider than the editor");
+    combo->Properties().SetItems(items);
+    Line()->setFocus();
+    OpenByF4();
+    TcxComboBoxListBox* list = combo->ListBox();
+    EXPECT_EQ(list->ScrollWidth(), list->ItemTextWidth(3) + 4);
+    combo->ClosePopup(pcrCancel);
 }
 
 // A change of the properties while the list is open lays the popup out again in place.
@@ -1200,31 +1233,55 @@ TEST_F(ComboBoxCycleTest, AssignedPropertiesBringTheirPopupHandlers)
     source.OnPopupFinalized = [&](TObject*) { heard.push_back("finalized"); };
     source.OnPopupClosed = [&](TObject*, int) { heard.push_back("reason"); };
     source.OnCloseUp = [&](TObject*) { heard.push_back("closeup"); };
+    source.OnMeasureItem = [&](TObject*, TcxCanvas&, int, int&) { heard.push_back("measure"); };
+    source.OnDrawItem = [&](TObject*, TcxCanvas&, int, const TRect&, TOwnerDrawState) { heard.push_back("draw"); };
     combo->Properties().Assign(&source);
     OpenByF4();
+    QApplication::processEvents();
+    combo->ListBox()->View()->viewport()->grab();
+    EXPECT_NE(std::count(heard.begin(), heard.end(), "draw"), 0) << "the rows are drawn by the source's event";
     QTest::keyClick(Line(), Qt::Key_Escape);
     ASSERT_FALSE(combo->IsPopupOpen());
     for (const char* name : {"init", "popup", "finalized", "reason", "closeup"})
         EXPECT_EQ(std::count(heard.begin(), heard.end(), name), 1) << name;
+    EXPECT_NE(std::count(heard.begin(), heard.end(), "measure"), 0) << "the rows are measured by the source's event";
+    // The close button asks the source's close query.
+    combo->Properties().SetPopupSizeable(true);
+    combo->EditStyle().SetPopupCloseButton(true);
+    Line()->setFocus();
+    OpenByF4();
+    TcxCustomEditPopupWindow* popup = combo->PopupWindow();
+    const TRect b = popup->EditViewInfo().Layout.CloseButton;
+    ASSERT_FALSE(b.IsEmpty());
+    const QPoint middle((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2);
+    heard.clear();
+    QTest::mouseMove(popup, middle);
+    QTest::mouseClick(popup, Qt::LeftButton, {}, middle);
+    QApplication::processEvents();
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "query"), 1);
+    combo->ClosePopup(pcrCancel);
 }
 
 // A row taken from the list is a change the user made: the editor is clicked once; taking the
 // row it already showed clicks nothing.
 TEST_F(ComboBoxCycleTest, ARowTakenFromTheListClicksTheEditorOnce)
 {
-    int clicks = 0;
+    int clicks = 0, changes = 0;
     combo->OnClick = [&clicks](TObject*) { ++clicks; };
     combo->SetItemIndex(0);
     OpenByF4();
+    combo->Properties().OnChange = [&changes](TObject*) { ++changes; };
     QTest::keyClick(Line(), Qt::Key_Return);
     ASSERT_FALSE(combo->IsPopupOpen());
     EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(changes, 0);
     OpenByF4();
     QTest::keyClick(Line(), Qt::Key_Down);
     QTest::keyClick(Line(), Qt::Key_Return);
     ASSERT_FALSE(combo->IsPopupOpen());
     EXPECT_EQ(combo->ItemIndex(), 1);
     EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(changes, 1);
 }
 
 // A list style's text always names an item: the program writing the text of another item while
@@ -1931,6 +1988,11 @@ TEST_F(ComboBoxCycleTest, TheListLiesAgainstTheEditorBelowOrAboveWithItsShadowAs
             EXPECT_EQ(popup->Top() + popup->Height() - shadow, editorTop.Y);
         else
             EXPECT_EQ(popup->Top(), editorTop.Y + combo->Height());
+        // The shadow below a list above the editor leaves the editor uncovered.
+        if (c.shadow) {
+            const int x = combo->ClientToScreen({combo->Width() / 2, 0}).X - popup->Left();
+            EXPECT_EQ(popup->WindowRegion().contains(QPoint(x, popup->Height() - 1)), !c.above);
+        }
         combo->ClosePopup(pcrCancel);
         ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
     }
@@ -2094,6 +2156,7 @@ TEST_F(ComboBoxCycleTest, TheSizingFrameIsAsWideAsTheBorderAndAtLeastTwoPixels)
         TcxCustomEditPopupWindow* popup = combo->PopupWindow();
         const QPoint to = HoldGripMovedBy({10, 10});
         ASSERT_NE(popup->SizeFrame(), nullptr);
+        EXPECT_TRUE(popup->SizeFrame()->isVisible()) << "the frame shows where the popup will be";
         EXPECT_EQ(popup->SizeFrame()->FrameWidth(), width);
         QMouseEvent release(QEvent::MouseButtonRelease, to, popup->mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
                             Qt::NoModifier);
@@ -2133,6 +2196,55 @@ TEST_F(ComboBoxCycleTest, TheSizingCursorGoesWhenThePointerLeavesThePopup)
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(popup, &leave);
     EXPECT_EQ(popup->Cursor(), crDefault);
+    // Held, the grip keeps the sizing cursor and the mouse, and lets the mouse go on release.
+    const QPoint held = HoldGripMovedBy({5, 5});
+    EXPECT_EQ(popup->Cursor(), crSizeNWSE);
+    EXPECT_EQ(TControl::CaptureControl(), popup);
+    QMouseEvent release(QEvent::MouseButtonRelease, held, popup->mapToGlobal(held), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(popup, &release);
+    EXPECT_NE(TControl::CaptureControl(), popup);
+    // A drag that ends with the pointer far from the new grip leaves the plain cursor too.
+    ASSERT_NO_FATAL_FAILURE(DragGrip({-400, -400}));
+    EXPECT_EQ(popup->Cursor(), crDefault);
+    combo->ClosePopup(pcrCancel);
+}
+
+// Return in the open list of an editor that cannot be edited closes it as a cancel, not as an
+// accepted row.
+TEST_F(ComboBoxCycleTest, ReturnInTheListOfAReadOnlyEditorCancels)
+{
+    combo->Properties().SetReadOnly(true);
+    combo->SetItemIndex(0);
+    OpenByF4();
+    QTest::keyClick(Line(), Qt::Key_Return);
+    ASSERT_FALSE(combo->IsPopupOpen());
+    EXPECT_EQ(combo->ItemIndex(), 0);
+    EXPECT_EQ(combo->Text(), kComboItems.at(0));
+    EXPECT_NE(Log().find("reason " + std::to_string(pcrCancel)), std::string::npos) << Log();
+}
+
+// A press on the popup's border beside no sizing band (the left side of a bottom-right grip)
+// starts no drag: nothing is sized and no size is kept.
+TEST_F(ComboBoxCycleTest, APressOnABorderAwayFromTheGripSizesNothing)
+{
+    combo->Properties().SetDropDownSizeable(true);
+    OpenByF4();
+    TcxCustomEditPopupWindow* popup = combo->PopupWindow();
+    ASSERT_EQ(popup->EditViewInfo().Frame.GripCorner, epgcBottomRight);
+    const TSize before{popup->Width(), popup->Height()};
+    const QPoint onLeftBorder(0, popup->Height() / 2);
+    QMouseEvent press(QEvent::MouseButtonPress, onLeftBorder, popup->mapToGlobal(onLeftBorder), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(popup, &press);
+    EXPECT_FALSE(TcxCustomEditPopupWindow::SizingActive());
+    QMouseEvent release(QEvent::MouseButtonRelease, onLeftBorder, popup->mapToGlobal(onLeftBorder), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(popup, &release);
+    EXPECT_EQ((TSize{popup->Width(), popup->Height()}), before);
+    EXPECT_FALSE(combo->UserResizedPopup());
+    EXPECT_EQ(combo->Properties().PopupWidth(), 0);
+    EXPECT_EQ(combo->Properties().PopupHeight(), 0);
     combo->ClosePopup(pcrCancel);
 }
 
@@ -2537,7 +2649,7 @@ TEST_F(ComboBoxCycleTest, TheDrawnTextAreaFollowsTheItemSetByTheProgram)
     for (const bool repository : {false, true}) {
         SCOPED_TRACE(repository);
         combo->SetRepositoryItem(repository ? &item : nullptr);
-        for (const int index : {3, 1}) {
+        for (const int index : {3, 1, 0}) {
             drawn.clear();
             combo->SetItemIndex(index);
             QApplication::processEvents();
@@ -3228,6 +3340,7 @@ TEST(ComboBoxProperties, DropDownSettingsAreStoredOnlyWhenChanged)
         {"PopupSysPanelStyle", [&p] { p.SetPopupSysPanelStyle(true); }},
         {"KeepDropDownButtonPressed", [&p] { p.SetKeepDropDownButtonPressed(true); }},
         {"PostPopupValueOnTab", [&p] { p.SetPostPopupValueOnTab(true); }},
+        {"ImmediatePopup", [&p] { p.SetImmediatePopup(true); }},
     };
     const QByteArray plain = stored();
     for (const auto& [name, change] : settings) {
@@ -3416,9 +3529,13 @@ TEST(ComboBoxProperties, AssignedPropertiesStoreWhatTheSourceStores)
     p.SetKeepDropDownButtonPressed(true);
     p.SetImmediatePost(true);
     const QByteArray written = testsupport::StoredForm(*source);
+    // The glyph moved to a second button stays on that button.
+    p.Buttons().AddButton();
+    p.ChangeGlyphButton(1);
     target->Properties().Assign(&p);
     EXPECT_EQ(testsupport::StoredForm(*target), written);
     EXPECT_NE(written, plain);
+    EXPECT_EQ(target->Properties().GlyphButtonIndex(), 1);
 }
 
 // A combo box read back from a stored form has the settings it was written with; the input-method
@@ -3531,11 +3648,14 @@ TEST(ComboBoxFilterField, AFixedListFieldKeepsADropDownButtonForASourceWithoutBu
     auto& source = static_cast<TcxComboBoxProperties&>(*sourceOwner);
     auto& target = static_cast<TcxComboBoxProperties&>(*targetOwner);
     source.Buttons().Clear();
+    source.SetItems(kComboItems);
     const auto* helper = static_cast<const TcxFilterFixedListHelper::TClass*>(TcxFilterFixedListHelper::StaticClass());
     for (const bool keepButtons : {false, true}) {
         SCOPED_TRACE(keepButtons);
         helper->SetUpFilterProperties(target, source, keepButtons);
         EXPECT_EQ(target.DropDownListStyle(), lsFixedList);
+        // The list holds the helper's filter items (none for this helper), not the source's.
+        EXPECT_TRUE(target.Items().isEmpty());
         ASSERT_EQ(target.Buttons().Count(), 1);
         EXPECT_EQ(target.Buttons().ButtonAt(0)->Kind(), bkDown);
     }

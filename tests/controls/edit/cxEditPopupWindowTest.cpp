@@ -228,6 +228,8 @@ TEST(EditPopupGeometry, SizeOnOpeningFollowsAutoSizeAndTheSetSizes)
         {"sizeable: at least the minimums", {false, true, false, 300, 200, 400, 250}, {400, 250}},
         {"auto size above a smaller minimum", {true, true, false, 0, 0, 50, 50}, {104, 84}},
         {"height 0: the minimum height", {false, false, false, 0, 0, 0, 60}, {150, 60}},
+        {"a set height below the frame's minimum: the minimum", {false, false, false, 300, 2, 0, 0}, {300, 4}},
+        {"not sizeable: auto size below its minimum height", {true, false, false, 0, 0, 0, 200}, {104, 84}},
     };
     for (const Case& c : cases) EXPECT_EQ(FitEditPopupSize(c.sizing, content, ownerWidth, extents, minimum), c.size) << c.name;
 }
@@ -402,6 +404,46 @@ TEST_F(EditPopupPaintTest, AThreeDFrameMarksAClientEdgeInItsThirdRing)
         v.PaintTo(*cx);
         EXPECT_EQ(image.pixel(60, 2), ColorToQRgb(c.third));
         EXPECT_EQ(image.pixel(2, 45), ColorToQRgb(c.third));
+    }
+}
+
+// From the outside in, each frame paints its rings down the popup's top edge before the face:
+// a flat border's two raised lines, a client edge's two sunken ones (inside a native border too),
+// the top grip's panel filled with the face between its buttons, and the shadow beside the body.
+TEST_F(EditPopupPaintTest, EachFramePaintsItsRingsDownTheTopEdge)
+{
+    TcxEditPopupFrame nativeFlatEdge = PopupFrame(epbsFlat, true);
+    nativeFlatEdge.NativeStyle = true;
+    TcxEditPopupFrame topPanel = SizeablePopupFrame(epgcTopLeft);
+    topPanel.CloseButton = false;
+    TcxEditPopupFrame flatTopPanel = topPanel;
+    flatTopPanel.BorderStyle = epbsFlat;
+    struct Case {
+        const char* name;
+        TcxEditPopupFrame frame;
+        int x;
+        std::string column;  // y = 0.. downwards
+    };
+    const Case cases[] = {
+        {"flat", PopupFrame(epbsFlat), 60, "LHFF"},
+        {"native flat with a client edge", nativeFlatEdge, 60, "TSDF"},
+        {"a panel at the top, away from the grip", topPanel, 60, "TFFFFFFFFFFFFFFFFFFT"},
+        {"a flat frame's panel has no line below it", flatTopPanel, 60, "LHFFFFFFFFFFFFFFFFFFFF"},
+        {"shadow right of the body", PopupFrame(epbsSingle, false, true), 117, "...SS"},
+    };
+    const auto letter = [this](int x, int y) {
+        return testsupport::PixelMap(image, paintertest::TestLegend(), x, y, x + 1, y + 1).front();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset(120, 90);
+        view.Frame = c.frame;
+        view.Bounds = {0, 0, 120, 90};
+        view.CalculateLayout();
+        view.PaintTo(*cx);
+        std::string column;
+        for (int y = 0; y < int(c.column.size()); ++y) column += letter(c.x, y);
+        EXPECT_EQ(column, c.column);
     }
 }
 

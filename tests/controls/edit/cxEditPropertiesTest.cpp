@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -130,6 +131,87 @@ TEST(StoredVariant, AValueComesBackOfItsOwnKind)
         } else {
             EXPECT_EQ(read.Elements(), value.Elements());
         }
+    }
+}
+
+// A kind named for a value that cannot take it is a damaged form: it is refused. An empty value
+// stays empty whatever kind is named.
+TEST(StoredVariant, AValueThatCannotTakeTheKindNamedIsRefused)
+{
+    using namespace platform;
+    TMemoryStream bad;
+    WriteStreamWord(bad, varInteger);
+    WriteStreamVariant(bad, Variant(QStringLiteral("Diesel")));
+    bad.SetPosition(0);
+    EXPECT_THROW(ReadStoredVariant(bad), EReadError);
+    TMemoryStream empty;
+    WriteStreamWord(empty, varInteger);
+    WriteStreamVariant(empty, Variant());
+    empty.SetPosition(0);
+    EXPECT_TRUE(ReadStoredVariant(empty).IsEmpty());
+}
+
+// A component storing one value of each streamed kind; `rawNumber` and `emptyGlyph` write what
+// a hand-edited form may hold instead.
+class StreamedValues : public TComponent {
+    PLATFORM_CLASS(StreamedValues, TComponent)
+public:
+    explicit StreamedValues(TComponent* owner = nullptr) : TComponent(owner) {}
+    void DefineProperties(platform::TFiler& filer) override
+    {
+        TComponent::DefineProperties(filer);
+        DefineChar(filer, "Char", ch, true, [this](QChar c) { ch = c; });
+        DefineVariant(filer, "Value", value, true, [this](const Variant& v) { value = v; });
+        if (rawNumber)
+            filer.DefineProperty(
+                QStringLiteral("Number"), [](platform::TReader&) {},
+                [this](platform::TWriter& w) { w.WriteString(*rawNumber); }, true);
+        else
+            DefineDouble(filer, "Number", number, true, [this](double v) { number = v; });
+        if (emptyGlyph)
+            filer.DefineProperty(
+                QStringLiteral("Glyph"), [](platform::TReader&) {}, [](platform::TWriter& w) { w.WriteBinary({}); }, true);
+        else
+            DefineBitmap(filer, "Glyph", nullptr, [this](const platform::TBitmap* g) { glyphCleared = !g; });
+    }
+    QChar ch{u'x'};
+    Variant value{5};
+    double number = 1.5;
+    std::optional<QString> rawNumber;
+    bool emptyGlyph = false;
+    bool glyphCleared = false;
+};
+
+void ReadInto(StreamedValues& from, StreamedValues& to)
+{
+    platform::TMemoryStream stream;
+    platform::TWriter(stream).WriteComponent(from);
+    stream.SetPosition(0);
+    platform::TReader(stream).ReadComponent(to);
+}
+
+// The first code of the plane and a Null value travel like any other; a number that is none and
+// an empty glyph in a form are read as a damaged value and as no glyph.
+TEST(StoredValues, EdgeValuesTravelAndDamagedOnesAreRefused)
+{
+    {
+        StreamedValues written, read;
+        written.ch = QChar(u'\0');
+        written.value = Variant::Null();
+        ReadInto(written, read);
+        EXPECT_EQ(read.ch, QChar(u'\0'));
+        EXPECT_TRUE(read.value.IsNull());
+    }
+    {
+        StreamedValues written, read;
+        written.rawNumber = QStringLiteral("twelve");
+        EXPECT_THROW(ReadInto(written, read), platform::EReadError);
+    }
+    {
+        StreamedValues written, read;
+        written.emptyGlyph = true;
+        ReadInto(written, read);
+        EXPECT_TRUE(read.glyphCleared);
     }
 }
 
@@ -472,6 +554,10 @@ TEST(EditPropertiesTest, AssignCopiesSettingsFlagsAndHandlersButNotThePopupClose
     source.OnPopupClosed = [&](platform::TObject*, int) { ++closed; };
     int validations = 0;
     source.OnValidate = [&](platform::TObject*, Variant&, QString&, bool&) { ++validations; };
+    int valueChanges = 0;
+    source.OnEditValueChanged = [&](platform::TObject*) { ++valueChanges; };
+    const bool leftOnEditing = !target.UseLeftAlignmentOnEditing();
+    source.SetUseLeftAlignmentOnEditing(leftOnEditing);
 
     target.Assign(&source);
 
@@ -502,6 +588,16 @@ TEST(EditPropertiesTest, AssignCopiesSettingsFlagsAndHandlersButNotThePopupClose
     EXPECT_EQ(validations, 1);
     EXPECT_FALSE(bool(target.OnPopupClosed));
     (void)closed;
+    ASSERT_TRUE(bool(target.OnEditValueChanged));
+    target.OnEditValueChanged(&target);
+    EXPECT_EQ(valueChanges, 1);
+    EXPECT_EQ(target.UseLeftAlignmentOnEditing(), leftOnEditing);
+
+    // A flag the source has not assigned is cleared on a target that had it.
+    CountedProperties minimumSet;
+    minimumSet.SetMinValue(7);
+    minimumSet.Assign(&source);
+    EXPECT_FALSE(minimumSet.AssignedValues().MinValue());
 
     // Both ends of an assigned range travel, each as itself.
     CountedProperties ranged, copy;
@@ -717,6 +813,13 @@ TEST(EditPropertiesTest, AClickKeyIsStoredOnlyWhenItDiffersFromTheDefault)
     };
     PropertiesHolder plain;
     EXPECT_FALSE(written(plain).contains("ClickKey"));
+    // Nor are the other settings left at their defaults.
+    for (const char* name : {"ClearKey", "ImmediatePost", "ReadOnly", "MinValue", "MaxValue"})
+        EXPECT_FALSE(written(plain).contains(name)) << name;
+    // An assigned zero bound travels as its flag alone.
+    PropertiesHolder zeroMinimum;
+    zeroMinimum.properties.SetMinValue(0);
+    EXPECT_EQ(written(zeroMinimum).count("MinValue"), 1) << written(zeroMinimum).toStdString();
     for (const platform::TShortCut key : {platform::TShortCut(0), platform::TShortCut(platform::scCtrl | 'K')}) {
         PropertiesHolder from, to;
         from.properties.SetClickKey(key);

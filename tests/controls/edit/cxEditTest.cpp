@@ -1214,6 +1214,14 @@ TEST_F(EditTest, ARepositoryItemsValidateHandlerRunsAfterTheEditorsOwn)
     EXPECT_EQ(heard, (std::vector<QString>{"own: " + general, "item: " + general}));
     EXPECT_TRUE(error);
     EXPECT_EQ(value.ToString(), "shown");
+    // Without a handler of its own, the editor still hears its item's.
+    edit->Properties().OnValidate = nullptr;
+    heard.clear();
+    error = false;
+    errorText.clear();
+    edit->EffectiveProperties().ValidateDisplayValue(value, errorText, edit, error);
+    EXPECT_EQ(heard, (std::vector<QString>{"item: " + general}));
+    EXPECT_TRUE(error);
 }
 
 // A repository item's value-change handler is heard though the editor has none of its own.

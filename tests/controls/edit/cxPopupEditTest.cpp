@@ -82,6 +82,18 @@ TEST_F(PopupEditTest, AReturnTypedWhileThePopupOpensStaysTheEditors)
     EXPECT_TRUE(edit->IsPopupOpen());
 }
 
+// A popup dragged past the screen's bottom stops at the edge of the work area.
+TEST_F(PopupEditTest, ADragPastTheScreensBottomStopsAtIt)
+{
+    edit->Properties().SetPopupSizeable(true);
+    edit->Properties().SetPopupSysPanelStyle(true);
+    Open();
+    TcxCustomEditPopupWindow* popup = edit->PopupWindow();
+    const TRect work = MonitorWorkAreaAt(edit->ClientToScreen({0, 0}));
+    ASSERT_NO_FATAL_FAILURE(dropdowntest::DragPopupGrip(*edit, {0, work.Height()}));
+    EXPECT_EQ(popup->mapToGlobal(QPoint(0, popup->Height())).y(), work.Bottom);
+}
+
 // A popup edit stores none of the sizes and switches its own constructor sets, and a size changed
 // from them is stored.
 TEST(PopupEditProperties, StoresOnlyWhatDiffersFromItsOwnDefaults)
@@ -186,6 +198,38 @@ TEST_F(PopupEditTest, AControlReplacedWhileOpenGoesBackToItsPlace)
     EXPECT_FALSE(control->Visible());
     EXPECT_EQ(other->parentWidget(), form.get());
     EXPECT_EQ(other->BoundsRect(), (TRect{220, 100, 320, 180}));
+}
+
+// A setting changed while the popup is open lays it out again; its control still goes back to
+// its own place on closing.
+TEST_F(PopupEditTest, AControlKeptWhileASettingChangesGoesBackToItsPlace)
+{
+    Open();
+    edit->Properties().SetPopupClientEdge(true);
+    ASSERT_TRUE(edit->IsPopupOpen());
+    EXPECT_EQ(control->parentWidget(), edit->PopupWindow());
+    edit->ClosePopup(pcrCancel);
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return !edit->IsPopupOpen(); }));
+    EXPECT_EQ(control->parentWidget(), holder);
+    EXPECT_EQ(control->BoundsRect(), (TRect{5, 6, 125, 96}));
+    EXPECT_FALSE(control->Visible());
+}
+
+// A popup growing to a tiny control is still wide enough for its panel's grip and close button.
+TEST_F(PopupEditTest, ATinyControlsPopupKeepsRoomForItsPanelsButtons)
+{
+    control->SetBounds(5, 6, 5, 5);
+    auto& p = edit->Properties();
+    p.SetPopupAutoSize(true);
+    p.SetPopupSizeable(true);
+    p.SetPopupSysPanelStyle(true);
+    edit->EditStyle().SetPopupCloseButton(true);
+    Open();
+    TcxCustomEditPopupWindow* popup = edit->PopupWindow();
+    const TcxEditPopupLayout& l = popup->EditViewInfo().Layout;
+    ASSERT_FALSE(l.CloseButton.IsEmpty());
+    EXPECT_GE(popup->Width(), l.CloseButton.Width() + l.GripZone.Width() + 10);
+    edit->ClosePopup(pcrCancel);
 }
 
 // A popup of a set size without a grip opens as wide as its editor whatever its minimum width:
@@ -609,6 +653,8 @@ TEST_F(PopupEditTest, TheCloseButtonClosesOnlyWhenTheCloseQueriesAgree)
         // Refused, the button is still under the pointer: hot, no longer pressed.
         if (!c.closes) {
             EXPECT_EQ(popup->EditViewInfo().CloseButtonState, 2);
+        } else {
+            EXPECT_EQ(reason, pcrUnknown) << "the close button neither accepts nor cancels";
         }
     }
 }
@@ -642,6 +688,15 @@ TEST_F(PopupEditTest, ACloseButtonPressReleasedElsewhereLeavesThePopupOpen)
     EXPECT_TRUE(edit->IsPopupOpen());
     EXPECT_EQ(popup->EditViewInfo().CloseButtonState, 1);
     EXPECT_TRUE(testsupport::WaitUntil([&] { return shownButton() == up; })) << "and up again";
+    // Pressed again and dragged off with the button held: it shows normal before the release.
+    QApplication::sendEvent(popup, &press);
+    ASSERT_EQ(popup->EditViewInfo().CloseButtonState, 3);
+    QMouseEvent off(QEvent::MouseMove, away, popup->mapToGlobal(QPointF(away)), Qt::NoButton, Qt::LeftButton,
+                    Qt::NoModifier);
+    QApplication::sendEvent(popup, &off);
+    EXPECT_EQ(popup->EditViewInfo().CloseButtonState, 1);
+    QApplication::sendEvent(popup, &release);
+    EXPECT_TRUE(edit->IsPopupOpen());
 }
 
 // The panel's close button turns hot under a pointer moved onto it with no mouse button held;
