@@ -615,6 +615,24 @@ TEST_F(CalendarTest, TheCaptionsFollowTheWidthsOfTheYearsShown)
     EXPECT_GT(calendar->MonthCaptionRect().Width(), fourDigits);
 }
 
+// With year arrows the header's spare room goes to the month and the year captions in proportion to
+// their widest texts: the wider month names take the larger share.
+TEST_F(CalendarTest, TheSpareHeaderRoomIsSharedByTheCaptionsWidths)
+{
+    ASSERT_TRUE(calendar->ArrowsForYear());
+    calendar->SelectDate(EncodeDate(2024, 5, 10));
+    TcxScreenCanvas canvas;
+    canvas.AssignFont(calendar->Font());
+    int month = 0;
+    for (const QString& name : FormatSettings().LongMonthNames) month = std::max(month, canvas.WidthOfText(name));
+    const int year = canvas.WidthOfText(QStringLiteral("2024"));
+    ASSERT_GT(month, year + 10);
+    const int monthSpare = calendar->MonthCaptionRect().Width() - month;
+    const int yearSpare = calendar->YearCaptionRect().Width() - year;
+    ASSERT_GT(monthSpare + yearSpare, 4);
+    EXPECT_NEAR(monthSpare * year, yearSpare * month, month + year);
+}
+
 // Turning the year arrows off gives the whole header to the month and year caption at once, and
 // turning them on splits it again.
 TEST_F(CalendarTest, TurningTheYearArrowsOnAndOffReshapesTheCaptionsAtOnce)
@@ -1315,6 +1333,107 @@ TEST_F(CalendarTest, TimeFormatChangesRunTheLayoutOnce)
 // ---- themed painting -----------------------------------------------------------------------
 
 // What the recording theme writes to: a base of its own, so that it outlives the painter units.
+// A date-and-time calendar heads only its days (the clock side has no month header); its time
+// caption spans the width, inside the two-pixel frame of the Office 2003 look.
+TEST_F(CalendarTest, ADateTimeCalendarsHeaderAndTimeCaptionSpans)
+{
+    calendar->SetKind(ckDateTime);
+    for (const TcxLookAndFeelKind kind : {lfStandard, lfOffice11}) {
+        SCOPED_TRACE(int(kind));
+        calendar->LookAndFeel().SetKind(kind);
+        EXPECT_EQ(calendar->HeaderRect().Left, calendar->DaysRect().Left);
+        EXPECT_EQ(calendar->HeaderRect().Right, calendar->DaysRect().Right);
+        EXPECT_LT(calendar->HeaderRect().Right, calendar->Clock()->Left());
+        const int inset = kind == lfOffice11 ? 2 : 0;
+        const TRect caption = calendar->TimeCaptionRect();
+        EXPECT_EQ(caption.Left, inset);
+        EXPECT_EQ(caption.Top, inset);
+        EXPECT_EQ(caption.Right, calendar->Width() - inset);
+    }
+}
+
+// Back from date-and-time to date, the clock and the time edit are hidden with the time area.
+TEST_F(CalendarTest, BackToADateCalendarHidesTheClockAndTheTimeEdit)
+{
+    ShowForm();
+    calendar->SetKind(ckDateTime);
+    ASSERT_TRUE(calendar->Clock()->Visible());
+    calendar->SetKind(ckDate);
+    EXPECT_FALSE(calendar->Clock()->Visible());
+    EXPECT_FALSE(calendar->TimeEdit() && calendar->TimeEdit()->Visible());
+    EXPECT_TRUE(calendar->TimeEditRect().IsEmpty());
+}
+
+// A row of three or four date-and-time buttons keeps the same margin at both ends, and each button
+// sits in the middle of the strip's height below its dividing line, at any font size.
+TEST_F(CalendarTest, DateTimeButtonsKeepEqualMarginsAcrossAndDown)
+{
+    calendar->SetKind(ckDateTime);
+    for (const int size : {8, 9, 10, 11, 13}) {
+        SCOPED_TRACE(size);
+        TFont font;
+        font.Assign(&calendar->Font());
+        font.SetSize(size);
+        calendar->SetFont(font);
+        for (const int buttons : {DateButtonBit(btnToday) | DateButtonBit(btnClear),
+                                  DateButtonBit(btnToday) | DateButtonBit(btnNow) | DateButtonBit(btnClear)}) {
+            calendar->SetDateButtons(buttons);
+            const TRect first = calendar->ButtonRect(btnToday), last = calendar->ButtonRect(btnOk);
+            EXPECT_EQ(first.Left, calendar->Width() - last.Right);
+            const int stripTop = calendar->Height() - calendar->ButtonAreaHeight();
+            EXPECT_EQ(first.Top - stripTop - 1, calendar->Height() - first.Bottom);
+        }
+    }
+}
+
+// The year arrows point the way their month arrows do: back left, forward right.
+TEST_F(CalendarTest, TheYearArrowsPointLikeTheMonthArrows)
+{
+    ShowForm();
+    ASSERT_TRUE(calendar->ArrowsForYear());
+    calendar->SelectDate(EncodeDate(2024, 5, 10));
+    calendar->Repaint();
+    const QImage image = calendar->grab().toImage();
+    const auto arrow = [&image, this](int i) { return image.copy(RectToQRect(calendar->ArrowRect(i))); };
+    ASSERT_EQ(calendar->ArrowRect(0).Width(), calendar->ArrowRect(2).Width());
+    EXPECT_EQ(arrow(2), arrow(0));
+    EXPECT_EQ(arrow(3), arrow(1));
+    EXPECT_NE(arrow(0), arrow(1));
+}
+
+// A flat date calendar underlines its header in the text colour on the header's last row.
+TEST_F(CalendarTest, AFlatDateCalendarUnderlinesItsHeader)
+{
+    calendar->LookAndFeel().SetKind(lfStandard);
+    calendar->SetFlatStyle(true);
+    ShowForm();
+    calendar->Repaint();
+    const QImage image = calendar->grab().toImage();
+    const TRect header = calendar->HeaderRect();
+    const int middle = (header.Left + header.Right) / 2;
+    EXPECT_EQ(image.pixel(middle, header.Bottom - 1), ColorToQRgb(clBtnText));
+    EXPECT_NE(image.pixel(middle, header.Bottom - 2), ColorToQRgb(clBtnText));
+}
+
+// The line beside the week numbers runs down the whole grid, to the last row's last pixel.
+TEST_F(CalendarTest, TheWeekNumberLineRunsDownTheWholeGrid)
+{
+    ShowForm();
+    calendar->SetWeekNumbers(true);
+    calendar->SelectDate(EncodeDate(2024, 3, 14));
+    calendar->Repaint();
+    const QImage image = calendar->grab().toImage();
+    const TRect top = calendar->DayCellRect(0, 0), bottom = calendar->DayCellRect(0, 5);
+    const QRgb background = image.pixel(calendar->DaysRect().Left + 1, top.Top);
+    int lines = 0;
+    for (int x = calendar->DaysRect().Left; x < top.Left; ++x) {
+        if (image.pixel(x, top.Top) == background) continue;
+        ++lines;
+        EXPECT_EQ(image.pixel(x, bottom.Bottom - 1), image.pixel(x, top.Top)) << x;
+    }
+    EXPECT_GT(lines, 0);
+}
+
 struct CalendarThemeCalls {
     std::vector<paintertest::RecordingThemeBackend::Call> calls;
 };
@@ -1357,6 +1476,23 @@ TEST_F(CalendarThemeTest, NativeHeaderIsDrawnByTheHeaderTheme)
             EXPECT_EQ(call.rect, call.part == 1 ? calendar->HeaderRect() : calendar->TimeCaptionRect());
         }
     }
+}
+
+// Drawn by the header theme, the header has no classic frame or line: flat or not, its edges look
+// the same.
+TEST_F(CalendarThemeTest, AThemedHeaderHasNoClassicFrame)
+{
+    ShowForm();
+    calendar->LookAndFeel().SetNativeStyle(true);
+    ASSERT_TRUE(AreThemesUsable());
+    const auto edges = [this](bool flat) {
+        calendar->SetFlatStyle(flat);
+        calendar->Repaint();
+        const QImage image = calendar->grab().toImage();
+        const TRect h = calendar->HeaderRect();
+        return std::pair{image.copy(h.Left, h.Top, h.Width(), 1), image.copy(h.Left, h.Bottom - 1, h.Width(), 1)};
+    };
+    EXPECT_EQ(edges(true), edges(false));
 }
 
 // Without an active theme the native style falls back to the classic drawing, pixel for pixel.

@@ -210,6 +210,75 @@ TEST(SpinLayout, ALargeFontWidensTheButtonsToTheirArrows)
     }
 }
 
+// The fast buttons are half as wide again as the step buttons, in every position, themed or not.
+TEST(SpinLayout, FastButtonsAreHalfAsWideAgainAsTheStepButtons)
+{
+    for (const bool native : {false, true})
+        for (TcxSpinEditButtonsPosition position : {sbpVert, sbpHorzRight, sbpHorzLeftRight}) {
+            SCOPED_TRACE(testing::Message() << "native " << native << " position " << position);
+            std::vector<RecordingThemeBackend::Call> calls;
+            SpinView view(native ? std::make_unique<RecordingThemeBackend>(&calls) : nullptr, native);
+            view.properties.SetSpinButtonsPosition(position);
+            view.properties.SetShowFastButtons(true);
+            view.Paint({-1, -1});
+            ASSERT_EQ(view.viewInfo.ButtonCount(), 4);
+            const int step = view.viewInfo.Button(0).Bounds.Width();
+            EXPECT_EQ(view.viewInfo.Button(2).Bounds.Width(), step * 3 / 2);
+            EXPECT_EQ(view.viewInfo.Button(3).Bounds.Width(), step * 3 / 2);
+        }
+}
+
+// Showing only its buttons, the editor shares its width out among them: they fill it side by side,
+// or as one column, and none reaches past its edge.
+TEST(SpinLayout, ButtonsOnlyShareTheWidthWithinTheEditor)
+{
+    for (const bool fast : {false, true})
+        for (TcxSpinEditButtonsPosition position : {sbpHorzRight, sbpHorzLeftRight, sbpVert}) {
+            SCOPED_TRACE(testing::Message() << "fast " << fast << " position " << position);
+            SpinView view(nullptr, false);
+            view.properties.SetSpinButtonsPosition(position);
+            view.properties.SetShowFastButtons(fast);
+            view.properties.SetButtonsViewMode(bvsButtonsOnly);
+            view.Paint({-1, -1});
+            ASSERT_EQ(view.viewInfo.ButtonCount(), fast ? 4 : 2);
+            const TRect down = view.viewInfo.Button(0).Bounds, up = view.viewInfo.Button(1).Bounds;
+            // Left to right: fast down, the step buttons, fast up.
+            std::vector<TRect> row;
+            if (fast) row.push_back(view.viewInfo.Button(2).Bounds);
+            if (position == sbpVert) {
+                EXPECT_EQ(down.Left, up.Left) << "one column";
+                EXPECT_EQ(down.Right, up.Right) << "one column";
+                EXPECT_LE(up.Bottom, down.Top) << "up over down";
+                row.push_back(up);
+            } else {
+                row.push_back(down);
+                row.push_back(up);
+            }
+            if (fast) row.push_back(view.viewInfo.Button(3).Bounds);
+            int covered = 0;
+            for (std::size_t i = 0; i < row.size(); ++i) {
+                EXPECT_GT(row[i].Width(), 0) << i;
+                EXPECT_GE(row[i].Left, 0) << i;
+                EXPECT_LE(row[i].Right, view.image.width()) << i;
+                if (i > 0) {
+                    EXPECT_LE(row[i - 1].Right, row[i].Left) << i;
+                }
+                covered += row[i].Width();
+            }
+            EXPECT_GT(covered, view.image.width() * 3 / 4) << "the buttons take the text's place";
+        }
+}
+
+// Buttons wider than the editor leave the text an empty place, never one that ends before it begins.
+TEST(SpinLayout, ButtonsWiderThanTheAreaLeaveAnEmptyPlace)
+{
+    for (TcxSpinEditButtonsPosition position : {sbpVert, sbpHorzRight, sbpHorzLeftRight}) {
+        const TcxSpinButtonsLayout l = LayoutSpinButtons(position, true, {0, 0, 30, 21}, 10, 15, 1);
+        EXPECT_TRUE(l.Free.IsEmpty()) << position;
+        EXPECT_GE(l.Free.Right, l.Free.Left) << position;
+    }
+}
+
 // Without visual styles a native look draws the same arrows as the plain look.
 TEST(SpinTheme, WithoutAThemeTheNativeLookDrawsTheArrows)
 {

@@ -888,6 +888,9 @@ TEST_F(SpinEditTest, OnGetValueReadsTextsThatAreNoNumbers)
     RetypeAndLeave(QStringLiteral("few"));
     EXPECT_EQ(edit->Text(), QStringLiteral("4"));
     EXPECT_EQ(edit->EditValue().ToInt64(), 4);
+    // The handler reads the text without the spaces around it.
+    RetypeAndLeave(QStringLiteral(" max "));
+    EXPECT_EQ(edit->EditValue().ToInt64(), 9);
     edit->SetValue(Variant(9));
 
     edit->Properties().SetExceptionOnInvalidInput(true);

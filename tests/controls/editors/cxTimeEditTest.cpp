@@ -341,6 +341,9 @@ TEST_F(TimeEditTest, StepKeysStepThePartUnderTheCaret)
         {"minutes page up", 4, Qt::Key_PageUp, false, "11:09:30"},
         {"seconds down", 7, Qt::Key_Down, false, "10:59:29"},
         {"seconds page down", 6, Qt::Key_PageDown, false, "10:59:20"},
+        // Before a separator the caret stands on the part after it.
+        {"up before the first separator", 2, Qt::Key_Up, false, "11:00:30"},
+        {"down before the second separator", 5, Qt::Key_Down, false, "10:59:29"},
         // A time whose fraction of the day falls a hair short of its seconds steps from them whole.
         {"minutes up from 00:01:28", 3, Qt::Key_Up, false, "00:02:28", At(0, 1, 28)},
         {"seconds up from 00:00:11", 7, Qt::Key_Up, false, "00:00:12", At(0, 0, 11)},
