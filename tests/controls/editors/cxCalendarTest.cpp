@@ -300,6 +300,52 @@ TEST_F(CalendarTest, PopupKeysReportHowThePopupCloses)
     EXPECT_EQ(calendar->SelectedDate(), EncodeDate(2024, 2, 10));  // the close keys moved nothing
 }
 
+// Only the plain close keys close: Alt with another modifier on the arrows, or Alt on F4, is no
+// close key; Return with the month list down closes nothing. Tab goes to the host of a date
+// calendar; a date-and-time calendar keeps it to go round its own controls.
+TEST_F(CalendarTest, CloseKeysWithOtherModifiersOrAnOpenList)
+{
+    std::vector<int> reasons;
+    int chosen = 0, tabs = 0;
+    calendar->HidePopupHandler = [&reasons](TObject*, int reason) { reasons.push_back(reason); };
+    calendar->DateChosenHandler = [&chosen](TObject*) { ++chosen; };
+    calendar->TabKeyHandler = [&tabs](std::uint16_t&, TShiftState) { ++tabs; };
+    calendar->SelectDate(EncodeDate(2024, 2, 10));
+    QTest::keyClick(calendar, Qt::Key_F4, Qt::ControlModifier);
+    EXPECT_EQ(reasons, (std::vector<int>{ccrToggle})) << "Ctrl+F4 toggles as F4 does";
+    QTest::keyClick(calendar, Qt::Key_F4, Qt::AltModifier);
+    QTest::keyClick(calendar, Qt::Key_Down, Qt::AltModifier | Qt::ShiftModifier);
+    QTest::keyClick(calendar, Qt::Key_Up, Qt::AltModifier | Qt::ControlModifier);
+    EXPECT_EQ(reasons, (std::vector<int>{ccrToggle}));
+    QTest::keyClick(calendar, Qt::Key_Tab);
+    EXPECT_EQ(tabs, 1);
+    calendar->SetKind(ckDateTime);
+    QTest::keyClick(calendar, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(tabs, 1);
+    calendar->SetKind(ckDate);
+
+    DropMonthList(EncodeDate(2024, 2, 10));
+    QTest::keyClick(calendar, Qt::Key_Return);
+    EXPECT_EQ(chosen, 0);
+    EXPECT_EQ(reasons, (std::vector<int>{ccrToggle}));
+    SendMouse(calendar, QEvent::MouseButtonRelease, {-50, -50}, Qt::NoButton);
+}
+
+// With no day selected, today is drawn as the selected day.
+TEST_F(CalendarTest, WithoutASelectionTodayIsDrawnSelected)
+{
+    ShowForm();
+    calendar->SelectDate(NullDate);
+    ASSERT_EQ(calendar->SelectedDate(), NullDate);
+    calendar->SetDisplayedMonth(EncodeDate(2024, 2, 1));
+    calendar->Repaint();
+    const QImage image = calendar->grab().toImage();
+    const TcxCustomLookAndFeelPainterClass p = calendar->LookAndFeelPainter();
+    const TRect today = calendar->DayCellRect(3, 2);  // Wednesday the 14th
+    ASSERT_EQ(CalendarCellDate(calendar->DisplayedMonthStart(), 3, 2), EncodeDate(2024, 2, 14));
+    EXPECT_EQ(image.pixel(today.Left + 1, (today.Top + today.Bottom) / 2), ColorToQRgb(p->CalendarSelectionColor()));
+}
+
 TEST_F(CalendarTest, ButtonsGiveTheirDates)
 {
     struct ButtonCase {
@@ -1432,6 +1478,32 @@ TEST_F(CalendarTest, TheWeekNumberLineRunsDownTheWholeGrid)
         EXPECT_EQ(image.pixel(x, bottom.Bottom - 1), image.pixel(x, top.Top)) << x;
     }
     EXPECT_GT(lines, 0);
+}
+
+// A date-and-time calendar parts its days from the clock by a line standing clear of both, down to
+// the foot of the time edit and no further, and its button strip from the rest by a line on the strip's top row.
+TEST_F(CalendarTest, ADateTimeCalendarsLinesPartItsAreas)
+{
+    calendar->SetKind(ckDateTime);
+    calendar->SetFlatStyle(true);
+    calendar->LookAndFeel().SetKind(lfStandard);
+    ShowForm();
+    QApplication::processEvents();
+    calendar->Repaint();
+    const QImage image = calendar->grab().toImage();
+    const QRgb background = image.pixel(calendar->DaysRect().Left + 1, calendar->DayCellRect(0, 3).Top);
+    const int y = (calendar->DayCellRect(0, 3).Top + calendar->DayCellRect(0, 3).Bottom) / 2;
+    int line = -1;
+    for (int x = calendar->DaysRect().Right; x < calendar->Clock()->Left() && line < 0; ++x)
+        if (image.pixel(x, y) != background) line = x;
+    ASSERT_GE(line, 0);
+    EXPECT_GT(line, calendar->DaysRect().Right + 1) << "clear of the days";
+    EXPECT_LT(line, calendar->Clock()->Left() - 1) << "clear of the clock";
+    EXPECT_EQ(image.pixel(line, calendar->TimeEditRect().Bottom - 1), image.pixel(line, y));
+    EXPECT_EQ(image.pixel(line, calendar->TimeEditRect().Bottom + 1), background) << "and ends at its foot";
+    const int stripTop = calendar->Height() - calendar->ButtonAreaHeight();
+    EXPECT_EQ(image.pixel(calendar->Width() / 2, stripTop), ColorToQRgb(clBtnText));
+    EXPECT_NE(image.pixel(calendar->Width() / 2, stripTop - 1), ColorToQRgb(clBtnText));
 }
 
 struct CalendarThemeCalls {

@@ -222,6 +222,9 @@ TEST_F(DateEditTest, DroppedDownOnTheTypedDateAndChosenWithTheMouse)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->IsPopupOpen(); }));
     EXPECT_DOUBLE_EQ(edit->Date(), expected);
     EXPECT_TRUE(edit->ModifiedAfterEnter());
+    // The chosen date is selected whole, for the next key to replace.
+    EXPECT_EQ(edit->SelStart(), 0);
+    EXPECT_EQ(edit->SelLength(), Shown().size());
 }
 
 // An empty editor opens the calendar on today and keeps DropDownDate null; choosing the date the
@@ -780,8 +783,10 @@ TEST_F(DateEditTest, ThePopupsCalendarTakesTheEditorsSettings)
         edit->Properties().SetYearsInMonthList(!on);
         edit->Properties().SetDateButtons(on ? DateButtonBit(btnToday) : DateButtonBit(btnClear));
         edit->Style().LookAndFeel().SetKind(on ? lfUltraFlat : lfStandard);
+        edit->Style().SetColor(on ? clYellow : clAqua);
         OpenPopup();
         const TcxPopupCalendar& calendar = *edit->Calendar();
+        EXPECT_EQ(calendar.Color(), on ? clYellow : clAqua);
         EXPECT_EQ(calendar.FlatStyle(), on);
         EXPECT_EQ(calendar.ArrowsForYear(), on);
         EXPECT_EQ(calendar.WeekNumbers(), on);

@@ -683,6 +683,12 @@ TEST_F(SpinEditTest, TypingIsFilteredAndClampedOnExit)
     Focus(next);
     EXPECT_EQ(edit->EditValue().ToInt64(), 100);
     EXPECT_EQ(edit->Text(), "100");
+    // A leading zero is no octal mark: the digits are decimal.
+    Focus(Inner());
+    Inner()->selectAll();
+    QTest::keyClicks(Inner(), "010");
+    Focus(next);
+    EXPECT_EQ(edit->EditValue().ToInt64(), 10);
 
     edit->Properties().SetValueType(TcxSpinEditValueType::vtFloat);
     Focus(Inner());
