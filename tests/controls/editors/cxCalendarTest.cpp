@@ -172,6 +172,7 @@ TEST_F(CalendarTest, CellDayNumbersMatchTheLocaleCalendar)
         {"Hijri Ramadan", CAL_HIJRI, EncodeDate(2024, 3, 20)},
         {"Hebrew Adar II of a leap year", CAL_HEBREW, EncodeDate(2024, 3, 20)},
         {"the first supported month", CAL_GREGORIAN, MinimumCalendarDate() + 3},
+        {"the last supported month", CAL_GREGORIAN, EncodeDate(9999, 12, 10)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -826,6 +827,52 @@ TEST_F(CalendarTest, MonthListScrollsByItsTimerAndPicksTheMonthReleasedOn)
 }
 
 // The month list closes with the popup, whatever closes it: a button of the calendar or its owner.
+// The year list opens centred on the caption and holds the mouse; an item starts below the list's
+// top line; the farther below the list, the faster it scrolls, counted from its last row; moving on
+// at the same distance keeps the time already run.
+TEST_F(CalendarTest, MonthListItemsAndScrollDistances)
+{
+    TcxMonthListBox& list = DropMonthList(EncodeDate(2024, 2, 10));
+    ASSERT_TRUE(list.ListShowsYears());
+    EXPECT_TRUE(list.MouseCapture());
+    const TRect caption = calendar->MonthCaptionRect();
+    const TPoint centre = calendar->ClientToScreen({(caption.Left + caption.Right) / 2, (caption.Top + caption.Bottom) / 2});
+    const TPoint listTopLeft = list.ClientToScreen({0, 0});
+    EXPECT_NEAR(listTopLeft.X + list.Width() / 2, centre.X, 1);
+    EXPECT_NEAR(listTopLeft.Y + list.Height() / 2, centre.Y, 1);
+
+    const int h = list.ListItemHeight(), bottom = list.ClientHeight();
+    SendMouse(&list, QEvent::MouseMove, {10, h}, Qt::LeftButton);
+    EXPECT_EQ(list.HotItemIndex(), 0);
+    SendMouse(&list, QEvent::MouseMove, {10, h + 1}, Qt::LeftButton);
+    EXPECT_EQ(list.HotItemIndex(), 1);
+
+    SendMouse(&list, QEvent::MouseMove, {10, bottom + h - 2}, Qt::LeftButton);
+    EXPECT_EQ(list.ScrollInterval(), 500u);
+    SendMouse(&list, QEvent::MouseMove, {10, bottom + h - 1}, Qt::LeftButton);
+    EXPECT_EQ(list.ScrollInterval(), 250u);
+
+    const int top = list.TopMonthOffset();
+    SendMouse(&list, QEvent::MouseMove, {10, bottom}, Qt::LeftButton);
+    TimerWindow()->AdvanceClock(300);
+    SendMouse(&list, QEvent::MouseMove, {12, bottom + 1}, Qt::LeftButton);
+    TimerWindow()->AdvanceClock(200);
+    EXPECT_EQ(list.TopMonthOffset(), top + 1);
+    SendMouse(&list, QEvent::MouseButtonRelease, {-50, -50}, Qt::NoButton);
+}
+
+// A press holds the mouse: the caption under it is no longer drawn hot.
+TEST_F(CalendarTest, APressEndsTheHotCaption)
+{
+    ShowForm();
+    ASSERT_TRUE(calendar->ArrowsForYear());
+    SendMouse(calendar, QEvent::MouseMove, Centre(calendar->YearCaptionRect()), Qt::NoButton);
+    ASSERT_EQ(calendar->HotRegion(), 2);
+    SendMouse(calendar, QEvent::MouseButtonPress, Centre(calendar->YearCaptionRect()), Qt::LeftButton);
+    EXPECT_EQ(calendar->HotRegion(), 0);
+    SendMouse(calendar, QEvent::MouseButtonRelease, Centre(calendar->YearCaptionRect()), Qt::NoButton);
+}
+
 TEST_F(CalendarTest, TheMonthListClosesWithThePopup)
 {
     TcxMonthListBox& list = DropMonthList(EncodeDate(2024, 2, 10));

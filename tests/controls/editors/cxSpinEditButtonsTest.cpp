@@ -279,6 +279,48 @@ TEST(SpinLayout, ButtonsWiderThanTheAreaLeaveAnEmptyPlace)
     }
 }
 
+// How many pixels of a button's content have the colour.
+int PixelsIn(const QImage& image, const TRect& r, TColor color)
+{
+    int n = 0;
+    for (int y = std::max(0, r.Top); y < std::min(image.height(), r.Bottom); ++y)
+        for (int x = std::max(0, r.Left); x < std::min(image.width(), r.Right); ++x) n += image.pixel(x, y) == ColorToQRgb(color);
+    return n;
+}
+
+// The arrows: both halves of a column carry the same arrow whatever their heights; each fast button
+// a double arrow; disabled, an arrow is embossed (a highlight below the shadow); themed, the theme's
+// part carries the arrow and none is drawn over it.
+TEST(SpinLayout, ArrowsMatchTheirButtons)
+{
+    SpinView column(nullptr, false);
+    column.properties.SetShowFastButtons(true);
+    column.Paint({-1, -1});
+    const TRect up = column.viewInfo.Button(1).Bounds, down = column.viewInfo.Button(0).Bounds;
+    ASSERT_NE(up.Height(), down.Height());
+    EXPECT_EQ(PixelsIn(column.image, up, clBtnText), PixelsIn(column.image, down, clBtnText));
+
+    SpinView side(nullptr, false);
+    side.properties.SetSpinButtonsPosition(sbpHorzRight);
+    side.properties.SetShowFastButtons(true);
+    side.Paint({-1, -1});
+    const int step = PixelsIn(side.image, side.viewInfo.Button(0).Bounds, clBtnText);
+    EXPECT_GT(PixelsIn(side.image, side.viewInfo.Button(2).Bounds, clBtnText), step);
+    EXPECT_EQ(PixelsIn(side.image, side.viewInfo.Button(2).Bounds, clBtnText),
+              PixelsIn(side.image, side.viewInfo.Button(3).Bounds, clBtnText));
+
+    SpinView enabled(nullptr, false), disabled(nullptr, false);
+    enabled.Paint({-1, -1});
+    disabled.Paint({-1, -1}, 0, false);
+    const TRect button = disabled.viewInfo.Button(0).Bounds;
+    EXPECT_GT(PixelsIn(disabled.image, button, clBtnHighlight), PixelsIn(enabled.image, button, clBtnHighlight));
+
+    std::vector<RecordingThemeBackend::Call> calls;
+    SpinView themed(std::make_unique<RecordingThemeBackend>(&calls));
+    themed.Paint({-1, -1});
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(PixelsIn(themed.image, themed.viewInfo.Button(i).Bounds, clBtnText), 0) << i;
+}
+
 // Without visual styles a native look draws the same arrows as the plain look.
 TEST(SpinTheme, WithoutAThemeTheNativeLookDrawsTheArrows)
 {

@@ -242,6 +242,20 @@ TEST_F(SpinEditTest, AStepLeavesTheCaretAfterTheNumber)
     }
 }
 
+// A held step key draws its button pressed until another key comes.
+TEST_F(SpinEditTest, AnotherKeyReleasesTheHeldStepButton)
+{
+    edit->SetValue(Variant(5));
+    Focus(Inner());
+    QTest::keyPress(Inner(), Qt::Key_Up);
+    EXPECT_EQ(edit->KeyHeldButton(), 1);
+    QTest::keyPress(Inner(), Qt::Key_Left);
+    EXPECT_EQ(edit->KeyHeldButton(), -1);
+    QTest::keyRelease(Inner(), Qt::Key_Left);
+    QTest::keyRelease(Inner(), Qt::Key_Up);
+    EXPECT_EQ(Inner()->text(), QStringLiteral("6"));
+}
+
 TEST_F(SpinEditTest, CtrlIncrementLeavesPlainArrowsToTheText)
 {
     edit->Properties().SetUseCtrlIncrement(true);
