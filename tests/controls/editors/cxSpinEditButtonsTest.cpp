@@ -228,6 +228,21 @@ TEST(SpinLayout, FastButtonsAreHalfAsWideAgainAsTheStepButtons)
         }
 }
 
+// The buttons' captions (what a reader of the buttons is told) name their steps: down and up, then
+// the fast ones back and forward; turning the fast buttons off and on again keeps them so.
+TEST(SpinLayout, TheButtonsCaptionsNameTheirSteps)
+{
+    TcxSpinEditProperties properties(nullptr);
+    for (const bool fast : {true, false, true}) {
+        properties.SetShowFastButtons(fast);
+        const std::vector<char16_t> all = {u'\u25BC', u'\u25B2', u'\u00AB', u'\u00BB'};
+        const std::vector<char16_t> expected(all.begin(), all.begin() + (fast ? 4 : 2));
+        ASSERT_EQ(properties.Buttons().Count(), int(expected.size()));
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            EXPECT_EQ(properties.Buttons().ButtonAt(int(i))->Caption(), QString(QChar(expected[i]))) << i;
+    }
+}
+
 // Showing only its buttons, the editor shares its width out among them: they fill it side by side,
 // or as one column, and none reaches past its edge.
 TEST(SpinLayout, ButtonsOnlyShareTheWidthWithinTheEditor)

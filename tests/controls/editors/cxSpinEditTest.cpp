@@ -611,8 +611,19 @@ TEST_F(SpinEditTest, AMinusIsTakenOnlyInFront)
         ASSERT_TRUE(QTest::qWaitFor([&] { return !Inner()->hasFocus(); })) << c.typed;
         EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), c.stored) << c.typed;
     }
-    // Nor in front of a sign already there.
+    // An integer has no exponent to sign; and a spin edit that cannot be edited takes no sign at all.
     edit->Properties().SetValueType(TcxSpinEditValueType::vtInt);
+    for (const bool canEdit : {true, false}) {
+        edit->SetValue(Variant(7));
+        edit->Properties().SetCanEdit(canEdit);
+        Focus(Inner());
+        Inner()->selectAll();
+        QTest::keyClicks(Inner(), "1e-2");
+        EXPECT_EQ(Inner()->text(), canEdit ? QStringLiteral("1e2") : QStringLiteral("7")) << canEdit;
+        Focus(next);
+    }
+    edit->Properties().SetCanEdit(true);
+    // Nor in front of a sign already there.
     for (const char* signed_ : {"+5", "-5"}) {
         Focus(Inner());
         Inner()->selectAll();
