@@ -974,4 +974,14 @@ TEST_F(DateEditTest, ADateAndTimeTypedWholeIsStoredForEachInputKind)
         EXPECT_EQ(Shown(), QStringLiteral("05/03/2024 10:30:00")) << c.typed;
         EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2024, 3, 5) + kHalfPastTen) << c.typed;
     }
+    // The time typed wins over one held before, SaveTime or not: that keeps the time of a date only.
+    edit->Properties().SetInputKind(ikStandard);
+    for (const bool saveTime : {false, true}) {
+        edit->Properties().SetSaveTime(saveTime);
+        edit->SetDate(EncodeDate(2020, 1, 1) + EncodeTime(8, 0, 0, 0));
+        Type(QStringLiteral("05/03/2024 10:30:00"));
+        EXPECT_DOUBLE_EQ(edit->EffectiveEditValue().ToDouble(), EncodeDate(2024, 3, 5) + kHalfPastTen) << saveTime;
+        Focus(next);
+        EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2024, 3, 5) + kHalfPastTen) << saveTime;
+    }
 }
