@@ -873,6 +873,49 @@ TEST_F(CalendarTest, APressEndsTheHotCaption)
     SendMouse(calendar, QEvent::MouseButtonRelease, Centre(calendar->YearCaptionRect()), Qt::NoButton);
 }
 
+// A date calendar closes on a release over a day, never on one over an arrow, a caption or outside
+// it; OK with no day selected chooses no day.
+TEST_F(CalendarTest, ReleasesThatCloseNothingAndOkWithoutADay)
+{
+    ShowForm();
+    std::vector<int> reasons;
+    calendar->HidePopupHandler = [&reasons](TObject*, int reason) { reasons.push_back(reason); };
+    calendar->SelectDate(EncodeDate(2024, 2, 10));
+    const auto click = [this](QPoint press, QPoint release) {
+        SendMouse(calendar, QEvent::MouseButtonPress, press, Qt::LeftButton);
+        SendMouse(calendar, QEvent::MouseButtonRelease, release, Qt::NoButton);
+    };
+    click(Centre(calendar->ArrowRect(1)), Centre(calendar->ArrowRect(1)));
+    EXPECT_EQ(calendar->DisplayedMonthStart(), EncodeDate(2024, 3, 1));
+    click(Centre(calendar->YearCaptionRect()), Centre(calendar->YearCaptionRect()));
+    const TRect day = calendar->DayCellRect(2, 2);
+    click(Centre(day), {-20, -20});
+    EXPECT_TRUE(reasons.empty());
+    click(Centre(day), Centre(day));
+    EXPECT_EQ(reasons, (std::vector<int>{ccrAccept}));
+
+    calendar->SetKind(ckDateTime);
+    calendar->SelectDate(NullDate);
+    calendar->ButtonClick(btnOk);
+    EXPECT_EQ(calendar->SelectedDate(), NullDate);
+}
+
+// The month list is framed in black; the item under the mouse is filled in the text colour.
+TEST_F(CalendarTest, TheMonthListFramesItselfAndFillsTheHotItem)
+{
+    TcxMonthListBox& list = DropMonthList(EncodeDate(2024, 2, 10));
+    const int h = list.ListItemHeight();
+    SendMouse(&list, QEvent::MouseMove, {10, 1 + h + h / 2}, Qt::LeftButton);
+    ASSERT_EQ(list.HotItemIndex(), 1);
+    list.Repaint();
+    const QImage image = list.grab().toImage();
+    EXPECT_EQ(image.pixel(0, image.height() / 2), ColorToQRgb(clBlack));
+    EXPECT_EQ(image.pixel(image.width() - 1, image.height() / 2), ColorToQRgb(clBlack));
+    EXPECT_EQ(image.pixel(2, 1 + h + 1), ColorToQRgb(clWindowText));
+    EXPECT_NE(image.pixel(2, 1 + 1), ColorToQRgb(clWindowText));
+    SendMouse(&list, QEvent::MouseButtonRelease, {-50, -50}, Qt::NoButton);
+}
+
 TEST_F(CalendarTest, TheMonthListClosesWithThePopup)
 {
     TcxMonthListBox& list = DropMonthList(EncodeDate(2024, 2, 10));
