@@ -183,6 +183,12 @@ TEST_F(CalculatorTest, MouseRunsAButtonOnReleaseOverIt)
     EXPECT_EQ(calculator->PressedButton(), cbNone);
     QTest::mouseRelease(calculator, Qt::LeftButton, {}, CenterOf(cbNum1));
     EXPECT_EQ(calculator->DisplayText(), QStringLiteral("42"));
+    // Another mouse button released ends the press without running it.
+    QTest::mousePress(calculator, Qt::LeftButton, {}, CenterOf(cbNum9));
+    QTest::mouseRelease(calculator, Qt::RightButton, {}, CenterOf(cbNum9));
+    EXPECT_EQ(calculator->DisplayText(), QStringLiteral("42"));
+    QTest::mouseRelease(calculator, Qt::LeftButton, {}, CenterOf(cbNum9));
+    EXPECT_EQ(calculator->DisplayText(), QStringLiteral("42"));
     // The grayed memory buttons do not press.
     ASSERT_TRUE(calculator->ButtonGrayed(cbMR));
     QTest::mousePress(calculator, Qt::LeftButton, {}, CenterOf(cbMR));
@@ -314,6 +320,7 @@ TEST_F(PopupCalculatorTest, KeysThatCloseTheDropDownAskWithTheirReasons)
         {Qt::Key_F4, {}, TcxPopupCalculator::kCloseByToggle},
         {Qt::Key_Down, Qt::AltModifier, TcxPopupCalculator::kCloseByToggle},
         {Qt::Key_Up, Qt::AltModifier, TcxPopupCalculator::kCloseByToggle},
+        {Qt::Key_F4, Qt::ControlModifier, TcxPopupCalculator::kCloseByToggle},
         {Qt::Key_F4, Qt::AltModifier, -1},
         {Qt::Key_Down, Qt::AltModifier | Qt::ShiftModifier, -1},
         {Qt::Key_Equal, {}, -1},  // without QuickClose "=" only computes
