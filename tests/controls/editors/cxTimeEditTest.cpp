@@ -313,6 +313,14 @@ TEST_F(TimeEditTest, TypedDigitsAreCorrectedAndStoredOnTheSavedDate)
     EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), day + At(7, 35, 53));
     EXPECT_NEAR(edit->Time(), At(7, 35, 53), 1e-9);  // the fraction of a large date-time
 
+    // A Null stored in between forgets the date: a time typed then has none.
+    edit->SetEditValue(Variant::Null());
+    CaretAt(0);
+    QTest::keyClicks(Inner(), QStringLiteral("0735"));
+    Focus(next);
+    EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), At(7, 35, 0));
+    edit->SetEditValue(Variant::FromDateTime(day + At(7, 35, 53)));
+
     // The 12-hour form: p on the designator chooses PM and moves past it.
     TwelveHours();
     CaretAt(9);
