@@ -131,6 +131,15 @@ void TcxSpinEditViewData::PlaceButton(TcxCanvas& canvas, TcxCustomEditViewInfo& 
             const TRect offsets = ContentOffsets();
             width = (canvas.MeasureText(QStringLiteral("Zg")).cy + 1) / 2 + offsets.Top + offsets.Bottom;
         }
+        if (ButtonsShareWidth) {
+            // Only the buttons are shown: they share the whole width out in their own layout (the
+            // general stretching takes every button for one on the right, which a column's halves
+            // and a down button on the left are not). A step button counts two halves, a fast one three.
+            const bool fast = viewInfo.ButtonCount() == 4;
+            const int halves = (position == sbpVert ? 2 : 4) + (fast ? 6 : 0);
+            const int gap = themed && position == sbpHorzRight ? 1 : 0;
+            width = std::max(0, (freeRect.Width() - gap) * 2 / halves);
+        }
         m_layout = LayoutSpinButtons(position, viewInfo.ButtonCount() == 4, freeRect, width, width * 3 / 2,
                                      themed ? 1 : 0);
         auto* spin = dynamic_cast<TcxSpinEditViewInfo*>(&viewInfo);
@@ -164,7 +173,10 @@ void TcxSpinEditViewData::PlaceButton(TcxCanvas& canvas, TcxCustomEditViewInfo& 
         if (RightSideLeftmost < 0 || button.Bounds.Left < viewInfo.Button(RightSideLeftmost).Bounds.Left)
             RightSideLeftmost = index;
     }
-    if (index == 0) freeRect = m_layout.Free;
+    // Sharing the width, the few pixels the halves leave are no room for the text to stretch into.
+    if (index == 0)
+        freeRect = ButtonsShareWidth ? TRect{m_layout.Free.Left, m_layout.Free.Top, m_layout.Free.Left, m_layout.Free.Bottom}
+                                     : m_layout.Free;
 }
 
 bool TcxSpinEditViewData::IsButtonForcedPressed(int index) const

@@ -248,6 +248,12 @@ TEST_F(CalcEditTest, TypingKeepsTheTextANumber)
     QTest::keyClicks(Line(), "q");
     EXPECT_EQ(Line()->text(), QStringLiteral("-12.5"));
     EXPECT_EQ(beeps.Beeps(), 2);
+    // Typed over a selection, the key is judged with the selection gone: a second separator
+    // replacing the first is one separator.
+    QTest::keyClick(Line(), Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClick(Line(), Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClicks(Line(), ".");
+    EXPECT_EQ(Line()->text(), QStringLiteral("-12."));
 }
 
 // A digit that would take the number past what a double holds, too large or too small to be

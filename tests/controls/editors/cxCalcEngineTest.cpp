@@ -330,6 +330,10 @@ TEST(CalcEngineTest, ButtonsLieInsideTheCalculatorWithoutOverlapping)
         EXPECT_EQ(rects[cbClear].Right, rects[cbEqual].Right);
         EXPECT_LT(rects[cbBack].Right, rects[cbCancel].Left);
         EXPECT_EQ(rects[cbCancel].Width(), m.LargeButtonWidth);
+        for (int a = 0; a < kCalcButtonCount; ++a)
+            if (a != cbBack && a != cbCancel && a != cbClear) {
+                EXPECT_EQ(rects[a].Width(), m.ButtonWidth) << a;
+            }
         EXPECT_EQ(rects[cbMC].Top, rects[cbNum7].Top);
         // The three wide buttons span the block of digits and operators above it.
         EXPECT_LE(std::abs(rects[cbBack].Left - rects[cbNum7].Left), 2 * m.Gap) << h;

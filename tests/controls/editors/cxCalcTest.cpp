@@ -183,6 +183,12 @@ TEST_F(CalculatorTest, MouseRunsAButtonOnReleaseOverIt)
     EXPECT_EQ(calculator->PressedButton(), cbNone);
     QTest::mouseRelease(calculator, Qt::LeftButton, {}, CenterOf(cbNum1));
     EXPECT_EQ(calculator->DisplayText(), QStringLiteral("42"));
+    // Another mouse button released ends the press without running it.
+    QTest::mousePress(calculator, Qt::LeftButton, {}, CenterOf(cbNum9));
+    QTest::mouseRelease(calculator, Qt::RightButton, {}, CenterOf(cbNum9));
+    EXPECT_EQ(calculator->DisplayText(), QStringLiteral("42"));
+    QTest::mouseRelease(calculator, Qt::LeftButton, {}, CenterOf(cbNum9));
+    EXPECT_EQ(calculator->DisplayText(), QStringLiteral("42"));
     // The grayed memory buttons do not press.
     ASSERT_TRUE(calculator->ButtonGrayed(cbMR));
     QTest::mousePress(calculator, Qt::LeftButton, {}, CenterOf(cbMR));
@@ -249,6 +255,12 @@ TEST_F(CalculatorTest, TheFocusRectangleShowsOnlyWhenAskedFor)
     calculator->SetShowFocusRect(false);
     const QImage without = Shot().copy(eqArea);
     EXPECT_NE(with, without);
+    // The rectangle stands three pixels inside the button's edge.
+    QRect drawn;
+    for (int y = 0; y < with.height(); ++y)
+        for (int x = 0; x < with.width(); ++x)
+            if (with.pixel(x, y) != without.pixel(x, y)) drawn |= QRect(x, y, 1, 1);
+    EXPECT_EQ(drawn, QRect(3, 3, eq.Width() - 6, eq.Height() - 6));
 }
 
 // A text edit standing for the calc edit, with the drop-down's calculator over its text.
@@ -308,6 +320,7 @@ TEST_F(PopupCalculatorTest, KeysThatCloseTheDropDownAskWithTheirReasons)
         {Qt::Key_F4, {}, TcxPopupCalculator::kCloseByToggle},
         {Qt::Key_Down, Qt::AltModifier, TcxPopupCalculator::kCloseByToggle},
         {Qt::Key_Up, Qt::AltModifier, TcxPopupCalculator::kCloseByToggle},
+        {Qt::Key_F4, Qt::ControlModifier, TcxPopupCalculator::kCloseByToggle},
         {Qt::Key_F4, Qt::AltModifier, -1},
         {Qt::Key_Down, Qt::AltModifier | Qt::ShiftModifier, -1},
         {Qt::Key_Equal, {}, -1},  // without QuickClose "=" only computes
@@ -416,9 +429,12 @@ TEST_F(PopupCalculatorThemeTest, ButtonsAreThemedPushButtonsInTheirStates)
     }
     const TRect r = calculator->ButtonRect(cbNum7);
     const QPoint centre((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    QTest::mouseMove(calculator, centre);
+    Paint();
+    EXPECT_EQ(DrawnState(cbNum7), 2) << "under the pointer: hot";
     QTest::mousePress(calculator, Qt::LeftButton, {}, centre);
     Paint();
-    EXPECT_EQ(DrawnState(cbNum7), 3);
+    EXPECT_EQ(DrawnState(cbNum7), 3) << "pressed under the pointer: pressed";
     QTest::mouseRelease(calculator, Qt::LeftButton, {}, centre);
     calculator->PressButton(cbMS);  // the memory holds 7: recall and clear are live
     Paint();
@@ -429,6 +445,11 @@ TEST_F(PopupCalculatorThemeTest, ButtonsAreThemedPushButtonsInTheirStates)
     ASSERT_TRUE(QTest::qWaitFor([this] { return !calculator->Focused(); }));
     Paint();
     EXPECT_EQ(DrawnState(cbEqual), 1);
+    // A disabled calculator draws every button disabled.
+    calculator->SetEnabled(false);
+    Paint();
+    EXPECT_EQ(DrawnState(cbNum7), 4);
+    EXPECT_EQ(DrawnState(cbEqual), 4);
 }
 
 // Without an active theme the native look falls back to the classic buttons, pixel for pixel.

@@ -172,6 +172,7 @@ TEST_F(CalendarTest, CellDayNumbersMatchTheLocaleCalendar)
         {"Hijri Ramadan", CAL_HIJRI, EncodeDate(2024, 3, 20)},
         {"Hebrew Adar II of a leap year", CAL_HEBREW, EncodeDate(2024, 3, 20)},
         {"the first supported month", CAL_GREGORIAN, MinimumCalendarDate() + 3},
+        {"the last supported month", CAL_GREGORIAN, EncodeDate(9999, 12, 10)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -298,6 +299,52 @@ TEST_F(CalendarTest, PopupKeysReportHowThePopupCloses)
     EXPECT_EQ(reasons, (std::vector<int>{ccrToggle, ccrToggle, ccrCancel, ccrAccept}));
     EXPECT_EQ(chosen, 1);
     EXPECT_EQ(calendar->SelectedDate(), EncodeDate(2024, 2, 10));  // the close keys moved nothing
+}
+
+// Only the plain close keys close: Alt with another modifier on the arrows, or Alt on F4, is no
+// close key; Return with the month list down closes nothing. Tab goes to the host of a date
+// calendar; a date-and-time calendar keeps it to go round its own controls.
+TEST_F(CalendarTest, CloseKeysWithOtherModifiersOrAnOpenList)
+{
+    std::vector<int> reasons;
+    int chosen = 0, tabs = 0;
+    calendar->HidePopupHandler = [&reasons](TObject*, int reason) { reasons.push_back(reason); };
+    calendar->DateChosenHandler = [&chosen](TObject*) { ++chosen; };
+    calendar->TabKeyHandler = [&tabs](std::uint16_t&, TShiftState) { ++tabs; };
+    calendar->SelectDate(EncodeDate(2024, 2, 10));
+    QTest::keyClick(calendar, Qt::Key_F4, Qt::ControlModifier);
+    EXPECT_EQ(reasons, (std::vector<int>{ccrToggle})) << "Ctrl+F4 toggles as F4 does";
+    QTest::keyClick(calendar, Qt::Key_F4, Qt::AltModifier);
+    QTest::keyClick(calendar, Qt::Key_Down, Qt::AltModifier | Qt::ShiftModifier);
+    QTest::keyClick(calendar, Qt::Key_Up, Qt::AltModifier | Qt::ControlModifier);
+    EXPECT_EQ(reasons, (std::vector<int>{ccrToggle}));
+    QTest::keyClick(calendar, Qt::Key_Tab);
+    EXPECT_EQ(tabs, 1);
+    calendar->SetKind(ckDateTime);
+    QTest::keyClick(calendar, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(tabs, 1);
+    calendar->SetKind(ckDate);
+
+    DropMonthList(EncodeDate(2024, 2, 10));
+    QTest::keyClick(calendar, Qt::Key_Return);
+    EXPECT_EQ(chosen, 0);
+    EXPECT_EQ(reasons, (std::vector<int>{ccrToggle}));
+    SendMouse(calendar, QEvent::MouseButtonRelease, {-50, -50}, Qt::NoButton);
+}
+
+// With no day selected, today is drawn as the selected day.
+TEST_F(CalendarTest, WithoutASelectionTodayIsDrawnSelected)
+{
+    ShowForm();
+    calendar->SelectDate(NullDate);
+    ASSERT_EQ(calendar->SelectedDate(), NullDate);
+    calendar->SetDisplayedMonth(EncodeDate(2024, 2, 1));
+    calendar->Repaint();
+    const QImage image = calendar->grab().toImage();
+    const TcxCustomLookAndFeelPainterClass p = calendar->LookAndFeelPainter();
+    const TRect today = calendar->DayCellRect(3, 2);  // Wednesday the 14th
+    ASSERT_EQ(CalendarCellDate(calendar->DisplayedMonthStart(), 3, 2), EncodeDate(2024, 2, 14));
+    EXPECT_EQ(image.pixel(today.Left + 1, (today.Top + today.Bottom) / 2), ColorToQRgb(p->CalendarSelectionColor()));
 }
 
 TEST_F(CalendarTest, ButtonsGiveTheirDates)
@@ -615,6 +662,24 @@ TEST_F(CalendarTest, TheCaptionsFollowTheWidthsOfTheYearsShown)
     EXPECT_GT(calendar->MonthCaptionRect().Width(), fourDigits);
 }
 
+// With year arrows the header's spare room goes to the month and the year captions in proportion to
+// their widest texts: the wider month names take the larger share.
+TEST_F(CalendarTest, TheSpareHeaderRoomIsSharedByTheCaptionsWidths)
+{
+    ASSERT_TRUE(calendar->ArrowsForYear());
+    calendar->SelectDate(EncodeDate(2024, 5, 10));
+    TcxScreenCanvas canvas;
+    canvas.AssignFont(calendar->Font());
+    int month = 0;
+    for (const QString& name : FormatSettings().LongMonthNames) month = std::max(month, canvas.WidthOfText(name));
+    const int year = canvas.WidthOfText(QStringLiteral("2024"));
+    ASSERT_GT(month, year + 10);
+    const int monthSpare = calendar->MonthCaptionRect().Width() - month;
+    const int yearSpare = calendar->YearCaptionRect().Width() - year;
+    ASSERT_GT(monthSpare + yearSpare, 4);
+    EXPECT_NEAR(monthSpare * year, yearSpare * month, month + year);
+}
+
 // Turning the year arrows off gives the whole header to the month and year caption at once, and
 // turning them on splits it again.
 TEST_F(CalendarTest, TurningTheYearArrowsOnAndOffReshapesTheCaptionsAtOnce)
@@ -762,6 +827,95 @@ TEST_F(CalendarTest, MonthListScrollsByItsTimerAndPicksTheMonthReleasedOn)
 }
 
 // The month list closes with the popup, whatever closes it: a button of the calendar or its owner.
+// The year list opens centred on the caption and holds the mouse; an item starts below the list's
+// top line; the farther below the list, the faster it scrolls, counted from its last row; moving on
+// at the same distance keeps the time already run.
+TEST_F(CalendarTest, MonthListItemsAndScrollDistances)
+{
+    TcxMonthListBox& list = DropMonthList(EncodeDate(2024, 2, 10));
+    ASSERT_TRUE(list.ListShowsYears());
+    EXPECT_TRUE(list.MouseCapture());
+    const TRect caption = calendar->MonthCaptionRect();
+    const TPoint centre = calendar->ClientToScreen({(caption.Left + caption.Right) / 2, (caption.Top + caption.Bottom) / 2});
+    const TPoint listTopLeft = list.ClientToScreen({0, 0});
+    EXPECT_NEAR(listTopLeft.X + list.Width() / 2, centre.X, 1);
+    EXPECT_NEAR(listTopLeft.Y + list.Height() / 2, centre.Y, 1);
+
+    const int h = list.ListItemHeight(), bottom = list.ClientHeight();
+    SendMouse(&list, QEvent::MouseMove, {10, h}, Qt::LeftButton);
+    EXPECT_EQ(list.HotItemIndex(), 0);
+    SendMouse(&list, QEvent::MouseMove, {10, h + 1}, Qt::LeftButton);
+    EXPECT_EQ(list.HotItemIndex(), 1);
+
+    SendMouse(&list, QEvent::MouseMove, {10, bottom + h - 2}, Qt::LeftButton);
+    EXPECT_EQ(list.ScrollInterval(), 500u);
+    SendMouse(&list, QEvent::MouseMove, {10, bottom + h - 1}, Qt::LeftButton);
+    EXPECT_EQ(list.ScrollInterval(), 250u);
+
+    const int top = list.TopMonthOffset();
+    SendMouse(&list, QEvent::MouseMove, {10, bottom}, Qt::LeftButton);
+    TimerWindow()->AdvanceClock(300);
+    SendMouse(&list, QEvent::MouseMove, {12, bottom + 1}, Qt::LeftButton);
+    TimerWindow()->AdvanceClock(200);
+    EXPECT_EQ(list.TopMonthOffset(), top + 1);
+    SendMouse(&list, QEvent::MouseButtonRelease, {-50, -50}, Qt::NoButton);
+}
+
+// A press holds the mouse: the caption under it is no longer drawn hot.
+TEST_F(CalendarTest, APressEndsTheHotCaption)
+{
+    ShowForm();
+    ASSERT_TRUE(calendar->ArrowsForYear());
+    SendMouse(calendar, QEvent::MouseMove, Centre(calendar->YearCaptionRect()), Qt::NoButton);
+    ASSERT_EQ(calendar->HotRegion(), 2);
+    SendMouse(calendar, QEvent::MouseButtonPress, Centre(calendar->YearCaptionRect()), Qt::LeftButton);
+    EXPECT_EQ(calendar->HotRegion(), 0);
+    SendMouse(calendar, QEvent::MouseButtonRelease, Centre(calendar->YearCaptionRect()), Qt::NoButton);
+}
+
+// A date calendar closes on a release over a day, never on one over an arrow, a caption or outside
+// it; OK with no day selected chooses no day.
+TEST_F(CalendarTest, ReleasesThatCloseNothingAndOkWithoutADay)
+{
+    ShowForm();
+    std::vector<int> reasons;
+    calendar->HidePopupHandler = [&reasons](TObject*, int reason) { reasons.push_back(reason); };
+    calendar->SelectDate(EncodeDate(2024, 2, 10));
+    const auto click = [this](QPoint press, QPoint release) {
+        SendMouse(calendar, QEvent::MouseButtonPress, press, Qt::LeftButton);
+        SendMouse(calendar, QEvent::MouseButtonRelease, release, Qt::NoButton);
+    };
+    click(Centre(calendar->ArrowRect(1)), Centre(calendar->ArrowRect(1)));
+    EXPECT_EQ(calendar->DisplayedMonthStart(), EncodeDate(2024, 3, 1));
+    click(Centre(calendar->YearCaptionRect()), Centre(calendar->YearCaptionRect()));
+    const TRect day = calendar->DayCellRect(2, 2);
+    click(Centre(day), {-20, -20});
+    EXPECT_TRUE(reasons.empty());
+    click(Centre(day), Centre(day));
+    EXPECT_EQ(reasons, (std::vector<int>{ccrAccept}));
+
+    calendar->SetKind(ckDateTime);
+    calendar->SelectDate(NullDate);
+    calendar->ButtonClick(btnOk);
+    EXPECT_EQ(calendar->SelectedDate(), NullDate);
+}
+
+// The month list is framed in black; the item under the mouse is filled in the text colour.
+TEST_F(CalendarTest, TheMonthListFramesItselfAndFillsTheHotItem)
+{
+    TcxMonthListBox& list = DropMonthList(EncodeDate(2024, 2, 10));
+    const int h = list.ListItemHeight();
+    SendMouse(&list, QEvent::MouseMove, {10, 1 + h + h / 2}, Qt::LeftButton);
+    ASSERT_EQ(list.HotItemIndex(), 1);
+    list.Repaint();
+    const QImage image = list.grab().toImage();
+    EXPECT_EQ(image.pixel(0, image.height() / 2), ColorToQRgb(clBlack));
+    EXPECT_EQ(image.pixel(image.width() - 1, image.height() / 2), ColorToQRgb(clBlack));
+    EXPECT_EQ(image.pixel(2, 1 + h + 1), ColorToQRgb(clWindowText));
+    EXPECT_NE(image.pixel(2, 1 + 1), ColorToQRgb(clWindowText));
+    SendMouse(&list, QEvent::MouseButtonRelease, {-50, -50}, Qt::NoButton);
+}
+
 TEST_F(CalendarTest, TheMonthListClosesWithThePopup)
 {
     TcxMonthListBox& list = DropMonthList(EncodeDate(2024, 2, 10));
@@ -1315,6 +1469,133 @@ TEST_F(CalendarTest, TimeFormatChangesRunTheLayoutOnce)
 // ---- themed painting -----------------------------------------------------------------------
 
 // What the recording theme writes to: a base of its own, so that it outlives the painter units.
+// A date-and-time calendar heads only its days (the clock side has no month header); its time
+// caption spans the width, inside the two-pixel frame of the Office 2003 look.
+TEST_F(CalendarTest, ADateTimeCalendarsHeaderAndTimeCaptionSpans)
+{
+    calendar->SetKind(ckDateTime);
+    for (const TcxLookAndFeelKind kind : {lfStandard, lfOffice11}) {
+        SCOPED_TRACE(int(kind));
+        calendar->LookAndFeel().SetKind(kind);
+        EXPECT_EQ(calendar->HeaderRect().Left, calendar->DaysRect().Left);
+        EXPECT_EQ(calendar->HeaderRect().Right, calendar->DaysRect().Right);
+        EXPECT_LT(calendar->HeaderRect().Right, calendar->Clock()->Left());
+        const int inset = kind == lfOffice11 ? 2 : 0;
+        const TRect caption = calendar->TimeCaptionRect();
+        EXPECT_EQ(caption.Left, inset);
+        EXPECT_EQ(caption.Top, inset);
+        EXPECT_EQ(caption.Right, calendar->Width() - inset);
+    }
+}
+
+// Back from date-and-time to date, the clock and the time edit are hidden with the time area.
+TEST_F(CalendarTest, BackToADateCalendarHidesTheClockAndTheTimeEdit)
+{
+    ShowForm();
+    calendar->SetKind(ckDateTime);
+    ASSERT_TRUE(calendar->Clock()->Visible());
+    calendar->SetKind(ckDate);
+    EXPECT_FALSE(calendar->Clock()->Visible());
+    EXPECT_FALSE(calendar->TimeEdit() && calendar->TimeEdit()->Visible());
+    EXPECT_TRUE(calendar->TimeEditRect().IsEmpty());
+}
+
+// A row of three or four date-and-time buttons keeps the same margin at both ends, and each button
+// sits in the middle of the strip's height below its dividing line, at any font size.
+TEST_F(CalendarTest, DateTimeButtonsKeepEqualMarginsAcrossAndDown)
+{
+    calendar->SetKind(ckDateTime);
+    for (const int size : {8, 9, 10, 11, 13}) {
+        SCOPED_TRACE(size);
+        TFont font;
+        font.Assign(&calendar->Font());
+        font.SetSize(size);
+        calendar->SetFont(font);
+        for (const int buttons : {DateButtonBit(btnToday) | DateButtonBit(btnClear),
+                                  DateButtonBit(btnToday) | DateButtonBit(btnNow) | DateButtonBit(btnClear)}) {
+            calendar->SetDateButtons(buttons);
+            const TRect first = calendar->ButtonRect(btnToday), last = calendar->ButtonRect(btnOk);
+            EXPECT_EQ(first.Left, calendar->Width() - last.Right);
+            const int stripTop = calendar->Height() - calendar->ButtonAreaHeight();
+            EXPECT_EQ(first.Top - stripTop - 1, calendar->Height() - first.Bottom);
+        }
+    }
+}
+
+// The year arrows point the way their month arrows do: back left, forward right.
+TEST_F(CalendarTest, TheYearArrowsPointLikeTheMonthArrows)
+{
+    ShowForm();
+    ASSERT_TRUE(calendar->ArrowsForYear());
+    calendar->SelectDate(EncodeDate(2024, 5, 10));
+    calendar->Repaint();
+    const QImage image = calendar->grab().toImage();
+    const auto arrow = [&image, this](int i) { return image.copy(RectToQRect(calendar->ArrowRect(i))); };
+    ASSERT_EQ(calendar->ArrowRect(0).Width(), calendar->ArrowRect(2).Width());
+    EXPECT_EQ(arrow(2), arrow(0));
+    EXPECT_EQ(arrow(3), arrow(1));
+    EXPECT_NE(arrow(0), arrow(1));
+}
+
+// A flat date calendar underlines its header in the text colour on the header's last row.
+TEST_F(CalendarTest, AFlatDateCalendarUnderlinesItsHeader)
+{
+    calendar->LookAndFeel().SetKind(lfStandard);
+    calendar->SetFlatStyle(true);
+    ShowForm();
+    calendar->Repaint();
+    const QImage image = calendar->grab().toImage();
+    const TRect header = calendar->HeaderRect();
+    const int middle = (header.Left + header.Right) / 2;
+    EXPECT_EQ(image.pixel(middle, header.Bottom - 1), ColorToQRgb(clBtnText));
+    EXPECT_NE(image.pixel(middle, header.Bottom - 2), ColorToQRgb(clBtnText));
+}
+
+// The line beside the week numbers runs down the whole grid, to the last row's last pixel.
+TEST_F(CalendarTest, TheWeekNumberLineRunsDownTheWholeGrid)
+{
+    ShowForm();
+    calendar->SetWeekNumbers(true);
+    calendar->SelectDate(EncodeDate(2024, 3, 14));
+    calendar->Repaint();
+    const QImage image = calendar->grab().toImage();
+    const TRect top = calendar->DayCellRect(0, 0), bottom = calendar->DayCellRect(0, 5);
+    const QRgb background = image.pixel(calendar->DaysRect().Left + 1, top.Top);
+    int lines = 0;
+    for (int x = calendar->DaysRect().Left; x < top.Left; ++x) {
+        if (image.pixel(x, top.Top) == background) continue;
+        ++lines;
+        EXPECT_EQ(image.pixel(x, bottom.Bottom - 1), image.pixel(x, top.Top)) << x;
+    }
+    EXPECT_GT(lines, 0);
+}
+
+// A date-and-time calendar parts its days from the clock by a line standing clear of both, down to
+// the foot of the time edit and no further, and its button strip from the rest by a line on the strip's top row.
+TEST_F(CalendarTest, ADateTimeCalendarsLinesPartItsAreas)
+{
+    calendar->SetKind(ckDateTime);
+    calendar->SetFlatStyle(true);
+    calendar->LookAndFeel().SetKind(lfStandard);
+    ShowForm();
+    QApplication::processEvents();
+    calendar->Repaint();
+    const QImage image = calendar->grab().toImage();
+    const QRgb background = image.pixel(calendar->DaysRect().Left + 1, calendar->DayCellRect(0, 3).Top);
+    const int y = (calendar->DayCellRect(0, 3).Top + calendar->DayCellRect(0, 3).Bottom) / 2;
+    int line = -1;
+    for (int x = calendar->DaysRect().Right; x < calendar->Clock()->Left() && line < 0; ++x)
+        if (image.pixel(x, y) != background) line = x;
+    ASSERT_GE(line, 0);
+    EXPECT_GT(line, calendar->DaysRect().Right + 1) << "clear of the days";
+    EXPECT_LT(line, calendar->Clock()->Left() - 1) << "clear of the clock";
+    EXPECT_EQ(image.pixel(line, calendar->TimeEditRect().Bottom - 1), image.pixel(line, y));
+    EXPECT_EQ(image.pixel(line, calendar->TimeEditRect().Bottom + 1), background) << "and ends at its foot";
+    const int stripTop = calendar->Height() - calendar->ButtonAreaHeight();
+    EXPECT_EQ(image.pixel(calendar->Width() / 2, stripTop), ColorToQRgb(clBtnText));
+    EXPECT_NE(image.pixel(calendar->Width() / 2, stripTop - 1), ColorToQRgb(clBtnText));
+}
+
 struct CalendarThemeCalls {
     std::vector<paintertest::RecordingThemeBackend::Call> calls;
 };
@@ -1357,6 +1638,23 @@ TEST_F(CalendarThemeTest, NativeHeaderIsDrawnByTheHeaderTheme)
             EXPECT_EQ(call.rect, call.part == 1 ? calendar->HeaderRect() : calendar->TimeCaptionRect());
         }
     }
+}
+
+// Drawn by the header theme, the header has no classic frame or line: flat or not, its edges look
+// the same.
+TEST_F(CalendarThemeTest, AThemedHeaderHasNoClassicFrame)
+{
+    ShowForm();
+    calendar->LookAndFeel().SetNativeStyle(true);
+    ASSERT_TRUE(AreThemesUsable());
+    const auto edges = [this](bool flat) {
+        calendar->SetFlatStyle(flat);
+        calendar->Repaint();
+        const QImage image = calendar->grab().toImage();
+        const TRect h = calendar->HeaderRect();
+        return std::pair{image.copy(h.Left, h.Top, h.Width(), 1), image.copy(h.Left, h.Bottom - 1, h.Width(), 1)};
+    };
+    EXPECT_EQ(edges(true), edges(false));
 }
 
 // Without an active theme the native style falls back to the classic drawing, pixel for pixel.

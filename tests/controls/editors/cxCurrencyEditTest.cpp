@@ -165,6 +165,33 @@ TEST_F(CurrencyEditTest, TypingKeepsAValidAmountWithinTheDecimalLimit)
     }
 }
 
+// Typing over a selection judges the text with the selection gone; a locale's own thousand separator
+// is typed only when thousands are asked for.
+TEST_F(CurrencyEditTest, TypingReplacesTheSelectionAndThousandsOnlyWhenAsked)
+{
+    edit->Properties().SetDecimalPlaces(2);
+    edit->SetEditValue(Variant::Null());
+    Focus(Inner());
+    QTest::keyClicks(Inner(), "1.25");
+    QTest::keyClick(Inner(), Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClick(Inner(), Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClicks(Inner(), "3");
+    EXPECT_EQ(Inner()->text(), QStringLiteral("1.3"));
+    Focus(next);
+
+    TFormatSettings fs = CurrencyDot();
+    fs.ThousandSeparator = '\'';
+    CurrencyLocale apostrophe(fs);
+    for (const bool thousands : {false, true}) {
+        edit->Properties().SetUseThousandSeparator(thousands);
+        edit->SetEditValue(Variant::Null());
+        Focus(Inner());
+        QTest::keyClicks(Inner(), "1'234");
+        EXPECT_EQ(Inner()->text(), thousands ? QStringLiteral("1'234") : QStringLiteral("1234")) << thousands;
+        Focus(next);
+    }
+}
+
 // Value reads the amount being typed before it is stored, and a stored text as the amount it holds.
 TEST_F(CurrencyEditTest, ValueReadsTheTypedAmountAndAStoredText)
 {

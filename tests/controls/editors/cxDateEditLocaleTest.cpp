@@ -245,6 +245,20 @@ TEST_F(DateEditRangeCalendarTest, DaysOutsideTheRangeCannotBeChosen)
     EXPECT_EQ(Shown(), QStringLiteral("10/03/2024"));
 }
 
+// A minimum alone bounds the calendar too: an empty editor whose today lies before it opens on it.
+TEST_F(DateEditRangeCalendarTest, AMinimumAloneBoundsTheCalendar)
+{
+    edit->Properties().SetMinDate(EncodeDate(2024, 3, 10));
+    ASSERT_FALSE(edit->Properties().IsValueBoundSet(1));
+    edit->SetDate(NullDate);
+    OpenPopup();
+    EXPECT_DOUBLE_EQ(edit->Calendar()->SelectedDate(), EncodeDate(2024, 3, 10));
+    QTest::keyClick(edit->Calendar(), Qt::Key_Left);
+    CloseWith(Qt::Key_Return);
+    Focus(next);
+    EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2024, 3, 10));
+}
+
 // Past the last supported month the keys and the arrows stay at December 9999.
 TEST_F(DateEditRangeCalendarTest, TheCalendarDoesNotWrapPastTheYear9999)
 {

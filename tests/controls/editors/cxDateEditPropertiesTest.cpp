@@ -369,6 +369,34 @@ TEST_F(DateEditPropertiesTest, EmptyMaskedDateTimeShowsAZeroTimeWhileEditing)
     EXPECT_TRUE(value.IsNull());
     Props().TextToDateValue(empty, value);
     EXPECT_TRUE(value.IsNull());
+    // An empty value shows the editing text while focused, and the editing text left as it is
+    // clears the date.
+    Variant shown;
+    Props().EditValueToDisplayValue(Variant::Null(), shown, true);
+    EXPECT_EQ(shown.ToString(), editing);
+    Props().EditValueToDisplayValue(Variant::Null(), shown, false);
+    EXPECT_EQ(shown.ToString(), empty);
+    const auto typed = Props().ReadTypedDate(editing);
+    EXPECT_TRUE(typed.Cleared);
+    EXPECT_FALSE(typed.Error);
+}
+
+// A locale whose designators are empty leaves a space after the time: it is not shown.
+TEST_F(DateEditPropertiesTest, AnEmptyDesignatorLeavesNoTrailingSpace)
+{
+    TFormatSettings fs = TFormatSettings::Dot();
+    fs.LongTimeFormat = QStringLiteral("hh:nn:ss ampm");
+    fs.TimeAMString = fs.TimePMString = QString();
+    UseSettings(fs);
+    Props().SetKind(ckDateTime);
+    Props().SetInputKind(ikStandard);
+    for (const bool focused : {false, true}) {
+        Variant shown;
+        Props().EditValueToDisplayValue(Variant::FromDateTime(EncodeDate(2024, 3, 5) + EncodeTime(9, 30, 0, 0)), shown,
+                                        focused);
+        EXPECT_FALSE(shown.ToString().endsWith(QLatin1Char(' '))) << shown.ToString().toStdString();
+        EXPECT_TRUE(shown.ToString().endsWith(QStringLiteral("09:30:00"))) << shown.ToString().toStdString();
+    }
 }
 
 TEST_F(DateEditPropertiesTest, TimePartsOfTheMaskedDateTimeText)

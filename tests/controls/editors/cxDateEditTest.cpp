@@ -222,6 +222,9 @@ TEST_F(DateEditTest, DroppedDownOnTheTypedDateAndChosenWithTheMouse)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->IsPopupOpen(); }));
     EXPECT_DOUBLE_EQ(edit->Date(), expected);
     EXPECT_TRUE(edit->ModifiedAfterEnter());
+    // The chosen date is selected whole, for the next key to replace.
+    EXPECT_EQ(edit->SelStart(), 0);
+    EXPECT_EQ(edit->SelLength(), Shown().size());
 }
 
 // An empty editor opens the calendar on today and keeps DropDownDate null; choosing the date the
@@ -780,8 +783,10 @@ TEST_F(DateEditTest, ThePopupsCalendarTakesTheEditorsSettings)
         edit->Properties().SetYearsInMonthList(!on);
         edit->Properties().SetDateButtons(on ? DateButtonBit(btnToday) : DateButtonBit(btnClear));
         edit->Style().LookAndFeel().SetKind(on ? lfUltraFlat : lfStandard);
+        edit->Style().SetColor(on ? clYellow : clAqua);
         OpenPopup();
         const TcxPopupCalendar& calendar = *edit->Calendar();
+        EXPECT_EQ(calendar.Color(), on ? clYellow : clAqua);
         EXPECT_EQ(calendar.FlatStyle(), on);
         EXPECT_EQ(calendar.ArrowsForYear(), on);
         EXPECT_EQ(calendar.WeekNumbers(), on);
@@ -968,5 +973,15 @@ TEST_F(DateEditTest, ADateAndTimeTypedWholeIsStoredForEachInputKind)
         TypeAndLeave(QString::fromLatin1(c.typed));
         EXPECT_EQ(Shown(), QStringLiteral("05/03/2024 10:30:00")) << c.typed;
         EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2024, 3, 5) + kHalfPastTen) << c.typed;
+    }
+    // The time typed wins over one held before, SaveTime or not: that keeps the time of a date only.
+    edit->Properties().SetInputKind(ikStandard);
+    for (const bool saveTime : {false, true}) {
+        edit->Properties().SetSaveTime(saveTime);
+        edit->SetDate(EncodeDate(2020, 1, 1) + EncodeTime(8, 0, 0, 0));
+        Type(QStringLiteral("05/03/2024 10:30:00"));
+        EXPECT_DOUBLE_EQ(edit->EffectiveEditValue().ToDouble(), EncodeDate(2024, 3, 5) + kHalfPastTen) << saveTime;
+        Focus(next);
+        EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2024, 3, 5) + kHalfPastTen) << saveTime;
     }
 }

@@ -172,6 +172,15 @@ TEST_F(HyperLinkEditTest, StartKeyOpensThePrefixedAddressPerPrefixRule)
         Focus(next);
         EXPECT_EQ(edit->EditValue().ToString(), c.stored) << int(c.rule);
     }
+    // Spaces around the typed address are no part of it.
+    edit->Properties().SetUsePrefix(U::upOnlyOnExecute);
+    edit->SetText({});
+    recorder.opened.clear();
+    Focus(Inner());
+    QTest::keyClicks(Inner(), "  example.org ");
+    QTest::keyClick(Inner(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(recorder.opened, QStringList{"http://example.org"});
+    Focus(next);
 }
 
 // An address naming its own scheme gets no prefix under any rule; the allow-list (http, https,

@@ -461,6 +461,22 @@ TEST_F(MemoTest, PasteOverTheLimitKeepsTheTextAfterTheSelection)
             EXPECT_EQ(Sheet()->textCursor().position(), c.caret) << c.name << (focused ? " (focused)" : " (unfocused)");
         }
     }
+    // Nothing of the paste fits (a character is never split): the paste is refused and the
+    // selection it would have replaced stays.
+    memo->Properties().SetMaxLength(6);
+    for (const bool focused : {true, false}) {
+        memo->SetEditValue(Variant(QStringLiteral("abcdef")));
+        if (focused) FocusMemo(); else LeaveMemo();
+        memo->SelectRange(2, 1);
+        const QString face = QString::fromUtf16(u"\U0001F600");
+        if (focused) {
+            QGuiApplication::clipboard()->setText(face);
+            QTest::keyClick(Sheet(), Qt::Key_V, Qt::ControlModifier);
+        } else {
+            memo->PasteText(face);
+        }
+        EXPECT_EQ(Sheet()->toPlainText(), QStringLiteral("abcdef")) << focused;
+    }
 }
 
 // Text committed by an input method is cut to the room MaxLength leaves, with a beep; what fits

@@ -210,6 +210,132 @@ TEST(SpinLayout, ALargeFontWidensTheButtonsToTheirArrows)
     }
 }
 
+// The fast buttons are half as wide again as the step buttons, in every position, themed or not.
+TEST(SpinLayout, FastButtonsAreHalfAsWideAgainAsTheStepButtons)
+{
+    for (const bool native : {false, true})
+        for (TcxSpinEditButtonsPosition position : {sbpVert, sbpHorzRight, sbpHorzLeftRight}) {
+            SCOPED_TRACE(testing::Message() << "native " << native << " position " << position);
+            std::vector<RecordingThemeBackend::Call> calls;
+            SpinView view(native ? std::make_unique<RecordingThemeBackend>(&calls) : nullptr, native);
+            view.properties.SetSpinButtonsPosition(position);
+            view.properties.SetShowFastButtons(true);
+            view.Paint({-1, -1});
+            ASSERT_EQ(view.viewInfo.ButtonCount(), 4);
+            const int step = view.viewInfo.Button(0).Bounds.Width();
+            EXPECT_EQ(view.viewInfo.Button(2).Bounds.Width(), step * 3 / 2);
+            EXPECT_EQ(view.viewInfo.Button(3).Bounds.Width(), step * 3 / 2);
+        }
+}
+
+// The buttons' captions (what a reader of the buttons is told) name their steps: down and up, then
+// the fast ones back and forward; turning the fast buttons off and on again keeps them so.
+TEST(SpinLayout, TheButtonsCaptionsNameTheirSteps)
+{
+    TcxSpinEditProperties properties(nullptr);
+    for (const bool fast : {true, false, true}) {
+        properties.SetShowFastButtons(fast);
+        const std::vector<char16_t> all = {u'\u25BC', u'\u25B2', u'\u00AB', u'\u00BB'};
+        const std::vector<char16_t> expected(all.begin(), all.begin() + (fast ? 4 : 2));
+        ASSERT_EQ(properties.Buttons().Count(), int(expected.size()));
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            EXPECT_EQ(properties.Buttons().ButtonAt(int(i))->Caption(), QString(QChar(expected[i]))) << i;
+    }
+}
+
+// Showing only its buttons, the editor shares its width out among them: they fill it side by side,
+// or as one column, and none reaches past its edge.
+TEST(SpinLayout, ButtonsOnlyShareTheWidthWithinTheEditor)
+{
+    for (const bool fast : {false, true})
+        for (TcxSpinEditButtonsPosition position : {sbpHorzRight, sbpHorzLeftRight, sbpVert}) {
+            SCOPED_TRACE(testing::Message() << "fast " << fast << " position " << position);
+            SpinView view(nullptr, false);
+            view.properties.SetSpinButtonsPosition(position);
+            view.properties.SetShowFastButtons(fast);
+            view.properties.SetButtonsViewMode(bvsButtonsOnly);
+            view.Paint({-1, -1});
+            ASSERT_EQ(view.viewInfo.ButtonCount(), fast ? 4 : 2);
+            const TRect down = view.viewInfo.Button(0).Bounds, up = view.viewInfo.Button(1).Bounds;
+            // Left to right: fast down, the step buttons, fast up.
+            std::vector<TRect> row;
+            if (fast) row.push_back(view.viewInfo.Button(2).Bounds);
+            if (position == sbpVert) {
+                EXPECT_EQ(down.Left, up.Left) << "one column";
+                EXPECT_EQ(down.Right, up.Right) << "one column";
+                EXPECT_LE(up.Bottom, down.Top) << "up over down";
+                row.push_back(up);
+            } else {
+                row.push_back(down);
+                row.push_back(up);
+            }
+            if (fast) row.push_back(view.viewInfo.Button(3).Bounds);
+            int covered = 0;
+            for (std::size_t i = 0; i < row.size(); ++i) {
+                EXPECT_GT(row[i].Width(), 0) << i;
+                EXPECT_GE(row[i].Left, 0) << i;
+                EXPECT_LE(row[i].Right, view.image.width()) << i;
+                if (i > 0) {
+                    EXPECT_LE(row[i - 1].Right, row[i].Left) << i;
+                }
+                covered += row[i].Width();
+            }
+            EXPECT_GT(covered, view.image.width() * 3 / 4) << "the buttons take the text's place";
+        }
+}
+
+// Buttons wider than the editor leave the text an empty place, never one that ends before it begins.
+TEST(SpinLayout, ButtonsWiderThanTheAreaLeaveAnEmptyPlace)
+{
+    for (TcxSpinEditButtonsPosition position : {sbpVert, sbpHorzRight, sbpHorzLeftRight}) {
+        const TcxSpinButtonsLayout l = LayoutSpinButtons(position, true, {0, 0, 30, 21}, 10, 15, 1);
+        EXPECT_TRUE(l.Free.IsEmpty()) << position;
+        EXPECT_GE(l.Free.Right, l.Free.Left) << position;
+    }
+}
+
+// How many pixels of a button's content have the colour.
+int PixelsIn(const QImage& image, const TRect& r, TColor color)
+{
+    int n = 0;
+    for (int y = std::max(0, r.Top); y < std::min(image.height(), r.Bottom); ++y)
+        for (int x = std::max(0, r.Left); x < std::min(image.width(), r.Right); ++x) n += image.pixel(x, y) == ColorToQRgb(color);
+    return n;
+}
+
+// The arrows: both halves of a column carry the same arrow whatever their heights; each fast button
+// a double arrow; disabled, an arrow is embossed (a highlight below the shadow); themed, the theme's
+// part carries the arrow and none is drawn over it.
+TEST(SpinLayout, ArrowsMatchTheirButtons)
+{
+    SpinView column(nullptr, false);
+    column.properties.SetShowFastButtons(true);
+    column.Paint({-1, -1});
+    const TRect up = column.viewInfo.Button(1).Bounds, down = column.viewInfo.Button(0).Bounds;
+    ASSERT_NE(up.Height(), down.Height());
+    EXPECT_EQ(PixelsIn(column.image, up, clBtnText), PixelsIn(column.image, down, clBtnText));
+
+    SpinView side(nullptr, false);
+    side.properties.SetSpinButtonsPosition(sbpHorzRight);
+    side.properties.SetShowFastButtons(true);
+    side.Paint({-1, -1});
+    const int step = PixelsIn(side.image, side.viewInfo.Button(0).Bounds, clBtnText);
+    EXPECT_GT(PixelsIn(side.image, side.viewInfo.Button(2).Bounds, clBtnText), step);
+    EXPECT_EQ(PixelsIn(side.image, side.viewInfo.Button(2).Bounds, clBtnText),
+              PixelsIn(side.image, side.viewInfo.Button(3).Bounds, clBtnText));
+
+    SpinView enabled(nullptr, false), disabled(nullptr, false);
+    enabled.Paint({-1, -1});
+    disabled.Paint({-1, -1}, 0, false);
+    const TRect button = disabled.viewInfo.Button(0).Bounds;
+    EXPECT_GT(PixelsIn(disabled.image, button, clBtnHighlight), PixelsIn(enabled.image, button, clBtnHighlight));
+
+    std::vector<RecordingThemeBackend::Call> calls;
+    SpinView themed(std::make_unique<RecordingThemeBackend>(&calls));
+    themed.Paint({-1, -1});
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(PixelsIn(themed.image, themed.viewInfo.Button(i).Bounds, clBtnText), 0) << i;
+}
+
 // Without visual styles a native look draws the same arrows as the plain look.
 TEST(SpinTheme, WithoutAThemeTheNativeLookDrawsTheArrows)
 {

@@ -34,6 +34,8 @@ TEST(SpinEditStepTest, IntegerStepsStayWithinTheRange)
         {"down past min, clamping", 1, -3, 0, 9, kClamp, 0},
         {"up past max, clamping", 8, 3, 0, 9, kClamp, 9},
         {"past max, refusing", 8, 3, 0, 9, kRefuse, std::nullopt},
+        {"onto min, refusing", 3, -3, 0, 9, kRefuse, 0},
+        {"onto max, refusing", 6, 3, 0, 9, kRefuse, 9},
         {"increment larger than the range wraps by modulo", 5, 25, 0, 9, kWrap, 0},
         {"many ranges down", 5, -96, 0, 9, kWrap, 9},
         {"below min: up goes to min", -5, 1, 0, 9, kRefuse, 0},

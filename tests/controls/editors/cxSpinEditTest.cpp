@@ -242,6 +242,20 @@ TEST_F(SpinEditTest, AStepLeavesTheCaretAfterTheNumber)
     }
 }
 
+// A held step key draws its button pressed until another key comes.
+TEST_F(SpinEditTest, AnotherKeyReleasesTheHeldStepButton)
+{
+    edit->SetValue(Variant(5));
+    Focus(Inner());
+    QTest::keyPress(Inner(), Qt::Key_Up);
+    EXPECT_EQ(edit->KeyHeldButton(), 1);
+    QTest::keyPress(Inner(), Qt::Key_Left);
+    EXPECT_EQ(edit->KeyHeldButton(), -1);
+    QTest::keyRelease(Inner(), Qt::Key_Left);
+    QTest::keyRelease(Inner(), Qt::Key_Up);
+    EXPECT_EQ(Inner()->text(), QStringLiteral("6"));
+}
+
 TEST_F(SpinEditTest, CtrlIncrementLeavesPlainArrowsToTheText)
 {
     edit->Properties().SetUseCtrlIncrement(true);
@@ -597,8 +611,19 @@ TEST_F(SpinEditTest, AMinusIsTakenOnlyInFront)
         ASSERT_TRUE(QTest::qWaitFor([&] { return !Inner()->hasFocus(); })) << c.typed;
         EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), c.stored) << c.typed;
     }
-    // Nor in front of a sign already there.
+    // An integer has no exponent to sign; and a spin edit that cannot be edited takes no sign at all.
     edit->Properties().SetValueType(TcxSpinEditValueType::vtInt);
+    for (const bool canEdit : {true, false}) {
+        edit->SetValue(Variant(7));
+        edit->Properties().SetCanEdit(canEdit);
+        Focus(Inner());
+        Inner()->selectAll();
+        QTest::keyClicks(Inner(), "1e-2");
+        EXPECT_EQ(Inner()->text(), canEdit ? QStringLiteral("1e2") : QStringLiteral("7")) << canEdit;
+        Focus(next);
+    }
+    edit->Properties().SetCanEdit(true);
+    // Nor in front of a sign already there.
     for (const char* signed_ : {"+5", "-5"}) {
         Focus(Inner());
         Inner()->selectAll();
@@ -683,6 +708,12 @@ TEST_F(SpinEditTest, TypingIsFilteredAndClampedOnExit)
     Focus(next);
     EXPECT_EQ(edit->EditValue().ToInt64(), 100);
     EXPECT_EQ(edit->Text(), "100");
+    // A leading zero is no octal mark: the digits are decimal.
+    Focus(Inner());
+    Inner()->selectAll();
+    QTest::keyClicks(Inner(), "010");
+    Focus(next);
+    EXPECT_EQ(edit->EditValue().ToInt64(), 10);
 
     edit->Properties().SetValueType(TcxSpinEditValueType::vtFloat);
     Focus(Inner());
@@ -888,6 +919,9 @@ TEST_F(SpinEditTest, OnGetValueReadsTextsThatAreNoNumbers)
     RetypeAndLeave(QStringLiteral("few"));
     EXPECT_EQ(edit->Text(), QStringLiteral("4"));
     EXPECT_EQ(edit->EditValue().ToInt64(), 4);
+    // The handler reads the text without the spaces around it.
+    RetypeAndLeave(QStringLiteral(" max "));
+    EXPECT_EQ(edit->EditValue().ToInt64(), 9);
     edit->SetValue(Variant(9));
 
     edit->Properties().SetExceptionOnInvalidInput(true);

@@ -92,6 +92,8 @@ TEST(TimeEditFormatTest, TextsReadAsTimesOrNot)
         {false, "12:30:59", F::tfHourMinSec, true, true, Seconds(12, 30, 59)},
         {false, "10:00 XM", F::tfHourMin, false, false, 0},
         {false, "10:00", F::tfHourMinSec, true, false, 0},  // a part missing
+        {false, "10::00", F::tfHourMinSec, true, false, 0},  // a part empty
+        {false, "10:00: PM", F::tfHourMinSec, false, false, 0},
         {false, "ten past", F::tfHourMin, true, false, 0},
         {true, "07.15 p.m.", F::tfHourMin, false, true, Seconds(19, 15, 0)},
         {true, "07:15", F::tfHourMin, true, false, 0},  // not this locale's separator

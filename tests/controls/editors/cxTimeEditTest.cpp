@@ -313,6 +313,14 @@ TEST_F(TimeEditTest, TypedDigitsAreCorrectedAndStoredOnTheSavedDate)
     EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), day + At(7, 35, 53));
     EXPECT_NEAR(edit->Time(), At(7, 35, 53), 1e-9);  // the fraction of a large date-time
 
+    // A Null stored in between forgets the date: a time typed then has none.
+    edit->SetEditValue(Variant::Null());
+    CaretAt(0);
+    QTest::keyClicks(Inner(), QStringLiteral("0735"));
+    Focus(next);
+    EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), At(7, 35, 0));
+    edit->SetEditValue(Variant::FromDateTime(day + At(7, 35, 53)));
+
     // The 12-hour form: p on the designator chooses PM and moves past it.
     TwelveHours();
     CaretAt(9);
@@ -341,6 +349,9 @@ TEST_F(TimeEditTest, StepKeysStepThePartUnderTheCaret)
         {"minutes page up", 4, Qt::Key_PageUp, false, "11:09:30"},
         {"seconds down", 7, Qt::Key_Down, false, "10:59:29"},
         {"seconds page down", 6, Qt::Key_PageDown, false, "10:59:20"},
+        // Before a separator the caret stands on the part after it.
+        {"up before the first separator", 2, Qt::Key_Up, false, "11:00:30"},
+        {"down before the second separator", 5, Qt::Key_Down, false, "10:59:29"},
         // A time whose fraction of the day falls a hair short of its seconds steps from them whole.
         {"minutes up from 00:01:28", 3, Qt::Key_Up, false, "00:02:28", At(0, 1, 28)},
         {"seconds up from 00:00:11", 7, Qt::Key_Up, false, "00:00:12", At(0, 0, 11)},
