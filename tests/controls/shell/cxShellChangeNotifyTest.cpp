@@ -127,6 +127,30 @@ TEST_F(ShellChangeNotifyTest, AWriteInPlaceIsNotToldAgainAfterItsFolderWasTold)
     EXPECT_EQ(count(folder), 1) << "the rename's notice covered the write";
 }
 
+// A folder given up for another and asked for again is followed again.
+TEST_F(ShellChangeNotifyTest, AFolderGivenUpAndAskedForAgainIsFollowedAgain)
+{
+    home.MakeFolder("other");
+    const TItemIDList other = ParseShellName(home.File("other"));
+    TcxShellChangeRegistration own;
+    std::vector<TItemIDList> heard;
+    const auto record = [&](unsigned, const TItemIDList& changed, const TItemIDList&) { heard.push_back(changed); };
+    ASSERT_TRUE(own.RegisterFolders({folder}, record));
+    ASSERT_TRUE(own.RegisterFolders({other}, record));
+    ASSERT_TRUE(own.RegisterFolders({folder}, record));
+    EXPECT_EQ(own.Folders(), std::vector<TItemIDList>{folder});
+    home.WriteFile("watched/new.txt");
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !heard.empty(); }));
+    EXPECT_EQ(heard.front(), folder);
+    // The folder given up is no longer told of.
+    heard.clear();
+    ASSERT_TRUE(own.RegisterFolders({other}, record));
+    home.WriteFile("watched/later.txt");
+    home.WriteFile("other/new.txt");
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !heard.empty(); }));
+    for (const TItemIDList& told : heard) EXPECT_EQ(told, other);
+}
+
 TEST_F(ShellChangeNotifyTest, NothingIsWatchedWithoutAFolderOnDisk)
 {
     TcxShellChangeRegistration other;

@@ -1479,6 +1479,12 @@ TEST_F(ShellListViewTest, EachViewStyleShowsTheItemsAndTakesTheKeysAndTheMouse)
         {TcxShellListViewStyle::vsList, QListView::ListMode, QListView::TopToBottom, 16},
     };
     const TItemIDList shown = list->FolderPidl();
+    std::vector<int> widths;
+    {
+        auto* report = qobject_cast<QTreeView*>(list->View());
+        ASSERT_NE(report, nullptr);
+        for (int i = 0; i < report->header()->count(); ++i) widths.push_back(report->header()->sectionSize(i));
+    }
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.style));
         list->SetViewStyle(c.style);
@@ -1501,7 +1507,12 @@ TEST_F(ShellListViewTest, EachViewStyleShowsTheItemsAndTakesTheKeysAndTheMouse)
         ASSERT_TRUE(shelltest::Settled(*list));
     }
     list->SetViewStyle(TcxShellListViewStyle::vsReport);
-    EXPECT_NE(qobject_cast<QTreeView*>(list->View()), nullptr);
+    auto* report = qobject_cast<QTreeView*>(list->View());
+    ASSERT_NE(report, nullptr);
+    // The new header gives the columns their widths again.
+    std::vector<int> again;
+    for (int i = 0; i < report->header()->count(); ++i) again.push_back(report->header()->sectionSize(i));
+    EXPECT_EQ(again, widths);
 }
 
 // An entry chosen from the menu of a right click acts on the item under the mouse: Open runs it,

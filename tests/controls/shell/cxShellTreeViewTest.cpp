@@ -176,13 +176,23 @@ TEST_F(ShellTreeViewTest, ARebuildKeepsExpandedNodesAndTheSelection)
     Open(Node("top/a/b"));
     tree->Select(Node("top/a/b/c"));
     home.MakeFolder("top/a/b/new");
+    // The levels opened again by the rebuild are no opening of the user's.
+    QStringList told;
+    tree->OnExpanded = [&](platform::TObject*, TcxShellTreeNode* node) { told << "opened " + node->Text; };
+    tree->OnCollapsed = [&](platform::TObject*, TcxShellTreeNode* node) { told << "closed " + node->Text; };
     QTest::keyClick(tree->View(), Qt::Key_F5);
     ASSERT_TRUE(testsupport::WaitUntil([&] { return tree->Selected() && SelectedPath() == home.File("top/a/b/c"); }));
     Settle(tree);
+    EXPECT_TRUE(told.isEmpty()) << told.join(", ").toStdString();
     EXPECT_TRUE(tree->IsExpanded(Node("top/a")));
     EXPECT_TRUE(tree->IsExpanded(Node("top/a/b")));
     EXPECT_FALSE(tree->IsExpanded(Node("top/x")));
     EXPECT_EQ(ChildTexts(Node("top/a/b")), QStringList({"c", "new"}));
+    // The program's own rebuild opens the root anew, unasked and untold.
+    tree->RebuildTree();
+    Settle(tree);
+    EXPECT_TRUE(tree->IsExpanded(Node("top/a/b")));
+    EXPECT_FALSE(told.contains("opened top")) << told.join(", ").toStdString();
 }
 
 // A folder removed outside takes the selection to the folder above it when the selected node was
@@ -1181,6 +1191,18 @@ TEST_F(ShellTreeViewQueryTest, ASelectedFolderRemovedOutsideLeavesItsNodeThoughC
     EXPECT_EQ(SelectedPath(), home.File("top/a"));
 }
 
+// The tree selects one folder: a click with Ctrl or Shift held moves the selection, adding none.
+TEST_F(ShellTreeViewQueryTest, AClickWithCtrlOrShiftStillSelectsOneNode)
+{
+    for (const Qt::KeyboardModifier modifier : {Qt::ControlModifier, Qt::ShiftModifier}) {
+        SCOPED_TRACE(int(modifier));
+        QTest::mouseClick(Viewport(), Qt::LeftButton, {}, Centre("top/a"));
+        QTest::mouseClick(Viewport(), Qt::LeftButton, modifier, Centre("top/x"));
+        EXPECT_EQ(SelectedPath(), home.File("top/x"));
+        EXPECT_EQ(tree->View()->selectionModel()->selectedRows().size(), 1);
+    }
+}
+
 // Navigating to a folder stops at a level whose opening is refused, listing nothing below it.
 TEST_F(ShellTreeViewQueryTest, NavigationStopsAtALevelThatMayNotOpen)
 {
@@ -1238,6 +1260,15 @@ TEST_F(ShellTreeViewTest, AnOpenedFolderShowsTheOpenFolderIcon)
         EXPECT_EQ(ShellIconName(node->ImageIndex), folder.IconName);
         EXPECT_EQ(ShellIconName(node->SelectedIndex), folder.OpenIconName);
     }
+    // The open root shows the open folder, the closed level below it the closed one.
+    const auto shown = [](const QModelIndex& row) { return row.data(Qt::DecorationRole).value<QIcon>().pixmap(16).toImage(); };
+    const auto icon = [](int index) { return ShellIcon(index).pixmap(16).toImage(); };
+    const TcxShellTreeNode* a = Node("top/a");
+    ASSERT_FALSE(tree->IsExpanded(a));
+    ASSERT_NE(icon(a->ImageIndex), icon(a->SelectedIndex));
+    const QModelIndex rootRow = tree->View()->model()->index(0, 0);
+    EXPECT_EQ(shown(rootRow), icon(tree->RootNode()->SelectedIndex));
+    EXPECT_EQ(shown(tree->View()->model()->index(a->Index(), 0, rootRow)), icon(a->ImageIndex));
 }
 
 // '*' opens the selected node and, again, those of its children that were listed before; children

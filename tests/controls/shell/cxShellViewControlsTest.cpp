@@ -348,6 +348,15 @@ TEST_F(ShellViewControlsTest, TreeEventsReachTheContainerWithItAsSender)
         {"opening root", tree},      {"open root", tree},    {"changing to docs", tree},
         {"change", tree},            {"closing root", tree}, {"close root", tree}};
     EXPECT_EQ(heard, expected);
+    // A folder made outside is told of, the folder listed first, with the container as sender.
+    std::vector<TItemIDList> changed;
+    tree->OnShellChange = [&](platform::TObject* sender, unsigned, const TItemIDList& pidl, const TItemIDList&) {
+        EXPECT_EQ(sender, tree);
+        changed.push_back(pidl);
+    };
+    home.MakeFolder("root/made");
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !changed.empty(); }));
+    for (const TItemIDList& pidl : changed) EXPECT_TRUE(PidlStartsWith(Pidl("root"), pidl));
     // The container's refusal is the inner tree's.
     tree->OnExpanding = [](platform::TObject*, TcxShellTreeNode*, bool& allow) { allow = false; };
     EXPECT_FALSE(inner.SetExpanded(inner.RootNode(), true));
