@@ -1413,6 +1413,23 @@ TEST_F(ShellTreeViewTest, ARebuildKeepsTheTopNode)
     EXPECT_EQ(tree->TopNode()->Text, "f050");
 }
 
+// A level that was open but went before a rebuild is not opened when a folder of its name is made
+// later: the rebuild gives it up once every listing is in.
+TEST_F(ShellTreeViewTest, ARebuildGivesUpAnOpenLevelThatWentMeanwhile)
+{
+    Open(Node("top/a"));
+    Open(Node("top/a/b"));
+    ASSERT_TRUE(QDir(home.File("top/a/b")).removeRecursively());
+    tree->RebuildTree();
+    Settle(tree);
+    ASSERT_TRUE(tree->IsExpanded(Node("top/a")));
+    ASSERT_EQ(Node("top/a/b"), nullptr);
+    home.MakeFolder("top/a/b/again");
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Node("top/a/b") != nullptr; }));
+    Settle(tree);
+    EXPECT_FALSE(tree->IsExpanded(Node("top/a/b")));
+}
+
 // A rebuild opens again a level whose node comes in a later slice of a folder of thousands.
 TEST_F(ShellTreeViewTest, ARebuildOpensAgainALevelMadeInALaterSlice)
 {
