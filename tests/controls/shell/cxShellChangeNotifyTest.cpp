@@ -125,6 +125,18 @@ TEST_F(ShellChangeNotifyTest, AWriteInPlaceIsNotToldAgainAfterItsFolderWasTold)
     ASSERT_TRUE(testsupport::WaitUntil([&] { return count(other) > seenOther; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(count(folder), 1) << "the rename's notice covered the write";
+
+    // A write closed is told at once, and its modification not once more at the end of its window.
+    log.write("end");
+    ASSERT_TRUE(log.flush());
+    log.close();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return count(folder) == 2; }));
+    const auto seenAgain = count(other);
+    sentinel.write("again");
+    ASSERT_TRUE(sentinel.flush());
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return count(other) > seenAgain; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(count(folder), 2) << "the closed write was told once";
 }
 
 // A folder given up for another and asked for again is followed again.

@@ -1394,6 +1394,22 @@ TEST_F(ShellListViewTest, BackspaceGoesUpOnlyWithAutoNavigate)
     EXPECT_EQ(list->FolderPidl(), ParseShellName(home.File("shown")));
 }
 
+// A name found by typing is scrolled into view.
+TEST_F(ShellListViewTest, ANameFoundByTypingIsScrolledIntoView)
+{
+    for (int i = 0; i < 80; ++i) home.WriteFile(QString("shown/m%1.txt").arg(i, 2, 10, QChar('0')));
+    list->RefreshKeepingSelection();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return RowOf("m79.txt") >= 0; }));
+    ASSERT_TRUE(shelltest::Settled(*list));
+    list->SetFocus();
+    list->View()->scrollToBottom();
+    const QModelIndex row = list->View()->model()->index(RowOf("b.txt"), 0);
+    ASSERT_FALSE(Viewport()->rect().intersects(list->View()->visualRect(row)));
+    QTest::keyClick(list->View(), 'b');
+    ASSERT_EQ(list->ItemIndex(), RowOf("b.txt"));
+    EXPECT_TRUE(Viewport()->rect().contains(list->View()->visualRect(row)));
+}
+
 // Typing the same letter again steps to the next name starting with it, round to the first.
 TEST_F(ShellListViewTest, TypingALetterAgainFindsTheNextNameWithIt)
 {
