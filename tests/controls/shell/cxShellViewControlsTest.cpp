@@ -424,6 +424,13 @@ TEST_F(ShellViewControlsTest, StateImagesAreDrawnBeforeTheIconAndAFreedListIsFor
         EXPECT_EQ(leftPixel(-1).rgba(), c.left.rgba());
         EXPECT_EQ(leftPixel(1).rgba(), QColor(Qt::transparent).rgba()) << "centred in the taller row";
     }
+    // The icon keeps its own size right of the state image.
+    tree->SetStateImages(nullptr);
+    const auto argb = [](const QImage& image) { return image.convertToFormat(QImage::Format_ARGB32); };
+    const QImage plain = argb(root.data(Qt::DecorationRole).value<QIcon>().pixmap(icon, icon).toImage());
+    tree->SetStateImages(images.get());
+    const QImage withState = root.data(Qt::DecorationRole).value<QPixmap>().toImage();
+    EXPECT_EQ(argb(withState.copy(10, (withState.height() - icon) / 2, icon, icon)), plain);
     // State images taller than the icon make the row as tall as they are, drawn whole.
     auto tall = std::make_unique<platform::TCustomImageList>();
     tall->SetSize(6, icon + 6);
