@@ -139,6 +139,31 @@ TEST_F(ShellChangeNotifyTest, AWriteInPlaceIsNotToldAgainAfterItsFolderWasTold)
     EXPECT_EQ(count(folder), 2) << "the closed write was told once";
 }
 
+// A write still open is told once at the end of its window, not again at the end of a later one.
+TEST_F(ShellChangeNotifyTest, AWriteInPlaceIsToldOnceAtTheEndOfItsWindow)
+{
+    home.WriteFile("watched/log.txt", "start");
+    home.WriteFile("other/h.txt");
+    const TItemIDList other = ParseShellName(home.File("other"));
+    std::vector<TItemIDList> heard;
+    const auto count = [&](const TItemIDList& of) { return std::count(heard.begin(), heard.end(), of); };
+    TcxShellChangeRegistration own;
+    ASSERT_TRUE(own.RegisterFolders({folder, other}, [&](unsigned, const TItemIDList& changed, const TItemIDList&) {
+        heard.push_back(changed);
+    }));
+    QFile log(home.File("watched/log.txt")), sentinel(home.File("other/h.txt"));
+    ASSERT_TRUE(log.open(QIODevice::Append));
+    log.write("more");
+    ASSERT_TRUE(log.flush());
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return count(folder) == 1; }));
+    ASSERT_TRUE(sentinel.open(QIODevice::Append));
+    sentinel.write("more");
+    ASSERT_TRUE(sentinel.flush());
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return count(other) == 1; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(count(folder), 1);
+}
+
 // A folder given up for another and asked for again is followed again.
 TEST_F(ShellChangeNotifyTest, AFolderGivenUpAndAskedForAgainIsFollowedAgain)
 {

@@ -1509,6 +1509,7 @@ TEST_F(ShellListViewTest, EachViewStyleShowsTheItemsAndTakesTheKeysAndTheMouse)
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(view->viewMode(), c.mode);
         EXPECT_EQ(view->flow(), c.flow);
+        EXPECT_TRUE(view->isWrapping()) << "items more than a line holds go on in the next";
         EXPECT_EQ(view->iconSize(), QSize(c.icon, c.icon));
         ASSERT_TRUE(shelltest::Settled(*list));
         EXPECT_EQ(Captions(), QStringList({"sub", "a.log", "b.txt", "c.md"}));

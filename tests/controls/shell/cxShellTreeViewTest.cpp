@@ -8,6 +8,7 @@
 #include "TestSupport.h"
 
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QUrl>
 #include <QMimeData>
 #include <QDragEnterEvent>
@@ -847,6 +848,16 @@ TEST_F(ShellTreeViewTest, ALinkedListFollowsTheTreeAndTheTreeFollowsTheList)
 
     delete list;
     EXPECT_EQ(tree->ListViewLink(), nullptr);
+    // A tree freed first leaves its list unlinked, and the list browses on alone.
+    auto* other = platform::CreateHeld<TcxCustomInnerShellListView>(form.get());
+    tree->SetListViewLink(other);
+    ASSERT_EQ(other->TreeViewLink(), tree);
+    delete tree;
+    tree = nullptr;
+    EXPECT_EQ(other->TreeViewLink(), nullptr);
+    other->BrowseTo(Pidl("top/x"));
+    ASSERT_TRUE(shelltest::Settled(*other));
+    EXPECT_EQ(other->FolderPidl(), Pidl("top/x"));
 }
 
 }  // namespace
@@ -897,6 +908,9 @@ TEST_F(ShellTreeViewTest, TheChangeDelayGivesOneNoticeAfterTheLastChange)
 TEST_F(ShellTreeViewTest, SettingsOfTheLookReachTheView)
 {
     QTreeView* view = tree->View();
+    // No column header above the folders: the first row is the root node.
+    EXPECT_FALSE(view->header()->isVisible());
+    EXPECT_EQ(view->indexAt(QPoint(view->viewport()->width() / 2, 1)), view->model()->index(0, 0));
     tree->SetIndent(31);
     EXPECT_EQ(view->indentation(), 31);
     tree->SetShowRoot(false);
