@@ -785,6 +785,21 @@ TEST_F(ShellTreeViewTest, AFolderDraggedFromAListOntoANodeMovesIntoItsFolder)
     TimerWindow()->AdvanceClock(100);
     Open(Node("top/x"));
     EXPECT_EQ(ChildTexts(Node("top/x")), QStringList{"b"});
+    // A file dropped on the root node moves into the root's own folder.
+    TimerWindow()->SetManualClock(false);
+    home.WriteFile("top/x/b/moved.txt");
+    list->BrowseTo(Pidl("top/x/b"));
+    ASSERT_TRUE(shelltest::Settled(*list));
+    int row = 0;
+    while (row < 4 && list->ItemCaption(row) != "moved.txt") ++row;
+    ASSERT_EQ(list->ItemCaption(row), "moved.txt");
+    list->SetItemIndex(row);
+    const QPoint file = list->View()->visualRect(list->View()->model()->index(row, 0)).center();
+    const QModelIndex root = tree->View()->model()->index(0, 0);
+    const QPoint onRoot = from->mapFromGlobal(tree->View()->viewport()->mapToGlobal(tree->View()->visualRect(root).center()));
+    ASSERT_TRUE(DragWithMouse(*list, from, file, onRoot));
+    EXPECT_TRUE(QFileInfo::exists(home.File("top/moved.txt")));
+    EXPECT_FALSE(QFileInfo::exists(home.File("top/x/b/moved.txt")));
 }
 
 // A node dragged onto a list's empty space moves into the list's folder; the node's parent lists
