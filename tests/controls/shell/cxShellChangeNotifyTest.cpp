@@ -125,6 +125,67 @@ TEST_F(ShellChangeNotifyTest, AWriteInPlaceIsNotToldAgainAfterItsFolderWasTold)
     ASSERT_TRUE(testsupport::WaitUntil([&] { return count(other) > seenOther; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(count(folder), 1) << "the rename's notice covered the write";
+
+    // A write closed is told at once, and its modification not once more at the end of its window.
+    log.write("end");
+    ASSERT_TRUE(log.flush());
+    log.close();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return count(folder) == 2; }));
+    const auto seenAgain = count(other);
+    sentinel.write("again");
+    ASSERT_TRUE(sentinel.flush());
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return count(other) > seenAgain; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(count(folder), 2) << "the closed write was told once";
+}
+
+// A write still open is told once at the end of its window, not again at the end of a later one.
+TEST_F(ShellChangeNotifyTest, AWriteInPlaceIsToldOnceAtTheEndOfItsWindow)
+{
+    home.WriteFile("watched/log.txt", "start");
+    home.WriteFile("other/h.txt");
+    const TItemIDList other = ParseShellName(home.File("other"));
+    std::vector<TItemIDList> heard;
+    const auto count = [&](const TItemIDList& of) { return std::count(heard.begin(), heard.end(), of); };
+    TcxShellChangeRegistration own;
+    ASSERT_TRUE(own.RegisterFolders({folder, other}, [&](unsigned, const TItemIDList& changed, const TItemIDList&) {
+        heard.push_back(changed);
+    }));
+    QFile log(home.File("watched/log.txt")), sentinel(home.File("other/h.txt"));
+    ASSERT_TRUE(log.open(QIODevice::Append));
+    log.write("more");
+    ASSERT_TRUE(log.flush());
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return count(folder) == 1; }));
+    ASSERT_TRUE(sentinel.open(QIODevice::Append));
+    sentinel.write("more");
+    ASSERT_TRUE(sentinel.flush());
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return count(other) == 1; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(count(folder), 1);
+}
+
+// A folder given up for another and asked for again is followed again.
+TEST_F(ShellChangeNotifyTest, AFolderGivenUpAndAskedForAgainIsFollowedAgain)
+{
+    home.MakeFolder("other");
+    const TItemIDList other = ParseShellName(home.File("other"));
+    TcxShellChangeRegistration own;
+    std::vector<TItemIDList> heard;
+    const auto record = [&](unsigned, const TItemIDList& changed, const TItemIDList&) { heard.push_back(changed); };
+    ASSERT_TRUE(own.RegisterFolders({folder}, record));
+    ASSERT_TRUE(own.RegisterFolders({other}, record));
+    ASSERT_TRUE(own.RegisterFolders({folder}, record));
+    EXPECT_EQ(own.Folders(), std::vector<TItemIDList>{folder});
+    home.WriteFile("watched/new.txt");
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !heard.empty(); }));
+    EXPECT_EQ(heard.front(), folder);
+    // The folder given up is no longer told of.
+    heard.clear();
+    ASSERT_TRUE(own.RegisterFolders({other}, record));
+    home.WriteFile("watched/later.txt");
+    home.WriteFile("other/new.txt");
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !heard.empty(); }));
+    for (const TItemIDList& told : heard) EXPECT_EQ(told, other);
 }
 
 TEST_F(ShellChangeNotifyTest, NothingIsWatchedWithoutAFolderOnDisk)

@@ -1400,6 +1400,22 @@ TEST_F(ShellListViewTest, BackspaceGoesUpOnlyWithAutoNavigate)
     EXPECT_EQ(list->FolderPidl(), ParseShellName(home.File("shown")));
 }
 
+// A name found by typing is scrolled into view.
+TEST_F(ShellListViewTest, ANameFoundByTypingIsScrolledIntoView)
+{
+    for (int i = 0; i < 80; ++i) home.WriteFile(QString("shown/m%1.txt").arg(i, 2, 10, QChar('0')));
+    list->RefreshKeepingSelection();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return RowOf("m79.txt") >= 0; }));
+    ASSERT_TRUE(shelltest::Settled(*list));
+    list->SetFocus();
+    list->View()->scrollToBottom();
+    const QModelIndex row = list->View()->model()->index(RowOf("b.txt"), 0);
+    ASSERT_FALSE(Viewport()->rect().intersects(list->View()->visualRect(row)));
+    QTest::keyClick(list->View(), 'b');
+    ASSERT_EQ(list->ItemIndex(), RowOf("b.txt"));
+    EXPECT_TRUE(Viewport()->rect().contains(list->View()->visualRect(row)));
+}
+
 // Typing the same letter again steps to the next name starting with it, round to the first.
 TEST_F(ShellListViewTest, TypingALetterAgainFindsTheNextNameWithIt)
 {
@@ -1485,6 +1501,12 @@ TEST_F(ShellListViewTest, EachViewStyleShowsTheItemsAndTakesTheKeysAndTheMouse)
         {TcxShellListViewStyle::vsList, QListView::ListMode, QListView::TopToBottom, 16},
     };
     const TItemIDList shown = list->FolderPidl();
+    std::vector<int> widths;
+    {
+        auto* report = qobject_cast<QTreeView*>(list->View());
+        ASSERT_NE(report, nullptr);
+        for (int i = 0; i < report->header()->count(); ++i) widths.push_back(report->header()->sectionSize(i));
+    }
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.style));
         list->SetViewStyle(c.style);
@@ -1493,6 +1515,7 @@ TEST_F(ShellListViewTest, EachViewStyleShowsTheItemsAndTakesTheKeysAndTheMouse)
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(view->viewMode(), c.mode);
         EXPECT_EQ(view->flow(), c.flow);
+        EXPECT_TRUE(view->isWrapping()) << "items more than a line holds go on in the next";
         EXPECT_EQ(view->iconSize(), QSize(c.icon, c.icon));
         ASSERT_TRUE(shelltest::Settled(*list));
         EXPECT_EQ(Captions(), QStringList({"sub", "a.log", "b.txt", "c.md"}));
@@ -1507,7 +1530,12 @@ TEST_F(ShellListViewTest, EachViewStyleShowsTheItemsAndTakesTheKeysAndTheMouse)
         ASSERT_TRUE(shelltest::Settled(*list));
     }
     list->SetViewStyle(TcxShellListViewStyle::vsReport);
-    EXPECT_NE(qobject_cast<QTreeView*>(list->View()), nullptr);
+    auto* report = qobject_cast<QTreeView*>(list->View());
+    ASSERT_NE(report, nullptr);
+    // The new header gives the columns their widths again.
+    std::vector<int> again;
+    for (int i = 0; i < report->header()->count(); ++i) again.push_back(report->header()->sectionSize(i));
+    EXPECT_EQ(again, widths);
 }
 
 // An entry chosen from the menu of a right click acts on the item under the mouse: Open runs it,

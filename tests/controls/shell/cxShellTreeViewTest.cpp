@@ -8,6 +8,7 @@
 #include "TestSupport.h"
 
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QUrl>
 #include <QMimeData>
 #include <QDragEnterEvent>
@@ -176,13 +177,23 @@ TEST_F(ShellTreeViewTest, ARebuildKeepsExpandedNodesAndTheSelection)
     Open(Node("top/a/b"));
     tree->Select(Node("top/a/b/c"));
     home.MakeFolder("top/a/b/new");
+    // The levels opened again by the rebuild are no opening of the user's.
+    QStringList told;
+    tree->OnExpanded = [&](platform::TObject*, TcxShellTreeNode* node) { told << "opened " + node->Text; };
+    tree->OnCollapsed = [&](platform::TObject*, TcxShellTreeNode* node) { told << "closed " + node->Text; };
     QTest::keyClick(tree->View(), Qt::Key_F5);
     ASSERT_TRUE(testsupport::WaitUntil([&] { return tree->Selected() && SelectedPath() == home.File("top/a/b/c"); }));
     Settle(tree);
+    EXPECT_TRUE(told.isEmpty()) << told.join(", ").toStdString();
     EXPECT_TRUE(tree->IsExpanded(Node("top/a")));
     EXPECT_TRUE(tree->IsExpanded(Node("top/a/b")));
     EXPECT_FALSE(tree->IsExpanded(Node("top/x")));
     EXPECT_EQ(ChildTexts(Node("top/a/b")), QStringList({"c", "new"}));
+    // The program's own rebuild opens the root anew, unasked and untold.
+    tree->RebuildTree();
+    Settle(tree);
+    EXPECT_TRUE(tree->IsExpanded(Node("top/a/b")));
+    EXPECT_FALSE(told.contains("opened top")) << told.join(", ").toStdString();
 }
 
 // A folder removed outside takes the selection to the folder above it when the selected node was
@@ -774,6 +785,21 @@ TEST_F(ShellTreeViewTest, AFolderDraggedFromAListOntoANodeMovesIntoItsFolder)
     TimerWindow()->AdvanceClock(100);
     Open(Node("top/x"));
     EXPECT_EQ(ChildTexts(Node("top/x")), QStringList{"b"});
+    // A file dropped on the root node moves into the root's own folder.
+    TimerWindow()->SetManualClock(false);
+    home.WriteFile("top/x/b/moved.txt");
+    list->BrowseTo(Pidl("top/x/b"));
+    ASSERT_TRUE(shelltest::Settled(*list));
+    int row = 0;
+    while (row < 4 && list->ItemCaption(row) != "moved.txt") ++row;
+    ASSERT_EQ(list->ItemCaption(row), "moved.txt");
+    list->SetItemIndex(row);
+    const QPoint file = list->View()->visualRect(list->View()->model()->index(row, 0)).center();
+    const QModelIndex root = tree->View()->model()->index(0, 0);
+    const QPoint onRoot = from->mapFromGlobal(tree->View()->viewport()->mapToGlobal(tree->View()->visualRect(root).center()));
+    ASSERT_TRUE(DragWithMouse(*list, from, file, onRoot));
+    EXPECT_TRUE(QFileInfo::exists(home.File("top/moved.txt")));
+    EXPECT_FALSE(QFileInfo::exists(home.File("top/x/b/moved.txt")));
 }
 
 // A node dragged onto a list's empty space moves into the list's folder; the node's parent lists
@@ -837,6 +863,16 @@ TEST_F(ShellTreeViewTest, ALinkedListFollowsTheTreeAndTheTreeFollowsTheList)
 
     delete list;
     EXPECT_EQ(tree->ListViewLink(), nullptr);
+    // A tree freed first leaves its list unlinked, and the list browses on alone.
+    auto* other = platform::CreateHeld<TcxCustomInnerShellListView>(form.get());
+    tree->SetListViewLink(other);
+    ASSERT_EQ(other->TreeViewLink(), tree);
+    delete tree;
+    tree = nullptr;
+    EXPECT_EQ(other->TreeViewLink(), nullptr);
+    other->BrowseTo(Pidl("top/x"));
+    ASSERT_TRUE(shelltest::Settled(*other));
+    EXPECT_EQ(other->FolderPidl(), Pidl("top/x"));
 }
 
 }  // namespace
@@ -887,6 +923,9 @@ TEST_F(ShellTreeViewTest, TheChangeDelayGivesOneNoticeAfterTheLastChange)
 TEST_F(ShellTreeViewTest, SettingsOfTheLookReachTheView)
 {
     QTreeView* view = tree->View();
+    // No column header above the folders: the first row is the root node.
+    EXPECT_FALSE(view->header()->isVisible());
+    EXPECT_EQ(view->indexAt(QPoint(view->viewport()->width() / 2, 1)), view->model()->index(0, 0));
     tree->SetIndent(31);
     EXPECT_EQ(view->indentation(), 31);
     tree->SetShowRoot(false);
@@ -1181,6 +1220,18 @@ TEST_F(ShellTreeViewQueryTest, ASelectedFolderRemovedOutsideLeavesItsNodeThoughC
     EXPECT_EQ(SelectedPath(), home.File("top/a"));
 }
 
+// The tree selects one folder: a click with Ctrl or Shift held moves the selection, adding none.
+TEST_F(ShellTreeViewQueryTest, AClickWithCtrlOrShiftStillSelectsOneNode)
+{
+    for (const Qt::KeyboardModifier modifier : {Qt::ControlModifier, Qt::ShiftModifier}) {
+        SCOPED_TRACE(int(modifier));
+        QTest::mouseClick(Viewport(), Qt::LeftButton, {}, Centre("top/a"));
+        QTest::mouseClick(Viewport(), Qt::LeftButton, modifier, Centre("top/x"));
+        EXPECT_EQ(SelectedPath(), home.File("top/x"));
+        EXPECT_EQ(tree->View()->selectionModel()->selectedRows().size(), 1);
+    }
+}
+
 // Navigating to a folder stops at a level whose opening is refused, listing nothing below it.
 TEST_F(ShellTreeViewQueryTest, NavigationStopsAtALevelThatMayNotOpen)
 {
@@ -1238,6 +1289,15 @@ TEST_F(ShellTreeViewTest, AnOpenedFolderShowsTheOpenFolderIcon)
         EXPECT_EQ(ShellIconName(node->ImageIndex), folder.IconName);
         EXPECT_EQ(ShellIconName(node->SelectedIndex), folder.OpenIconName);
     }
+    // The open root shows the open folder, the closed level below it the closed one.
+    const auto shown = [](const QModelIndex& row) { return row.data(Qt::DecorationRole).value<QIcon>().pixmap(16).toImage(); };
+    const auto icon = [](int index) { return ShellIcon(index).pixmap(16).toImage(); };
+    const TcxShellTreeNode* a = Node("top/a");
+    ASSERT_FALSE(tree->IsExpanded(a));
+    ASSERT_NE(icon(a->ImageIndex), icon(a->SelectedIndex));
+    const QModelIndex rootRow = tree->View()->model()->index(0, 0);
+    EXPECT_EQ(shown(rootRow), icon(tree->RootNode()->SelectedIndex));
+    EXPECT_EQ(shown(tree->View()->model()->index(a->Index(), 0, rootRow)), icon(a->ImageIndex));
 }
 
 // '*' opens the selected node and, again, those of its children that were listed before; children
@@ -1380,6 +1440,23 @@ TEST_F(ShellTreeViewTest, ARebuildKeepsTheTopNode)
     Settle(tree);
     ASSERT_NE(tree->TopNode(), nullptr);
     EXPECT_EQ(tree->TopNode()->Text, "f050");
+}
+
+// A level that was open but went before a rebuild is not opened when a folder of its name is made
+// later: the rebuild gives it up once every listing is in.
+TEST_F(ShellTreeViewTest, ARebuildGivesUpAnOpenLevelThatWentMeanwhile)
+{
+    Open(Node("top/a"));
+    Open(Node("top/a/b"));
+    ASSERT_TRUE(QDir(home.File("top/a/b")).removeRecursively());
+    tree->RebuildTree();
+    Settle(tree);
+    ASSERT_TRUE(tree->IsExpanded(Node("top/a")));
+    ASSERT_EQ(Node("top/a/b"), nullptr);
+    home.MakeFolder("top/a/b/again");
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Node("top/a/b") != nullptr; }));
+    Settle(tree);
+    EXPECT_FALSE(tree->IsExpanded(Node("top/a/b")));
 }
 
 // A rebuild opens again a level whose node comes in a later slice of a folder of thousands.

@@ -348,6 +348,15 @@ TEST_F(ShellViewControlsTest, TreeEventsReachTheContainerWithItAsSender)
         {"opening root", tree},      {"open root", tree},    {"changing to docs", tree},
         {"change", tree},            {"closing root", tree}, {"close root", tree}};
     EXPECT_EQ(heard, expected);
+    // A folder made outside is told of, the folder listed first, with the container as sender.
+    std::vector<TItemIDList> changed;
+    tree->OnShellChange = [&](platform::TObject* sender, unsigned, const TItemIDList& pidl, const TItemIDList&) {
+        EXPECT_EQ(sender, tree);
+        changed.push_back(pidl);
+    };
+    home.MakeFolder("root/made");
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !changed.empty(); }));
+    for (const TItemIDList& pidl : changed) EXPECT_TRUE(PidlStartsWith(Pidl("root"), pidl));
     // The container's refusal is the inner tree's.
     tree->OnExpanding = [](platform::TObject*, TcxShellTreeNode*, bool& allow) { allow = false; };
     EXPECT_FALSE(inner.SetExpanded(inner.RootNode(), true));
@@ -415,6 +424,13 @@ TEST_F(ShellViewControlsTest, StateImagesAreDrawnBeforeTheIconAndAFreedListIsFor
         EXPECT_EQ(leftPixel(-1).rgba(), c.left.rgba());
         EXPECT_EQ(leftPixel(1).rgba(), QColor(Qt::transparent).rgba()) << "centred in the taller row";
     }
+    // The icon keeps its own size right of the state image.
+    tree->SetStateImages(nullptr);
+    const auto argb = [](const QImage& image) { return image.convertToFormat(QImage::Format_ARGB32); };
+    const QImage plain = argb(root.data(Qt::DecorationRole).value<QIcon>().pixmap(icon, icon).toImage());
+    tree->SetStateImages(images.get());
+    const QImage withState = root.data(Qt::DecorationRole).value<QPixmap>().toImage();
+    EXPECT_EQ(argb(withState.copy(10, (withState.height() - icon) / 2, icon, icon)), plain);
     // State images taller than the icon make the row as tall as they are, drawn whole.
     auto tall = std::make_unique<platform::TCustomImageList>();
     tall->SetSize(6, icon + 6);
