@@ -258,6 +258,20 @@ TEST_F(LookupGridTest, HeaderClicksSortTheRows)
     EXPECT_EQ(Column(0, 2), "Item 0001 Item 0002");
 }
 
+// In a sorted grid a click focuses the row under the mouse, not the record stored at that place.
+TEST_F(LookupGridTest, AClickInASortedGridFocusesTheRowUnderTheMouse)
+{
+    Make(30);
+    QTest::mouseClick(grid, Qt::LeftButton, {}, HeaderCenter(1));
+    QTest::mouseClick(grid, Qt::LeftButton, {}, HeaderCenter(1));
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    ASSERT_EQ(Column(1, 4), "9 9 9 8");
+    QTest::mouseClick(grid, Qt::LeftButton, {}, RowCenter(3));
+    TcxCustomDataController& dc = grid->DataController();
+    EXPECT_EQ(dc.FocusedRowIndex(), 3);
+    EXPECT_EQ(dc.ReadItemDisplayText(dc.FocusedRecordIndex(), 1).toStdString(), "8");
+}
+
 // A sorted column's header shows its sort mark at the right end of its caption area, another mark
 // for each order; the other headers stay as they were.
 TEST_F(LookupGridTest, ASortedColumnsHeaderShowsItsMarkAtTheRightEnd)
