@@ -271,6 +271,8 @@ TEST_P(DBGridMode, ARangeAddedToAKeptSelectionSelectsEachRecordOnce)
         {"overlapping the end", 23, 30, IdRange(20, 30)},
         {"overlapping the start", 22, 15, IdRange(15, 25)},
         {"inside", 21, 24, IdRange(20, 25)},
+        {"from the kept range's anchor to one before its end", 20, 24, IdRange(20, 25)},
+        {"from the kept range's end to one after its anchor", 25, 21, IdRange(20, 25)},
         {"beside", 40, 42, join(IdRange(20, 25), IdRange(40, 42))},
     };
     for (const Case& k : cases) {

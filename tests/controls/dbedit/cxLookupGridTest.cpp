@@ -1401,8 +1401,9 @@ TEST_F(LookupGridTest, HeadersShowTheLookAndFeelsColoursWhateverTheGridsColours)
 TEST_F(LookupGridTest, AColumnsCellsFollowItsRepositoryItemAndItsSettings)
 {
     Make(5);
-    const auto firstCellText = [this] {
-        const auto* info = dynamic_cast<const TcxCustomTextEditViewInfo*>(grid->ViewInfo().Rows().front().Cells[0].EditViewInfo.get());
+    const auto firstCellText = [this](TcxLookupDBGrid* of = nullptr) {
+        const auto& rows = (of ? of : grid)->ViewInfo().Rows();
+        const auto* info = rows.empty() ? nullptr : dynamic_cast<const TcxCustomTextEditViewInfo*>(rows.front().Cells[0].EditViewInfo.get());
         return info ? info->Text.toStdString() : std::string("(no text)");
     };
     ASSERT_EQ(firstCellText(), "Item 0001");
@@ -1411,6 +1412,11 @@ TEST_F(LookupGridTest, AColumnsCellsFollowItsRepositoryItemAndItsSettings)
     upper->Properties().SetCharCase(TEditCharCase::ecUpperCase);
     grid->Columns().Column(0)->SetRepositoryItem(upper);
     EXPECT_EQ(firstCellText(), "ITEM 0001");
+    // A copy of the columns shows its cells through the same item.
+    auto* copy = lookuptest::PlaceLookupDBGrid(*form, QRect(10, 220, 300, 100), QString(), source);
+    copy->AssignColumns(grid->Columns());
+    EXPECT_EQ(copy->Columns().Column(0)->RepositoryItem(), upper);
+    EXPECT_EQ(firstCellText(copy), "ITEM 0001");
     upper->Properties().SetCharCase(TEditCharCase::ecLowerCase);
     EXPECT_EQ(firstCellText(), "item 0001");
     repository.reset();
