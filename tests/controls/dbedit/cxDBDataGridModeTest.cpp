@@ -366,6 +366,23 @@ TEST_P(DBGridMode, RecordsTheOwnerRefusesStayOutOfEverySelection)
     }
 }
 
+// A record being appended stays being appended: a range asked for meanwhile selects nothing and
+// walks no record away from it.
+TEST_P(DBGridMode, ARangeAskedForWhileARecordIsAppendedLeavesTheAppend)
+{
+    TcxDBDataController& c = MakeSelecting(20);
+    const TBookmark fifth = BookmarkOf(5);
+    c.SetSelectionAnchor(c.FocusedRowIndex());
+    items->Append();
+    items->FieldByName("ID").SetAsInteger(99);
+    ASSERT_TRUE(items->Eof());
+    c.DBSelection().SelectBookmarkRange(fifth, false);
+    EXPECT_EQ(items->State(), dsInsert);
+    EXPECT_EQ(items->FieldByName("ID").AsInteger(), 99);
+    items->Cancel();
+    EXPECT_EQ(items->RecordCount(), 20);
+}
+
 // Selecting every record tells the view of the selection once the walk ends, the second time too
 // (when the rows the window holds were selected already).
 TEST_P(DBGridMode, SelectingEveryRecordTellsTheViewOfTheSelectionEachTime)
