@@ -59,6 +59,20 @@ TEST(DBDataField, NamesInAnotherLetterCaseStillShareOneValue)
     EXPECT_EQ(c.ItemField(2), items->FindField("NAME"));
 }
 
+// An item bound anew to the field another item shows takes that field's values at once, and the
+// view is told that its data changed.
+TEST(DBDataField, AnItemRenamedToAnotherItemsFieldShowsItsValuesAtOnce)
+{
+    auto items = MemoryItems(3);
+    DBOwner owner(items.get(), {"ID", "NAME"});
+    TcxDBDataController& c = *owner.controller;
+    owner.log.clear();
+    c.ChangeItemFieldName(1, QStringLiteral("id"));
+    EXPECT_EQ(c.FieldOfItem(1)->ReferenceField(), c.FieldOfItem(0));
+    EXPECT_EQ(owner.Column(1), "*1 2 3");
+    EXPECT_NE(owner.Log().find("DataChanged"), std::string::npos) << owner.Log();
+}
+
 // An item naming a field the dataset lacks is no unbound item: it takes no value and puts no
 // record into edit.
 TEST(DBDataField, AnItemNamingAMissingFieldTakesNoValue)
