@@ -503,6 +503,10 @@ TEST_F(LookupGridTest, AMouseHeldOnTheRowsBottomEdgeScrollsDown)
 {
     Make(30);
     Press(RowCenter(2));
+    // Held over the rows, the mouse focuses the row under it and scrolls nothing.
+    MoveTo(RowCenter(4));
+    EXPECT_EQ(grid->AutoScrollMode(), 0);
+    EXPECT_EQ(grid->FocusedRow(), 4);
     MoveTo({100, grid->ViewInfo().VisibleRowsArea().Bottom});
     EXPECT_EQ(grid->AutoScrollMode(), 2);
     TimerWindow()->AdvanceClock(50);
