@@ -1130,6 +1130,12 @@ TEST_F(LookupGridTest, InGridModeWithoutRecordNumbersTheScrollBarShowsTheWindowA
         vbar->OnScroll(vbar, scLineUp, position);
         EXPECT_EQ(position, grid->ScrollBarData(sbVertical).Position);
     }
+    // The thumb dragged over the window's rows scrolls nothing until it is let go.
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    ASSERT_EQ(grid->FirstVisibleRow(), 0);
+    int tracked = 5;
+    grid->VScrollBar()->OnScroll(grid->VScrollBar(), scTrack, tracked);
+    EXPECT_EQ(grid->FirstVisibleRow(), 0);
     // A disabled source leaves the grid empty in the middle of the records: nothing lies above or
     // below, so there is nothing to scroll.
     Key(Qt::Key_Home, Qt::ControlModifier);
