@@ -976,6 +976,10 @@ TEST_F(LookupGridTest, WithoutSyncModeTheDataSetCursorDoesNotMoveTheGrid)
     grid->FocusRow(3);
     items->Last();
     EXPECT_EQ(grid->FocusedRow(), 3);
+    // Nor does an edit of the dataset's record start editing the grid's focused row.
+    items->Edit();
+    EXPECT_LT(grid->DataController().EditingRecordIndex(), 0);
+    items->Cancel();
 }
 
 // In grid mode over a sequenced dataset the bar shows the dataset's position.
