@@ -675,7 +675,23 @@ TEST(DBDataModeSettings, AssignTakesEverySetting)
     a.SetSmartRefresh(!b.SmartRefresh());
     a.SetSyncInsertedRecord(!b.SyncInsertedRecord());
     a.SetSyncMode(!b.SyncMode());
+    // The detail handlers come along: the copy positions and asks through them.
+    std::vector<int> firstFor, askedFor;
+    a.OnDetailFirst = [&](TcxDBDataModeController*, TDataSet*, const QString&, const Variant& values, bool& reopened) {
+        firstFor.push_back(values.ToInt());
+        reopened = true;
+    };
+    a.OnDetailIsCurrentQuery = [&](TcxDBDataModeController*, TDataSet*, const QString&, const Variant& values) {
+        askedFor.push_back(values.ToInt());
+        return true;
+    };
     b.Assign(&a);
+    bool reopened = false;
+    b.PositionDetail(QStringLiteral("ID"), Variant(2), reopened);
+    EXPECT_TRUE(reopened);
+    EXPECT_TRUE(b.IsCurrentDetailQuery(QStringLiteral("ID"), Variant(3)));
+    EXPECT_EQ(firstFor, std::vector<int>{2});
+    EXPECT_EQ(askedFor, std::vector<int>{3});
     EXPECT_EQ(b.DetailInSQLMode(), a.DetailInSQLMode());
     EXPECT_EQ(b.SyncDetailWithMaster(), a.SyncDetailWithMaster());
     EXPECT_EQ(b.GridMode(), a.GridMode());
