@@ -389,6 +389,14 @@ TEST_P(DBDataScenario, LocateByKeyMovesFocusAndCursor)
     EXPECT_EQ(items->FieldByName("ID").AsInteger(), 4);
     EXPECT_EQ(c.CurrentKeyValues().ToInt(), 4);
     EXPECT_EQ(c.ReadRecordID(2).ToInt(), 3);
+    // A record the rows do not hold yet (appended within a batch that keeps the controls
+    // disabled) is no row to focus: the search fails and the cursor stays with the batch.
+    items->DisableControls();
+    items->AppendRecord({99, QStringLiteral("Late"), 1});
+    ASSERT_TRUE(items->Locate(QStringLiteral("ID"), Variant(2)));
+    EXPECT_FALSE(c.LocateByKey(Variant(99)));
+    EXPECT_EQ(items->FieldByName("ID").AsInteger(), 2);
+    items->EnableControls();
 }
 
 TEST_P(DBDataScenario, SortAndFilterOverDataSetFields)

@@ -206,6 +206,24 @@ TEST_P(DBGridMode, IncrementalSearchWalksTheDataSetBeyondTheWindow)
     }
 }
 
+// A record under edit keeps the cursor: a search would walk away from it and post the change
+// half-typed; it finds nothing until the edit ends.
+TEST_P(DBGridMode, IncrementalSearchLeavesARecordUnderEditWhereItIs)
+{
+    auto items = backend->Items(300);
+    DBOwner owner(items.get(), {"ID", "NAME"}, QString(), true);
+    owner.controller->DataModeSettings().SetGridModeBufferCount(20);
+    ASSERT_TRUE(items->Locate(QStringLiteral("ID"), Variant(42)));
+    items->Edit();
+    items->FieldByName("NAME").SetAsString(QStringLiteral("Half typed"));
+    EXPECT_FALSE(owner.controller->Search().Locate(1, QStringLiteral("Item 0250")));
+    EXPECT_EQ(items->State(), dsEdit);
+    EXPECT_EQ(items->FieldByName("ID").AsInteger(), 42);
+    EXPECT_EQ(items->FieldByName("NAME").AsString(), QStringLiteral("Half typed"));
+    items->Cancel();
+    EXPECT_EQ(items->FieldByName("NAME").AsString(), QStringLiteral("Item 0042"));
+}
+
 // A range whose moving end goes one record on or back changes by one bookmark without a walk over
 // the records between; a move of more than one record walks the range again.
 TEST_P(DBGridMode, RangeMovedByOneRecordChangesOneBookmarkWithoutAWalk)
@@ -253,6 +271,8 @@ TEST_P(DBGridMode, ARangeAddedToAKeptSelectionSelectsEachRecordOnce)
         {"overlapping the end", 23, 30, IdRange(20, 30)},
         {"overlapping the start", 22, 15, IdRange(15, 25)},
         {"inside", 21, 24, IdRange(20, 25)},
+        {"from the kept range's anchor to one before its end", 20, 24, IdRange(20, 25)},
+        {"from the kept range's end to one after its anchor", 25, 21, IdRange(20, 25)},
         {"beside", 40, 42, join(IdRange(20, 25), IdRange(40, 42))},
     };
     for (const Case& k : cases) {
@@ -335,6 +355,48 @@ TEST_P(DBGridMode, RecordsTheOwnerRefusesStayOutOfEverySelection)
         c.DBSelection().SelectBookmarkRange(BookmarkOf(step.target), false);
         EXPECT_EQ(SelectedIds(*items, c), step.selected);
     }
+    // From the anchor at 11 backward: walked to 10, one back to the refused 9, and on to 8.
+    const Step backSteps[] = {{10, {10, 11}}, {9, {10, 11}}, {8, {8, 10, 11}}};
+    BookmarkOf(11);
+    c.SetSelectionAnchor(c.FocusedRowIndex());
+    for (const Step& step : backSteps) {
+        SCOPED_TRACE(step.target);
+        c.DBSelection().SelectBookmarkRange(BookmarkOf(step.target), false);
+        EXPECT_EQ(SelectedIds(*items, c), step.selected);
+    }
+}
+
+// A record being appended stays being appended: a range asked for meanwhile selects nothing and
+// walks no record away from it.
+TEST_P(DBGridMode, ARangeAskedForWhileARecordIsAppendedLeavesTheAppend)
+{
+    TcxDBDataController& c = MakeSelecting(20);
+    const TBookmark fifth = BookmarkOf(5);
+    c.SetSelectionAnchor(c.FocusedRowIndex());
+    items->Append();
+    items->FieldByName("ID").SetAsInteger(99);
+    ASSERT_TRUE(items->Eof());
+    c.DBSelection().SelectBookmarkRange(fifth, false);
+    EXPECT_EQ(items->State(), dsInsert);
+    EXPECT_EQ(items->FieldByName("ID").AsInteger(), 99);
+    items->Cancel();
+    EXPECT_EQ(items->RecordCount(), 20);
+}
+
+// Selecting every record tells the view of the selection once the walk ends, the second time too
+// (when the rows the window holds were selected already).
+TEST_P(DBGridMode, SelectingEveryRecordTellsTheViewOfTheSelectionEachTime)
+{
+    TcxDBDataController& c = MakeSelecting(30);
+    const auto selectionNotices = [this] {
+        return std::count_if(owner->log.begin(), owner->log.end(), [](const std::string& s) { return s.rfind("Selection", 0) == 0; });
+    };
+    owner->log.clear();
+    c.SelectAllRows();
+    EXPECT_GE(selectionNotices(), 1) << owner->Log();
+    owner->log.clear();
+    c.SelectAllRows();
+    EXPECT_GE(selectionNotices(), 1) << owner->Log();
 }
 
 // A key of two fields finds a record outside the window by the dataset; values that do not fit

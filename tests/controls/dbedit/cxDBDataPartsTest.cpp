@@ -59,6 +59,20 @@ TEST(DBDataField, NamesInAnotherLetterCaseStillShareOneValue)
     EXPECT_EQ(c.ItemField(2), items->FindField("NAME"));
 }
 
+// An item bound anew to the field another item shows takes that field's values at once, and the
+// view is told that its data changed.
+TEST(DBDataField, AnItemRenamedToAnotherItemsFieldShowsItsValuesAtOnce)
+{
+    auto items = MemoryItems(3);
+    DBOwner owner(items.get(), {"ID", "NAME"});
+    TcxDBDataController& c = *owner.controller;
+    owner.log.clear();
+    c.ChangeItemFieldName(1, QStringLiteral("id"));
+    EXPECT_EQ(c.FieldOfItem(1)->ReferenceField(), c.FieldOfItem(0));
+    EXPECT_EQ(owner.Column(1), "*1 2 3");
+    EXPECT_NE(owner.Log().find("DataChanged"), std::string::npos) << owner.Log();
+}
+
 // An item naming a field the dataset lacks is no unbound item: it takes no value and puts no
 // record into edit.
 TEST(DBDataField, AnItemNamingAMissingFieldTakesNoValue)
@@ -661,7 +675,23 @@ TEST(DBDataModeSettings, AssignTakesEverySetting)
     a.SetSmartRefresh(!b.SmartRefresh());
     a.SetSyncInsertedRecord(!b.SyncInsertedRecord());
     a.SetSyncMode(!b.SyncMode());
+    // The detail handlers come along: the copy positions and asks through them.
+    std::vector<int> firstFor, askedFor;
+    a.OnDetailFirst = [&](TcxDBDataModeController*, TDataSet*, const QString&, const Variant& values, bool& reopened) {
+        firstFor.push_back(values.ToInt());
+        reopened = true;
+    };
+    a.OnDetailIsCurrentQuery = [&](TcxDBDataModeController*, TDataSet*, const QString&, const Variant& values) {
+        askedFor.push_back(values.ToInt());
+        return true;
+    };
     b.Assign(&a);
+    bool reopened = false;
+    b.PositionDetail(QStringLiteral("ID"), Variant(2), reopened);
+    EXPECT_TRUE(reopened);
+    EXPECT_TRUE(b.IsCurrentDetailQuery(QStringLiteral("ID"), Variant(3)));
+    EXPECT_EQ(firstFor, std::vector<int>{2});
+    EXPECT_EQ(askedFor, std::vector<int>{3});
     EXPECT_EQ(b.DetailInSQLMode(), a.DetailInSQLMode());
     EXPECT_EQ(b.SyncDetailWithMaster(), a.SyncDetailWithMaster());
     EXPECT_EQ(b.GridMode(), a.GridMode());

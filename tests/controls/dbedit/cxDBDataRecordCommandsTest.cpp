@@ -315,6 +315,27 @@ TEST_P(DBRecordCommands, DeletingTheSelectedRowsDeletesTheirRecords)
         }
 }
 
+// A selected record another writer deleted inside the same batch (controls disabled, so the rows
+// still show it) is skipped by key: no other record is deleted in its place.
+TEST_P(DBRecordCommands, ASelectedRecordAlreadyDeletedTakesNoOtherRecordWithIt)
+{
+    const auto store = dbtest::MakeBackend(GetParam());
+    auto items = store->Items(6);
+    DBOwner owner(items.get(), kColumns, QStringLiteral("ID"));
+    TcxDBDataController& c = *owner.controller;
+    c.ChangeMultiSelect(true);
+    c.ChangeFocusedRow(1);
+    c.ChangeRowSelection(1, true);
+    c.ChangeRowSelection(3, true);
+    ASSERT_EQ(c.SelectedRowCount(), 2);
+    items->DisableControls();
+    ASSERT_TRUE(items->Locate(QStringLiteral("ID"), Variant(4)));
+    items->Delete();
+    c.DeleteSelectedRows();
+    items->EnableControls();
+    EXPECT_EQ(DataSetIds(*items), "1 3 5 6");
+}
+
 // A focused row left out of the selection keeps the focus when the selected rows go, the first row
 // as well as any other.
 TEST_P(DBRecordCommands, TheFocusedRowOutsideTheSelectionKeepsTheFocusAfterTheDelete)

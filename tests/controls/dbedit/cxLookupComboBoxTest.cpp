@@ -312,6 +312,27 @@ TEST_F(LookupComboBoxTest, APastedTextThatNamesNoRecordIsRefusedByTheListStyles)
     }
 }
 
+// A name pasted into the open list moves the list to its record, and Enter takes that record.
+TEST_F(LookupComboBoxTest, ANamePastedIntoTheOpenListFocusesItsRecord)
+{
+    for (const TcxEditDropDownListStyle style : {lsEditFixedList, lsEditList}) {
+        SCOPED_TRACE(int(style));
+        combo->Properties().SetDropDownListStyle(style);
+        combo->SetEditValue(Variant(3));
+        ReturnFocus();
+        Open();
+        ASSERT_EQ(FocusedName(), "Baker");
+        Line()->selectAll();
+        QApplication::clipboard()->setText(QStringLiteral("Golf"));
+        QTest::keyClick(Line(), Qt::Key_V, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(FocusedName(), "Golf");
+        QTest::keyClick(Line(), Qt::Key_Return);
+        LeaveEditor();
+        EXPECT_EQ(combo->EditValue().ToInt(), 9);
+    }
+}
+
 // A list whose table holds no record yet has nothing to keep to: a list style that keeps to the
 // list takes a pasted text as it is.
 TEST_F(LookupComboBoxTest, AListWithoutRecordsRefusesNoPastedText)
@@ -546,6 +567,19 @@ TEST_F(LookupComboBoxTest, KeysMoveTheListAndEnterChoosesTheRow)
     LeaveEditor();
     EXPECT_EQ(combo->EditValue().ToInt(), 11);
     EXPECT_EQ(combo->Text().toStdString(), "India");
+}
+
+// An arrow after typed letters steps through the whole list, not only the rows the letters kept.
+TEST_F(LookupComboBoxTest, AnArrowAfterTypedLettersStepsThroughTheWholeList)
+{
+    Open();
+    QTest::keyClicks(Line(), "bakery");
+    ASSERT_EQ(ListedNames(), "Bakery");
+    QTest::keyClick(Line(), Qt::Key_Down);
+    EXPECT_EQ(List().RowCount(), kCustomers.size());
+    EXPECT_EQ(FocusedName(), "Carter");
+    EXPECT_EQ(Line()->text().toStdString(), "Carter");
+    QTest::keyClick(Line(), Qt::Key_Escape);
 }
 
 // Page Up and Page Down step by the list's rows (DropDownRows, 8 here), stopping at the ends, with
@@ -873,6 +907,10 @@ TEST_F(LookupComboBoxTest, TheOpenListShowsDropDownRowsAndShrinksWithTheFilter)
     EXPECT_EQ(fullHeight, Grid().GridHeightOfRows(8));
     QTest::keyClicks(Line(), "ba");
     EXPECT_EQ(Grid().ClientHeight(), Grid().GridHeightOfRows(2));
+    // Letters taken back widen the list again, up to its rows.
+    for (int i = 0; i < 10 && !Line()->text().isEmpty(); ++i) QTest::keyClick(Line(), Qt::Key_Backspace);
+    ASSERT_TRUE(Line()->text().isEmpty());
+    EXPECT_EQ(Grid().ClientHeight(), fullHeight);
 }
 
 // A list sized to fit opens as wide as its columns together, wider than the editor.

@@ -2,6 +2,7 @@
 #include "LookupTestSupport.h"
 
 #include "controls/data/cxFormats.h"
+#include "controls/dbedit/cxDBLookupComboBox.h"
 #include "controls/dbedit/cxLookupDBGrid.h"
 #include "controls/edit/cxTextEdit_ViewInfo.h"
 
@@ -93,6 +94,18 @@ TEST_P(LookupGridDateFormatTest, ACellWithoutAFieldFormatShowsTheEditorsFormat)
     Show();
     EXPECT_EQ(Drawn(0), expected.at(GetParam()).first);
     EXPECT_EQ(Drawn(1), expected.at(GetParam()).second);
+}
+
+// A lookup list in grid mode answers a key's text from the dataset as the shown field writes its
+// value: a date and time in the locale's own format.
+TEST_P(LookupGridDateFormatTest, AGridModeListAnswersAKeysTextAsTheFieldWritesIt)
+{
+    TcxLookupComboBoxProperties p(nullptr);
+    p.SetListSource(&source);
+    p.SetKeyFieldNames(QStringLiteral("ID"));
+    p.SetListFieldNames(QStringLiteral("WHEN"));
+    p.SetGridMode(true);
+    EXPECT_EQ(p.DisplayTextOfListKey(Variant(1)).toStdString(), when->AsString().toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, LookupGridDateFormatTest, ::testing::Values("en_US", "de_DE", "en_GB"));

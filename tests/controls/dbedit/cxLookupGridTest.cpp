@@ -258,6 +258,20 @@ TEST_F(LookupGridTest, HeaderClicksSortTheRows)
     EXPECT_EQ(Column(0, 2), "Item 0001 Item 0002");
 }
 
+// In a sorted grid a click focuses the row under the mouse, not the record stored at that place.
+TEST_F(LookupGridTest, AClickInASortedGridFocusesTheRowUnderTheMouse)
+{
+    Make(30);
+    QTest::mouseClick(grid, Qt::LeftButton, {}, HeaderCenter(1));
+    QTest::mouseClick(grid, Qt::LeftButton, {}, HeaderCenter(1));
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    ASSERT_EQ(Column(1, 4), "9 9 9 8");
+    QTest::mouseClick(grid, Qt::LeftButton, {}, RowCenter(3));
+    TcxCustomDataController& dc = grid->DataController();
+    EXPECT_EQ(dc.FocusedRowIndex(), 3);
+    EXPECT_EQ(dc.ReadItemDisplayText(dc.FocusedRecordIndex(), 1).toStdString(), "8");
+}
+
 // A sorted column's header shows its sort mark at the right end of its caption area, another mark
 // for each order; the other headers stay as they were.
 TEST_F(LookupGridTest, ASortedColumnsHeaderShowsItsMarkAtTheRightEnd)
@@ -489,6 +503,10 @@ TEST_F(LookupGridTest, AMouseHeldOnTheRowsBottomEdgeScrollsDown)
 {
     Make(30);
     Press(RowCenter(2));
+    // Held over the rows, the mouse focuses the row under it and scrolls nothing.
+    MoveTo(RowCenter(4));
+    EXPECT_EQ(grid->AutoScrollMode(), 0);
+    EXPECT_EQ(grid->FocusedRow(), 4);
     MoveTo({100, grid->ViewInfo().VisibleRowsArea().Bottom});
     EXPECT_EQ(grid->AutoScrollMode(), 2);
     TimerWindow()->AdvanceClock(50);
@@ -958,6 +976,10 @@ TEST_F(LookupGridTest, WithoutSyncModeTheDataSetCursorDoesNotMoveTheGrid)
     grid->FocusRow(3);
     items->Last();
     EXPECT_EQ(grid->FocusedRow(), 3);
+    // Nor does an edit of the dataset's record start editing the grid's focused row.
+    items->Edit();
+    EXPECT_LT(grid->DataController().EditingRecordIndex(), 0);
+    items->Cancel();
 }
 
 // In grid mode over a sequenced dataset the bar shows the dataset's position.
@@ -1112,6 +1134,12 @@ TEST_F(LookupGridTest, InGridModeWithoutRecordNumbersTheScrollBarShowsTheWindowA
         vbar->OnScroll(vbar, scLineUp, position);
         EXPECT_EQ(position, grid->ScrollBarData(sbVertical).Position);
     }
+    // The thumb dragged over the window's rows scrolls nothing until it is let go.
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    ASSERT_EQ(grid->FirstVisibleRow(), 0);
+    int tracked = 5;
+    grid->VScrollBar()->OnScroll(grid->VScrollBar(), scTrack, tracked);
+    EXPECT_EQ(grid->FirstVisibleRow(), 0);
     // A disabled source leaves the grid empty in the middle of the records: nothing lies above or
     // below, so there is nothing to scroll.
     Key(Qt::Key_Home, Qt::ControlModifier);
@@ -1387,8 +1415,9 @@ TEST_F(LookupGridTest, HeadersShowTheLookAndFeelsColoursWhateverTheGridsColours)
 TEST_F(LookupGridTest, AColumnsCellsFollowItsRepositoryItemAndItsSettings)
 {
     Make(5);
-    const auto firstCellText = [this] {
-        const auto* info = dynamic_cast<const TcxCustomTextEditViewInfo*>(grid->ViewInfo().Rows().front().Cells[0].EditViewInfo.get());
+    const auto firstCellText = [this](TcxLookupDBGrid* of = nullptr) {
+        const auto& rows = (of ? of : grid)->ViewInfo().Rows();
+        const auto* info = rows.empty() ? nullptr : dynamic_cast<const TcxCustomTextEditViewInfo*>(rows.front().Cells[0].EditViewInfo.get());
         return info ? info->Text.toStdString() : std::string("(no text)");
     };
     ASSERT_EQ(firstCellText(), "Item 0001");
@@ -1397,6 +1426,11 @@ TEST_F(LookupGridTest, AColumnsCellsFollowItsRepositoryItemAndItsSettings)
     upper->Properties().SetCharCase(TEditCharCase::ecUpperCase);
     grid->Columns().Column(0)->SetRepositoryItem(upper);
     EXPECT_EQ(firstCellText(), "ITEM 0001");
+    // A copy of the columns shows its cells through the same item.
+    auto* copy = lookuptest::PlaceLookupDBGrid(*form, QRect(10, 220, 300, 100), QString(), source);
+    copy->AssignColumns(grid->Columns());
+    EXPECT_EQ(copy->Columns().Column(0)->RepositoryItem(), upper);
+    EXPECT_EQ(firstCellText(copy), "ITEM 0001");
     upper->Properties().SetCharCase(TEditCharCase::ecLowerCase);
     EXPECT_EQ(firstCellText(), "item 0001");
     repository.reset();
