@@ -537,20 +537,37 @@ void TcxCustomEditViewData::StretchButtons(TcxCustomEditViewInfo& viewInfo, int 
     int total = 0;
     for (int i : takers) total += viewInfo.Button(i).VisibleBounds.Width();
     if (total <= 0) return;
-    int left = remainingWidth;
+    // MarkSideButtons has made every button one on the right for its borders, but the buttons
+    // placed on the left still stand there: they grow to the right, towards the free width, and
+    // push the left buttons after them; those on the right grow to the left and push the ones
+    // before them. Otherwise a left button would be pushed off the editor.
+    const int leftSideEnd = LeftSideRightmost >= 0 ? viewInfo.Button(LeftSideRightmost).Bounds.Right : 0;
+    const auto onTheLeft = [&](const TcxEditButtonViewInfo& button) {
+        return LeftSideRightmost >= 0 && button.Bounds.Right <= leftSideEnd;
+    };
+    std::vector<bool> left(size_t(viewInfo.ButtonCount()));
+    for (int i = 0; i < viewInfo.ButtonCount(); ++i) left[size_t(i)] = onTheLeft(viewInfo.Button(i));
+    int rest = remainingWidth;
     for (auto it = takers.rbegin(); it != takers.rend(); ++it) {
-        const int extra = std::next(it) == takers.rend() ? left : remainingWidth * viewInfo.Button(*it).VisibleBounds.Width() / total;
-        left -= extra;
+        const int extra = std::next(it) == takers.rend() ? rest : remainingWidth * viewInfo.Button(*it).VisibleBounds.Width() / total;
+        rest -= extra;
         TcxEditButtonViewInfo& widened = viewInfo.Button(*it);
-        // Sharing the width, every button is on the right (MarkSideButtons made them so): widening
-        // one moves the buttons before it to the left.
-        widened.Bounds.Left -= extra;
-        widened.VisibleBounds.Left -= extra;
-        for (const auto& other : viewInfo.ButtonsInfo)
-            if (other.get() != &widened && other->Bounds.Right <= widened.Bounds.Right) {
-                other->Bounds.Offset(-extra, 0);
-                other->VisibleBounds.Offset(-extra, 0);
+        const bool growsRight = left[size_t(*it)];
+        for (int i = 0; i < viewInfo.ButtonCount(); ++i) {
+            TcxEditButtonViewInfo& other = viewInfo.Button(i);
+            if (&other == &widened || left[size_t(i)] != growsRight) continue;
+            if (growsRight ? other.Bounds.Left >= widened.Bounds.Right : other.Bounds.Right <= widened.Bounds.Left) {
+                other.Bounds.Offset(growsRight ? extra : -extra, 0);
+                other.VisibleBounds.Offset(growsRight ? extra : -extra, 0);
             }
+        }
+        if (growsRight) {
+            widened.Bounds.Right += extra;
+            widened.VisibleBounds.Right += extra;
+        } else {
+            widened.Bounds.Left -= extra;
+            widened.VisibleBounds.Left -= extra;
+        }
     }
 }
 

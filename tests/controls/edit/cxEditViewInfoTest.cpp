@@ -269,8 +269,8 @@ TEST_F(EditViewTest, OnlyStretchableButtonsStretchWhileThereAreAny)
     EXPECT_EQ(viewInfo.Button(1).Bounds, (TRect{22, 2, 42, 19}));
 }
 
-// Sharing the width, every button counts as one on the right; a view calculated away from the
-// origin keeps its text after a button on the left.
+// Sharing the width, every button counts as one on the right for its borders; a view calculated
+// away from the origin keeps its text after a button on the left.
 TEST_F(EditViewTest, ButtonsSharingTheWidthAreAllOnTheRight)
 {
     properties.SetButtonsViewMode(bvsButtonsOnly);
@@ -285,6 +285,17 @@ TEST_F(EditViewTest, ButtonsSharingTheWidthAreAllOnTheRight)
     EXPECT_FALSE(viewInfo.Button(0).Rightmost);
     EXPECT_FALSE(viewInfo.Button(1).Leftmost);
     EXPECT_TRUE(viewInfo.Button(1).Rightmost);
+    // The free width between the sides is shared out towards the middle: no button leaves the
+    // editor, and none covers another.
+    EXPECT_EQ(viewInfo.Button(0).Bounds, (TRect{2, 2, 22, 19}));
+    EXPECT_EQ(viewInfo.Button(1).Bounds, (TRect{22, 2, 42, 19}));
+    AddButton(bkEllipsis, 10, true);
+    Calculate({0, 0, 74, 21});  // 70 inside the border: 30 of buttons and 40 to share
+    ASSERT_EQ(viewInfo.ButtonCount(), 3);
+    EXPECT_EQ(viewInfo.Button(2).Bounds, (TRect{2, 2, 25, 19}));
+    EXPECT_EQ(viewInfo.Button(0).Bounds, (TRect{25, 2, 49, 19}));
+    EXPECT_EQ(viewInfo.Button(1).Bounds, (TRect{49, 2, 72, 19}));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(viewInfo.Button(i).VisibleBounds, viewInfo.Button(i).Bounds) << i;
     properties.SetButtonsViewMode(bvsNormal);
     Calculate({10, 0, 90, 21});
     EXPECT_EQ(viewInfo.ClientRect.Left, viewInfo.Button(0).VisibleBounds.Right);
