@@ -1162,6 +1162,9 @@ void TcxCustomInnerShellTreeView::RestoreTreeState(const TSavedState& state)
 
 void TcxCustomInnerShellTreeView::ContinueRestore()
 {
+    // Levels the worker lists after the rebuild returned are still its own: they open as untold
+    // and unasked as those opened at once.
+    const QScopedValueRollback updating(m_treeUpdating, m_treeUpdating || !m_pendingExpanded.empty());
     for (bool progress = true; progress && !m_pendingExpanded.empty();) {
         progress = false;
         for (auto at = m_pendingExpanded.begin(); at != m_pendingExpanded.end();) {

@@ -189,11 +189,12 @@ TEST_F(ShellTreeViewTest, ARebuildKeepsExpandedNodesAndTheSelection)
     EXPECT_TRUE(tree->IsExpanded(Node("top/a/b")));
     EXPECT_FALSE(tree->IsExpanded(Node("top/x")));
     EXPECT_EQ(ChildTexts(Node("top/a/b")), QStringList({"c", "new"}));
-    // The program's own rebuild opens the root anew, unasked and untold.
+    // The program's own rebuild opens every level anew, the root and those its worker lists
+    // later, unasked and untold.
     tree->RebuildTree();
     Settle(tree);
     EXPECT_TRUE(tree->IsExpanded(Node("top/a/b")));
-    EXPECT_FALSE(told.contains("opened top")) << told.join(", ").toStdString();
+    EXPECT_TRUE(told.isEmpty()) << told.join(", ").toStdString();
 }
 
 // A folder removed outside takes the selection to the folder above it when the selected node was
