@@ -8,7 +8,9 @@
 #include "PainterTestSupport.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QImage>
+#include <QMenu>
 #include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -157,6 +159,23 @@ inline QImage ShownOnScreen(const QWidget& control)
     return QApplication::primaryScreen()
         ->grabWindow(control.window()->winId(), at.x(), at.y(), control.width(), control.height())
         .toImage();
+}
+
+// Opens the widget's context menu and triggers the item whose text starts with `item`.
+inline void ChooseContextMenuItem(QWidget* w, const QString& item)
+{
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), w->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(w, &event);
+    ASSERT_TRUE(QTest::qWaitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }));
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QAction* found = nullptr;
+    for (QAction* a : menu->actions())
+        if (QString(a->text()).remove('&').startsWith(item)) found = a;
+    ASSERT_NE(found, nullptr) << item.toStdString();
+    EXPECT_TRUE(found->isEnabled()) << item.toStdString();
+    found->trigger();
+    menu->close();
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
 }
 
 }  // namespace edittest

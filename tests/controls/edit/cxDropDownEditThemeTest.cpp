@@ -134,6 +134,10 @@ TEST(ComboTheme, AnEllipsisButtonIsAThemedPushButton)
     view.Paint(kOverButton);
     EXPECT_EQ(DrawnParts(calls, "Button"), (Parts{{1, 1}, {1, 2}})) << "the drop-down button, then the hot ellipsis";
     EXPECT_TRUE(DrawnParts(calls, "ComboBox").empty()) << "two buttons: neither is a combo box's";
+    calls.clear();
+    view.properties.Buttons().ButtonAt(1)->SetVisible(false);
+    view.Paint(kAway);
+    EXPECT_EQ(DrawnParts(calls, "ComboBox"), (Parts{{6, 1}})) << "the ellipsis hidden, one button shows: the combo box's";
 }
 
 

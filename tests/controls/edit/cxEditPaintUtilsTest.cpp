@@ -244,6 +244,8 @@ TEST(EditUtilsTest, ButtonCodesAndButtonsToShiftStates)
     EXPECT_EQ(ShiftOfButtonCode(4), 0u);  // just past the codes
     EXPECT_EQ(ShiftOfButtonCode(9), 0u);
     EXPECT_EQ(ShiftOfButtonCode(-1), 0u);
+    EXPECT_EQ(MouseButtonShift(TMouseButton::mbLeft), unsigned(ssLeft));
+    EXPECT_EQ(MouseButtonShift(TMouseButton::mbRight), unsigned(ssRight));
     EXPECT_EQ(MouseButtonShift(TMouseButton::mbMiddle), unsigned(ssMiddle));
     TSize size{3, 9};
     EnlargeSize(size, {5, 2});

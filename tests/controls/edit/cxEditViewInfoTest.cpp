@@ -136,6 +136,15 @@ const PlacementCase kPlacements[] = {
     {"ANarrowerWidthThanTheMarginsIsTheMargins",
      [](EditViewTest& t) { t.AddButton(bkEllipsis, 2); },
      {0, 0, 80, 21}, {{74, 2, 78, 19}}, {2, 2, 74, 19}},
+    {"AWidthOfOnePixelIsSetAndSoTheMargins",
+     [](EditViewTest& t) { t.AddButton(bkEllipsis, 1); },
+     {0, 0, 80, 21}, {{74, 2, 78, 19}}, {2, 2, 74, 19}},
+    {"AGlyphButtonWithAnEmptyGlyphIsAScrollBarHeight",
+     [](EditViewTest& t) {
+         const TBitmap glyph(0, 0);
+         t.AddButton(bkGlyph).SetGlyph(&glyph);
+     },
+     {0, 0, 80, 21}, {{78 - GetSystemMetrics(SM_CYHSCROLL), 2, 78, 19}}, {2, 2, 78 - GetSystemMetrics(SM_CYHSCROLL), 19}},
     // Only "buttons only" lets a stand-alone editor's buttons share its width.
     {"ButtonsAutoWidthKeepsTheButtonsWidthStandAlone",
      [](EditViewTest& t) {

@@ -345,6 +345,17 @@ TEST_F(MaskEditTest, KeysLeaveTheMaskedTextStepByStep)
          {Typed("1234"), Pressed(Qt::Key_Backspace), Pressed(Qt::Key_Z, M::ControlModifier),
           Pressed(Qt::Key_Backspace), Pressed(Qt::Key_Backspace), Pressed(Qt::Key_Backspace)},
          {"+12-34|", "+12-3|", "+12-34|", "+12-3|", "+12-|", "+1|"}, 0},
+        {"regular expression: a digit typed over a selection made by Shift+Left", TcxEditMaskKind::emkRegExpr,
+         "\\d+-\\d+",
+         {Typed("12-34"), Pressed(Qt::Key_Left, M::ShiftModifier), Pressed(Qt::Key_Left, M::ShiftModifier),
+          Typed("5"), Pressed(Qt::Key_Backspace), Typed("6")},
+         {"12-34|", "12-3|4[", "12-|34[", "12-5|", "12-|", "12-6|"}, 0},
+        {"regular expression: a delete that would break the text keeps the selection", TcxEditMaskKind::emkRegExpr,
+         "\\d+-\\d+",
+         {Typed("12-34"), Pressed(Qt::Key_Home), Pressed(Qt::Key_Right, M::ShiftModifier),
+          Pressed(Qt::Key_Right, M::ShiftModifier), Pressed(Qt::Key_Delete), Typed("5"), Pressed(Qt::Key_End),
+          Typed("7")},
+         {"12-34|", "|12-34", "[1|2-34", "[12|-34", "[12|-34", "5|-34", "5-34|", "5-347|"}, 1},
         {"forced literals: the prefix stays", TcxEditMaskKind::emkRegExprEx, "'+'\\d\\d'-'\\d\\d",
          {Typed("1"), Pressed(Qt::Key_Backspace), Pressed(Qt::Key_Backspace), Pressed(Qt::Key_Home),
           Pressed(Qt::Key_Delete)},
@@ -483,20 +494,26 @@ TEST_F(MaskEditTest, ACutPutsTheSelectionOnTheClipboard)
         {TcxEditMaskKind::emkRegExpr, "\\d+-\\d+", "12-34",
          {Pressed(Qt::Key_Left, Qt::ShiftModifier), Pressed(Qt::Key_Left, Qt::ShiftModifier)}, "34", "12-|"},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.mask);
-        edit->Properties().SetEditMask({});
-        edit->SetText({});
-        Mask(row.kind, row.mask);
-        Focus();
-        if (row.kind == TcxEditMaskKind::emkStandard) QTest::keyClick(Inner(), Qt::Key_Home);
-        QTest::keyClicks(Inner(), QString::fromUtf8(row.typed));
-        for (const MaskKey& key : row.select) Play(key);
-        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-        QTest::keyClick(Inner(), Qt::Key_X, Qt::ControlModifier);
-        EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), row.cut);
-        EXPECT_EQ(ShownIn(Inner()).toStdString(), row.shown);
-        Leave();
+    // The key and the context menu cut alike.
+    for (const bool byKey : {true, false}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(testing::Message() << row.mask << (byKey ? " by key" : " by the menu"));
+            edit->Properties().SetEditMask({});
+            edit->SetText({});
+            Mask(row.kind, row.mask);
+            Focus();
+            if (row.kind == TcxEditMaskKind::emkStandard) QTest::keyClick(Inner(), Qt::Key_Home);
+            QTest::keyClicks(Inner(), QString::fromUtf8(row.typed));
+            for (const MaskKey& key : row.select) Play(key);
+            QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+            if (byKey)
+                QTest::keyClick(Inner(), Qt::Key_X, Qt::ControlModifier);
+            else
+                edittest::ChooseContextMenuItem(Inner(), QStringLiteral("Cut"));
+            EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), row.cut);
+            EXPECT_EQ(ShownIn(Inner()).toStdString(), row.shown);
+            Leave();
+        }
     }
 }
 

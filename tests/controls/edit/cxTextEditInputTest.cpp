@@ -126,21 +126,7 @@ protected:
     }
     static std::vector<std::pair<const char*, std::function<void(TcxTextEdit*)>>> UndoRoads();
     // Opens the line edit's context menu and triggers the item whose text starts with `item`.
-    static void MenuCommand(QWidget* w, const QString& item)
-    {
-        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), w->mapToGlobal(QPoint(5, 5)));
-        QApplication::sendEvent(w, &event);
-        ASSERT_TRUE(QTest::qWaitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }));
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        QAction* found = nullptr;
-        for (QAction* a : menu->actions())
-            if (QString(a->text()).remove('&').startsWith(item)) found = a;
-        ASSERT_NE(found, nullptr) << item.toStdString();
-        EXPECT_TRUE(found->isEnabled()) << item.toStdString();
-        found->trigger();
-        menu->close();
-        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
-    }
+    static void MenuCommand(QWidget* w, const QString& item) { edittest::ChooseContextMenuItem(w, item); }
     // The line edit's context menu as the user sees it: each item's text, "+" when it can be
     // chosen and "-" when not.
     static std::string MenuItemStates(QWidget* w)
