@@ -359,14 +359,15 @@ TEST_F(TextEditTest, IncrementalSearchCompletesFromTheLookupItems)
     EXPECT_FALSE(edit->HasFindSelection());
 
     // New items of the same number are searched, not what the old ones matched.
-    edit->Properties().SetLookupItems({"Apple", "Cherry", "bramble"});
+    edit->Properties().SetLookupItems({"Apple", "Cherry", "Bramble"});
     edit->SetText({});
     Inner()->setFocus();
     QApplication::processEvents();
     QTest::keyClick(Inner(), Qt::Key_B);
     EXPECT_EQ(edit->Text(), "bramble");
     EXPECT_EQ(edit->ItemIndex(), 2);
-    // Enter takes the completion: the whole item, selected, with no completion left.
+    // Enter takes the completion: the whole item, selected, with no completion left, in the case
+    // typing showed it.
     QTest::keyClick(Inner(), Qt::Key_Return);
     EXPECT_EQ(Read(Inner()), (State{"bramble", 0, 7, 7}));
     EXPECT_FALSE(edit->HasFindSelection());
@@ -590,6 +591,20 @@ TEST_F(TextEditTest, AnInPlaceEditorTakesTheWheelOnlyWhenAllowedOrWithCtrl)
         EXPECT_EQ(cell->Text(), c.after) << c.name;
         delete host;
     }
+}
+
+// A cell's size is the host's: auto-size asked of an in-place editor changes nothing.
+TEST_F(TextEditTest, AnInPlaceEditorKeepsTheCellsHeightWhenAutoSizeIsAsked)
+{
+    auto* host = new TCustomControl(form.get());
+    host->SetBounds(0, 40, 200, 60);
+    auto* cell = CreateHeld<TcxTextEdit>(host, true);
+    cell->SetBounds(10, 5, 150, 45);
+    EXPECT_FALSE(cell->AutoSize());
+    cell->SetAutoSize(true);
+    EXPECT_FALSE(cell->AutoSize());
+    EXPECT_EQ(cell->Height(), 45);
+    delete host;
 }
 
 // The second key of each clipboard command does what the first does, on "pump one" with "one"
