@@ -126,6 +126,17 @@ TEST(ComboTheme, InPlaceTheButtonIsThePlainDropDownButton)
     EXPECT_EQ(DrawnParts(calls, "ComboBox"), (Parts{{1, 1}}));
 }
 
+// A read-only cell's button too: it shows its own state, hot under the pointer.
+TEST(ComboTheme, InPlaceAReadOnlyCellsButtonShowsItsOwnState)
+{
+    std::vector<RecordingThemeBackend::Call> calls;
+    ThemedComboView view(std::make_unique<RecordingThemeBackend>(&calls));
+    view.properties.SetDropDownListStyle(lsFixedList);
+    view.inPlace = true;
+    view.Paint(kOverButton);
+    EXPECT_EQ(DrawnParts(calls, "ComboBox"), (Parts{{1, 2}}));
+}
+
 TEST(ComboTheme, AnEllipsisButtonIsAThemedPushButton)
 {
     std::vector<RecordingThemeBackend::Call> calls;

@@ -238,6 +238,13 @@ TEST_F(EditTest, AnEscapeSentAsMessagesRestoresAndSwallowsItsCharacter)
     }
     EXPECT_EQ(edit->Text(), "Petrol");
     EXPECT_EQ(escapes, 1);
+    // Only the one character that follows the restoring key is swallowed.
+    QTest::keyClicks(FocusTarget(), "yy");
+    edit->Perform(WM_KEYDOWN, VK_ESCAPE, 0);
+    edit->Perform(WM_CHAR, 0x1B, 0);
+    edit->Perform(WM_CHAR, 0x1B, 0);
+    EXPECT_EQ(edit->Text(), "Petrol");
+    EXPECT_EQ(escapes, 2);
 }
 
 // The keys the editor takes for itself (a button's click key, the clipboard's keys, Enter that
@@ -405,8 +412,10 @@ TEST_F(EditTest, CharactersTheDataRefusesAreNotTyped)
     ShowActive();
     QTest::mouseClick(digits, Qt::LeftButton, {}, QPoint(20, 10));
     ASSERT_TRUE(digits->hasFocus());
+    testsupport::BeepCounter beeps;
     QTest::keyClicks(FocusTarget(), "1 2x3");
     EXPECT_EQ(digits->Text(), "123");
+    EXPECT_EQ(beeps.Beeps(), 2);  // each refused character is heard
 }
 
 // Data that may refuse editing: either refusal keeps a stand-alone editor from taking keys.

@@ -252,6 +252,12 @@ TEST(TextEditLookup, WritingTheSameKeyAgainSelectsWhenTheTextDiffers)
     EXPECT_EQ(data.CurrentKey(), 1);
     data.ChooseCurrentListItem();  // the same item chosen again
     EXPECT_EQ(selections, 3);
+    // The first item is an item like any other: the same key under another case selects again.
+    data.WriteCurrentKey(0);
+    EXPECT_EQ(selections, 4);
+    owner.text = "apple";
+    data.WriteCurrentKey(0);
+    EXPECT_EQ(selections, 5);
 
     Owner empty;
     TcxCustomTextEditLookupData none(empty);

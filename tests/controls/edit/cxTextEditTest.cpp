@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTest>
@@ -359,14 +360,15 @@ TEST_F(TextEditTest, IncrementalSearchCompletesFromTheLookupItems)
     EXPECT_FALSE(edit->HasFindSelection());
 
     // New items of the same number are searched, not what the old ones matched.
-    edit->Properties().SetLookupItems({"Apple", "Cherry", "bramble"});
+    edit->Properties().SetLookupItems({"Apple", "Cherry", "Bramble"});
     edit->SetText({});
     Inner()->setFocus();
     QApplication::processEvents();
     QTest::keyClick(Inner(), Qt::Key_B);
     EXPECT_EQ(edit->Text(), "bramble");
     EXPECT_EQ(edit->ItemIndex(), 2);
-    // Enter takes the completion: the whole item, selected, with no completion left.
+    // Enter takes the completion: the whole item, selected, with no completion left, in the case
+    // typing showed it.
     QTest::keyClick(Inner(), Qt::Key_Return);
     EXPECT_EQ(Read(Inner()), (State{"bramble", 0, 7, 7}));
     EXPECT_FALSE(edit->HasFindSelection());
@@ -592,6 +594,53 @@ TEST_F(TextEditTest, AnInPlaceEditorTakesTheWheelOnlyWhenAllowedOrWithCtrl)
     }
 }
 
+// The wheel takes the next item whole: a completion typing showed ends with it. An item index from
+// code beyond the items changes nothing.
+TEST_F(TextEditTest, TheWheelEndsACompletionAndAnIndexBeyondTheItemsKeepsTheValue)
+{
+    edit->Properties().SetLookupItems({"Apple", "Banana", "blueberry"});
+    Inner()->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(Inner(), Qt::Key_B);
+    ASSERT_TRUE(edit->HasFindSelection());
+    testsupport::TurnWheel(edit->InnerLineEdit(), -120, QPointF(5, 5), Qt::Vertical, Qt::NoModifier);
+    EXPECT_EQ(edit->Text(), "blueberry");
+    EXPECT_FALSE(edit->HasFindSelection());
+
+    bare->setFocus();
+    QApplication::processEvents();
+    edit->SetItemIndex(1);
+    EXPECT_EQ(edit->EditValue().ToString(), "Banana");
+    edit->SetItemIndex(5);
+    EXPECT_EQ(edit->ItemIndex(), 1);
+    EXPECT_EQ(edit->EditValue().ToString(), "Banana");
+}
+
+// A length changed again holds for the typing at once.
+TEST_F(TextEditTest, ALengthChangedAgainLimitsTheTyping)
+{
+    edit->Properties().SetMaxLength(3);
+    edit->Properties().SetMaxLength(5);
+    Inner()->setFocus();
+    QApplication::processEvents();
+    QTest::keyClicks(Inner(), "unleaded");
+    EXPECT_EQ(edit->Text(), "unlea");
+}
+
+// A cell's size is the host's: auto-size asked of an in-place editor changes nothing.
+TEST_F(TextEditTest, AnInPlaceEditorKeepsTheCellsHeightWhenAutoSizeIsAsked)
+{
+    auto* host = new TCustomControl(form.get());
+    host->SetBounds(0, 40, 200, 60);
+    auto* cell = CreateHeld<TcxTextEdit>(host, true);
+    cell->SetBounds(10, 5, 150, 45);
+    EXPECT_FALSE(cell->AutoSize());
+    cell->SetAutoSize(true);
+    EXPECT_FALSE(cell->AutoSize());
+    EXPECT_EQ(cell->Height(), 45);
+    delete host;
+}
+
 // The second key of each clipboard command does what the first does, on "pump one" with "one"
 // selected and "seven" on the clipboard (the undo keys follow a Delete). A read-only editor copies
 // on the cut key and pastes nothing. Ctrl+Backspace stays the line edit's word deletion.
@@ -785,7 +834,14 @@ TEST_F(TextEditTest, TheLineEditTakesTheEditorsColourFontAndMiddle)
     const TRect client = edit->EditViewInfo().ClientRect;
     const TcxCustomInnerTextEdit* inner = edit->InnerLineEdit();
     EXPECT_LT(inner->Height(), client.Height());
+    EXPECT_EQ(inner->Height(), QFontMetrics(Inner()->font()).height() + 2);  // a pixel above and below
     EXPECT_NEAR(inner->Top() + inner->Height() / 2.0, client.Top + client.Height() / 2.0, 1.0);
+    // An editor lower than a line keeps the line edit inside it.
+    edit->SetBounds(10, 10, 150, 14);
+    QApplication::processEvents();
+    const TRect low = edit->EditViewInfo().ClientRect;
+    EXPECT_EQ(inner->Height(), low.Height());
+    EXPECT_EQ(inner->Top(), low.Top);
 }
 
 // A transparent editor leaves its parent's surface under it: it no longer claims to paint all of
@@ -902,12 +958,13 @@ TEST_F(TextEditTest, TheLineEditFollowsTheAlignmentAndItsReset)
 {
     bare->setFocus();
     QApplication::processEvents();
+    // The text stays in the line's vertical middle whatever the side.
     edit->Properties().Alignment().SetHorz(taRightJustify);
-    EXPECT_TRUE(Inner()->alignment() & Qt::AlignRight);
+    EXPECT_EQ(Inner()->alignment(), Qt::AlignRight | Qt::AlignVCenter);
     edit->Properties().Alignment().SetHorz(taCenter);
-    EXPECT_TRUE(Inner()->alignment() & Qt::AlignHCenter);
+    EXPECT_EQ(Inner()->alignment(), Qt::AlignHCenter | Qt::AlignVCenter);
     edit->Properties().Alignment().Reset();
-    EXPECT_TRUE(Inner()->alignment() & Qt::AlignLeft);
+    EXPECT_EQ(Inner()->alignment(), Qt::AlignLeft | Qt::AlignVCenter);
     EXPECT_FALSE(edit->Properties().Alignment().IsHorzAssigned());
 }
 
