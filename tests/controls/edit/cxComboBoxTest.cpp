@@ -2707,8 +2707,12 @@ TEST_F(ComboBoxCycleTest, AHostsFixedListCellIsDrawnByThePropertiesDrawEvent)
         std::unique_ptr<TcxCustomEditViewInfo> info(static_cast<TcxCustomEditViewInfo*>(made.release()));
         data->PrepareViewInfoValue(Variant(QString::fromLatin1(c.value)), *info);
         data->Calculate(cx, {0, 0, 150, 21}, {-1, -1}, 0, 0, *info, false);
-        info->PaintTo(cx);
-        const TRect text = static_cast<TcxCustomTextEditViewInfo&>(*info).TextRect;
+        // A host keeps a copy of the cell's calculation and paints that.
+        std::unique_ptr<TObject> madeCopy = p.ClassType()->ViewInfoClass()->Create();
+        std::unique_ptr<TcxCustomEditViewInfo> copy(static_cast<TcxCustomEditViewInfo*>(madeCopy.release()));
+        copy->CopyFrom(*info);
+        copy->PaintTo(cx);
+        const TRect text = static_cast<TcxCustomTextEditViewInfo&>(*copy).TextRect;
         ASSERT_FALSE(text.IsEmpty());
         const QPoint middle((text.Left + text.Right) / 2, (text.Top + text.Bottom) / 2);
         if (c.index < 0) {
