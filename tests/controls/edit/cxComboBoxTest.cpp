@@ -2682,12 +2682,15 @@ TEST_F(ComboBoxCycleTest, AHostsFixedListCellIsDrawnByThePropertiesDrawEvent)
         TObject* sender;
         int index;
         TRect rect;
+        int fontSize;
     };
     std::vector<Call> calls;
     p.OnDrawItem = [&calls](TObject* sender, TcxCanvas& canvas, int index, const TRect& rect, TOwnerDrawState) {
-        calls.push_back({sender, index, rect});
+        calls.push_back({sender, index, rect, canvas.Font().Size()});
         canvas.FillRectangleWithColor(rect, clRed);
     };
+    // The item is drawn in the cell's font, not in whatever the host's canvas held.
+    combo->EditStyle().Font().SetSize(17);
     const struct {
         const char* value;
         int index;
@@ -2704,8 +2707,12 @@ TEST_F(ComboBoxCycleTest, AHostsFixedListCellIsDrawnByThePropertiesDrawEvent)
         std::unique_ptr<TcxCustomEditViewInfo> info(static_cast<TcxCustomEditViewInfo*>(made.release()));
         data->PrepareViewInfoValue(Variant(QString::fromLatin1(c.value)), *info);
         data->Calculate(cx, {0, 0, 150, 21}, {-1, -1}, 0, 0, *info, false);
-        info->PaintTo(cx);
-        const TRect text = static_cast<TcxCustomTextEditViewInfo&>(*info).TextRect;
+        // A host keeps a copy of the cell's calculation and paints that.
+        std::unique_ptr<TObject> madeCopy = p.ClassType()->ViewInfoClass()->Create();
+        std::unique_ptr<TcxCustomEditViewInfo> copy(static_cast<TcxCustomEditViewInfo*>(madeCopy.release()));
+        copy->CopyFrom(*info);
+        copy->PaintTo(cx);
+        const TRect text = static_cast<TcxCustomTextEditViewInfo&>(*copy).TextRect;
         ASSERT_FALSE(text.IsEmpty());
         const QPoint middle((text.Left + text.Right) / 2, (text.Top + text.Bottom) / 2);
         if (c.index < 0) {
@@ -2717,6 +2724,7 @@ TEST_F(ComboBoxCycleTest, AHostsFixedListCellIsDrawnByThePropertiesDrawEvent)
         EXPECT_EQ(calls.front().sender, nullptr);
         EXPECT_EQ(calls.front().index, c.index);
         EXPECT_EQ(calls.front().rect, text);
+        EXPECT_EQ(calls.front().fontSize, 17);
         EXPECT_EQ(cell.pixelColor(middle), QColor(Qt::red));
     }
 }
@@ -3413,6 +3421,10 @@ TEST(DropDownButtonGlyph, AUsableGlyphMakesTheButtonAGlyphButton)
     };
     const Case cases[] = {{"a glyph", &glyph, bkGlyph}, {"an empty glyph", &empty, bkDown},
                           {"the glyph again", &glyph, bkGlyph}, {"none", nullptr, bkDown}};
+    // Without a glyph, a kind the program gives the button stays through later changes.
+    p.Buttons().ButtonAt(0)->SetKind(bkEllipsis);
+    p.SetDropDownRows(5);
+    EXPECT_EQ(p.Buttons().ButtonAt(0)->Kind(), bkEllipsis);
     for (const Case& c : cases) {
         p.SetButtonGlyph(c.glyph);
         EXPECT_EQ(p.Buttons().ButtonAt(0)->Kind(), c.kind) << c.name;
@@ -3548,7 +3560,8 @@ TEST(ComboBoxProperties, ImmediateUpdateTextAndTheInputSettingsAreStored)
     TcxComboBox* read = CreateHeld<TcxComboBox>(&form);
     platform::TMemoryStream plain;
     platform::TWriter(plain).WriteComponent(*written);
-    for (const char* name : {"ImmediateUpdateText", "ImeMode", "ImeName", "OEMConvert", "PopupAutoSize", "DropDownRows"})
+    for (const char* name : {"ImmediateUpdateText", "ImeMode", "ImeName", "OEMConvert", "PopupAutoSize", "DropDownRows",
+                             "Revertable"})
         EXPECT_FALSE(plain.Data().contains(name)) << name;
 
     auto& w = written->Properties();
@@ -3556,6 +3569,7 @@ TEST(ComboBoxProperties, ImmediateUpdateTextAndTheInputSettingsAreStored)
     w.SetImeMode(TImeMode::imHira);
     w.SetImeName(QStringLiteral("Kana \u00e9"));
     w.SetOEMConvert(true);
+    w.SetRevertable(true);
     platform::TMemoryStream stream;
     platform::TWriter(stream).WriteComponent(*written);
     stream.SetPosition(0);
@@ -3565,6 +3579,7 @@ TEST(ComboBoxProperties, ImmediateUpdateTextAndTheInputSettingsAreStored)
     EXPECT_EQ(r.ImeMode(), TImeMode::imHira);
     EXPECT_EQ(r.ImeName(), QStringLiteral("Kana \u00e9"));
     EXPECT_TRUE(r.OEMConvert());
+    EXPECT_TRUE(r.Revertable());
 
     // An unknown mode is refused and the settings stay as they were.
     QByteArray bad = stream.Data();

@@ -388,11 +388,11 @@ TEST_F(EditPopupPaintTest, AThreeDFrameMarksAClientEdgeInItsThirdRing)
     struct Case {
         const char* name;
         bool popupEdit, clientEdge;
-        TColor third;
+        TColor third, fourth;
     };
-    const Case cases[] = {{"plain", false, false, clBtnFace},
-                          {"with a client edge", false, true, clInactiveBorder},
-                          {"popup edit", true, false, clInactiveBorder}};
+    const Case cases[] = {{"plain", false, false, clBtnFace, cl3DDkShadow},
+                          {"with a client edge", false, true, clInactiveBorder, clBtnFace},
+                          {"popup edit", true, false, clInactiveBorder, clBtnFace}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Reset(120, 90);
@@ -404,6 +404,9 @@ TEST_F(EditPopupPaintTest, AThreeDFrameMarksAClientEdgeInItsThirdRing)
         v.PaintTo(*cx);
         EXPECT_EQ(image.pixel(60, 2), ColorToQRgb(c.third));
         EXPECT_EQ(image.pixel(2, 45), ColorToQRgb(c.third));
+        // Inside it, a plain frame ends in a sunken edge; a client edge or a popup edit's frame in the face.
+        EXPECT_EQ(image.pixel(60, 3), ColorToQRgb(c.fourth));
+        EXPECT_EQ(image.pixel(3, 45), ColorToQRgb(c.fourth));
     }
 }
 

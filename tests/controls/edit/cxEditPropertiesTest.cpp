@@ -492,6 +492,30 @@ TEST(EditPropertiesTest, OnlyAWriteThatChangesASettingTellsTheOwner)
     }
 }
 
+// Once a limit or read-only is assigned, a new value still tells the owner, once.
+TEST(EditPropertiesTest, ANewValueOfAnAssignedSettingTellsTheOwnerOnce)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TcxCustomEditProperties&, int)> set;
+    };
+    const Case cases[] = {
+        {"max value", [](auto& p, int v) { p.SetMaxValue(v); }},
+        {"min value", [](auto& p, int v) { p.SetMinValue(-v); }},
+        {"read-only", [](auto& p, int v) { p.SetReadOnly(v % 2 == 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CountedProperties properties;
+        c.set(properties, 4);
+        const int assigned = properties.propagations;
+        c.set(properties, 4);
+        EXPECT_EQ(properties.propagations, assigned);
+        c.set(properties, 5);
+        EXPECT_EQ(properties.propagations, assigned + 1);
+    }
+}
+
 // Data that is not read-only allows a change only when it can both be modified and begin an edit.
 TEST(EditPropertiesProvider, ModificationNeedsDataThatCanBeModifiedAndCanBeginAnEdit)
 {
@@ -547,6 +571,7 @@ TEST(EditPropertiesTest, AssignCopiesSettingsFlagsAndHandlersButNotThePopupClose
     source.SetMaxValue(0);
     source.AssignedValues().SetMinValue(false);
     source.Alignment().SetHorz(platform::taRightJustify);
+    source.Alignment().SetVert(taBottomJustify);
     source.SetMouseWheelEnabled(false);
     source.SetButtonsViewMode(bvsButtonsOnly);
     int changes = 0, closed = 0;
@@ -577,6 +602,7 @@ TEST(EditPropertiesTest, AssignCopiesSettingsFlagsAndHandlersButNotThePopupClose
     EXPECT_EQ(target.MaxValue(), 0);
     EXPECT_FALSE(target.AssignedValues().MinValue());
     EXPECT_EQ(target.Alignment().Horz(), platform::taRightJustify);
+    EXPECT_EQ(target.Alignment().Vert(), taBottomJustify);
     ASSERT_TRUE(bool(target.OnChange));
     target.OnChange(&target);
     EXPECT_EQ(changes, 1);
