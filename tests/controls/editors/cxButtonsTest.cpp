@@ -525,7 +525,13 @@ TEST_F(PushButtonTest, ChangingHowTheFaceIsLaidOutRepaintsTheButton)
         {"layout", [ok] { ok->SetLayout(blGlyphTop); }},     {"spacing", [ok] { ok->SetSpacing(9); }},
         {"margin", [ok] { ok->SetMargin(6); }},              {"paint style", [ok] { ok->SetPaintStyle(bpsGlyph); }},
         {"kind", [ok] { ok->SetKind(cxbkDropDownButton); }},
+        {"face colour", [ok] { ok->Colors().SetColor(cxbcNormal, clRed); }},
+        {"face colour reset", [ok] { ok->Colors().SetColor(cxbcNormal, clNone); }},
+        {"down button leaves its group", [ok] { ok->SpeedButtonOptions().SetGroupIndex(0); }},
     };
+    ok->SpeedButtonOptions().SetGroupIndex(4);
+    ok->SetDown(true);
+    ASSERT_TRUE(ok->Down());
     for (const auto& c : cases) {
         ok->Repaint();
         QApplication::processEvents();
@@ -582,6 +588,19 @@ TEST_F(PushButtonTest, DownNeedsAGroupAndMarginBelowMinusOneIsIgnored)
     EXPECT_FALSE(b->Down());
     b->SpeedButtonOptions().SetGroupIndex(3);
     EXPECT_FALSE(b->Down());
+}
+
+// A button that joins a group brings its options to the members already there.
+TEST_F(PushButtonTest, AButtonJoiningAGroupBringsItsOptionsToTheMembers)
+{
+    TcxButton* member = MakeButton(10, 10);
+    TcxButton* joiner = MakeButton(100, 10);
+    member->SpeedButtonOptions().SetGroupIndex(1);
+    ASSERT_FALSE(member->SpeedButtonOptions().Flat());
+    joiner->SpeedButtonOptions().SetFlat(true);
+    EXPECT_FALSE(member->SpeedButtonOptions().Flat()) << "out of the group it brings nothing";
+    joiner->SpeedButtonOptions().SetGroupIndex(1);
+    EXPECT_TRUE(member->SpeedButtonOptions().Flat());
 }
 
 // An option set on one speed button of a group is taken by the group's other members, and by no
