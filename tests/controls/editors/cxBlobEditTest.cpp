@@ -86,6 +86,7 @@ TEST(BlobEditTextTest, HostsShowTheKindForAValueAndNothingForNull)
 {
     const Variant bytes(QStringLiteral("xy"));
     EXPECT_EQ(BlobHostDisplayText(Variant::Null(), bekPict, TcxBlobPaintStyle::bpsIcon), QString());
+    EXPECT_EQ(BlobHostDisplayText(Variant(), bekPict, TcxBlobPaintStyle::bpsIcon), QString()) << "an unassigned value";
     EXPECT_EQ(BlobHostDisplayText(bytes, bekPict, TcxBlobPaintStyle::bpsIcon), QStringLiteral("(PICTURE)"));
     EXPECT_EQ(BlobHostDisplayText(bytes, bekOle, TcxBlobPaintStyle::bpsIcon), QStringLiteral("OLE"));
     EXPECT_EQ(BlobHostDisplayText(bytes, bekBlob, TcxBlobPaintStyle::bpsIcon), QStringLiteral("BLOB"));

@@ -358,6 +358,9 @@ TEST_F(PushButtonTest, AnAutoSizedButtonKeepsItsOptimalSize)
     const QFontMetrics metrics(button->Font().ToQFont());
     EXPECT_NEAR(button->Width(), metrics.horizontalAdvance(QStringLiteral("Authorise the pump")) + 3 * metrics.horizontalAdvance('R'), 1);
     EXPECT_EQ(button->Height(), metrics.height() * 14 / 8);
+    // An empty caption still leaves a space's room.
+    button->SetCaption(QString());
+    EXPECT_NEAR(button->Width(), metrics.horizontalAdvance(QLatin1Char(' ')) + 3 * metrics.horizontalAdvance('R'), 1);
     const int height = button->Height();
     button->Font().SetHeight(button->Font().Height() * 2);
     EXPECT_GT(button->Height(), height);
@@ -588,6 +591,10 @@ TEST_F(PushButtonTest, DownNeedsAGroupAndMarginBelowMinusOneIsIgnored)
     EXPECT_FALSE(b->Down());
     b->SpeedButtonOptions().SetGroupIndex(3);
     EXPECT_FALSE(b->Down());
+    b->SpeedButtonOptions().SetGroupIndex(0);
+    b->SpeedButtonOptions().SetDown(true);
+    b->SpeedButtonOptions().SetGroupIndex(3);
+    EXPECT_FALSE(b->Down()) << "a press while in no group does not come back with a group";
 }
 
 // A button that joins a group brings its options to the members already there.
@@ -990,8 +997,10 @@ TEST_F(DropDownButtonTest, OpensItsMenuWithoutAClick)
         EXPECT_TRUE(button->MenuOpen());
         EXPECT_TRUE(clicked.empty());
         EXPECT_EQ(menu->PopupComponent(), button);
+        EXPECT_EQ(button->PaintState(), cxbsPressed) << "pressed while its menu is open";
         menu->CloseMenu();
         ASSERT_TRUE(testsupport::WaitUntil([this] { return !button->MenuOpen(); }));
+        EXPECT_NE(button->PaintState(), cxbsPressed) << "and up again once it closed";
     }
 }
 
