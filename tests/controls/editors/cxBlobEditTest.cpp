@@ -86,6 +86,7 @@ TEST(BlobEditTextTest, HostsShowTheKindForAValueAndNothingForNull)
 {
     const Variant bytes(QStringLiteral("xy"));
     EXPECT_EQ(BlobHostDisplayText(Variant::Null(), bekPict, TcxBlobPaintStyle::bpsIcon), QString());
+    EXPECT_EQ(BlobHostDisplayText(Variant(), bekPict, TcxBlobPaintStyle::bpsIcon), QString()) << "an unassigned value";
     EXPECT_EQ(BlobHostDisplayText(bytes, bekPict, TcxBlobPaintStyle::bpsIcon), QStringLiteral("(PICTURE)"));
     EXPECT_EQ(BlobHostDisplayText(bytes, bekOle, TcxBlobPaintStyle::bpsIcon), QStringLiteral("OLE"));
     EXPECT_EQ(BlobHostDisplayText(bytes, bekBlob, TcxBlobPaintStyle::bpsIcon), QStringLiteral("BLOB"));
@@ -821,6 +822,15 @@ TEST_F(BlobEditTest, APictureBlobShowsItsPictureInThePopup)
     EXPECT_NE(edit->PopupImage()->Width(), 204);
     QTest::keyClick(edit->PopupImage(), Qt::Key_Escape);
     WaitClosed();
+    // A picture smaller than the popup's minimum leaves the popup at its minimum size.
+    edit->Properties().SetPictureAutoSize(true);
+    edit->SetEditValue(PictureBytesToValue(BlobEditPng(QColor(200, 30, 40), 20, 10)));
+    Open();
+    ASSERT_NE(edit->PopupImage(), nullptr);
+    EXPECT_EQ(edit->PopupWindow()->Width(), edit->PopupWindow()->Sizing().MinWidth);
+    EXPECT_EQ(edit->PopupWindow()->Height(), edit->PopupWindow()->Sizing().MinHeight);
+    QTest::keyClick(edit->PopupImage(), Qt::Key_Escape);
+    WaitClosed();
 }
 
 // The picture popup's menu holds every item, Load and Save only with ShowExPopupItems, and
@@ -906,6 +916,10 @@ TEST_F(BlobEditTest, APictureTakenFromThePopupIsAnnouncedOnceAndPostedWithImmedi
         ASSERT_NE(blob->PopupImage(), nullptr);
         QGuiApplication::clipboard()->setImage(green);
         blob->PopupImage()->PasteFromClipboard();
+        // While the popup is open the editor's value in effect is the popup's picture.
+        QByteArray open;
+        ASSERT_TRUE(PictureBytesOfValue(blob->EffectiveEditValue(), open));
+        EXPECT_EQ(QColor(QImage::fromData(open).pixel(5, 5)), QColor(20, 160, 40));
         Click(blob->OkButton());
         ASSERT_TRUE(testsupport::WaitUntil([blob] { return !blob->IsPopupOpen(); }));
         EXPECT_EQ(announced, 1);

@@ -358,6 +358,9 @@ TEST_F(PushButtonTest, AnAutoSizedButtonKeepsItsOptimalSize)
     const QFontMetrics metrics(button->Font().ToQFont());
     EXPECT_NEAR(button->Width(), metrics.horizontalAdvance(QStringLiteral("Authorise the pump")) + 3 * metrics.horizontalAdvance('R'), 1);
     EXPECT_EQ(button->Height(), metrics.height() * 14 / 8);
+    // An empty caption still leaves a space's room.
+    button->SetCaption(QString());
+    EXPECT_NEAR(button->Width(), metrics.horizontalAdvance(QLatin1Char(' ')) + 3 * metrics.horizontalAdvance('R'), 1);
     const int height = button->Height();
     button->Font().SetHeight(button->Font().Height() * 2);
     EXPECT_GT(button->Height(), height);
@@ -525,7 +528,13 @@ TEST_F(PushButtonTest, ChangingHowTheFaceIsLaidOutRepaintsTheButton)
         {"layout", [ok] { ok->SetLayout(blGlyphTop); }},     {"spacing", [ok] { ok->SetSpacing(9); }},
         {"margin", [ok] { ok->SetMargin(6); }},              {"paint style", [ok] { ok->SetPaintStyle(bpsGlyph); }},
         {"kind", [ok] { ok->SetKind(cxbkDropDownButton); }},
+        {"face colour", [ok] { ok->Colors().SetColor(cxbcNormal, clRed); }},
+        {"face colour reset", [ok] { ok->Colors().SetColor(cxbcNormal, clNone); }},
+        {"down button leaves its group", [ok] { ok->SpeedButtonOptions().SetGroupIndex(0); }},
     };
+    ok->SpeedButtonOptions().SetGroupIndex(4);
+    ok->SetDown(true);
+    ASSERT_TRUE(ok->Down());
     for (const auto& c : cases) {
         ok->Repaint();
         QApplication::processEvents();
@@ -582,6 +591,23 @@ TEST_F(PushButtonTest, DownNeedsAGroupAndMarginBelowMinusOneIsIgnored)
     EXPECT_FALSE(b->Down());
     b->SpeedButtonOptions().SetGroupIndex(3);
     EXPECT_FALSE(b->Down());
+    b->SpeedButtonOptions().SetGroupIndex(0);
+    b->SpeedButtonOptions().SetDown(true);
+    b->SpeedButtonOptions().SetGroupIndex(3);
+    EXPECT_FALSE(b->Down()) << "a press while in no group does not come back with a group";
+}
+
+// A button that joins a group brings its options to the members already there.
+TEST_F(PushButtonTest, AButtonJoiningAGroupBringsItsOptionsToTheMembers)
+{
+    TcxButton* member = MakeButton(10, 10);
+    TcxButton* joiner = MakeButton(100, 10);
+    member->SpeedButtonOptions().SetGroupIndex(1);
+    ASSERT_FALSE(member->SpeedButtonOptions().Flat());
+    joiner->SpeedButtonOptions().SetFlat(true);
+    EXPECT_FALSE(member->SpeedButtonOptions().Flat()) << "out of the group it brings nothing";
+    joiner->SpeedButtonOptions().SetGroupIndex(1);
+    EXPECT_TRUE(member->SpeedButtonOptions().Flat());
 }
 
 // An option set on one speed button of a group is taken by the group's other members, and by no
@@ -971,8 +997,10 @@ TEST_F(DropDownButtonTest, OpensItsMenuWithoutAClick)
         EXPECT_TRUE(button->MenuOpen());
         EXPECT_TRUE(clicked.empty());
         EXPECT_EQ(menu->PopupComponent(), button);
+        EXPECT_EQ(button->PaintState(), cxbsPressed) << "pressed while its menu is open";
         menu->CloseMenu();
         ASSERT_TRUE(testsupport::WaitUntil([this] { return !button->MenuOpen(); }));
+        EXPECT_NE(button->PaintState(), cxbsPressed) << "and up again once it closed";
     }
 }
 

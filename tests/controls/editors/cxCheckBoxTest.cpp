@@ -879,6 +879,18 @@ TEST_F(CheckBoxTest, SpaceAndClicksCycleTheStates)
     }
 }
 
+// Space with a modifier held is no press of the box: it neither toggles nor clicks.
+TEST_F(CheckBoxTest, SpaceWithAModifierLeavesTheBoxAlone)
+{
+    for (Qt::KeyboardModifier modifier : {Qt::ShiftModifier, Qt::ControlModifier}) {
+        box->SetState(cbsUnchecked);
+        clicks = 0;
+        QTest::keyClick(box, Qt::Key_Space, modifier);
+        EXPECT_EQ(box->State(), cbsUnchecked) << modifier;
+        EXPECT_EQ(clicks, 0) << modifier;
+    }
+}
+
 // The user's toggle is a change of the user: Modified, and OnChange fires.
 TEST_F(CheckBoxTest, AToggleByTheUserModifiesTheEditor)
 {

@@ -136,6 +136,18 @@ TEST_F(GroupBoxTest, TheAcceleratorFocusesTheFirstChild)
     EXPECT_EQ(child->State(), cbsUnchecked) << "the child is focused, not toggled";
 }
 
+// The box that took its accelerator ends the search: a later control with the same letter stays
+// untouched.
+TEST_F(GroupBoxTest, TheAcceleratorTakenByTheBoxGoesNoFurther)
+{
+    auto* later = CreateHeld<TcxCheckBox>(form.get());
+    later->SetBounds(10, 180, 100, 21);
+    later->SetCaption("&Prices");
+    PressTheAcceleratorFromOutside();
+    EXPECT_TRUE(child->IsFocused());
+    EXPECT_EQ(later->State(), cbsUnchecked);
+}
+
 // The frame gives way to the caption's text as shown: the accelerator's ampersand takes no room.
 TEST_F(GroupBoxTest, TheCaptionsGapLeavesOutTheAcceleratorsAmpersand)
 {

@@ -6,6 +6,7 @@
 #include "platform/ApplicationCore.h"
 #include "platform/ComponentStreams.h"
 #include "platform/Forms.h"
+#include "platform/Menus.h"
 
 #include "TestSupport.h"
 
@@ -19,6 +20,7 @@
 #include <QImageWriter>
 #include <QMenu>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -476,6 +478,40 @@ TEST_F(ImageEditorTest, TheMenuKeyPopsTheMenuTenPixelsInsideTheCorner)
     const QPoint corner = source->mapToGlobal(QPoint(0, 0));
     EXPECT_EQ(own->pos() - corner, QPoint(2 + 10, 2 + 10)) << "a frame of two, then ten pixels in";
     own->close();
+}
+
+// The editor's own menu stands in for no menu of its own only: a PopupMenu set on it wins, and the
+// own menu, once shown, is the only one (the form's menu does not pop too).
+TEST_F(ImageEditorTest, ASetPopupMenuWinsOverTheOwnMenuAndTheOwnMenuIsTheOnlyOne)
+{
+    TPopupMenu own, forms;
+    own.Items().Add(std::make_unique<TMenuItem>());
+    forms.Items().Add(std::make_unique<TMenuItem>());
+    int ownPopups = 0, formPopups = 0;
+    own.OnPopup = [&ownPopups](TObject*) { ++ownPopups; };
+    forms.OnPopup = [&formPopups](TObject*) { ++formPopups; };
+    form->SetPopupMenu(&forms);
+    const auto unset = qScopeGuard([this, &own, &forms] {
+        own.CloseMenu();
+        forms.CloseMenu();
+        source->SetPopupMenu(nullptr);
+        form->SetPopupMenu(nullptr);
+    });
+    Focus(source);
+    const auto menuKey = [this] {
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(0, 0), source->mapToGlobal(QPoint(0, 0)));
+        QApplication::sendEvent(source, &event);
+        QCoreApplication::processEvents();
+    };
+    menuKey();
+    QMenu* menu = source->ContextMenu();
+    ASSERT_TRUE(testsupport::WaitUntil([menu] { return menu->isVisible(); }));
+    EXPECT_EQ(formPopups, 0) << "the own menu is the only one";
+    menu->close();
+    source->SetPopupMenu(&own);
+    menuKey();
+    EXPECT_EQ(ownPopups, 1);
+    EXPECT_FALSE(menu->isVisible()) << "a set menu wins over the own one";
 }
 
 // An editor without a picture shows its caption in the middle of its client area, both ways.
