@@ -182,7 +182,8 @@ public:
     bool glyphCleared = false;
 };
 
-void ReadInto(StreamedValues& from, StreamedValues& to)
+// Writes one component and reads what was written into another, as a form is stored and loaded.
+void RoundTrip(TComponent& from, TComponent& to)
 {
     platform::TMemoryStream stream;
     platform::TWriter(stream).WriteComponent(from);
@@ -198,19 +199,19 @@ TEST(StoredValues, EdgeValuesTravelAndDamagedOnesAreRefused)
         StreamedValues written, read;
         written.ch = QChar(u'\0');
         written.value = Variant::Null();
-        ReadInto(written, read);
+        RoundTrip(written, read);
         EXPECT_EQ(read.ch, QChar(u'\0'));
         EXPECT_TRUE(read.value.IsNull());
     }
     {
         StreamedValues written, read;
         written.rawNumber = QStringLiteral("twelve");
-        EXPECT_THROW(ReadInto(written, read), platform::EReadError);
+        EXPECT_THROW(RoundTrip(written, read), platform::EReadError);
     }
     {
         StreamedValues written, read;
         written.emptyGlyph = true;
-        ReadInto(written, read);
+        RoundTrip(written, read);
         EXPECT_TRUE(read.glyphCleared);
     }
 }
@@ -755,14 +756,6 @@ public:
     }
     CountedProperties properties{this};
 };
-
-void RoundTrip(PropertiesHolder& from, PropertiesHolder& to)
-{
-    platform::TMemoryStream stream;
-    platform::TWriter(stream).WriteComponent(from);
-    stream.SetPosition(0);
-    platform::TReader(stream).ReadComponent(to);
-}
 
 TEST(EditPropertiesTest, AnAssignedZeroSurvivesStreamingAndAnUnassignedValueStillFallsBack)
 {
