@@ -499,6 +499,7 @@ TEST_F(ShellFileSystemTest, AnEntryThatWentHasNoDetails)
     EXPECT_EQ(TcxShellItemInfo::DetailTextsOf(*folder, child, columns, false), QStringList());
     ASSERT_TRUE(QFile::remove(home.File("tree/a.txt")));
     EXPECT_EQ(TcxShellItemInfo::DetailTextsOf(*folder, child, columns, true), QStringList());
+    EXPECT_EQ(folder->GetInfoTip(child), QString());
 }
 
 TEST_F(ShellFileSystemTest, OpeningGoesThroughTheLauncher)
