@@ -35,6 +35,10 @@ protected:
 TEST_F(ShellDesktopTest, ListsItsOwnFoldersFirstThenTheDesktopFolder)
 {
     std::vector<TItemIDList> children = desktop->EnumObjects(SHCONTF_FOLDERS | SHCONTF_NONFOLDERS).value();
+    // Listed so before any sort: the own folders, then the entries.
+    ASSERT_EQ(children.size(), 6u);
+    EXPECT_EQ(PidlFirstItemData(children.front())->Kind, TcxShellItemKind::Virtual);
+    EXPECT_EQ(PidlFirstItemData(children.back())->Kind, TcxShellItemKind::FileSystem);
     std::stable_sort(children.begin(), children.end(),
                      [&](const TItemIDList& a, const TItemIDList& b) { return desktop->CompareIDs(0, a, b) < 0; });
     QStringList names;

@@ -758,6 +758,19 @@ TEST_F(ShellRootTest, AChangeToAFolderThatCannotBeOpenedPutsBackWhatHeld)
     }
 }
 
+// Changing to a browse folder that cannot be opened puts back the one before, unheard.
+TEST_F(ShellRootTest, ABrowseFolderThatCannotBeOpenedPutsBackTheOneBefore)
+{
+    root.SetBrowseFolder(bfDesktop);
+    root.SetCustomPath(home.File("missing"));
+    const TItemIDList desktop = root.Pidl();
+    const int before = changes;
+    EXPECT_THROW(root.SetBrowseFolder(bfCustomPath), EcxShellError);
+    EXPECT_EQ(root.BrowseFolder(), bfDesktop);
+    EXPECT_EQ(root.Pidl(), desktop);
+    EXPECT_EQ(changes, before);
+}
+
 TEST_F(ShellRootTest, AssignResolvesAndCanStaySilent)
 {
     TcxCustomShellRoot source;
