@@ -677,6 +677,12 @@ TEST_F(ShellComboBoxTest, ASymbolicLinkShowsTheLinkOverlay)
     TcxShellComboBoxProperties& p = combo->Properties();
     EXPECT_FALSE(p.ValuesAreEqual(platform::Variant(QStringLiteral("docs")), platform::Variant(QStringLiteral("elsewhere/docs"))));
     EXPECT_TRUE(p.ValuesAreEqual(platform::Variant(QStringLiteral("elsewhere/docs")), platform::Variant(home.File("data/elsewhere/docs"))));
+    // A file and a folder of one name differ by their icons alone.
+    home.WriteFile("data/one/same.txt");
+    home.MakeFolder("data/two/same.txt");
+    p.SetViewOptions(p.ViewOptions() | scvoShowFiles);
+    EXPECT_EQ(p.DisplayInfoOfValue(platform::Variant(QStringLiteral("one/same.txt")), false).Text, "same.txt");
+    EXPECT_FALSE(p.ValuesAreEqual(platform::Variant(QStringLiteral("one/same.txt")), platform::Variant(QStringLiteral("two/same.txt"))));
 
     auto* tree = platform::CreateHeld<TcxShellTreeView>(form.get());
     TcxInnerShellTreeView& inner = tree->InnerTreeView();
