@@ -542,6 +542,21 @@ TEST_F(ShellComboBoxTest, APathThatNamesNothingIsRefusedAndTheFolderStays)
     }
 }
 
+// An emptied text stands for the root: it passes validation and Enter makes the root the value.
+TEST_F(ShellComboBoxTest, AnEmptiedTextChoosesTheRoot)
+{
+    combo->SetEditValue(platform::Variant(QStringLiteral("docs")));
+    ASSERT_TRUE(shelltest::SettleAll());
+    Focus();
+    Line()->selectAll();
+    QTest::keyClick(Line(), Qt::Key_Delete);
+    ASSERT_TRUE(shelltest::SettleAll());
+    EXPECT_NO_THROW(combo->ValidateEditContent(true));
+    QTest::keyClick(Line(), Qt::Key_Return);
+    ASSERT_TRUE(shelltest::SettleAll());
+    EXPECT_TRUE(SamePidl(combo->CurrentPidl(), Pidl("data")));
+}
+
 TEST_F(ShellComboBoxTest, LinkedListAndTreeViewsFollowTheBoxAndTheBoxFollowsThem)
 {
     auto* list = platform::CreateHeld<TcxCustomShellListView>(form.get());
@@ -636,6 +651,9 @@ TEST_F(ShellComboBoxTest, ASymbolicLinkShowsTheLinkOverlay)
     // The desktop has no folder above to ask: a plain folder's icon; no folder at all has none.
     EXPECT_EQ(ShellSmallIconAndOverlay(NewEmptyPidl()), std::make_pair(DefaultFolderIconIndex(), -1));
     EXPECT_EQ(ShellSmallIconAndOverlay(TItemIDList()), std::make_pair(-1, -1));
+    // A stored volume item of a folder that is no mount has no type: the plain folder's icon.
+    const TItemIDList noMount = TItemIDList::FromItem({TcxShellItemKind::Mount, cxShellItemFolder, home.File("data")});
+    EXPECT_EQ(ShellSmallIconAndOverlay(JoinPidls(VirtualFolderPidl(cxShellComputerKey), noMount)), std::make_pair(DefaultFolderIconIndex(), -1));
     combo->SetEditValueFromPidl(Pidl("data/shortcut"), QString());
     ASSERT_TRUE(shelltest::SettleAll());
     EXPECT_EQ(combo->FolderIconOverlay(), cxShellOverlayLink);
@@ -659,6 +677,12 @@ TEST_F(ShellComboBoxTest, ASymbolicLinkShowsTheLinkOverlay)
     TcxShellComboBoxProperties& p = combo->Properties();
     EXPECT_FALSE(p.ValuesAreEqual(platform::Variant(QStringLiteral("docs")), platform::Variant(QStringLiteral("elsewhere/docs"))));
     EXPECT_TRUE(p.ValuesAreEqual(platform::Variant(QStringLiteral("elsewhere/docs")), platform::Variant(home.File("data/elsewhere/docs"))));
+    // A file and a folder of one name differ by their icons alone.
+    home.WriteFile("data/one/same.txt");
+    home.MakeFolder("data/two/same.txt");
+    p.SetViewOptions(p.ViewOptions() | scvoShowFiles);
+    EXPECT_EQ(p.DisplayInfoOfValue(platform::Variant(QStringLiteral("one/same.txt")), false).Text, "same.txt");
+    EXPECT_FALSE(p.ValuesAreEqual(platform::Variant(QStringLiteral("one/same.txt")), platform::Variant(QStringLiteral("two/same.txt"))));
 
     auto* tree = platform::CreateHeld<TcxShellTreeView>(form.get());
     TcxInnerShellTreeView& inner = tree->InnerTreeView();
@@ -963,7 +987,8 @@ TEST(ShellComboBoxUnit, RegistersTheEditorWithItsFilterHelperUntilFinalization)
         ASSERT_NE(helper, nullptr);
         EXPECT_EQ(helper->EditClassForFilter(), TcxShellComboBox::StaticClass());
         EXPECT_TRUE(helper->KeepsButtons());
-        EXPECT_GE(EditPropertiesClassRegistry().IndexOfClass(properties), 0);
+        ASSERT_GE(EditPropertiesClassRegistry().IndexOfClass(properties), 0);
+        EXPECT_EQ(EditPropertiesClassRegistry().GetDescription(EditPropertiesClassRegistry().IndexOfClass(properties)), "ShellComboBox");
     }
     EXPECT_TRUE(!FilterEditsControllerIfAny() || !FilterEditsControllerIfAny()->FindHelper(properties));
     EXPECT_LT(EditPropertiesClassRegistry().IndexOfClass(properties), 0);
@@ -1037,9 +1062,10 @@ TEST_F(ShellComboBoxTest, AHostPaintsAValueWithTheFoldersIconAndName)
         const char* value;  // nullptr: no value
         const char* text;
         bool icon;
+        int overlay = -1;
     } cases[] = {
         {false, "docs/old", "old", true},
-        {false, "shortcut", "shortcut", true},
+        {false, "shortcut", "shortcut", true, cxShellOverlayLink},
         {false, "nothing/here", "nothing/here", false},
         {true, "docs/old", "old", false},
         {true, "", "data", false},
@@ -1070,6 +1096,7 @@ TEST_F(ShellComboBoxTest, AHostPaintsAValueWithTheFoldersIconAndName)
         info->PaintTo(cx);
         EXPECT_EQ(info->Text, QString::fromUtf8(c.text));
         EXPECT_EQ(info->FolderIconIndex >= 0, c.icon);
+        EXPECT_EQ(info->FolderIconOverlay, c.overlay);
         if (c.icon) iconLeft = info->FolderIconOrigin.X;
         if (!c.fast) {
             // The icon's square holds the icon's pixels, or one colour where no icon is.

@@ -35,6 +35,10 @@ protected:
 TEST_F(ShellDesktopTest, ListsItsOwnFoldersFirstThenTheDesktopFolder)
 {
     std::vector<TItemIDList> children = desktop->EnumObjects(SHCONTF_FOLDERS | SHCONTF_NONFOLDERS).value();
+    // Listed so before any sort: the own folders, then the entries.
+    ASSERT_EQ(children.size(), 6u);
+    EXPECT_EQ(PidlFirstItemData(children.front())->Kind, TcxShellItemKind::Virtual);
+    EXPECT_EQ(PidlFirstItemData(children.back())->Kind, TcxShellItemKind::FileSystem);
     std::stable_sort(children.begin(), children.end(),
                      [&](const TItemIDList& a, const TItemIDList& b) { return desktop->CompareIDs(0, a, b) < 0; });
     QStringList names;
@@ -73,6 +77,11 @@ TEST_F(ShellDesktopTest, EntriesOfTheDesktopFolderAreItsItemsAndTakeItsDrops)
     const IShellFolderPtr bound = desktop->BindToObject(project);
     ASSERT_TRUE(bound);
     EXPECT_EQ(bound->ChangeSourcePaths(), QStringList{home.File("Desktop/project")});
+    // A folder deeper in an entry binds through it.
+    home.MakeFolder("Desktop/project/inner");
+    const IShellFolderPtr inner = desktop->BindToObject(JoinPidls(project, bound->ParseDisplayName("inner")));
+    ASSERT_TRUE(inner);
+    EXPECT_EQ(inner->ChangeSourcePaths(), QStringList{home.File("Desktop/project/inner")});
     home.WriteFile("Docs/report.txt", "r");
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(home.File("Docs/report.txt"))});
@@ -173,12 +182,15 @@ TEST_F(ShellDesktopTest, TheComputerListsTheRootVolume)
     EXPECT_EQ(bool(attributes & SFGAO_READONLY), volume.isReadOnly());
     EXPECT_FALSE(attributes & SFGAO_REMOVABLE);
     // A path below a volume is reached through it and keeps its name for parsing.
+    // Every level down to it, the first below the volume too; such an item has no attributes of the volume.
     home.WriteFile("Docs/deep.txt");
-    for (const QString& path : {home.File("Docs"), home.File("Docs/deep.txt")}) {
+    const QString volumeRoot = QStorageInfo(home.File("Docs")).rootPath();
+    for (QString path = home.File("Docs/deep.txt"); path != volumeRoot && path.size() > volumeRoot.size(); path = QFileInfo(path).path()) {
         SCOPED_TRACE(path.toStdString());
         const TItemIDList inside = computer->ParseDisplayName(path);
         ASSERT_GT(PidlDepth(inside), 1);
         EXPECT_EQ(computer->GetDisplayNameOf(inside, SHGDN_FORPARSING), path);
+        EXPECT_FALSE(computer->GetAttributesOf(inside, SFGAO_CAPABILITYMASK | SFGAO_FOLDER));
     }
     const TItemIDList docs = computer->ParseDisplayName(home.File("Docs"));
     const IShellFolderPtr docsFolder = computer->BindToObject(docs);

@@ -267,6 +267,7 @@ TEST_F(ShellFileSystemTest, RenameKeepsWhatIsThereAndRefusesBadNames)
     EXPECT_TRUE(QFileInfo::exists(home.File(QString::fromUtf8("tree/ñame.txt"))));
 
     home.WriteFile("tree/b.txt", "keep me");
+    home.MakeFolder("tree/x");  // a name with a slash would move the entry into it
     for (const QString& name : {QString("b.txt"), QString(""), QString("x/y"), QString(".."), QString(".")}) {
         SCOPED_TRACE(name.toStdString());
         EXPECT_TRUE(folder->SetNameOf(renamed, name).IsNil());
@@ -274,6 +275,7 @@ TEST_F(ShellFileSystemTest, RenameKeepsWhatIsThereAndRefusesBadNames)
     QFile kept(home.File("tree/b.txt"));
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), "keep me");
+    EXPECT_FALSE(QFileInfo::exists(home.File("tree/x/y")));
     // An entry of a folder below is renamed by its own folder: here it stays where it is.
     EXPECT_TRUE(folder->SetNameOf(Child("sub/inner.png"), "moved.png").IsNil());
     EXPECT_TRUE(QFileInfo::exists(home.File("tree/sub/inner.png")));
@@ -499,6 +501,7 @@ TEST_F(ShellFileSystemTest, AnEntryThatWentHasNoDetails)
     EXPECT_EQ(TcxShellItemInfo::DetailTextsOf(*folder, child, columns, false), QStringList());
     ASSERT_TRUE(QFile::remove(home.File("tree/a.txt")));
     EXPECT_EQ(TcxShellItemInfo::DetailTextsOf(*folder, child, columns, true), QStringList());
+    EXPECT_EQ(folder->GetInfoTip(child), QString());
 }
 
 TEST_F(ShellFileSystemTest, OpeningGoesThroughTheLauncher)

@@ -146,6 +146,7 @@ TEST(ShellIdListTest, SameAndStartsWith)
         {"empty starts every list", empty, Path({"x"}), false, true},
         {"two nils", nil, nil, true, false},
         {"nil and a list", nil, Path({"a"}), false, false},
+        {"nothing lies under the desktop", empty, nil, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);

@@ -14,6 +14,9 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <future>
 #include <latch>
@@ -441,6 +444,34 @@ TEST(ShellProducerTest, AnEntryChangedInPlaceComesAgainWithItsDetails)
     EXPECT_EQ(changed.ChangeStamp(), TcxShellItemInfo::ChangeStampOf(*folder, changed.RelativeIdList()));
 }
 
+// A rewrite of the same size within the same second is still a change: the time's fraction tells it.
+TEST(ShellProducerTest, AnEntryRewrittenWithinTheSameSecondComesAgain)
+{
+    TempHome home;
+    home.WriteFile("c/a.txt", "x");
+    const QByteArray path = QFile::encodeName(home.File("c/a.txt"));
+    const auto modifiedAt = [&](long nanoseconds) {
+        const timespec times[2] = {{1700000000, nanoseconds}, {1700000000, nanoseconds}};
+        return ::utimensat(AT_FDCWD, path.constData(), times, 0) == 0;
+    };
+    ASSERT_TRUE(modifiedAt(100));
+    const TItemIDList pidl = ParseShellName(home.File("c"));
+    const IShellFolderPtr folder = BindToFolder(pidl);
+    TestProducer producer(nullptr, nullptr);
+    producer.ProcessItems(folder, pidl, 1);
+    std::uint64_t before = 0;
+    {
+        const auto lock = producer.LockForRead();
+        ASSERT_TRUE(producer.Item(0).DetailsFetched());
+        before = producer.Item(0).ChangeStamp();
+    }
+    ASSERT_TRUE(modifiedAt(200));
+    producer.Rescan();
+    const auto lock = producer.LockForRead();
+    ASSERT_EQ(producer.ItemCount(), 1);
+    EXPECT_NE(producer.Item(0).ChangeStamp(), before);
+}
+
 // A folder on disk whose first listing, once it has read the entries, waits at the first item
 // it makes until it is let go.
 class HeldListingFolder : public detail::TcxFileSystemFolder {
@@ -725,6 +756,19 @@ TEST_F(ShellRootTest, AChangeToAFolderThatCannotBeOpenedPutsBackWhatHeld)
         EXPECT_EQ(changes, before);
         QFile::remove(home.File("going"));
     }
+}
+
+// Changing to a browse folder that cannot be opened puts back the one before, unheard.
+TEST_F(ShellRootTest, ABrowseFolderThatCannotBeOpenedPutsBackTheOneBefore)
+{
+    root.SetBrowseFolder(bfDesktop);
+    root.SetCustomPath(home.File("missing"));
+    const TItemIDList desktop = root.Pidl();
+    const int before = changes;
+    EXPECT_THROW(root.SetBrowseFolder(bfCustomPath), EcxShellError);
+    EXPECT_EQ(root.BrowseFolder(), bfDesktop);
+    EXPECT_EQ(root.Pidl(), desktop);
+    EXPECT_EQ(changes, before);
 }
 
 TEST_F(ShellRootTest, AssignResolvesAndCanStaySilent)
