@@ -491,23 +491,33 @@ private:
     mutable std::atomic<bool> m_hold{true};
 };
 
+// A producer whose worker is held inside the listing of a folder of the test home, until the
+// folder's Release.
+struct HeldListing {
+    HeldListing(const TempHome& home, const QString& name)
+        : pidl(ParseShellName(home.File(name))), folder(std::make_shared<HeldListingFolder>(home.File(name), pidl))
+    {
+        producer.ProcessItems(folder, pidl, 0);
+        folder->Reached.wait();
+    }
+    const TItemIDList pidl;
+    const std::shared_ptr<HeldListingFolder> folder;
+    TcxShellItemsInfoGatherer gatherer{nullptr};
+    RecordingOwner owner;
+    TestProducer producer{&owner, &gatherer};
+};
+
 // A change outside heard while the worker lists the folder, after the listing read the entries:
 // once that listing is shown the folder is compared again, and the entry made meanwhile comes.
 TEST(ShellProducerTest, AChangeHeardWhileTheFolderIsListedIsComparedAfterwards)
 {
     TempHome home;
     for (const char* name : {"l/a", "l/b"}) home.WriteFile(name);
-    const TItemIDList pidl = ParseShellName(home.File("l"));
-    const auto folder = std::make_shared<HeldListingFolder>(home.File("l"), pidl);
-    TcxShellItemsInfoGatherer gatherer(nullptr);
-    RecordingOwner owner;
-    TestProducer producer(&owner, &gatherer);
-    producer.ProcessItems(folder, pidl, 0);
-    folder->Reached.wait();
+    HeldListing held(home, "l");
     home.WriteFile("l/c");
-    producer.Rescan();  // as a view does on the folder's notice
-    folder->Release.count_down();
-    EXPECT_TRUE(testsupport::WaitUntil([&] { return Names(producer) == QStringList({"a", "b", "c"}); })) << Names(producer).join(u' ').toStdString();
+    held.producer.Rescan();  // as a view does on the folder's notice
+    held.folder->Release.count_down();
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return Names(held.producer) == QStringList({"a", "b", "c"}); })) << Names(held.producer).join(u' ').toStdString();
 }
 
 // Files whose sizes order them otherwise than their names: b, a, c by size.
@@ -523,17 +533,11 @@ TEST(ShellProducerTest, ASortChosenWhileTheFolderIsListedOrdersTheListThatComes)
 {
     TempHome home;
     WriteSizedFiles(home, "s");
-    const TItemIDList pidl = ParseShellName(home.File("s"));
-    const auto folder = std::make_shared<HeldListingFolder>(home.File("s"), pidl);
-    TcxShellItemsInfoGatherer gatherer(nullptr);
-    RecordingOwner owner;
-    TestProducer producer(&owner, &gatherer);
-    producer.ProcessItems(folder, pidl, 0);
-    folder->Reached.wait();
-    EXPECT_FALSE(producer.SortBy(1, false));
-    folder->Release.count_down();
-    ASSERT_TRUE(producer.Listed());
-    EXPECT_EQ(Names(producer), (QStringList{"b", "a", "c"}));
+    HeldListing held(home, "s");
+    EXPECT_FALSE(held.producer.SortBy(1, false));
+    held.folder->Release.count_down();
+    ASSERT_TRUE(held.producer.Listed());
+    EXPECT_EQ(Names(held.producer), (QStringList{"b", "a", "c"}));
 }
 
 // A tip asked before the item's details are there is empty and asks the worker for them first;
