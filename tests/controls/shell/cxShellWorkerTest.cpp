@@ -144,6 +144,15 @@ TEST_F(ShellWorkerTest, PauseWaitsForTheRequestInFlightAndHoldsTheRest)
     gatherer.Resume();
     ASSERT_TRUE(testsupport::WaitUntil([&] { return Fetched(1) && Fetched(2); }));
     EXPECT_EQ(Order(), (std::vector<QString>{"item0", "item1", "item2"}));
+
+    // A resume too many changes nothing: a pause afterwards still holds the worker.
+    gatherer.Resume();
+    gatherer.Pause();
+    producer.QueueItemRequest(3, false);
+    EXPECT_FALSE(testsupport::WaitUntil([&] { return Fetched(3); }, 100));  // a held worker takes nothing
+    EXPECT_EQ(QueuedIndexes(), (std::vector<int>{3}));
+    gatherer.Resume();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Fetched(3); }));
 }
 
 TEST_F(ShellWorkerTest, ARequestThatThrowsEndsTheWorkerAndPauseStillReturns)
