@@ -594,6 +594,25 @@ TEST_F(CalendarTest, ADoubleClickChoosesOnlyADayOfTheRange)
     EXPECT_EQ(calendar->SelectedDate(), EncodeDate(2024, 2, 15));
 }
 
+// Without a time each release chooses the day; the double click itself adds no choice of its own.
+TEST_F(CalendarTest, ADateCalendarsDoubleClickChoosesOnlyByItsReleases)
+{
+    ShowForm();
+    int chosen = 0;
+    calendar->DateChosenHandler = [&](TObject*) { ++chosen; };
+    calendar->SelectDate(EncodeDate(2024, 2, 10));
+    const QPoint cell = Centre(calendar->DayCellRect(4, 2));  // Thursday 15 February
+    TMouse::SetCursorPos({calendar->mapToGlobal(cell).x(), calendar->mapToGlobal(cell).y()});
+    SendMouse(calendar, QEvent::MouseButtonPress, cell, Qt::LeftButton);
+    SendMouse(calendar, QEvent::MouseButtonRelease, cell, Qt::NoButton);
+    const int oneClick = chosen;
+    EXPECT_EQ(oneClick, 1);
+    SendMouse(calendar, QEvent::MouseButtonDblClick, cell, Qt::LeftButton);
+    SendMouse(calendar, QEvent::MouseButtonRelease, cell, Qt::NoButton);
+    EXPECT_EQ(chosen, 2);
+    EXPECT_EQ(calendar->SelectedDate(), EncodeDate(2024, 2, 15));
+}
+
 // With a time, a day of the next month clicked in the last row turns the calendar to that month
 // when the button is released; the choice waits for OK.
 TEST_F(CalendarTest, ADateTimeCalendarTurnsToTheMonthOfTheDayReleasedOn)
@@ -724,6 +743,25 @@ TEST_F(CalendarTest, WheelOnTheCaptionsTurnsMonthsAndYears)
     EXPECT_EQ(calendar->DisplayedMonthStart(), EncodeDate(2023, 3, 1));
     wheel(calendar->DayCellRect(2, 2), 120);  // not on a caption: nothing
     EXPECT_EQ(calendar->DisplayedMonthStart(), EncodeDate(2023, 3, 1));
+    wheel(calendar->YearCaptionRect(), -120);
+    EXPECT_EQ(calendar->DisplayedMonthStart(), EncodeDate(2024, 3, 1));
+    wheel(calendar->MonthCaptionRect(), 120);
+    EXPECT_EQ(calendar->DisplayedMonthStart(), EncodeDate(2024, 2, 1));
+}
+
+// While the month list is down the wheel leaves the month alone; closing the list frees the mouse.
+TEST_F(CalendarTest, TheWheelWaitsWhileTheMonthListIsDown)
+{
+    TcxMonthListBox& list = DropMonthList(EncodeDate(2024, 5, 10));
+    ASSERT_TRUE(list.MouseCapture());
+    const QPoint at = Centre(calendar->MonthCaptionRect());
+    QWheelEvent e(at, calendar->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(calendar, &e);
+    EXPECT_EQ(calendar->DisplayedMonthStart(), EncodeDate(2024, 5, 1));
+    list.ClosePopup();
+    EXPECT_FALSE(list.MouseCapture());
+    EXPECT_EQ(calendar->DisplayedMonthStart(), EncodeDate(2024, 5, 1));
 }
 
 // The caption under the mouse is drawn in the hot-track colour, the other one is not.
@@ -777,6 +815,17 @@ TEST_F(CalendarTest, TheCaptionUnderTheMouseIsDrawnHot)
 }
 
 // ---- month list -----------------------------------------------------------------------------
+
+// The list scrolls only while the mouse is held outside it, and closing it ends the scrolling.
+TEST_F(CalendarTest, AClosedMonthListScrollsNoMore)
+{
+    TcxMonthListBox& list = DropMonthList(EncodeDate(2024, 2, 10));
+    EXPECT_FALSE(list.IsScrolling());
+    SendMouse(&list, QEvent::MouseMove, {10, list.ClientHeight() + 3 * list.ListItemHeight() + 2}, Qt::LeftButton);
+    ASSERT_TRUE(list.IsScrolling());
+    list.ClosePopup();
+    EXPECT_FALSE(list.IsScrolling());
+}
 
 TEST_F(CalendarTest, MonthListScrollsByItsTimerAndPicksTheMonthReleasedOn)
 {

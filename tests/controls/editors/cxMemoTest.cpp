@@ -275,6 +275,15 @@ TEST_F(MemoTest, VisibleLineCountShowsThatManyLinesWhole)
 }
 
 // The memo shows its lines to the left, the middle or the right as its alignment says.
+// The sheet the user types on takes the style's colour and font when they change.
+TEST_F(MemoTest, TheSheetTakesTheStylesColourAndFont)
+{
+    memo->Style().SetColor(clYellow);
+    EXPECT_EQ(memo->InnerMemo()->Color(), clYellow);
+    memo->Style().Font().SetSize(memo->Style().Font().Size() + 6);
+    EXPECT_EQ(Sheet()->font(), memo->Style().Font().ToQFont());
+}
+
 TEST_F(MemoTest, TheAlignmentPlacesTheShownLines)
 {
     memo->SetEditValue(Variant(QStringLiteral("ab")));

@@ -892,6 +892,26 @@ TEST_F(SpinEditTest, AnEmptyTextValueShowsEmpty)
 
 // A text that is no number goes to OnGetValue: what it reads is stored (clamped); what it refuses
 // is reported with its text when ExceptionOnInvalidInput, else the held value stays.
+// A handler's fractional reading in an integer editor is rounded before a step; blanks clear.
+TEST_F(SpinEditTest, AHandlersReadingIsTypedBeforeAStepAndBlanksClear)
+{
+    Bounds(0, 9);
+    edit->Properties().OnGetValue = [](TObject*, const QString& text, Variant& value, QString&, bool& error) {
+        if (text == QStringLiteral("pi"))
+            value = Variant(2.6);
+        else
+            error = true;
+    };
+    edit->SetValue(Variant(7));
+    Focus(Inner());
+    QTest::keyClick(Inner(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(Inner(), QStringLiteral("pi"));
+    QTest::keyClick(Inner(), Qt::Key_Up);
+    EXPECT_EQ(Inner()->text(), QStringLiteral("4"));
+    RetypeAndLeave(QStringLiteral("   "));
+    EXPECT_TRUE(edit->EditValue().IsNull());
+}
+
 TEST_F(SpinEditTest, OnGetValueReadsTextsThatAreNoNumbers)
 {
     Bounds(0, 9);
