@@ -3552,7 +3552,7 @@ TEST(ComboBoxProperties, AssignedPropertiesStoreWhatTheSourceStores)
 
 // A combo box read back from a stored form has the settings it was written with; the input-method
 // and OEM settings are only kept, and a defaulted one writes nothing.
-TEST(ComboBoxProperties, ImmediateUpdateTextAndTheInputSettingsAreStored)
+TEST(ComboBoxProperties, ItsSettingsAreReadBackFromAStoredForm)
 {
     EditUnits units;
     TForm form;
@@ -3570,6 +3570,9 @@ TEST(ComboBoxProperties, ImmediateUpdateTextAndTheInputSettingsAreStored)
     w.SetImeName(QStringLiteral("Kana \u00e9"));
     w.SetOEMConvert(true);
     w.SetRevertable(true);
+    // The popup's two least sizes are read back each into its own setting.
+    w.SetPopupMinHeight(70);
+    w.SetPopupMinWidth(90);
     platform::TMemoryStream stream;
     platform::TWriter(stream).WriteComponent(*written);
     stream.SetPosition(0);
@@ -3580,6 +3583,8 @@ TEST(ComboBoxProperties, ImmediateUpdateTextAndTheInputSettingsAreStored)
     EXPECT_EQ(r.ImeName(), QStringLiteral("Kana \u00e9"));
     EXPECT_TRUE(r.OEMConvert());
     EXPECT_TRUE(r.Revertable());
+    EXPECT_EQ(r.PopupMinHeight(), 70);
+    EXPECT_EQ(r.PopupMinWidth(), 90);
 
     // An unknown mode is refused and the settings stay as they were.
     QByteArray bad = stream.Data();

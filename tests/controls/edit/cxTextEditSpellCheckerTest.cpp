@@ -5,6 +5,7 @@
 #include "platform/Forms.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QTest>
 
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace edittest;
@@ -127,6 +129,39 @@ TEST_F(TextEditSpellCheckerTest, ACharacterTakenAwayIsNotTold)
     QTest::keyClick(Inner(), Qt::Key_B);
     ASSERT_FALSE(checker.notices.empty());
     EXPECT_EQ(checker.notices.front(), "char b");
+}
+
+// Writes down the key presses and releases the editors tell the checker's key slot.
+class RecordingKeyHook : public IcxSpellCheckerKeyHook {
+public:
+    std::vector<std::string> notices;
+    void KeyDown(std::uint16_t key, TShiftState) override { notices.push_back("down " + std::to_string(key)); }
+    void KeyUp(std::uint16_t key, TShiftState) override { notices.push_back("up " + std::to_string(key)); }
+};
+
+// The checker's key slot hears each key pressed and released in the editor; a release the
+// application's handler takes away is not told.
+TEST_F(TextEditSpellCheckerTest, TheKeySlotHearsEachKeyPressedAndReleased)
+{
+    RecordingKeyHook hook;
+    SetSpellCheckerKeyHook(&hook);
+    const auto unhooked = qScopeGuard([] { SetSpellCheckerKeyHook(nullptr); });
+    edit->OnKeyUp = [](TObject*, std::uint16_t& key, TShiftState) {
+        if (key == VK_END) key = 0;
+    };
+    const struct {
+        Qt::Key key;
+        std::vector<std::string> notices;
+    } cases[] = {
+        {Qt::Key_B, {"down 66", "up 66"}},
+        {Qt::Key_Home, {"down 36", "up 36"}},
+        {Qt::Key_End, {"down 35"}},
+    };
+    for (const auto& c : cases) {
+        hook.notices.clear();
+        QTest::keyClick(Inner(), c.key);
+        EXPECT_EQ(hook.notices, c.notices) << c.key;
+    }
 }
 
 // The checker hears a character as the editor types it, in the letter case the editor forces.
