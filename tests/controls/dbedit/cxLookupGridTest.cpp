@@ -406,8 +406,10 @@ TEST_F(LookupGridTest, KeysMoveTheFocusedRowAndScroll)
     Key(Qt::Key_Up);
     Key(Qt::Key_PageUp);
     EXPECT_EQ(grid->FocusedRow(), 4);
+    const int movesBeforeEnd = moves;
     Key(Qt::Key_End, Qt::ControlModifier);
     EXPECT_EQ(grid->FocusedRow(), 29);
+    EXPECT_EQ(moves, movesBeforeEnd + 1) << "a step to a row out of sight is heard of too";
     EXPECT_EQ(grid->FirstVisibleRow(), 25);
     Key(Qt::Key_Down);
     EXPECT_EQ(grid->FocusedRow(), 29);
