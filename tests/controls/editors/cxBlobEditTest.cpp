@@ -743,6 +743,55 @@ TEST_F(BlobEditTest, AReadOnlyEditorOffersOnlyCloseAndItsMemoIsReadOnly)
     EXPECT_EQ(BlobEditValueText(edit->EditValue()), QStringLiteral("fixed"));
 }
 
+// Data that refuses editing, while the editor's own read-only setting stays off.
+class RefusingProvider : public TcxCustomEditDefaultValuesProvider {
+    PLATFORM_CLASS(RefusingProvider, TcxCustomEditDefaultValuesProvider)
+public:
+    using TcxCustomEditDefaultValuesProvider::TcxCustomEditDefaultValuesProvider;
+    bool CanModifyData() const override { return false; }
+};
+
+class RefusingBinding : public TcxEditDataBinding {
+    PLATFORM_CLASS(RefusingBinding, TcxEditDataBinding)
+public:
+    using TcxEditDataBinding::TcxEditDataBinding;
+    TcxCustomEditDefaultValuesProviderClass DefaultValuesProviderClass() const override
+    {
+        return RefusingProvider::StaticClass();
+    }
+};
+
+class RefusingBlobEdit : public TcxBlobEdit {
+    PLATFORM_CLASS(RefusingBlobEdit, TcxBlobEdit)
+public:
+    TcxEditDataBindingClass DataBindingClass() const override { return RefusingBinding::StaticClass(); }
+
+protected:
+    using TcxBlobEdit::TcxBlobEdit;
+};
+
+// Data that cannot be modified offers only Close, like a read-only editor, and its memo takes nothing.
+TEST_F(BlobEditTest, DataThatCannotBeModifiedOffersOnlyClose)
+{
+    form.reset();
+    form = std::make_unique<TForm>();
+    form->SetBounds(100, 100, 420, 400);
+    edit = CreateHeld<RefusingBlobEdit>(form.get());
+    edit->SetBounds(10, 10, 120, 21);
+    edit->Properties().SetBlobEditKind(bekMemo);
+    ASSERT_FALSE(edit->Properties().ReadOnly());
+    edit->SetEditValue(Variant(QStringLiteral("fixed")));
+    dropdowntest::ShowWithDropDownFocused(*form, *edit);
+    Open();
+    EXPECT_EQ(edit->OkButton(), nullptr);
+    ASSERT_NE(edit->CancelButton(), nullptr);
+    EXPECT_EQ(edit->CancelButton()->Caption(), LoadLocalizedString(cxSBlobButtonClose));
+    EXPECT_TRUE(MemoArea()->isReadOnly());
+    Click(edit->CancelButton());
+    WaitClosed();
+    EXPECT_EQ(BlobEditValueText(edit->EditValue()), QStringLiteral("fixed"));
+}
+
 // A character typed into a read-only editor opens its memo to read, and is not written into it.
 TEST_F(BlobEditTest, ACharacterTypedIntoAReadOnlyEditorOpensTheMemoUnchanged)
 {

@@ -9,6 +9,7 @@
 #include "TestSupport.h"
 
 #include <QImage>
+#include <QMouseEvent>
 
 #include <functional>
 #include <string>
@@ -724,6 +725,25 @@ TEST_F(RadioGroupTest, AClickChecksAndClicksOnce)
     EXPECT_EQ(FocusedIndex(), 1);
 }
 
+// A press on a button checks it only when released over it: its last column still counts, the
+// first one past its right edge does not.
+TEST_F(RadioGroupTest, AReleaseChecksOnlyInsideTheButton)
+{
+    for (const bool inside : {false, true}) {
+        SCOPED_TRACE(inside ? "last column" : "past the edge");
+        group->SetItemIndex(0);
+        TcxCustomRadioGroupButton* button = Button(3);
+        const int y = button->Height() / 2;
+        QTest::mousePress(button, Qt::LeftButton, {}, QPoint(8, y));
+        const QPoint release(inside ? button->Width() - 1 : button->Width(), y);
+        QMouseEvent move(QEvent::MouseMove, release, button->mapToGlobal(release), Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(button, &move);
+        QTest::mouseRelease(button, Qt::LeftButton, {}, release);
+        EXPECT_EQ(group->ItemIndex(), inside ? 3 : 0);
+        EXPECT_EQ(Button(3)->Checked(), inside);
+    }
+}
+
 // Items that share a value: the one the user clicked stays checked, and later stores of the same
 // value keep it, rather than jumping to the first item of that value.
 TEST_F(RadioGroupTest, TheClickedItemOfASharedValueStaysChecked)
@@ -838,6 +858,25 @@ TEST_F(RadioGroupTest, TabAndTheAcceleratorEnterAtTheCheckedOrTheFirstEnabledBut
             }
         }
     }
+}
+
+// The group is no tab stop of its own: Shift+Tab from its entered button leaves it at once.
+TEST_F(RadioGroupTest, ShiftTabLeavesTheGroupFromItsButton)
+{
+    EXPECT_FALSE(group->TabStop());
+    auto box = CreateHeld<TcxCheckBox>(form.get());
+    box->SetBounds(10, 150, 100, 21);
+    group->SetItemIndex(2);
+    box->SetFocus();
+    QApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QApplication::processEvents();
+    ASSERT_EQ(FocusedIndex(), 2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QApplication::processEvents();
+    QWidget* focused = QApplication::focusWidget();
+    EXPECT_NE(focused, group);
+    EXPECT_FALSE(group->isAncestorOf(focused));
 }
 
 // An arrow into an unchecked button checks it in a stand-alone group; in a host's cell the

@@ -685,6 +685,18 @@ TEST_F(TimeEditTest, ASettingChangedWhileTypingKeepsTheTypedTime)
 
 namespace {
 
+// A time editor's range is one day: midnight to its last second, 23:59:59, never the next midnight.
+TEST(TimeEditPropertiesTest, TheRangeEndsAtTheDaysLastSecond)
+{
+    TcxTimeEditProperties properties(nullptr);
+    EXPECT_DOUBLE_EQ(properties.MinValue(), 0);
+    EXPECT_DOUBLE_EQ(properties.MaxValue(), 24 * 60 * 60 - 1);
+    TcxTimeEditProperties copy(nullptr);
+    copy.SetMaxValue(60);
+    copy.Assign(&properties);
+    EXPECT_DOUBLE_EQ(copy.MaxValue(), 24 * 60 * 60 - 1);
+}
+
 // The time edit's unit registers it with the filter helper of its own; the spin edit's helper is
 // the number editors' (comparisons and null tests, editable, its buttons kept).
 TEST(TimeEditUnit, RegistersTheTimeEditAndTheFilterHelpers)
