@@ -139,9 +139,10 @@ TEST_P(DBGridMode, LocatesOutsideTheWindowAndKeepsSelectedBookmarks)
     // Rows deleted behind the dataset's back drop their selection entries after a refresh.
     backend->DeleteBehind(7);
     backend->DeleteBehind(8);
+    backend->DeleteBehind(1);  // the first selected bookmark is checked as well
     items->Refresh();
     EXPECT_FALSE(c.DBSelection().DropInvalidBookmarks());  // already dropped by the refresh
-    EXPECT_EQ(c.DBSelection().Bookmarks().size(), 298u);
+    EXPECT_EQ(c.DBSelection().Bookmarks().size(), 297u);
 }
 
 TEST_P(DBGridMode, RangeFromTheAnchorFollowsDataSetOrder)
