@@ -335,6 +335,20 @@ TEST_P(DBGridMode, RowsSelectedOneByOneStayWithTheirRecordsAsTheWindowMoves)
     }
 }
 
+// A row picked by hand and a range added to it: a smaller window later keeps both.
+TEST_P(DBGridMode, ARangeAddedToAPickedRowSurvivesASmallerWindow)
+{
+    TcxDBDataController& c = MakeSelecting(60);
+    items->First();
+    c.ChangeRowSelection(8, true);
+    c.DBSelection().SelectBookmarkRange(BookmarkOf(20), true);
+    ASSERT_EQ(c.DBSelection().Bookmarks().size(), 2u);
+    items->First();
+    c.DataModeSettings().SetGridModeBufferCount(5);
+    EXPECT_EQ(c.StoredRecordCount(), 5);
+    EXPECT_EQ(SelectedIds(*items, c), (std::vector<int>{9, 20}));
+}
+
 // The owner refuses some records: selecting all, a range walked and a range moved by one
 // record leave them out.
 TEST_P(DBGridMode, RecordsTheOwnerRefusesStayOutOfEverySelection)
