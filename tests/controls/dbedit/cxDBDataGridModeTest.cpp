@@ -487,6 +487,28 @@ TEST(DBGridModeInsert, ARecordInsertedOnTheDataSetShowsAtTheCursorsRow)
     EXPECT_EQ(owner.Column(0), "1 2 *3 4 5");
 }
 
+// A grid linked while the dataset inserts with its controls disabled holds no rows yet, so it
+// edits none; the insert shows once the controls come back.
+TEST(DBGridModeInsert, LinkedWhileControlsAreDisabledEditsNoRowUntilTheyComeBack)
+{
+    const auto backend = dbtest::MakeBackend(Kind::Memory);
+    auto items = backend->Items(30);
+    items->MoveBy(2);
+    items->Insert();
+    items->FieldByName("ID").SetAsInteger(99);
+    items->DisableControls();
+    DBOwner owner(items.get(), {"ID", "NAME"}, QString(), true);
+    TcxDBDataController& c = *owner.controller;
+    c.DataModeSettings().SetGridModeBufferCount(5);
+    EXPECT_EQ(c.StoredRecordCount(), 0);
+    EXPECT_EQ(c.EditingRecordIndex(), cxNoEditRecord);
+    items->EnableControls();
+    EXPECT_EQ(owner.Focused(0), "99");
+    EXPECT_EQ(c.EditingRecordIndex(), c.FocusedRecordIndex());
+    items->Cancel();
+    EXPECT_EQ(owner.Column(0), "*3 4 5 6 7");
+}
+
 // In grid mode a null value for a numbered key finds no record and leaves the record being
 // edited as it is: locating it in the dataset would post that edit first.
 TEST(DBGridModeLocate, ANullForANumberedKeyLeavesTheEditOpen)
