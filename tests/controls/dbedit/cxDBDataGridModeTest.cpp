@@ -139,9 +139,10 @@ TEST_P(DBGridMode, LocatesOutsideTheWindowAndKeepsSelectedBookmarks)
     // Rows deleted behind the dataset's back drop their selection entries after a refresh.
     backend->DeleteBehind(7);
     backend->DeleteBehind(8);
+    backend->DeleteBehind(1);  // the first selected bookmark is checked as well
     items->Refresh();
     EXPECT_FALSE(c.DBSelection().DropInvalidBookmarks());  // already dropped by the refresh
-    EXPECT_EQ(c.DBSelection().Bookmarks().size(), 298u);
+    EXPECT_EQ(c.DBSelection().Bookmarks().size(), 297u);
 }
 
 TEST_P(DBGridMode, RangeFromTheAnchorFollowsDataSetOrder)
@@ -334,6 +335,20 @@ TEST_P(DBGridMode, RowsSelectedOneByOneStayWithTheirRecordsAsTheWindowMoves)
     }
 }
 
+// A row picked by hand and a range added to it: a smaller window later keeps both.
+TEST_P(DBGridMode, ARangeAddedToAPickedRowSurvivesASmallerWindow)
+{
+    TcxDBDataController& c = MakeSelecting(60);
+    items->First();
+    c.ChangeRowSelection(8, true);
+    c.DBSelection().SelectBookmarkRange(BookmarkOf(20), true);
+    ASSERT_EQ(c.DBSelection().Bookmarks().size(), 2u);
+    items->First();
+    c.DataModeSettings().SetGridModeBufferCount(5);
+    EXPECT_EQ(c.StoredRecordCount(), 5);
+    EXPECT_EQ(SelectedIds(*items, c), (std::vector<int>{9, 20}));
+}
+
 // The owner refuses some records: selecting all, a range walked and a range moved by one
 // record leave them out.
 TEST_P(DBGridMode, RecordsTheOwnerRefusesStayOutOfEverySelection)
@@ -470,6 +485,28 @@ TEST(DBGridModeInsert, ARecordInsertedOnTheDataSetShowsAtTheCursorsRow)
     EXPECT_EQ(owner.Column(0), "1 2 *99 3 4");
     items->Cancel();
     EXPECT_EQ(owner.Column(0), "1 2 *3 4 5");
+}
+
+// A grid linked while the dataset inserts with its controls disabled holds no rows yet, so it
+// edits none; the insert shows once the controls come back.
+TEST(DBGridModeInsert, LinkedWhileControlsAreDisabledEditsNoRowUntilTheyComeBack)
+{
+    const auto backend = dbtest::MakeBackend(Kind::Memory);
+    auto items = backend->Items(30);
+    items->MoveBy(2);
+    items->Insert();
+    items->FieldByName("ID").SetAsInteger(99);
+    items->DisableControls();
+    DBOwner owner(items.get(), {"ID", "NAME"}, QString(), true);
+    TcxDBDataController& c = *owner.controller;
+    c.DataModeSettings().SetGridModeBufferCount(5);
+    EXPECT_EQ(c.StoredRecordCount(), 0);
+    EXPECT_EQ(c.EditingRecordIndex(), cxNoEditRecord);
+    items->EnableControls();
+    EXPECT_EQ(owner.Focused(0), "99");
+    EXPECT_EQ(c.EditingRecordIndex(), c.FocusedRecordIndex());
+    items->Cancel();
+    EXPECT_EQ(owner.Column(0), "*3 4 5 6 7");
 }
 
 // In grid mode a null value for a numbered key finds no record and leaves the record being
