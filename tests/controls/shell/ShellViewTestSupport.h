@@ -17,6 +17,7 @@
 #include <QUrl>
 
 #include <ctime>
+#include <iostream>
 #include <memory>
 #include <vector>
 
@@ -133,9 +134,19 @@ inline bool SettleAll()
         }
         return false;
     };
-    if (!testsupport::WaitUntil([&] { return !busy(); })) return false;
+    // A view that never settles is named, so that a rare hang says where it stood.
+    const auto tell = [] {
+        for (QWidget* widget : QApplication::allWidgets()) {
+            if (auto* list = dynamic_cast<cx::TcxCustomInnerShellListView*>(widget))
+                std::cerr << "list view: busy " << list->Busy() << ", worker idle " << list->ItemsGatherer().Idle() << '\n';
+            if (auto* tree = dynamic_cast<cx::TcxCustomInnerShellTreeView*>(widget))
+                std::cerr << "tree view: busy " << tree->Busy() << ", worker idle " << tree->ItemsGatherer().Idle() << '\n';
+        }
+        return false;
+    };
+    if (!testsupport::WaitUntil([&] { return !busy(); })) return tell();
     QCoreApplication::processEvents();
-    return testsupport::WaitUntil([&] { return !busy(); });
+    return testsupport::WaitUntil([&] { return !busy(); }) || tell();
 }
 
 // CPU time of the whole process (every thread), in milliseconds.
