@@ -418,30 +418,41 @@ TEST(ShellProducerTest, EntriesNewInAComparisonComeWithTheirDetails)
     EXPECT_FALSE(producer.Item(0).DetailsFetched());
 }
 
+// A producer that has listed a folder of the test home with the details of its entries.
+struct DetailedListing {
+    DetailedListing(const TempHome& home, const QString& name)
+        : pidl(ParseShellName(home.File(name))), folder(BindToFolder(pidl))
+    {
+        producer.ProcessItems(folder, pidl, 1);
+    }
+    // The first entry's change stamp, read with its details.
+    std::uint64_t FirstStamp()
+    {
+        const auto lock = producer.LockForRead();
+        EXPECT_TRUE(producer.Item(0).DetailsFetched());
+        return producer.Item(0).ChangeStamp();
+    }
+    const TItemIDList pidl;
+    const IShellFolderPtr folder;
+    TestProducer producer{nullptr, nullptr};
+};
+
 // An entry changed in place outside comes anew with its details: the view shows what it is now
 // at once.
 TEST(ShellProducerTest, AnEntryChangedInPlaceComesAgainWithItsDetails)
 {
     TempHome home;
     home.WriteFile("c/a.txt", "x");
-    const TItemIDList pidl = ParseShellName(home.File("c"));
-    const IShellFolderPtr folder = BindToFolder(pidl);
-    TestProducer producer(nullptr, nullptr);
-    producer.ProcessItems(folder, pidl, 1);
-    std::uint64_t before = 0;
-    {
-        const auto lock = producer.LockForRead();
-        ASSERT_TRUE(producer.Item(0).DetailsFetched());
-        before = producer.Item(0).ChangeStamp();
-    }
+    DetailedListing listed(home, "c");
+    const std::uint64_t before = listed.FirstStamp();
     home.WriteFile("c/a.txt", "a longer text");
-    producer.Rescan();
-    const auto lock = producer.LockForRead();
-    ASSERT_EQ(producer.ItemCount(), 1);
-    const TcxShellItemInfo& changed = producer.Item(0);
+    listed.producer.Rescan();
+    const auto lock = listed.producer.LockForRead();
+    ASSERT_EQ(listed.producer.ItemCount(), 1);
+    const TcxShellItemInfo& changed = listed.producer.Item(0);
     EXPECT_TRUE(changed.DetailsFetched());
     EXPECT_NE(changed.ChangeStamp(), before);
-    EXPECT_EQ(changed.ChangeStamp(), TcxShellItemInfo::ChangeStampOf(*folder, changed.RelativeIdList()));
+    EXPECT_EQ(changed.ChangeStamp(), TcxShellItemInfo::ChangeStampOf(*listed.folder, changed.RelativeIdList()));
 }
 
 // A rewrite of the same size within the same second is still a change: the time's fraction tells it.
@@ -455,21 +466,13 @@ TEST(ShellProducerTest, AnEntryRewrittenWithinTheSameSecondComesAgain)
         return ::utimensat(AT_FDCWD, path.constData(), times, 0) == 0;
     };
     ASSERT_TRUE(modifiedAt(100));
-    const TItemIDList pidl = ParseShellName(home.File("c"));
-    const IShellFolderPtr folder = BindToFolder(pidl);
-    TestProducer producer(nullptr, nullptr);
-    producer.ProcessItems(folder, pidl, 1);
-    std::uint64_t before = 0;
-    {
-        const auto lock = producer.LockForRead();
-        ASSERT_TRUE(producer.Item(0).DetailsFetched());
-        before = producer.Item(0).ChangeStamp();
-    }
+    DetailedListing listed(home, "c");
+    const std::uint64_t before = listed.FirstStamp();
     ASSERT_TRUE(modifiedAt(200));
-    producer.Rescan();
-    const auto lock = producer.LockForRead();
-    ASSERT_EQ(producer.ItemCount(), 1);
-    EXPECT_NE(producer.Item(0).ChangeStamp(), before);
+    listed.producer.Rescan();
+    const auto lock = listed.producer.LockForRead();
+    ASSERT_EQ(listed.producer.ItemCount(), 1);
+    EXPECT_NE(listed.producer.Item(0).ChangeStamp(), before);
 }
 
 // A folder on disk whose first listing, once it has read the entries, waits at the first item
