@@ -134,7 +134,9 @@ inline bool SettleAll()
         }
         return false;
     };
-    // A view that never settles is named, so that a rare hang says where it stood.
+    // Under a sanitizer on a loaded machine settling takes seconds: only a minute counts as never.
+    constexpr int kNeverMs = 60000;
+    // A view that never settles is named, so that a hang says where it stood.
     const auto tell = [] {
         for (QWidget* widget : QApplication::allWidgets()) {
             if (auto* list = dynamic_cast<cx::TcxCustomInnerShellListView*>(widget))
@@ -144,9 +146,9 @@ inline bool SettleAll()
         }
         return false;
     };
-    if (!testsupport::WaitUntil([&] { return !busy(); })) return tell();
+    if (!testsupport::WaitUntil([&] { return !busy(); }, kNeverMs)) return tell();
     QCoreApplication::processEvents();
-    return testsupport::WaitUntil([&] { return !busy(); }) || tell();
+    return testsupport::WaitUntil([&] { return !busy(); }, kNeverMs) || tell();
 }
 
 // CPU time of the whole process (every thread), in milliseconds.
