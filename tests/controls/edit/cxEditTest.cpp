@@ -1196,6 +1196,27 @@ TEST_F(EditTest, ARepositoryItemsPropertiesRuleUntilTheItemGoes)
     EXPECT_FALSE(edit->IsReadOnlyNow());
 }
 
+// The item it has given again changes nothing: a value validated already is not validated again.
+TEST_F(EditTest, TheRepositoryItemItHasGivenAgainLeavesTheValueValidated)
+{
+    class SampleItem : public TcxEditRepositoryItem {
+    public:
+        TcxCustomEditPropertiesClass PropertiesClass() const override { return SampleTextProperties::StaticClass(); }
+    };
+    SampleItem item;
+    edit->SetRepositoryItem(&item);
+    int validations = 0;
+    item.Properties().OnValidate = [&validations](TObject*, Variant&, QString&, bool&) { ++validations; };
+    FocusEdit();
+    QTest::keyClicks(FocusTarget(), "x");
+    EXPECT_TRUE(edit->ValidateEditContent(true));
+    EXPECT_EQ(validations, 1);
+    edit->SetRepositoryItem(&item);
+    EXPECT_TRUE(edit->ValidateEditContent(true));
+    EXPECT_EQ(validations, 1);
+    edit->SetRepositoryItem(nullptr);
+}
+
 // The editor's own validation handler runs first, then its repository item's; both are handed
 // the editor's general error text when the caller gave none, and either may refuse.
 TEST_F(EditTest, ARepositoryItemsValidateHandlerRunsAfterTheEditorsOwn)
@@ -1233,7 +1254,7 @@ TEST_F(EditTest, ARepositoryItemsValidateHandlerRunsAfterTheEditorsOwn)
     EXPECT_TRUE(error);
 }
 
-// A repository item's value-change handler is heard though the editor has none of its own.
+// A repository item's change handlers are heard though the editor has none of its own.
 TEST_F(EditTest, ARepositoryItemsValueChangeHandlerAloneIsHeard)
 {
     class SampleItem : public TcxEditRepositoryItem {
@@ -1242,14 +1263,18 @@ TEST_F(EditTest, ARepositoryItemsValueChangeHandlerAloneIsHeard)
     };
     SampleItem item;
     edit->Properties().OnEditValueChanged = nullptr;
+    edit->Properties().OnChange = nullptr;
     edit->SetRepositoryItem(&item);
-    int heard = 0;
+    int heard = 0, changes = 0;
     item.Properties().OnEditValueChanged = [&heard](TObject*) { ++heard; };
+    item.Properties().OnChange = [&changes](TObject*) { ++changes; };
     edit->SetEditValue(Variant(QStringLiteral("Diesel")));
     EXPECT_EQ(heard, 1);
+    EXPECT_EQ(changes, 1);
     FocusEdit();
     QTest::keyClicks(FocusTarget(), "x");
     EXPECT_EQ(heard, 2);
+    EXPECT_EQ(changes, 2);
     edit->SetRepositoryItem(nullptr);
 }
 

@@ -724,6 +724,27 @@ TEST_F(TextInputTest, AComposingInputMethodAsksForTheEditingPermissionOnce)
     }
 }
 
+// An input method's commit may replace characters before the caret (a correction): they go, and
+// the committed text takes their place, live and in a cell.
+TEST_F(TextInputTest, ACommitReplacingTheCharactersBeforeTheCaretTakesTheirPlace)
+{
+    for (const bool inPlace : {false, true}) {
+        SCOPED_TRACE(inPlace);
+        std::unique_ptr<TcxCustomEditData> held;
+        TcxTextEdit* edit = FocusedAtTheEnd(inPlace, held, [](TcxTextEdit&) {});
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("\u00e9"), -1, 1);
+        QApplication::sendEvent(LineOf(edit), &commit);
+        EXPECT_EQ(LineOf(edit)->text(), QStringLiteral("a\u00e9"));
+        EXPECT_EQ(edit->Text(), QStringLiteral("a\u00e9"));
+        EXPECT_EQ(LineOf(edit)->cursorPosition(), 2);
+        if (inPlace)
+            delete edit->parentWidget();
+        else
+            delete edit;
+    }
+}
+
 // A refused composition never starts: the line edit shows nothing of it, and each of its steps
 // asks again, the commit too.
 TEST_F(TextInputTest, ARefusedCompositionNeverStarts)
@@ -1561,6 +1582,25 @@ TEST_F(TextInputTest, WithoutItsRepositoryItemTheEditorFollowsItsOwnPropertiesAg
         EXPECT_EQ(LineOf(edit)->echoMode(), QLineEdit::Password);
         delete edit;
     }
+}
+
+// An item's settings made before it is given rule the editor at once, not only after their next
+// change: given in place of the editor's own settings or of another item's.
+TEST_F(TextInputTest, ARepositoryItemsSettingsRuleTheEditorFromItsAssignment)
+{
+    auto* edit = Make<TcxTextEdit>();
+    edit->SetEditValue(Variant(QStringLiteral("secret")));
+    const auto plain = std::make_unique<TextRepositoryItem>();
+    const auto hidden = std::make_unique<TextRepositoryItem>();
+    static_cast<TcxTextEditProperties&>(hidden->Properties()).SetEchoMode(TcxEditEchoMode::eemPassword);
+    edit->SetRepositoryItem(hidden.get());
+    EXPECT_EQ(LineOf(edit)->echoMode(), QLineEdit::Password);
+    edit->SetRepositoryItem(plain.get());
+    EXPECT_EQ(LineOf(edit)->echoMode(), QLineEdit::Normal);
+    edit->SetRepositoryItem(hidden.get());
+    EXPECT_EQ(LineOf(edit)->echoMode(), QLineEdit::Password);
+    edit->SetRepositoryItem(nullptr);
+    EXPECT_EQ(LineOf(edit)->echoMode(), QLineEdit::Normal);
 }
 
 // A repository item's change handlers hear every change of the editors using it, right after the

@@ -12,8 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace edittest;
@@ -87,6 +89,9 @@ TEST_F(TextEditSpellCheckerTest, TellsTheCheckerWhatEachActionChangedInOrder)
         {"caret move", [&] { QTest::keyClick(Inner(), Qt::Key_Home); }, {"selection"}},
         {"selecting", [&] { QTest::keyClick(Inner(), Qt::Key_End, Qt::ShiftModifier); }, {"selection"}},
         {"a key that moves nothing", [&] { QTest::keyClick(Inner(), Qt::Key_End, Qt::ShiftModifier); }, {}},
+        {"a click that moves the caret",
+         [&] { QTest::mouseClick(Inner(), Qt::LeftButton, {}, QPoint(Inner()->width() - 3, Inner()->height() / 2)); },
+         {"selection"}},
         {"scrolling",
          [&] {
              edit->SelectRange(0, 0);
@@ -107,13 +112,22 @@ TEST_F(TextEditSpellCheckerTest, TellsTheCheckerWhatEachActionChangedInOrder)
     }
 }
 
-// A resized editor's line edit tells the checker its layout changed.
+// A resized editor's line edit, or one given another font, tells the checker its layout changed.
 TEST_F(TextEditSpellCheckerTest, AResizedEditorTellsTheCheckerItsLayout)
 {
-    checker.notices.clear();
-    edit->SetBounds(10, 10, 140, 21);
-    QApplication::processEvents();
-    EXPECT_NE(std::find(checker.notices.begin(), checker.notices.end(), "layout"), checker.notices.end());
+    edit->SetAutoSize(false);
+    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+        {"a resize", [&] { edit->SetBounds(10, 10, 140, 21); }},
+        {"a new font", [&] { edit->Style().Font().SetSize(13); }},
+        {"the line edit's own new font", [&] { edit->InnerLineEdit()->Font().SetSize(17); }},
+    };
+    for (const auto& [name, act] : cases) {
+        QApplication::processEvents();
+        checker.notices.clear();
+        act();
+        QApplication::processEvents();
+        EXPECT_NE(std::find(checker.notices.begin(), checker.notices.end(), "layout"), checker.notices.end()) << name;
+    }
 }
 
 // A character the editor's key handler takes away is no typed character for the checker.
