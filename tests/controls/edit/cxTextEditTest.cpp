@@ -8,6 +8,7 @@
 #include "controls/edit/cxTextEdit.h"
 #include "platform/ApplicationCore.h"
 #include "platform/ComponentStreams.h"
+#include "platform/DateUtils.h"
 
 #include "platform/Forms.h"
 
@@ -1519,6 +1520,11 @@ TEST_F(TextEditTest, ACellOfANumberEditorShowsAValueThatIsNoNumberAsItIs)
         EXPECT_EQ(info.Text.toStdString(), c.shown);
         data->PrepareViewInfoValue(Variant(1234.5), info);
         EXPECT_EQ(info.Text.toStdString(), c.echo == TcxEditEchoMode::eemNormal ? "1,234.50" : "********");
+        // A date is no number either, though it is held as one.
+        const Variant date = Variant::FromDateTime(platform::EncodeDate(2024, 3, 1));
+        const QString dateText = date.ToString();
+        data->PrepareViewInfoValue(date, info);
+        EXPECT_EQ(info.Text, c.echo == TcxEditEchoMode::eemNormal ? dateText.toUpper() : QString(dateText.size(), '*'));
     }
     delete number;
 }
