@@ -379,6 +379,41 @@ TEST_F(TextInputTest, AnUndoSentToTheLineEditAsksTheEditingPermission)
     EXPECT_EQ(asks, 1);
 }
 
+// The program's paste or cut sent to the editor that has the focus asks for the editing permission as
+// the user's do, and a refusal leaves the text.
+TEST_F(TextInputTest, TheProgramsPasteIntoTheFocusedEditorAsksTheEditingPermission)
+{
+    const std::vector<std::pair<const char*, std::function<void(TcxTextEdit*)>>> roads = {
+        {"paste message",
+         [](TcxTextEdit* e) {
+             QApplication::clipboard()->setText(QStringLiteral("new"));
+             e->Perform(WM_PASTE);
+         }},
+        {"pasted text", [](TcxTextEdit* e) { e->PasteText(QStringLiteral("new")); }},
+        {"cut",
+         [](TcxTextEdit* e) {
+             e->SelectRange(0, 2);
+             e->Perform(WM_CUT);
+         }},
+    };
+    for (const auto& [name, act] : roads) {
+        SCOPED_TRACE(name);
+        auto* edit = Make<TcxTextEdit>();
+        edit->SetText("orig");
+        int asks = 0;
+        edit->OnEditing = [&asks](TObject*, bool& canEdit) {
+            ++asks;
+            canEdit = false;
+        };
+        FocusOn(LineOf(edit));
+        act(edit);
+        EXPECT_EQ(asks, 1);
+        EXPECT_EQ(edit->Text(), "orig");
+        EXPECT_FALSE(edit->ModifiedAfterEnter());
+        delete edit;
+    }
+}
+
 // Every road an undo takes to a text editor: its keys, its context menu, the message to the line
 // edit and to the editor.
 std::vector<std::pair<const char*, std::function<void(TcxTextEdit*)>>> TextInputTest::UndoRoads()
@@ -485,6 +520,7 @@ TEST_F(TextInputTest, ADropIsTakenAsACopyAndARefusedOneIsLeft)
         QApplication::sendEvent(LineOf(edit), &move);
         QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
         drop.setDropAction(Qt::MoveAction);
+        LineOf(edit)->end(false);  // the text goes where it is dropped, not where the caret is
         QApplication::sendEvent(LineOf(edit), &drop);
         EXPECT_EQ(drop.isAccepted(), allow);
         if (allow) {
@@ -503,6 +539,13 @@ TEST_F(TextInputTest, ALoneSecondHalfOfACharacterTypesNothing)
     FocusOn(LineOf(edit));
     edit->InnerLineEdit()->Perform(WM_CHAR, 0xDE00, 0);
     EXPECT_EQ(edit->Text(), "ab");
+    // Nor after a whole one: its first half is used up.
+    edit->InnerLineEdit()->Perform(WM_CHAR, 0xD83D, 0);
+    edit->InnerLineEdit()->Perform(WM_CHAR, 0xDE00, 0);
+    const QString whole = QStringLiteral("ab") + QChar(0xD83D) + QChar(0xDE00);
+    EXPECT_EQ(edit->Text(), whole);
+    edit->InnerLineEdit()->Perform(WM_CHAR, 0xDE00, 0);
+    EXPECT_EQ(edit->Text(), whole);
     delete edit;
 }
 
