@@ -42,6 +42,10 @@ TEST(EditButtonsTest, SettingDefaultClearsItOnEveryOtherButtonInOneChange)
     EXPECT_TRUE(third->Default());
     EXPECT_EQ(buttons.DefaultButton(), third);
     EXPECT_EQ(properties.propagations, 1);
+    // The default again: no change.
+    third->SetDefault(true);
+    EXPECT_TRUE(third->Default());
+    EXPECT_EQ(properties.propagations, 1);
     // No longer the default: one change too.
     third->SetDefault(false);
     EXPECT_FALSE(third->Default());

@@ -1196,6 +1196,27 @@ TEST_F(EditTest, ARepositoryItemsPropertiesRuleUntilTheItemGoes)
     EXPECT_FALSE(edit->IsReadOnlyNow());
 }
 
+// An editor destroyed leaves its repository item: the item's later changes reach only the editors
+// still using it.
+TEST_F(EditTest, ADestroyedEditorLeavesItsRepositoryItem)
+{
+    class SampleItem : public TcxEditRepositoryItem {
+    public:
+        TcxCustomEditPropertiesClass PropertiesClass() const override { return SampleTextProperties::StaticClass(); }
+    };
+    SampleItem item;
+    auto* second = CreateHeld<SampleTextEdit>(form.get());
+    edit->SetRepositoryItem(&item);
+    second->SetRepositoryItem(&item);
+    EXPECT_EQ(item.ListenerCount(), 2);
+    delete second;
+    EXPECT_EQ(item.ListenerCount(), 1);
+    item.Properties().SetReadOnly(true);
+    EXPECT_TRUE(edit->IsReadOnlyNow());
+    edit->SetRepositoryItem(nullptr);
+    EXPECT_EQ(item.ListenerCount(), 0);
+}
+
 // The item it has given again changes nothing: a value validated already is not validated again.
 TEST_F(EditTest, TheRepositoryItemItHasGivenAgainLeavesTheValueValidated)
 {

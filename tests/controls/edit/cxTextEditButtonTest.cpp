@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -177,6 +178,30 @@ TEST_F(ButtonEditTest, AClickOnAButtonRaisesItsIndexUnlessDisabled)
         QTest::mouseClick(edit, Qt::LeftButton, {}, at);
         EXPECT_EQ(clicks, expected) << "button " << button;
     }
+}
+
+// A click reports the button's own index, a hidden button before it counted; a button held while
+// the mouse moves over it clicks once, at the release.
+TEST_F(ButtonEditTest, AClickReportsTheButtonsOwnIndexOnceAtTheRelease)
+{
+    edit->Properties().Buttons().ButtonAt(0)->SetVisible(false);
+    edit->Properties().Buttons().AddButton()->SetKind(bkEllipsis);
+    edit->RefreshViewInfoAtCursor();
+    ASSERT_EQ(edit->EditViewInfo().ButtonCount(), 1);
+    clicks.clear();
+    const TRect b = edit->EditViewInfo().Button(0).Bounds;
+    const QPoint at((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2);
+    TMouse::SetCursorPos(edit->ClientToScreen({at.x(), at.y()}));
+    QTest::mouseMove(edit, at);
+    QTest::mousePress(edit, Qt::LeftButton, {}, at);
+    const QPoint beside = at + QPoint(1, 0);
+    TMouse::SetCursorPos(edit->ClientToScreen({beside.x(), beside.y()}));
+    QMouseEvent held(QEvent::MouseMove, QPointF(beside), QPointF(edit->mapToGlobal(beside)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit, &held);
+    EXPECT_TRUE(clicks.empty());
+    QTest::mouseRelease(edit, Qt::LeftButton, {}, beside);
+    EXPECT_EQ(clicks, std::vector<int>{1});
 }
 
 // Finalizing the unit takes the class out of the registry again.
