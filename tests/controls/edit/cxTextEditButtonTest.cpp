@@ -204,6 +204,20 @@ TEST_F(ButtonEditTest, AClickReportsTheButtonsOwnIndexOnceAtTheRelease)
     EXPECT_EQ(clicks, std::vector<int>{1});
 }
 
+// Over a button its own hint shows, the text editor's hint rules leaving the buttons alone.
+TEST_F(ButtonEditTest, AButtonsHintShowsOverItsButton)
+{
+    edit->Properties().Buttons().ButtonAt(0)->SetHint(QStringLiteral("Browse|Chooses a file"));
+    edit->SetText(QStringLiteral("a text far too long for the editor to show it whole"));
+    edit->RefreshViewInfoAtCursor();
+    const TRect b = edit->EditViewInfo().Button(0).Bounds;
+    QString text;
+    TRect rect;
+    EXPECT_TRUE(edit->EditViewInfo().HintAt({(b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2}, text, rect));
+    EXPECT_EQ(text, "Browse");
+    EXPECT_EQ(rect, b);
+}
+
 // Finalizing the unit takes the class out of the registry again.
 TEST(ButtonEditUnit, FinalizationUndoesTheRegistration)
 {

@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolTip>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -819,6 +820,25 @@ TEST_F(TextInputTest, ARefusedCompositionNeverStarts)
         else
             delete edit;
     }
+}
+
+// A right click on the line edit opens the editor's menu.
+TEST_F(TextInputTest, ARightClickOpensTheEditorsMenu)
+{
+    auto* edit = Make<TcxTextEdit>();
+    edit->SetText("hello");
+    FocusOn(LineOf(edit));
+    // Through the window, as the platform delivers it: the window makes the menu event.
+    QWidget* window = LineOf(edit)->window();
+    QTest::mouseClick(window->windowHandle(), Qt::RightButton, {}, LineOf(edit)->mapTo(window, QPoint(5, 5)));
+    ASSERT_TRUE(QTest::qWaitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }));
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    bool paste = false;
+    for (QAction* a : menu->actions()) paste = paste || QString(a->text()).remove('&').startsWith("Paste");
+    EXPECT_TRUE(paste);
+    menu->close();
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+    delete edit;
 }
 
 // The menu's items are the editor's commands: cut and delete keep to the editing permission,
