@@ -628,7 +628,10 @@ TEST_F(TextInputTest, ProgramTextIsHeldAsItIsShown)
             edit->Properties().SetMaxLength(c.maxLength);
             edit->Properties().SetCharCase(c.charCase);
             if (focused) FocusOn(LineOf(edit));
+            int valueChanges = 0;
+            edit->Properties().OnEditValueChanged = [&valueChanges](TObject*) { ++valueChanges; };
             edit->SetText(QString::fromUtf8(c.set));
+            EXPECT_EQ(valueChanges, 1) << c.name << " focused " << focused;
             EXPECT_EQ(LineOf(edit)->text(), QString::fromUtf8(c.expected)) << c.name << " focused " << focused;
             EXPECT_EQ(edit->EditValue().ToString(), QString::fromUtf8(c.expected)) << c.name << " focused " << focused;
             FocusOn(other);

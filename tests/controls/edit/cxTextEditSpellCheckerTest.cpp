@@ -153,8 +153,8 @@ public:
     void KeyUp(std::uint16_t key, TShiftState) override { notices.push_back("up " + std::to_string(key)); }
 };
 
-// The checker's key slot hears each key pressed and released in the editor; a release the
-// application's handler takes away is not told.
+// The checker's key slot hears each key pressed and released in the editor; a press or a release
+// the application's handler takes away is not told.
 TEST_F(TextEditSpellCheckerTest, TheKeySlotHearsEachKeyPressedAndReleased)
 {
     RecordingKeyHook hook;
@@ -163,6 +163,9 @@ TEST_F(TextEditSpellCheckerTest, TheKeySlotHearsEachKeyPressedAndReleased)
     edit->OnKeyUp = [](TObject*, std::uint16_t& key, TShiftState) {
         if (key == VK_END) key = 0;
     };
+    edit->OnKeyDown = [](TObject*, std::uint16_t& key, TShiftState) {
+        if (key == VK_DELETE) key = 0;
+    };
     const struct {
         Qt::Key key;
         std::vector<std::string> notices;
@@ -170,6 +173,7 @@ TEST_F(TextEditSpellCheckerTest, TheKeySlotHearsEachKeyPressedAndReleased)
         {Qt::Key_B, {"down 66", "up 66"}},
         {Qt::Key_Home, {"down 36", "up 36"}},
         {Qt::Key_End, {"down 35"}},
+        {Qt::Key_Delete, {"up 46"}},
     };
     for (const auto& c : cases) {
         hook.notices.clear();

@@ -338,6 +338,25 @@ TEST_F(TextEditTest, TabMovesTheFocusAndInsertsNothing)
 
 // Typing searches the lookup items: the found item is shown with its rest selected, Backspace
 // takes the completion away first and then the typed letter.
+// An item chosen whose text is shown already (a list holding a text twice) leaves the editor as
+// it is: no change, nothing selected.
+TEST_F(TextEditTest, ChoosingAnItemWhoseTextIsShownChangesNothing)
+{
+    edit->Properties().SetLookupItems({"Banana", "Banana"});
+    Inner()->setFocus();
+    QApplication::processEvents();
+    edit->SetItemIndex(0);
+    ASSERT_EQ(edit->Text(), "Banana");
+    Inner()->end(false);
+    int changes = 0;
+    edit->Properties().OnChange = [&changes](TObject*) { ++changes; };
+    edit->SetItemIndex(1);
+    EXPECT_EQ(edit->ItemIndex(), 1);
+    EXPECT_EQ(changes, 0);
+    EXPECT_FALSE(Inner()->hasSelectedText());
+    EXPECT_EQ(Inner()->cursorPosition(), 6);
+}
+
 TEST_F(TextEditTest, IncrementalSearchCompletesFromTheLookupItems)
 {
     edit->Properties().SetLookupItems({"Apple", "Banana", "blueberry"});
