@@ -191,6 +191,11 @@ TEST_F(EditListBoxTest, KeysMoveTheHighlightUntilTheItemIsChosen)
     data.ChooseCurrentListItem();
     EXPECT_EQ(data.CurrentKey(), 1);
     EXPECT_EQ(selected, 1);
+    // The current item chosen again, its text shown, is a selection too.
+    owner.text = data.DisplayTextOfKey(1);
+    data.ChooseCurrentListItem();
+    EXPECT_EQ(data.CurrentKey(), 1);
+    EXPECT_EQ(selected, 2);
 
     data.MoveCurrentItem(TcxLookupMove::Last, false);
     EXPECT_EQ(list->ItemIndex(), 29);
@@ -237,6 +242,10 @@ TEST_F(EditListBoxTest, HotTrackingHighlightsTheRowUnderThePointer)
     list->SetMouseCapture(false);
     MoveMouse(list, 6);
     EXPECT_EQ(data.ListItemIndex(), 6);
+    // The first row too.
+    MoveMouse(list, 0);
+    EXPECT_EQ(list->ItemIndex(), 0);
+    EXPECT_EQ(data.ListItemIndex(), 0);
 }
 
 // A row clicked is reported to the lookup data as the list's row, without choosing it yet.
@@ -251,6 +260,15 @@ TEST_F(EditListBoxTest, AClickedRowIsTheListsRow)
     EXPECT_EQ(list->ItemIndex(), 5);
     EXPECT_EQ(data.ListItemIndex(), 5);
     EXPECT_EQ(data.CurrentKey(), -1);
+    // Rows are picked with the left button alone.
+    const TRect other = list->ItemRect(8);
+    for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+        QTest::mouseClick(list->View()->viewport(), button, {},
+                          QPoint((other.Left + other.Right) / 2, (other.Top + other.Bottom) / 2));
+        QApplication::processEvents();
+        EXPECT_EQ(list->ItemIndex(), 5) << button;
+        EXPECT_EQ(data.ListItemIndex(), 5) << button;
+    }
 }
 
 // A right-to-left list starts its rows' text two pixels in from the right, as a left-to-right one
