@@ -961,6 +961,15 @@ TEST_F(TextInputTest, AutoSelectAndHideSelectionReachTheLineEdit)
         EXPECT_EQ(edit->SelLength(), 0) << caret;
         EXPECT_EQ(LineOf(edit)->cursorPosition(), caret) << caret;
     }
+    // A caret the user put inside the text, nothing selected, comes back where it was.
+    QTest::keyClick(LineOf(edit), Qt::Key_Home);
+    QTest::keyClick(LineOf(edit), Qt::Key_Right);
+    QTest::keyClick(LineOf(edit), Qt::Key_Right);
+    FocusOn(other);
+    LineOf(edit)->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return LineOf(edit)->hasFocus(); }));
+    EXPECT_EQ(edit->SelLength(), 0);
+    EXPECT_EQ(LineOf(edit)->cursorPosition(), 2);
 
     edit->Properties().SetAutoSelect(true);
     edit->Properties().SetHideSelection(true);

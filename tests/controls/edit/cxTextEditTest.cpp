@@ -1428,6 +1428,13 @@ TEST(TextEditProperties, TheDatasDisplayFormatHoldsUntilTheEditorHasItsOwn)
     p.DisplayTextOfValue(Variant(1234.5), shown, false);
     EXPECT_EQ(shown, "1234.5");
     p.AttachDefaultValuesProvider(nullptr);
+    // An empty format of its own is one too: the value shows as it is.
+    NumberTextProperties plain(nullptr);
+    plain.AttachDefaultValuesProvider(&data);
+    plain.SetDisplayFormat(QString());
+    plain.DisplayTextOfValue(Variant(1234.5), shown, false);
+    EXPECT_EQ(shown, "1234.5");
+    plain.AttachDefaultValuesProvider(nullptr);
 }
 
 // A number being typed stays as typed while the window is in the background: only leaving the
