@@ -1437,6 +1437,27 @@ TEST(TextEditProperties, TheDatasDisplayFormatHoldsUntilTheEditorHasItsOwn)
     plain.AttachDefaultValuesProvider(nullptr);
 }
 
+// The data's edit format shows the value while it is edited, its display form staying plain.
+class EditFormattedData : public TcxCustomEditDefaultValuesProvider {
+public:
+    QString DefaultEditFormat() const override { return QStringLiteral("0.000"); }
+};
+
+TEST(TextEditProperties, TheDatasEditFormatShowsTheValueWhileFocused)
+{
+    EditUnits units;
+    const ScopedFormatSettings locale(TFormatSettings::Dot());
+    EditFormattedData data;
+    NumberTextProperties p(nullptr);
+    p.AttachDefaultValuesProvider(&data);
+    Variant shown;
+    p.EditValueToDisplayValue(Variant(1234.5), shown, true);
+    EXPECT_EQ(shown.ToString(), "1234.500");
+    p.EditValueToDisplayValue(Variant(1234.5), shown, false);
+    EXPECT_EQ(shown.ToString(), "1234.5");
+    p.AttachDefaultValuesProvider(nullptr);
+}
+
 // A number being typed stays as typed while the window is in the background: only leaving the
 // editor shows the value again in the display form.
 TEST_F(TextEditTest, ATypedNumberStaysWhileTheWindowIsInTheBackground)
