@@ -1347,6 +1347,21 @@ TEST_F(TextEditTest, ATypedNumberGetsItsSeparatorsAndKeepsToTheRange)
     }
 }
 
+// The separators come with typing: a number the program gives an editor without the focus keeps
+// its text as given.
+TEST_F(TextEditTest, AProgramsNumberInAnUnfocusedEditorGetsNoSeparators)
+{
+    const ScopedFormatSettings locale(TFormatSettings::Dot());
+    auto* number = CreateHeld<NumberTextEdit>(form.get());
+    number->SetBounds(10, 50, 150, 21);
+    static_cast<NumberTextProperties&>(number->Properties()).separators = true;
+    number->Show();
+    number->SetText(QStringLiteral("1234567"));
+    EXPECT_EQ(number->InnerLineEdit()->LineEdit()->text(), "1234567");
+    EXPECT_EQ(number->Text(), "1234567");
+    delete number;
+}
+
 // A bound given alone holds alone; two bounds hold as a range only when the maximum is above the
 // minimum. Entered with Enter, a value out of them is reported and not taken.
 TEST_F(TextEditTest, EachBoundGivenHoldsForTheEnteredValue)
