@@ -862,11 +862,12 @@ TEST_F(TextEditTest, TheLineEditTakesTheEditorsColourFontAndMiddle)
     const TRect low = edit->EditViewInfo().ClientRect;
     EXPECT_EQ(inner->Height(), low.Height());
     EXPECT_EQ(inner->Top(), low.Top);
-    // The colour is the one the editor shows now: focused, its focused style's.
+    // The colour is the one the editor shows now: focused, its focused style's, the view's too.
     edit->StyleFocused().SetColor(platform::clAqua);
     Inner()->setFocus();
     QApplication::processEvents();
     EXPECT_EQ(Inner()->palette().color(QPalette::Base), QColor(Qt::cyan));
+    EXPECT_EQ(edit->EditViewInfo().BackgroundColor, platform::clAqua);
 }
 
 // A transparent editor leaves its parent's surface under it: it no longer claims to paint all of
