@@ -1282,6 +1282,10 @@ TEST_F(ComboBoxCycleTest, ARowTakenFromTheListClicksTheEditorOnce)
     EXPECT_EQ(combo->ItemIndex(), 1);
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(changes, 1);
+    // The program's value is no click, also when it moves the item.
+    combo->SetEditValue(Variant(QStringLiteral("gamma")));
+    EXPECT_EQ(combo->ItemIndex(), 2);
+    EXPECT_EQ(clicks, 1);
 }
 
 // A list style's text always names an item: the program writing the text of another item while

@@ -218,6 +218,20 @@ TEST_F(ButtonEditTest, AButtonsHintShowsOverItsButton)
     EXPECT_EQ(rect, b);
 }
 
+// A double click on a button is a click of the editor.
+TEST_F(ButtonEditTest, ADoubleClickOnAButtonClicksTheEditor)
+{
+    int editorClicks = 0;
+    edit->OnClick = [&editorClicks](TObject*) { ++editorClicks; };
+    edit->RefreshViewInfoAtCursor();
+    const TRect b = edit->EditViewInfo().Button(0).Bounds;
+    const QPoint at((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2);
+    TMouse::SetCursorPos(edit->ClientToScreen({at.x(), at.y()}));
+    QTest::mouseMove(edit, at);
+    QTest::mouseDClick(edit, Qt::LeftButton, {}, at);
+    EXPECT_EQ(editorClicks, 1);
+}
+
 // Finalizing the unit takes the class out of the registry again.
 TEST(ButtonEditUnit, FinalizationUndoesTheRegistration)
 {
