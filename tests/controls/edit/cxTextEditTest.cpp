@@ -1575,24 +1575,28 @@ TEST_F(TextEditTest, ACellOfANumberEditorShowsAValueThatIsNoNumberAsItIs)
     struct Case {
         TEditCharCase charCase;
         TcxEditEchoMode echo;
+        QChar password;  // null: the default
         const char* shown;
     };
-    for (const Case c : {Case{TEditCharCase::ecUpperCase, TcxEditEchoMode::eemNormal, "N/A"},
-                         Case{TEditCharCase::ecNormal, TcxEditEchoMode::eemPassword, "***"}}) {
+    for (const Case c : {Case{TEditCharCase::ecUpperCase, TcxEditEchoMode::eemNormal, QChar(), "N/A"},
+                         Case{TEditCharCase::ecNormal, TcxEditEchoMode::eemPassword, QChar(), "***"},
+                         Case{TEditCharCase::ecNormal, TcxEditEchoMode::eemPassword, QChar('#'), "###"}}) {
         properties.SetCharCase(c.charCase);
         properties.SetEchoMode(c.echo);
+        properties.SetPasswordChar(c.password);
+        const QChar hidden = c.password.isNull() ? QChar('*') : c.password;
         std::unique_ptr<TcxCustomEditViewData> data = properties.CreateViewData(&number->EditStyle(), true);
         std::unique_ptr<TObject> made = properties.ClassType()->ViewInfoClass()->Create();
         auto& info = static_cast<TcxCustomTextEditViewInfo&>(*made);
         data->PrepareViewInfoValue(Variant(QStringLiteral("n/a")), info);
         EXPECT_EQ(info.Text.toStdString(), c.shown);
         data->PrepareViewInfoValue(Variant(1234.5), info);
-        EXPECT_EQ(info.Text.toStdString(), c.echo == TcxEditEchoMode::eemNormal ? "1,234.50" : "********");
+        EXPECT_EQ(info.Text, c.echo == TcxEditEchoMode::eemNormal ? QStringLiteral("1,234.50") : QString(8, hidden));
         // A date is no number either, though it is held as one.
         const Variant date = Variant::FromDateTime(platform::EncodeDate(2024, 3, 1));
         const QString dateText = date.ToString();
         data->PrepareViewInfoValue(date, info);
-        EXPECT_EQ(info.Text, c.echo == TcxEditEchoMode::eemNormal ? dateText.toUpper() : QString(dateText.size(), '*'));
+        EXPECT_EQ(info.Text, c.echo == TcxEditEchoMode::eemNormal ? dateText.toUpper() : QString(dateText.size(), hidden));
     }
     delete number;
 }
