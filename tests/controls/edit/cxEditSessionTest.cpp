@@ -242,4 +242,16 @@ TEST_F(EditSessionTest, AUserActionAsksForThePermissionOnce)
     // Outside an action each change of the user asks again.
     EXPECT_FALSE(session.ReplaceAll("ef", TcxEditOrigin::eoTyped));
     EXPECT_EQ(client.permissionAsks, 2);
+    // A user action begun within another road asks afresh: the answer the outer one had holds for
+    // it alone.
+    client.mayEdit = true;
+    {
+        const auto outer = session.UserAction();
+        EXPECT_TRUE(session.MayEdit());
+        const auto commit = session.ProgramAction();
+        client.mayEdit = false;
+        const auto inner = session.UserAction();
+        EXPECT_FALSE(session.MayEdit());
+    }
+    EXPECT_EQ(client.permissionAsks, 4);
 }
