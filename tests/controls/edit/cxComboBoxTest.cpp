@@ -3405,6 +3405,32 @@ TEST(DropDownButtonGlyph, OnlyAGlyphThatIsThereIsStored)
     EXPECT_TRUE(stored().contains("Glyph"));
 }
 
+// A stored glyph comes back with its size and its pixels, whether it has an alpha channel or not.
+TEST(DropDownButtonGlyph, AStoredGlyphIsReadBackAsItWas)
+{
+    EditUnits units;
+    TForm form;
+    for (const TPixelFormat format : {TPixelFormat::pf24bit, TPixelFormat::pf32bit}) {
+        auto* combo = CreateHeld<TcxComboBox>(&form);
+        TBitmap glyph(7, 5, format);
+        glyph.Canvas().Brush().SetColor(clRed);
+        glyph.Canvas().FillRect({0, 0, 7, 5});
+        glyph.Canvas().SetPixel(2, 3, clBlue);
+        combo->Properties().SetButtonGlyph(&glyph);
+        platform::TMemoryStream stream;
+        platform::TWriter(stream).WriteComponent(*combo);
+        stream.SetPosition(0);
+        auto* read = CreateHeld<TcxComboBox>(&form);
+        platform::TReader(stream).ReadComponent(*read);
+        const TBitmap* back = read->Properties().ButtonGlyphIfAny();
+        ASSERT_NE(back, nullptr) << int(format);
+        EXPECT_EQ(back->Width(), 7) << int(format);
+        EXPECT_EQ(back->Height(), 5) << int(format);
+        EXPECT_EQ(back->PixelFormat(), format);
+        EXPECT_TRUE(back->Image() == glyph.Image()) << int(format);
+    }
+}
+
 // A glyph with pixels makes the drop-down button a glyph button; an empty glyph, or none, makes it
 // a down-arrow button again; a glyph drawn into later counts as soon as it has pixels.
 TEST(DropDownButtonGlyph, AUsableGlyphMakesTheButtonAGlyphButton)

@@ -250,6 +250,33 @@ INSTANTIATE_TEST_SUITE_P(
                      {"([1|23) 456-7890", "([12|3) 456-7890", "([123|) 456-7890", "([123)| 456-7890",
                       "(12[3|) 456-7890"}, 0}));
 
+// A descendant may have places without a blank (the user cannot empty them): deleting a selection
+// over one keeps its character and blanks the others.
+TEST(MaskModeStandard, DeleteKeepsTheCharacterOfAPlaceWithoutABlank)
+{
+    EditUnits units;
+    class Mode final : public TcxMaskEditStandardMode {
+    public:
+        using TcxMaskEditStandardMode::TcxMaskEditStandardMode;
+        QChar BlankCharacter(int index) const override
+        {
+            return index == 1 ? QChar() : TcxMaskEditStandardMode::BlankCharacter(index);
+        }
+    };
+    std::unique_ptr<TcxCustomEditProperties> made = TcxMaskEditProperties::StaticClass()->CreateProperties(nullptr);
+    auto& properties = static_cast<TcxCustomMaskEditProperties&>(*made);
+    MaskModeModelPort port(properties);
+    Mode mode(&port, &properties);
+    port.Mode = &mode;
+    mode.SetMask("000;1;_");
+    port.ShowText("123");
+    mode.TakeText(port.Text);
+    Press(port, "home");
+    port.SelectQuietly(0, 3);
+    Press(port, "del");
+    EXPECT_EQ(port.Text.toStdString(), "_2_");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     RegularExpression, MaskModeTableTest,
     ::testing::Values(
@@ -282,7 +309,13 @@ INSTANTIATE_TEST_SUITE_P(
                      {"|a12", "a|12", "a|12", "a|2"}, 1},
         MaskModeCase{"a refused backspace leaves the expression where the text is", K::emkRegExpr, "\\d-[a-z]", "1-a",
                      {"left", "bs", "type:-", "type:b"},
-                     {"1-|a", "1-|a", "1-|a", "1-|a"}, 3}));
+                     {"1-|a", "1-|a", "1-|a", "1-|a"}, 3},
+        MaskModeCase{"a refused backspace keeps the character it would have taken", K::emkRegExpr, "\\d-[a-z]",
+                     "1-a", {"left", "bs", "bs", "type:-"},
+                     {"1-|a", "1-|a", "1-|a", "1-|a"}, 3},
+        MaskModeCase{"backspace takes a one-character selection, not the character before it", K::emkRegExpr,
+                     "\\d-\\d*", "1-2", {"shift+left", "bs"},
+                     {"1-|2[", "1-|"}, 0}));
 
 INSTANTIATE_TEST_SUITE_P(
     ForcedLiterals, MaskModeTableTest,
@@ -308,6 +341,9 @@ INSTANTIATE_TEST_SUITE_P(
         MaskModeCase{"left stops after the prefix", K::emkRegExprEx, "'+'\\d+", "+12",
                      {"left", "left", "left", "type:5"},
                      {"+1|2", "+|12", "+|12", "+5|12"}, 0},
+        MaskModeCase{"left stops after a prefix of two and the keys go on from there", K::emkRegExprEx, "'ab'\\d+",
+                     "ab12", {"left", "left", "left", "type:5", "bs", "bs", "type:7"},
+                     {"ab1|2", "ab|12", "ab|12", "ab5|12", "ab|12", "ab|12", "ab7|12"}, 1},
         // Without its first character the rest reads as the other branch, whose literal then follows.
         MaskModeCase{"a deletion that leaves the rest before a forced literal brings the literal",
                      K::emkRegExprEx, "(x\\d|\\d'-')", "x1",

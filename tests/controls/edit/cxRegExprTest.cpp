@@ -334,6 +334,8 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"TypedSpellingKeptWhenTakenAsTyped", "(A|a)", "a", "a", true, true},
         // Spelled as the symbol, the a would no longer be taken by the range when checked again.
         MatchCase{"RangeKeepsTypedSpelling", "(A|[a-z]b)", "ab", "ab", true, true},
+        // Any state taking the character as typed keeps it so, whatever the states after it do.
+        MatchCase{"TypedSpellingKeptWhenATakerBetweenSymbolsTakesItAsTyped", "(A1|[a-z]2|A3)", "a2", "a2", true, true},
         MatchCase{"OnlySymbolsSpell", "(xA|yA)", "xa", "xA", true, true},
         MatchCase{"EnumerationSpells", "[xyz]+", "XyZ", "xyz", true, true},
         MatchCase{"NonAsciiCase", "\xC3\xA9", "\xC3\x89", "\xC3\xA9", true, true}),
