@@ -2197,9 +2197,16 @@ TEST_F(ComboBoxCycleTest, TheSizingCursorGoesWhenThePointerLeavesThePopup)
     QApplication::sendEvent(popup, &leave);
     EXPECT_EQ(popup->Cursor(), crDefault);
     // Held, the grip keeps the sizing cursor and the mouse, and lets the mouse go on release.
-    const QPoint held = HoldGripMovedBy({5, 5});
+    QPoint held = HoldGripMovedBy({5, 5});
     EXPECT_EQ(popup->Cursor(), crSizeNWSE);
     EXPECT_EQ(TControl::CaptureControl(), popup);
+    // Still held, the pointer drawn back over the list keeps the sizing cursor.
+    const QPoint inside = held - QPoint(25, 15);
+    QMouseEvent back(QEvent::MouseMove, inside, popup->mapToGlobal(inside), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(popup, &back);
+    EXPECT_EQ(popup->Cursor(), crSizeNWSE);
+    held = inside;
     QMouseEvent release(QEvent::MouseButtonRelease, held, popup->mapToGlobal(held), Qt::LeftButton, Qt::NoButton,
                         Qt::NoModifier);
     QApplication::sendEvent(popup, &release);
@@ -2548,6 +2555,21 @@ TEST_F(ComboBoxCycleTest, TheListsRowsAreMeasuredAndDrawnByTheEvents)
         p.OnDrawItem = nullptr;
     }
     combo->SetRepositoryItem(nullptr);
+}
+
+// A list of fewer items than its rows is as tall as its items, each as high as the measure event
+// says for that item.
+TEST_F(ComboBoxCycleTest, AShortListIsAsTallAsItsMeasuredItems)
+{
+    TcxComboBoxProperties& p = combo->Properties();
+    p.SetItems({"one", "two", "three"});
+    p.OnMeasureItem = [](TObject*, TcxCanvas&, int index, int& height) { height = 10 + 5 * index; };
+    Line()->setFocus();
+    OpenByF4();
+    EXPECT_EQ(combo->ListBox()->Height(), 10 + 15 + 20);
+    combo->ClosePopup(pcrCancel);
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
+    p.OnMeasureItem = nullptr;
 }
 
 // The cycle's events of a repository item are heard as well, each right after the editor's own,

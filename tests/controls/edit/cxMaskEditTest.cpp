@@ -182,6 +182,14 @@ TEST_F(MaskEditTest, AHostsEditorListPairsPropertiesWithAnEditorOfTheirExactClas
     }
     EXPECT_EQ(list.Pair(1).Properties, nullptr);
     EXPECT_EQ(list.Pair(1).Edit, text);
+    // The first pair is found by its properties, and a claim takes the first free editor.
+    TcxTextEditProperties own(nullptr), next(nullptr);
+    TcxInplaceEditorList second;
+    second.Add(CreateHeld<TcxTextEdit>(form.get()), &own);
+    second.Add(CreateHeld<TcxTextEdit>(form.get()));
+    second.Add(CreateHeld<TcxTextEdit>(form.get()));
+    EXPECT_EQ(second.FindEditorPair(&own, false), 0);
+    EXPECT_EQ(second.FindEditorPair(&next, true), 1);
 }
 
 // Keys typed into an editor of each kind leave the text and selection shown after each one.
@@ -954,6 +962,23 @@ TEST_F(MaskEditTest, AnIncompleteValueIsRefusedOnEnter)
         EXPECT_EQ(Inner()->text(), "__-__");
         EXPECT_TRUE(edit->ValidateEditContent(false));
     }
+}
+
+// A value the mask takes still goes to the validate handler, once, on Enter.
+TEST_F(MaskEditTest, AValueTheMaskTakesStillGoesToTheValidateHandler)
+{
+    edit->Properties().SetMaskKind(TcxEditMaskKind::emkStandard);
+    edit->Properties().SetEditMask(QStringLiteral("00-00;1;_"));
+    QStringList heard;
+    edit->Properties().OnValidate = [&heard](TObject*, Variant& value, QString&, bool&) {
+        heard << value.ToString();
+    };
+    Focus();
+    QTest::keyClick(Inner(), Qt::Key_Home);
+    QTest::keyClicks(Inner(), "1234");
+    QTest::keyClick(Inner(), Qt::Key_Return);
+    EXPECT_EQ(heard, QStringList{"12-34"});
+    edit->Properties().OnValidate = nullptr;
 }
 
 // Tab into an editor holding no value and out again: the template shown on entry is not the

@@ -164,6 +164,9 @@ TEST(RegExprStates, DefiniteCharacter)
     EXPECT_FALSE(definite({}, ch));
     EXPECT_FALSE(definite({&a1, &b}, ch));
     EXPECT_FALSE(definite({&digit}, ch));
+    // A state that takes no character (the end) leaves nothing forced.
+    const TcxRegExprSimpleState end(nullptr);
+    EXPECT_FALSE(definite({&a1, &end}, ch));
     {
         const platform::ScopedFormatSettings other(Separators('/', ':'));
         EXPECT_FALSE(definite({&a1, &date}, ch));
