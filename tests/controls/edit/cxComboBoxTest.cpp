@@ -1439,6 +1439,24 @@ TEST_F(ComboBoxCycleTest, UnderARestingPointerOnlyTheKeyedRowLooksCurrent)
     }
 }
 
+// A row set by the program while the list is closed leaves no move to ignore: the list opened
+// away from the pointer takes the row of the first move over it.
+TEST_F(ComboBoxCycleTest, TheFirstMoveOverAListOpenedAwayFromThePointerTakesItsRow)
+{
+    TMouse::SetCursorPos(combo->ClientToScreen({-400, -400}));
+    combo->SetItemIndex(1);
+    combo->SetItemIndex(2);
+    OpenByF4();
+    TcxComboBoxListBox* list = combo->ListBox();
+    ASSERT_EQ(list->ItemIndex(), 2);
+    const TRect r = list->ItemRect(4);
+    const QPointF at((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    QMouseEvent move(QEvent::MouseMove, at, list->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(list, &move);
+    EXPECT_EQ(list->ItemIndex(), 4);
+    combo->ClosePopup(pcrCancel);
+}
+
 // Only the one move reported for a pointer that stayed is ignored: the pointer moving on to
 // another row afterwards takes that row again.
 TEST_F(ComboBoxCycleTest, APointerMovingAfterAKeyStepTracksTheRowAgain)
@@ -3657,6 +3675,12 @@ TEST(ComboBoxUnit, RegistersTheComboBoxWithItsFilterHelperAndThePopupEdit)
         EXPECT_GE(registry.IndexOfClass(TcxPopupEditProperties::StaticClass()), 0);
         EXPECT_EQ(FilterEditsControllerInstance().FindHelper(TcxComboBoxProperties::StaticClass()),
                   TcxFilterComboBoxHelper::StaticClass());
+        // Each is offered under its own name.
+        const QString popupName = registry.GetDescription(registry.IndexOfClass(TcxPopupEditProperties::StaticClass()));
+        const QString comboName = registry.GetDescription(registry.IndexOfClass(TcxComboBoxProperties::StaticClass()));
+        EXPECT_FALSE(popupName.isEmpty());
+        EXPECT_TRUE(LoadLocalizedString(scxSEditRepositoryPopupItem).contains(popupName)) << popupName.toStdString();
+        EXPECT_TRUE(LoadLocalizedString(scxSEditRepositoryComboBoxItem).contains(comboName)) << comboName.toStdString();
     }
     EXPECT_LT(registry.IndexOfClass(TcxComboBoxProperties::StaticClass()), 0);
     EXPECT_LT(registry.IndexOfClass(TcxPopupEditProperties::StaticClass()), 0);
@@ -3792,6 +3816,21 @@ TEST_F(ComboBoxCycleTest, AnEditorThatPostsAfterClosingTakesTheRowOnceThePopupHa
         EXPECT_EQ(box->EditValue().ToString(), "beta");
         EXPECT_TRUE(line->hasFocus());
         p.OnCloseUp = nullptr;
+    }
+    // Without ImmediatePost the row taken waits to be posted, whichever way the editor posts.
+    for (TcxComboBox* box : {static_cast<TcxComboBox*>(combo), static_cast<TcxComboBox*>(later)}) {
+        SCOPED_TRACE(box == later);
+        box->Properties().SetImmediatePost(false);
+        box->SetItemIndex(0);
+        QLineEdit* line = dropdowntest::DropDownLine(*box);
+        line->setFocus();
+        ASSERT_TRUE(testsupport::WaitUntil([line] { return line->hasFocus(); }));
+        dropdowntest::OpenDropDownByF4(*box);
+        QTest::keyClick(line, Qt::Key_Down);
+        QTest::keyClick(line, Qt::Key_Return);
+        ASSERT_TRUE(testsupport::WaitUntil([box] { return !box->IsPopupOpen(); }));
+        EXPECT_EQ(line->text(), "beta");
+        EXPECT_EQ(box->EditValue().ToString(), "alpha");
     }
 }
 

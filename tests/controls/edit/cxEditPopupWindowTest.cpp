@@ -537,6 +537,18 @@ TEST_F(EditPopupThemeTest, FrameGripAndCloseButtonAreTheThemesParts)
     EXPECT_EQ(close->rect, viewInfo.Layout.CloseButton);
 }
 
+// A popup without the native look draws its close button as its look does, though a theme is there.
+TEST_F(EditPopupThemeTest, ANonNativePanelsCloseButtonIsNoThemePart)
+{
+    viewInfo.Frame = SizeablePopupFrame(epgcBottomRight);
+    viewInfo.Bounds = {0, 0, 120, 90};
+    viewInfo.CloseButtonState = 1;
+    viewInfo.CalculateLayout();
+    ASSERT_FALSE(viewInfo.Panel.Themed);
+    viewInfo.PaintCore(*cx);
+    for (const auto& call : calls) EXPECT_NE(call.rect, viewInfo.Layout.CloseButton) << call.themeClass.toStdString();
+}
+
 // A close button the theme draws partly see-through shows the panel's face through it; an opaque
 // one covers its place itself.
 TEST_F(EditPopupThemeTest, APartlyTransparentCloseButtonLiesOnThePanelsFace)

@@ -161,7 +161,7 @@ public:
     {
         TComponent::DefineProperties(filer);
         DefineChar(filer, "Char", ch, true, [this](QChar c) { ch = c; });
-        DefineVariant(filer, "Value", value, true, [this](const Variant& v) { value = v; });
+        DefineVariant(filer, "Value", value, storesValue, [this](const Variant& v) { value = v; });
         if (rawNumber)
             filer.DefineProperty(
                 QStringLiteral("Number"), [](platform::TReader&) {},
@@ -176,6 +176,7 @@ public:
     }
     QChar ch{u'x'};
     Variant value{5};
+    bool storesValue = true;
     double number = 1.5;
     std::optional<QString> rawNumber;
     bool emptyGlyph = false;
@@ -213,6 +214,16 @@ TEST(StoredValues, EdgeValuesTravelAndDamagedOnesAreRefused)
         written.emptyGlyph = true;
         RoundTrip(written, read);
         EXPECT_TRUE(read.glyphCleared);
+    }
+    {
+        // A value its owner does not store is left out of the form: the reader keeps its own.
+        StreamedValues written, read;
+        written.storesValue = false;
+        written.value = Variant(7);
+        written.ch = QChar(u'y');
+        RoundTrip(written, read);
+        EXPECT_EQ(read.value, Variant(5));
+        EXPECT_EQ(read.ch, QChar(u'y'));
     }
 }
 

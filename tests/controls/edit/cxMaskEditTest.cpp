@@ -964,6 +964,21 @@ TEST_F(MaskEditTest, AnIncompleteValueIsRefusedOnEnter)
     }
 }
 
+// Two values are equal when the mask shows them alike, in the form a host shows them in.
+TEST(MaskEditProperties, ValuesAreComparedAsTheMaskShowsThem)
+{
+    EditUnits units;
+    TcxMaskEditProperties p(nullptr);
+    p.SetMaskKind(TcxEditMaskKind::emkStandard);
+    p.SetEditMask(QStringLiteral("00-00;0;_"));
+    p.SetAlwaysShowBlanksAndLiterals(false);
+    EXPECT_TRUE(p.ValuesAreEqual(Variant::Null(), Variant::Null()));
+    // Shown without its literals, a value with them is the same value.
+    EXPECT_TRUE(p.ValuesAreEqual(Variant(QStringLiteral("12-34")), Variant(QStringLiteral("1234"))));
+    EXPECT_TRUE(p.ValuesAreEqual(Variant(QStringLiteral("1234")), Variant(QStringLiteral("1234"))));
+    EXPECT_FALSE(p.ValuesAreEqual(Variant(QStringLiteral("1234")), Variant(QStringLiteral("1235"))));
+}
+
 // A value the mask takes still goes to the validate handler, once, on Enter.
 TEST_F(MaskEditTest, AValueTheMaskTakesStillGoesToTheValidateHandler)
 {
@@ -979,6 +994,13 @@ TEST_F(MaskEditTest, AValueTheMaskTakesStillGoesToTheValidateHandler)
     QTest::keyClick(Inner(), Qt::Key_Return);
     EXPECT_EQ(heard, QStringList{"12-34"});
     edit->Properties().OnValidate = nullptr;
+    // A mask that keeps no literals in the value still shows them while the editor has the focus.
+    edit->Properties().SetEditMask(QStringLiteral("00-00;0;_"));
+    QTest::keyClick(Inner(), Qt::Key_Home);
+    QTest::keyClicks(Inner(), "5678");
+    QTest::keyClick(Inner(), Qt::Key_Return);
+    EXPECT_EQ(edit->EditValue().ToString(), "5678");
+    EXPECT_EQ(Inner()->text(), "56-78");
 }
 
 // Tab into an editor holding no value and out again: the template shown on entry is not the
