@@ -2581,10 +2581,22 @@ TEST_F(ComboBoxCycleTest, AShortListIsAsTallAsItsMeasuredItems)
 {
     TcxComboBoxProperties& p = combo->Properties();
     p.SetItems({"one", "two", "three"});
-    p.OnMeasureItem = [](TObject*, TcxCanvas&, int index, int& height) { height = 10 + 5 * index; };
+    std::set<int> asked;
+    p.OnMeasureItem = [&asked](TObject*, TcxCanvas&, int index, int& height) {
+        asked.insert(index);
+        height = 10 + 5 * index;
+    };
     Line()->setFocus();
     OpenByF4();
     EXPECT_EQ(combo->ListBox()->Height(), 10 + 15 + 20);
+    EXPECT_EQ(asked, (std::set<int>{0, 1, 2})) << "only the items are measured";
+    combo->ClosePopup(pcrCancel);
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
+    // With a set item height the event starts from it and may still change each row.
+    p.SetItemHeight(25);
+    p.OnMeasureItem = [](TObject*, TcxCanvas&, int index, int& height) { height += index; };
+    OpenByF4();
+    EXPECT_EQ(combo->ListBox()->Height(), 25 + 26 + 27);
     combo->ClosePopup(pcrCancel);
     ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
     p.OnMeasureItem = nullptr;

@@ -360,6 +360,28 @@ const BatchCase kBatches[] = {
          EXPECT_FALSE(p.Alignment().IsHorzAssigned());
      },
      1, false},
+    {"ClearingTheAssignedValuesIsOneChange",
+     [](TcxCustomEditProperties& p) {
+         p.LockChanges();
+         p.SetMaxValue(3);
+         p.SetMinValue(1);
+         p.SetReadOnly(true);
+         p.UnlockChanges(false);
+         p.AssignedValues().ClearAssignedValues();
+         EXPECT_FALSE(p.AssignedValues().MaxValue());
+         EXPECT_FALSE(p.AssignedValues().MinValue());
+         EXPECT_FALSE(p.AssignedValues().ReadOnly());
+     },
+     1, false},
+    {"AnInnerUnlockWithoutRunLeavesTheOuterBatchItsChange",
+     [](TcxCustomEditProperties& p) {
+         p.LockChanges();
+         p.LockChanges();
+         p.SetReadOnly(true);
+         p.UnlockChanges(false);
+         p.UnlockChanges(true);
+     },
+     1, false},
 };
 
 class BatchTest : public ::testing::TestWithParam<BatchCase> {};
