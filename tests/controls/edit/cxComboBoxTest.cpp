@@ -2506,6 +2506,17 @@ TEST_F(ComboBoxCycleTest, AFixedListsTextAreaIsDrawnByTheDrawEvent)
         const QPoint middle((text.Left + text.Right) / 2, (text.Top + text.Bottom) / 2);
         EXPECT_EQ(image.pixelColor(middle * image.devicePixelRatio()), QColor(Qt::red)) << c.name;
     }
+    // The first item is drawn by the event as well.
+    p.SetDropDownListStyle(lsFixedList);
+    calls.clear();
+    combo->SetItemIndex(0);
+    QApplication::processEvents();
+    const QImage first = combo->grab().toImage();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().index, 0);
+    const TRect firstText = static_cast<TcxCustomTextEditViewInfo&>(combo->EditViewInfo()).TextRect;
+    const QPoint firstMiddle((firstText.Left + firstText.Right) / 2, (firstText.Top + firstText.Bottom) / 2);
+    EXPECT_EQ(first.pixelColor(firstMiddle * first.devicePixelRatio()), QColor(Qt::red));
     // Without the event the fixed list paints its text.
     p.OnDrawItem = nullptr;
     calls.clear();
@@ -2572,6 +2583,32 @@ TEST_F(ComboBoxCycleTest, TheListsRowsAreMeasuredAndDrawnByTheEvents)
         p.OnMeasureItem = nullptr;
         p.OnDrawItem = nullptr;
     }
+    combo->SetRepositoryItem(nullptr);
+}
+
+// A row is drawn by the editor's own draw event first, then by its repository item's.
+TEST_F(ComboBoxCycleTest, TheEditorsOwnDrawEventComesBeforeItsRepositoryItems)
+{
+    ComboRepositoryItem item;
+    std::vector<std::string> heard;
+    combo->Properties().OnDrawItem = [&heard](TObject*, TcxCanvas&, int index, const TRect&, TOwnerDrawState) {
+        if (index == 0) heard.push_back("own");
+    };
+    item.ComboProperties().OnDrawItem = [&heard](TObject*, TcxCanvas&, int index, const TRect&, TOwnerDrawState) {
+        if (index == 0) heard.push_back("item");
+    };
+    combo->SetRepositoryItem(&item);
+    Line()->setFocus();
+    OpenByF4();
+    QApplication::processEvents();
+    combo->ListBox()->View()->viewport()->grab();
+    ASSERT_GE(heard.size(), 2u);
+    EXPECT_EQ(heard[0], "own");
+    EXPECT_EQ(heard[1], "item");
+    combo->ClosePopup(pcrCancel);
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
+    combo->Properties().OnDrawItem = nullptr;
+    item.ComboProperties().OnDrawItem = nullptr;
     combo->SetRepositoryItem(nullptr);
 }
 

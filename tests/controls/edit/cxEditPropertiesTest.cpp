@@ -814,6 +814,13 @@ TEST(EditPropertiesTest, AnAssignedZeroSurvivesStreamingAndAnUnassignedValueStil
     EXPECT_TRUE(read.properties.BeepOnError());
     EXPECT_EQ(read.properties.Alignment().Vert(), taBottomJustify);
     EXPECT_FALSE(read.properties.Alignment().IsHorzAssigned());
+    // Both alignments assigned, each comes back as itself.
+    PropertiesHolder aligned, alignedRead;
+    aligned.properties.Alignment().SetHorz(platform::taCenter);
+    aligned.properties.Alignment().SetVert(taBottomJustify);
+    RoundTrip(aligned, alignedRead);
+    EXPECT_EQ(alignedRead.properties.Alignment().Horz(), platform::taCenter);
+    EXPECT_EQ(alignedRead.properties.Alignment().Vert(), taBottomJustify);
 }
 
 // Every digit of a bound comes back: a price limit or a counter's range must not round.

@@ -782,6 +782,11 @@ TEST(EditButtonViewInfo, RepaintsForAChangeOfStyleStateBackgroundOrThemeState)
 {
     TcxEditButtonViewInfo before;
     before.Bounds = {60, 2, 75, 19};
+    // Every setting away from its default, so that a copy shows what it takes over.
+    before.Style = btsHotFlat;
+    before.State = ebsSelected;
+    before.BackgroundColor = clAqua;
+    before.NativeState = 2;
     const struct {
         const char* name;
         std::function<void(TcxEditButtonViewInfo&)> change;
