@@ -1194,6 +1194,15 @@ TEST_F(ComboBoxCycleTest, WhatArrivesInAClosedListOpensItOnItsRow)
              QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
          },
          false, "beta", -1},
+        // The program's paste into an editor without the focus opens nothing.
+        {"a program's paste while the focus is elsewhere",
+         [this](QLineEdit*) {
+             other->SetFocus();
+             QApplication::processEvents();
+             QGuiApplication::clipboard()->setText(QStringLiteral("kappa"));
+             combo->Perform(WM_PASTE);
+         },
+         false, QString(), -1},
         {"Alt+Page Down", [](QLineEdit* line) { QTest::keyClick(line, Qt::Key_PageDown, Qt::AltModifier); }, false,
          "beta", -1},
         {"Alt+Page Up", [](QLineEdit* line) { QTest::keyClick(line, Qt::Key_PageUp, Qt::AltModifier); }, false, "beta",

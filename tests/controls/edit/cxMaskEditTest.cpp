@@ -882,6 +882,10 @@ TEST(MaskEditProperties, AnEmptyStandardMaskTakesTheDatasMask)
     data.mask = QStringLiteral("00.00;0;_");
     properties.EditValueToDisplayValue(Variant(QStringLiteral("1234")), focused, true);
     EXPECT_EQ(focused.ToString(), "12.34");
+    // A mask of blanks is no mask of its own either.
+    properties.SetEditMask(QStringLiteral("   "));
+    EXPECT_EQ(properties.EditMask(), "00.00;0;_");
+    properties.SetEditMask({});
     properties.SetMaskKind(TcxEditMaskKind::emkRegExpr);
     EXPECT_EQ(properties.EditMask(), QString());
     EXPECT_FALSE(properties.HasMask());

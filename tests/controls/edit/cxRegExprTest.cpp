@@ -203,6 +203,10 @@ TEST(RegExprErrors, ErrorsOutliveTheCompilerAndGoWithTheNextCompile)
         expr.Compile(QStringLiteral("a"));
         EXPECT_EQ(expr.Errors().Count(), 0);
         EXPECT_EQ(expr.SourceText(), QStringLiteral("a"));
+        // Cleared, the expression keeps neither its text nor an error.
+        expr.Clear();
+        EXPECT_TRUE(expr.SourceText().isEmpty());
+        EXPECT_FALSE(expr.IsCompiled());
     }
     ASSERT_TRUE(kept);
     ASSERT_EQ(kept->Errors().Count(), 1);
