@@ -2202,10 +2202,16 @@ TEST_F(ComboBoxCycleTest, ASizedShadowedPopupTakesTheShapeOfItsNewSize)
     OpenByF4();
     TcxCustomEditPopupWindow* popup = combo->PopupWindow();
     ASSERT_TRUE(popup->Shadow());
+    const TRect gripBefore = popup->EditViewInfo().Layout.GripZone;
+    const QSize sizeBefore(popup->Width(), popup->Height());
     ASSERT_NO_FATAL_FAILURE(DragGrip({30, 2 * combo->ListBox()->RowHeight(0)}));
     const QRect shape = popup->WindowRegion().boundingRect();
     EXPECT_EQ(shape.width(), popup->Width());
     EXPECT_EQ(shape.height(), popup->Height());
+    // The grip went with the corner it sits in.
+    const TRect gripAfter = popup->EditViewInfo().Layout.GripZone;
+    EXPECT_EQ(gripAfter.Right - gripBefore.Right, popup->Width() - sizeBefore.width());
+    EXPECT_EQ(gripAfter.Bottom - gripBefore.Bottom, popup->Height() - sizeBefore.height());
     combo->ClosePopup(pcrCancel);
 }
 
