@@ -317,6 +317,28 @@ INSTANTIATE_TEST_SUITE_P(
                      "\\d-\\d*", "1-2", {"shift+left", "bs"},
                      {"1-|2[", "1-|"}, 0}));
 
+// A new mask's prefix is its own, whatever a key refused under the old mask had forced.
+TEST(MaskModeForcedLiterals, ANewMasksPrefixIsItsOwnAfterARefusedKey)
+{
+    EditUnits units;
+    std::unique_ptr<TcxCustomEditProperties> made = TcxMaskEditProperties::StaticClass()->CreateProperties(nullptr);
+    auto& properties = static_cast<TcxCustomMaskEditProperties&>(*made);
+    MaskModeModelPort port(properties);
+    std::unique_ptr<TcxMaskEditCustomMode> mode = CreateMaskMode(TcxEditMaskKind::emkRegExprEx, &port, &properties);
+    port.Mode = mode.get();
+    mode->SetMask(QStringLiteral("(a'-'\\d|\\d\\d)"));
+    port.ShowText(QStringLiteral("12"));
+    mode->TakeText(port.Text);
+    Press(port, "home");
+    Press(port, "type:a");
+    ASSERT_EQ(Shown(port).toStdString(), "|12");
+    mode->SetMask(QStringLiteral("'+'\\d+"));
+    port.ShowText(QString());
+    mode->TakeText(port.Text);
+    Press(port, "type:5");
+    EXPECT_EQ(Shown(port).toStdString(), "+5|");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     ForcedLiterals, MaskModeTableTest,
     ::testing::Values(

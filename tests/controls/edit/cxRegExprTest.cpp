@@ -321,6 +321,7 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"CountedBlockCopiesMayBeLeftOut", "(a{1,2}*){2}b", "b", "b", true},
         // A block that can match nothing may be left out at the end, like an item with "?".
         MatchCase{"BlockThatCanBeEmptyMayBeLeftOut", "a(b?)", "a", "a", true},
+        MatchCase{"BlockWhoseLaterAlternativeCanBeEmptyMayBeLeftOut", "a(b|c?)", "a", "a", true},
         MatchCase{"CountedZeroOrOneMayBeLeftOut", "[a-c]{2}[y-z]{0,1}", "ab", "ab", true},
         MatchCase{"CountedZeroOrOneTaken", "[a-c]{2}[y-z]{0,1}", "aby", "aby", true},
         MatchCase{"WholeMaskCanBeEmpty", "(a?)", "", "", true},
