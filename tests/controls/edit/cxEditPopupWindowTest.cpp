@@ -209,6 +209,12 @@ TEST(EditPopupGeometry, MinimumSizeKeepsRoomForThePanelsButtons)
     TcxEditPopupFrame fixed = sizeable;
     fixed.Sizeable = false;
     EXPECT_EQ(EditPopupMinimumSize(fixed, EditPopupLayout(fixed, kPopupPanel, {200, 150}), extents), (TSize{2, 20}));
+    // Without the panel a sizeable popup needs no room for its buttons.
+    TcxEditPopupFrame noPanel = sizeable;
+    noPanel.SysPanel = false;
+    const TRect bare = EditPopupSideExtents(noPanel, kPopupPanel);
+    EXPECT_EQ(EditPopupMinimumSize(noPanel, EditPopupLayout(noPanel, kPopupPanel, {200, 150}), bare),
+              (TSize{bare.Left + bare.Right, bare.Top + bare.Bottom}));
 }
 
 TEST(EditPopupGeometry, SizeOnOpeningFollowsAutoSizeAndTheSetSizes)
