@@ -250,6 +250,29 @@ INSTANTIATE_TEST_SUITE_P(
                      {"([1|23) 456-7890", "([12|3) 456-7890", "([123|) 456-7890", "([123)| 456-7890",
                       "(12[3|) 456-7890"}, 0}));
 
+// The caret is at the start of a template when it stands at its first place; a selection from
+// there counts only while its caret is at that end.
+TEST(MaskModeStandard, TheCaretIsAtTheStartOnlyAtTheSelectionsFirstEnd)
+{
+    EditUnits units;
+    std::unique_ptr<TcxCustomEditProperties> made = TcxMaskEditProperties::StaticClass()->CreateProperties(nullptr);
+    auto& properties = static_cast<TcxCustomMaskEditProperties&>(*made);
+    MaskModeModelPort port(properties);
+    std::unique_ptr<TcxMaskEditCustomMode> mode = CreateMaskMode(TcxEditMaskKind::emkStandard, &port, &properties);
+    port.Mode = mode.get();
+    mode->SetMask(QStringLiteral("000;1;_"));
+    port.ShowText(QStringLiteral("123"));
+    mode->TakeText(port.Text);
+    const struct {
+        int anchor, caret;
+        bool atStart;
+    } cases[] = {{0, 0, true}, {0, 1, true}, {2, 0, true}, {0, 2, false}, {1, 2, false}};
+    for (const auto& c : cases) {
+        port.SelectFromQuietly(c.anchor, c.caret);
+        EXPECT_EQ(mode->IsCursorAtStart(), c.atStart) << c.anchor << " " << c.caret;
+    }
+}
+
 // A descendant may have places without a blank (the user cannot empty them): deleting a selection
 // over one keeps its character and blanks the others.
 TEST(MaskModeStandard, DeleteKeepsTheCharacterOfAPlaceWithoutABlank)
