@@ -2233,6 +2233,10 @@ TEST_F(ComboBoxCycleTest, TheSizingCursorGoesWhenThePointerLeavesThePopup)
     QPoint held = HoldGripMovedBy({5, 5});
     EXPECT_EQ(popup->Cursor(), crSizeNWSE);
     EXPECT_EQ(TControl::CaptureControl(), popup);
+    // Leaving the popup while held keeps the sizing cursor too.
+    QEvent leaveHeld(QEvent::Leave);
+    QApplication::sendEvent(popup, &leaveHeld);
+    EXPECT_EQ(popup->Cursor(), crSizeNWSE);
     // Still held, the pointer drawn back over the list keeps the sizing cursor.
     const QPoint inside = held - QPoint(25, 15);
     QMouseEvent back(QEvent::MouseMove, inside, popup->mapToGlobal(inside), Qt::NoButton, Qt::LeftButton,

@@ -513,6 +513,8 @@ TEST(EditPropertiesTest, OnlyAWriteThatChangesASettingTellsTheOwner)
          [](auto& p) { p.SetUseLeftAlignmentOnEditing(false); }},
         {"click key", [](auto& p) { p.SetClickKey(p.ClickKey()); },
          [](auto& p) { p.SetClickKey(platform::TShortCut(platform::scCtrl | 'K')); }},
+        {"assigned read-only flag", [](auto& p) { p.AssignedValues().SetReadOnly(false); },
+         [](auto& p) { p.AssignedValues().SetReadOnly(true); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
