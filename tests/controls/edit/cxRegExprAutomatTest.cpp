@@ -177,6 +177,18 @@ TEST(RegExprStates, DefiniteCharacter)
     EXPECT_EQ(ch, QChar(u':'));
 }
 
+// A set is final when any of its states is, wherever it stands in the set.
+TEST(RegExprStates, FinalWhenAnyStateIs)
+{
+    TcxRegExprSimpleState a(std::make_unique<TcxRegExprSymbol>(u'a')), b(std::make_unique<TcxRegExprSymbol>(u'b'));
+    b.MarkFinal();
+    TcxRegExprStates set;
+    set.Add(&a);
+    EXPECT_FALSE(set.AnyFinal());
+    set.Add(&b);
+    EXPECT_TRUE(set.AnyFinal());
+}
+
 // ---- the automaton --------------------------------------------------------------------------
 
 TEST(RegExprAutomat, RefusedCharacterChangesNothing)
