@@ -1194,6 +1194,15 @@ TEST_F(ComboBoxCycleTest, WhatArrivesInAClosedListOpensItOnItsRow)
              QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
          },
          false, "beta", -1},
+        // The program's paste into an editor without the focus opens nothing.
+        {"a program's paste while the focus is elsewhere",
+         [this](QLineEdit*) {
+             other->SetFocus();
+             QApplication::processEvents();
+             QGuiApplication::clipboard()->setText(QStringLiteral("kappa"));
+             combo->Perform(WM_PASTE);
+         },
+         false, QString(), -1},
         {"Alt+Page Down", [](QLineEdit* line) { QTest::keyClick(line, Qt::Key_PageDown, Qt::AltModifier); }, false,
          "beta", -1},
         {"Alt+Page Up", [](QLineEdit* line) { QTest::keyClick(line, Qt::Key_PageUp, Qt::AltModifier); }, false, "beta",
@@ -1441,6 +1450,24 @@ TEST_F(ComboBoxCycleTest, UnderARestingPointerOnlyTheKeyedRowLooksCurrent)
         QTest::keyClick(Line(), Qt::Key_Return);
         EXPECT_EQ(combo->ItemIndex(), 3);
     }
+}
+
+// A row set by the program while the list is closed leaves no move to ignore: the list opened
+// away from the pointer takes the row of the first move over it.
+TEST_F(ComboBoxCycleTest, TheFirstMoveOverAListOpenedAwayFromThePointerTakesItsRow)
+{
+    TMouse::SetCursorPos(combo->ClientToScreen({-400, -400}));
+    combo->SetItemIndex(1);
+    combo->SetItemIndex(2);
+    OpenByF4();
+    TcxComboBoxListBox* list = combo->ListBox();
+    ASSERT_EQ(list->ItemIndex(), 2);
+    const TRect r = list->ItemRect(4);
+    const QPointF at((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    QMouseEvent move(QEvent::MouseMove, at, list->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(list, &move);
+    EXPECT_EQ(list->ItemIndex(), 4);
+    combo->ClosePopup(pcrCancel);
 }
 
 // Only the one move reported for a pointer that stayed is ignored: the pointer moving on to
@@ -2179,10 +2206,16 @@ TEST_F(ComboBoxCycleTest, ASizedShadowedPopupTakesTheShapeOfItsNewSize)
     OpenByF4();
     TcxCustomEditPopupWindow* popup = combo->PopupWindow();
     ASSERT_TRUE(popup->Shadow());
+    const TRect gripBefore = popup->EditViewInfo().Layout.GripZone;
+    const QSize sizeBefore(popup->Width(), popup->Height());
     ASSERT_NO_FATAL_FAILURE(DragGrip({30, 2 * combo->ListBox()->RowHeight(0)}));
     const QRect shape = popup->WindowRegion().boundingRect();
     EXPECT_EQ(shape.width(), popup->Width());
     EXPECT_EQ(shape.height(), popup->Height());
+    // The grip went with the corner it sits in.
+    const TRect gripAfter = popup->EditViewInfo().Layout.GripZone;
+    EXPECT_EQ(gripAfter.Right - gripBefore.Right, popup->Width() - sizeBefore.width());
+    EXPECT_EQ(gripAfter.Bottom - gripBefore.Bottom, popup->Height() - sizeBefore.height());
     combo->ClosePopup(pcrCancel);
 }
 
@@ -2201,9 +2234,20 @@ TEST_F(ComboBoxCycleTest, TheSizingCursorGoesWhenThePointerLeavesThePopup)
     QApplication::sendEvent(popup, &leave);
     EXPECT_EQ(popup->Cursor(), crDefault);
     // Held, the grip keeps the sizing cursor and the mouse, and lets the mouse go on release.
-    const QPoint held = HoldGripMovedBy({5, 5});
+    QPoint held = HoldGripMovedBy({5, 5});
     EXPECT_EQ(popup->Cursor(), crSizeNWSE);
     EXPECT_EQ(TControl::CaptureControl(), popup);
+    // Leaving the popup while held keeps the sizing cursor too.
+    QEvent leaveHeld(QEvent::Leave);
+    QApplication::sendEvent(popup, &leaveHeld);
+    EXPECT_EQ(popup->Cursor(), crSizeNWSE);
+    // Still held, the pointer drawn back over the list keeps the sizing cursor.
+    const QPoint inside = held - QPoint(25, 15);
+    QMouseEvent back(QEvent::MouseMove, inside, popup->mapToGlobal(inside), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(popup, &back);
+    EXPECT_EQ(popup->Cursor(), crSizeNWSE);
+    held = inside;
     QMouseEvent release(QEvent::MouseButtonRelease, held, popup->mapToGlobal(held), Qt::LeftButton, Qt::NoButton,
                         Qt::NoModifier);
     QApplication::sendEvent(popup, &release);
@@ -2485,6 +2529,17 @@ TEST_F(ComboBoxCycleTest, AFixedListsTextAreaIsDrawnByTheDrawEvent)
         const QPoint middle((text.Left + text.Right) / 2, (text.Top + text.Bottom) / 2);
         EXPECT_EQ(image.pixelColor(middle * image.devicePixelRatio()), QColor(Qt::red)) << c.name;
     }
+    // The first item is drawn by the event as well.
+    p.SetDropDownListStyle(lsFixedList);
+    calls.clear();
+    combo->SetItemIndex(0);
+    QApplication::processEvents();
+    const QImage first = combo->grab().toImage();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().index, 0);
+    const TRect firstText = static_cast<TcxCustomTextEditViewInfo&>(combo->EditViewInfo()).TextRect;
+    const QPoint firstMiddle((firstText.Left + firstText.Right) / 2, (firstText.Top + firstText.Bottom) / 2);
+    EXPECT_EQ(first.pixelColor(firstMiddle * first.devicePixelRatio()), QColor(Qt::red));
     // Without the event the fixed list paints its text.
     p.OnDrawItem = nullptr;
     calls.clear();
@@ -2552,6 +2607,59 @@ TEST_F(ComboBoxCycleTest, TheListsRowsAreMeasuredAndDrawnByTheEvents)
         p.OnDrawItem = nullptr;
     }
     combo->SetRepositoryItem(nullptr);
+}
+
+// A row is drawn by the editor's own draw event first, then by its repository item's.
+TEST_F(ComboBoxCycleTest, TheEditorsOwnDrawEventComesBeforeItsRepositoryItems)
+{
+    ComboRepositoryItem item;
+    std::vector<std::string> heard;
+    combo->Properties().OnDrawItem = [&heard](TObject*, TcxCanvas&, int index, const TRect&, TOwnerDrawState) {
+        if (index == 0) heard.push_back("own");
+    };
+    item.ComboProperties().OnDrawItem = [&heard](TObject*, TcxCanvas&, int index, const TRect&, TOwnerDrawState) {
+        if (index == 0) heard.push_back("item");
+    };
+    combo->SetRepositoryItem(&item);
+    Line()->setFocus();
+    OpenByF4();
+    QApplication::processEvents();
+    combo->ListBox()->View()->viewport()->grab();
+    ASSERT_GE(heard.size(), 2u);
+    EXPECT_EQ(heard[0], "own");
+    EXPECT_EQ(heard[1], "item");
+    combo->ClosePopup(pcrCancel);
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
+    combo->Properties().OnDrawItem = nullptr;
+    item.ComboProperties().OnDrawItem = nullptr;
+    combo->SetRepositoryItem(nullptr);
+}
+
+// A list of fewer items than its rows is as tall as its items, each as high as the measure event
+// says for that item.
+TEST_F(ComboBoxCycleTest, AShortListIsAsTallAsItsMeasuredItems)
+{
+    TcxComboBoxProperties& p = combo->Properties();
+    p.SetItems({"one", "two", "three"});
+    std::set<int> asked;
+    p.OnMeasureItem = [&asked](TObject*, TcxCanvas&, int index, int& height) {
+        asked.insert(index);
+        height = 10 + 5 * index;
+    };
+    Line()->setFocus();
+    OpenByF4();
+    EXPECT_EQ(combo->ListBox()->Height(), 10 + 15 + 20);
+    EXPECT_EQ(asked, (std::set<int>{0, 1, 2})) << "only the items are measured";
+    combo->ClosePopup(pcrCancel);
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
+    // With a set item height the event starts from it and may still change each row.
+    p.SetItemHeight(25);
+    p.OnMeasureItem = [](TObject*, TcxCanvas&, int index, int& height) { height += index; };
+    OpenByF4();
+    EXPECT_EQ(combo->ListBox()->Height(), 25 + 26 + 27);
+    combo->ClosePopup(pcrCancel);
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
+    p.OnMeasureItem = nullptr;
 }
 
 // The cycle's events of a repository item are heard as well, each right after the editor's own,
@@ -3409,6 +3517,32 @@ TEST(DropDownButtonGlyph, OnlyAGlyphThatIsThereIsStored)
     EXPECT_TRUE(stored().contains("Glyph"));
 }
 
+// A stored glyph comes back with its size and its pixels, whether it has an alpha channel or not.
+TEST(DropDownButtonGlyph, AStoredGlyphIsReadBackAsItWas)
+{
+    EditUnits units;
+    TForm form;
+    for (const TPixelFormat format : {TPixelFormat::pf24bit, TPixelFormat::pf32bit}) {
+        auto* combo = CreateHeld<TcxComboBox>(&form);
+        TBitmap glyph(7, 5, format);
+        glyph.Canvas().Brush().SetColor(clRed);
+        glyph.Canvas().FillRect({0, 0, 7, 5});
+        glyph.Canvas().SetPixel(2, 3, clBlue);
+        combo->Properties().SetButtonGlyph(&glyph);
+        platform::TMemoryStream stream;
+        platform::TWriter(stream).WriteComponent(*combo);
+        stream.SetPosition(0);
+        auto* read = CreateHeld<TcxComboBox>(&form);
+        platform::TReader(stream).ReadComponent(*read);
+        const TBitmap* back = read->Properties().ButtonGlyphIfAny();
+        ASSERT_NE(back, nullptr) << int(format);
+        EXPECT_EQ(back->Width(), 7) << int(format);
+        EXPECT_EQ(back->Height(), 5) << int(format);
+        EXPECT_EQ(back->PixelFormat(), format);
+        EXPECT_TRUE(back->Image() == glyph.Image()) << int(format);
+    }
+}
+
 // A glyph with pixels makes the drop-down button a glyph button; an empty glyph, or none, makes it
 // a down-arrow button again; a glyph drawn into later counts as soon as it has pixels.
 TEST(DropDownButtonGlyph, AUsableGlyphMakesTheButtonAGlyphButton)
@@ -3613,6 +3747,12 @@ TEST(ComboBoxUnit, RegistersTheComboBoxWithItsFilterHelperAndThePopupEdit)
         EXPECT_GE(registry.IndexOfClass(TcxPopupEditProperties::StaticClass()), 0);
         EXPECT_EQ(FilterEditsControllerInstance().FindHelper(TcxComboBoxProperties::StaticClass()),
                   TcxFilterComboBoxHelper::StaticClass());
+        // Each is offered under its own name.
+        const QString popupName = registry.GetDescription(registry.IndexOfClass(TcxPopupEditProperties::StaticClass()));
+        const QString comboName = registry.GetDescription(registry.IndexOfClass(TcxComboBoxProperties::StaticClass()));
+        EXPECT_FALSE(popupName.isEmpty());
+        EXPECT_TRUE(LoadLocalizedString(scxSEditRepositoryPopupItem).contains(popupName)) << popupName.toStdString();
+        EXPECT_TRUE(LoadLocalizedString(scxSEditRepositoryComboBoxItem).contains(comboName)) << comboName.toStdString();
     }
     EXPECT_LT(registry.IndexOfClass(TcxComboBoxProperties::StaticClass()), 0);
     EXPECT_LT(registry.IndexOfClass(TcxPopupEditProperties::StaticClass()), 0);
@@ -3748,6 +3888,21 @@ TEST_F(ComboBoxCycleTest, AnEditorThatPostsAfterClosingTakesTheRowOnceThePopupHa
         EXPECT_EQ(box->EditValue().ToString(), "beta");
         EXPECT_TRUE(line->hasFocus());
         p.OnCloseUp = nullptr;
+    }
+    // Without ImmediatePost the row taken waits to be posted, whichever way the editor posts.
+    for (TcxComboBox* box : {static_cast<TcxComboBox*>(combo), static_cast<TcxComboBox*>(later)}) {
+        SCOPED_TRACE(box == later);
+        box->Properties().SetImmediatePost(false);
+        box->SetItemIndex(0);
+        QLineEdit* line = dropdowntest::DropDownLine(*box);
+        line->setFocus();
+        ASSERT_TRUE(testsupport::WaitUntil([line] { return line->hasFocus(); }));
+        dropdowntest::OpenDropDownByF4(*box);
+        QTest::keyClick(line, Qt::Key_Down);
+        QTest::keyClick(line, Qt::Key_Return);
+        ASSERT_TRUE(testsupport::WaitUntil([box] { return !box->IsPopupOpen(); }));
+        EXPECT_EQ(line->text(), "beta");
+        EXPECT_EQ(box->EditValue().ToString(), "alpha");
     }
 }
 

@@ -114,6 +114,28 @@ TEST_F(EditPaintTest, SidesAreDrawnLeftRightTopBottomAndEachShrinksTheRectangle)
                               "BBBBBB"}));
 }
 
+// Each side alone draws its own line only and takes only that line off the rectangle.
+TEST_F(EditPaintTest, EachSideAloneDrawsOnlyItsLine)
+{
+    const struct {
+        TcxBorders side;
+        TRect left;
+        std::string map;
+    } cases[] = {
+        {bLeft, {1, 0, 4, 3}, MapRows({"B...", "B...", "B..."})},
+        {bRight, {0, 0, 3, 3}, MapRows({"...B", "...B", "...B"})},
+        {bTop, {0, 1, 4, 3}, MapRows({"BBBB", "....", "...."})},
+        {bBottom, {0, 0, 4, 2}, MapRows({"....", "....", "BBBB"})},
+    };
+    for (const auto& c : cases) {
+        Reset(4, 3);
+        TRect r{0, 0, 4, 3};
+        PaintRectSides(*cx, r, c.side, clBlue);
+        EXPECT_EQ(r, c.left) << int(c.side);
+        EXPECT_EQ(Map(), c.map) << int(c.side);
+    }
+}
+
 TEST_F(EditPaintTest, TwoColourFrameShrinksByOnePixelOnEverySide)
 {
     Reset(5, 4);

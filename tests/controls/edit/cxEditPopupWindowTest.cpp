@@ -209,6 +209,12 @@ TEST(EditPopupGeometry, MinimumSizeKeepsRoomForThePanelsButtons)
     TcxEditPopupFrame fixed = sizeable;
     fixed.Sizeable = false;
     EXPECT_EQ(EditPopupMinimumSize(fixed, EditPopupLayout(fixed, kPopupPanel, {200, 150}), extents), (TSize{2, 20}));
+    // Without the panel a sizeable popup needs no room for its buttons.
+    TcxEditPopupFrame noPanel = sizeable;
+    noPanel.SysPanel = false;
+    const TRect bare = EditPopupSideExtents(noPanel, kPopupPanel);
+    EXPECT_EQ(EditPopupMinimumSize(noPanel, EditPopupLayout(noPanel, kPopupPanel, {200, 150}), bare),
+              (TSize{bare.Left + bare.Right, bare.Top + bare.Bottom}));
 }
 
 TEST(EditPopupGeometry, SizeOnOpeningFollowsAutoSizeAndTheSetSizes)
@@ -535,6 +541,18 @@ TEST_F(EditPopupThemeTest, FrameGripAndCloseButtonAreTheThemesParts)
     EXPECT_EQ(border->rect, (TRect{0, 0, 120, 90}));
     const auto close = std::find_if(calls.begin(), calls.end(), [](const auto& call) { return call.themeClass == "Window"; });
     EXPECT_EQ(close->rect, viewInfo.Layout.CloseButton);
+}
+
+// A popup without the native look draws its close button as its look does, though a theme is there.
+TEST_F(EditPopupThemeTest, ANonNativePanelsCloseButtonIsNoThemePart)
+{
+    viewInfo.Frame = SizeablePopupFrame(epgcBottomRight);
+    viewInfo.Bounds = {0, 0, 120, 90};
+    viewInfo.CloseButtonState = 1;
+    viewInfo.CalculateLayout();
+    ASSERT_FALSE(viewInfo.Panel.Themed);
+    viewInfo.PaintCore(*cx);
+    for (const auto& call : calls) EXPECT_NE(call.rect, viewInfo.Layout.CloseButton) << call.themeClass.toStdString();
 }
 
 // A close button the theme draws partly see-through shows the panel's face through it; an opaque

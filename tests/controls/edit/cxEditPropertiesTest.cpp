@@ -161,7 +161,7 @@ public:
     {
         TComponent::DefineProperties(filer);
         DefineChar(filer, "Char", ch, true, [this](QChar c) { ch = c; });
-        DefineVariant(filer, "Value", value, true, [this](const Variant& v) { value = v; });
+        DefineVariant(filer, "Value", value, storesValue, [this](const Variant& v) { value = v; });
         if (rawNumber)
             filer.DefineProperty(
                 QStringLiteral("Number"), [](platform::TReader&) {},
@@ -176,6 +176,7 @@ public:
     }
     QChar ch{u'x'};
     Variant value{5};
+    bool storesValue = true;
     double number = 1.5;
     std::optional<QString> rawNumber;
     bool emptyGlyph = false;
@@ -213,6 +214,16 @@ TEST(StoredValues, EdgeValuesTravelAndDamagedOnesAreRefused)
         written.emptyGlyph = true;
         RoundTrip(written, read);
         EXPECT_TRUE(read.glyphCleared);
+    }
+    {
+        // A value its owner does not store is left out of the form: the reader keeps its own.
+        StreamedValues written, read;
+        written.storesValue = false;
+        written.value = Variant(7);
+        written.ch = QChar(u'y');
+        RoundTrip(written, read);
+        EXPECT_EQ(read.value, Variant(5));
+        EXPECT_EQ(read.ch, QChar(u'y'));
     }
 }
 
@@ -349,6 +360,28 @@ const BatchCase kBatches[] = {
          EXPECT_FALSE(p.Alignment().IsHorzAssigned());
      },
      1, false},
+    {"ClearingTheAssignedValuesIsOneChange",
+     [](TcxCustomEditProperties& p) {
+         p.LockChanges();
+         p.SetMaxValue(3);
+         p.SetMinValue(1);
+         p.SetReadOnly(true);
+         p.UnlockChanges(false);
+         p.AssignedValues().ClearAssignedValues();
+         EXPECT_FALSE(p.AssignedValues().MaxValue());
+         EXPECT_FALSE(p.AssignedValues().MinValue());
+         EXPECT_FALSE(p.AssignedValues().ReadOnly());
+     },
+     1, false},
+    {"AnInnerUnlockWithoutRunLeavesTheOuterBatchItsChange",
+     [](TcxCustomEditProperties& p) {
+         p.LockChanges();
+         p.LockChanges();
+         p.SetReadOnly(true);
+         p.UnlockChanges(false);
+         p.UnlockChanges(true);
+     },
+     1, false},
 };
 
 class BatchTest : public ::testing::TestWithParam<BatchCase> {};
@@ -480,6 +513,8 @@ TEST(EditPropertiesTest, OnlyAWriteThatChangesASettingTellsTheOwner)
          [](auto& p) { p.SetUseLeftAlignmentOnEditing(false); }},
         {"click key", [](auto& p) { p.SetClickKey(p.ClickKey()); },
          [](auto& p) { p.SetClickKey(platform::TShortCut(platform::scCtrl | 'K')); }},
+        {"assigned read-only flag", [](auto& p) { p.AssignedValues().SetReadOnly(false); },
+         [](auto& p) { p.AssignedValues().SetReadOnly(true); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -781,6 +816,13 @@ TEST(EditPropertiesTest, AnAssignedZeroSurvivesStreamingAndAnUnassignedValueStil
     EXPECT_TRUE(read.properties.BeepOnError());
     EXPECT_EQ(read.properties.Alignment().Vert(), taBottomJustify);
     EXPECT_FALSE(read.properties.Alignment().IsHorzAssigned());
+    // Both alignments assigned, each comes back as itself.
+    PropertiesHolder aligned, alignedRead;
+    aligned.properties.Alignment().SetHorz(platform::taCenter);
+    aligned.properties.Alignment().SetVert(taBottomJustify);
+    RoundTrip(aligned, alignedRead);
+    EXPECT_EQ(alignedRead.properties.Alignment().Horz(), platform::taCenter);
+    EXPECT_EQ(alignedRead.properties.Alignment().Vert(), taBottomJustify);
 }
 
 // Every digit of a bound comes back: a price limit or a counter's range must not round.

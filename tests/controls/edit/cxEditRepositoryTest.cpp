@@ -169,12 +169,15 @@ TEST_F(RepositoryTest, AnItemAddedAgainIsListedOnce)
         TComponent form;
         TcxEditRepository repository;
         TcxEditRepositoryItem* item = repository.CreateItemOwnedBy(TcxEditRepositoryItem::StaticClass(), &form);
+        TcxEditRepositoryItem* second = repository.CreateItemOwnedBy(TcxEditRepositoryItem::StaticClass(), &form);
         addAgain(repository, *item);
-        ASSERT_EQ(repository.Count(), 1);
+        // Listed once, where it was.
+        ASSERT_EQ(repository.Count(), 2);
         EXPECT_EQ(repository.Items(0), item);
+        EXPECT_EQ(repository.Items(1), second);
         std::vector<TComponent*> children;
         repository.GetChildren([&](TComponent* c) { children.push_back(c); }, &form);
-        EXPECT_EQ(children, std::vector<TComponent*>{item});
+        EXPECT_EQ(children, (std::vector<TComponent*>{item, second}));
     }
 }
 

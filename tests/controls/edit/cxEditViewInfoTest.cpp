@@ -782,6 +782,11 @@ TEST(EditButtonViewInfo, RepaintsForAChangeOfStyleStateBackgroundOrThemeState)
 {
     TcxEditButtonViewInfo before;
     before.Bounds = {60, 2, 75, 19};
+    // Every setting away from its default, so that a copy shows what it takes over.
+    before.Style = btsHotFlat;
+    before.State = ebsSelected;
+    before.BackgroundColor = clAqua;
+    before.NativeState = 2;
     const struct {
         const char* name;
         std::function<void(TcxEditButtonViewInfo&)> change;
@@ -1828,6 +1833,11 @@ TEST_F(EditViewTest, AButtonBorderDrawnByAHandlerStays)
     const TRect b = viewInfo.Button(0).Bounds;
     for (const QPoint at : {QPoint(b.Left, b.Top), QPoint(b.Right - 1, b.Bottom - 1), QPoint(b.Left + 1, b.Top + 5)})
         EXPECT_EQ(image.pixel(at), ColorToQRgb(clRed)) << at.x() << "," << at.y();
+    // The content inside it keeps a button's text colour, the one a frame of the view would give.
+    int dots = 0;
+    for (int x = b.Left + 2; x < b.Right - 2; ++x)
+        for (int y = b.Top + 2; y < b.Bottom - 2; ++y) dots += image.pixel(x, y) == ColorToQRgb(clBtnText);
+    EXPECT_GT(dots, 0);
 }
 
 // Another border style repaints the whole editor, though its colour stayed.
@@ -1844,6 +1854,34 @@ TEST_F(EditViewTest, ANewBorderStyleRepaintsTheWholeEditor)
     Calculate({0, 0, 80, 21});
     ASSERT_EQ(viewInfo.BorderColor, before.BorderColor);
     EXPECT_EQ(viewInfo.ChangedRegionSince(before)->BoundsRect(), (TRect{0, 0, 80, 21}));
+}
+
+// The part of a button left in sight looks as that part of the whole button: its frame and its
+// content are placed on the whole button and only cut off.
+TEST_F(EditViewTest, APartlyHiddenButtonShowsItsPartOfTheWholeButton)
+{
+    Style().SetButtonStyle(bts3D);
+    AddButton(bkDown, 15);
+    AddButton(bkEllipsis, 15);
+    Paint(80, 21);
+    const TRect whole = viewInfo.Button(0).Bounds;
+    const QImage full = image.copy();
+    Paint(24, 21);
+    const TRect part = viewInfo.Button(0).VisibleBounds;
+    ASSERT_LT(part.Width(), viewInfo.Button(0).Bounds.Width());
+    const int shift = whole.Left - viewInfo.Button(0).Bounds.Left;
+    int differing = 0;
+    for (int x = part.Left; x < part.Right; ++x)
+        for (int y = part.Top; y < part.Bottom; ++y) differing += image.pixel(x, y) != full.pixel(x + shift, y);
+    EXPECT_EQ(differing, 0);
+    // A handler drawing the border is handed the whole button too.
+    TRect given;
+    viewInfo.OnDrawButtonBorder = [&given](TcxCustomEditViewInfo*, TcxCanvas&, int index, TRect& background, TRect&,
+                                           bool&) {
+        if (index == 0) given = background;
+    };
+    Paint(24, 21);
+    EXPECT_EQ(given, viewInfo.Button(0).Bounds);
 }
 
 // A handler that draws a button itself keeps what it drew; a button out of sight is not drawn.

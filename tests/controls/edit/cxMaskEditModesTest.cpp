@@ -250,6 +250,56 @@ INSTANTIATE_TEST_SUITE_P(
                      {"([1|23) 456-7890", "([12|3) 456-7890", "([123|) 456-7890", "([123)| 456-7890",
                       "(12[3|) 456-7890"}, 0}));
 
+// The caret is at the start of a template when it stands at its first place; a selection from
+// there counts only while its caret is at that end.
+TEST(MaskModeStandard, TheCaretIsAtTheStartOnlyAtTheSelectionsFirstEnd)
+{
+    EditUnits units;
+    std::unique_ptr<TcxCustomEditProperties> made = TcxMaskEditProperties::StaticClass()->CreateProperties(nullptr);
+    auto& properties = static_cast<TcxCustomMaskEditProperties&>(*made);
+    MaskModeModelPort port(properties);
+    std::unique_ptr<TcxMaskEditCustomMode> mode = CreateMaskMode(TcxEditMaskKind::emkStandard, &port, &properties);
+    port.Mode = mode.get();
+    mode->SetMask(QStringLiteral("000;1;_"));
+    port.ShowText(QStringLiteral("123"));
+    mode->TakeText(port.Text);
+    const struct {
+        int anchor, caret;
+        bool atStart;
+    } cases[] = {{0, 0, true}, {0, 1, true}, {2, 0, true}, {0, 2, false}, {1, 2, false}};
+    for (const auto& c : cases) {
+        port.SelectFromQuietly(c.anchor, c.caret);
+        EXPECT_EQ(mode->IsCursorAtStart(), c.atStart) << c.anchor << " " << c.caret;
+    }
+}
+
+// A descendant may have places without a blank (the user cannot empty them): deleting a selection
+// over one keeps its character and blanks the others.
+TEST(MaskModeStandard, DeleteKeepsTheCharacterOfAPlaceWithoutABlank)
+{
+    EditUnits units;
+    class Mode final : public TcxMaskEditStandardMode {
+    public:
+        using TcxMaskEditStandardMode::TcxMaskEditStandardMode;
+        QChar BlankCharacter(int index) const override
+        {
+            return index == 1 ? QChar() : TcxMaskEditStandardMode::BlankCharacter(index);
+        }
+    };
+    std::unique_ptr<TcxCustomEditProperties> made = TcxMaskEditProperties::StaticClass()->CreateProperties(nullptr);
+    auto& properties = static_cast<TcxCustomMaskEditProperties&>(*made);
+    MaskModeModelPort port(properties);
+    Mode mode(&port, &properties);
+    port.Mode = &mode;
+    mode.SetMask("000;1;_");
+    port.ShowText("123");
+    mode.TakeText(port.Text);
+    Press(port, "home");
+    port.SelectQuietly(0, 3);
+    Press(port, "del");
+    EXPECT_EQ(port.Text.toStdString(), "_2_");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     RegularExpression, MaskModeTableTest,
     ::testing::Values(
@@ -282,7 +332,35 @@ INSTANTIATE_TEST_SUITE_P(
                      {"|a12", "a|12", "a|12", "a|2"}, 1},
         MaskModeCase{"a refused backspace leaves the expression where the text is", K::emkRegExpr, "\\d-[a-z]", "1-a",
                      {"left", "bs", "type:-", "type:b"},
-                     {"1-|a", "1-|a", "1-|a", "1-|a"}, 3}));
+                     {"1-|a", "1-|a", "1-|a", "1-|a"}, 3},
+        MaskModeCase{"a refused backspace keeps the character it would have taken", K::emkRegExpr, "\\d-[a-z]",
+                     "1-a", {"left", "bs", "bs", "type:-"},
+                     {"1-|a", "1-|a", "1-|a", "1-|a"}, 3},
+        MaskModeCase{"backspace takes a one-character selection, not the character before it", K::emkRegExpr,
+                     "\\d-\\d*", "1-2", {"shift+left", "bs"},
+                     {"1-|2[", "1-|"}, 0}));
+
+// A new mask's prefix is its own, whatever a key refused under the old mask had forced.
+TEST(MaskModeForcedLiterals, ANewMasksPrefixIsItsOwnAfterARefusedKey)
+{
+    EditUnits units;
+    std::unique_ptr<TcxCustomEditProperties> made = TcxMaskEditProperties::StaticClass()->CreateProperties(nullptr);
+    auto& properties = static_cast<TcxCustomMaskEditProperties&>(*made);
+    MaskModeModelPort port(properties);
+    std::unique_ptr<TcxMaskEditCustomMode> mode = CreateMaskMode(TcxEditMaskKind::emkRegExprEx, &port, &properties);
+    port.Mode = mode.get();
+    mode->SetMask(QStringLiteral("(a'-'\\d|\\d\\d)"));
+    port.ShowText(QStringLiteral("12"));
+    mode->TakeText(port.Text);
+    Press(port, "home");
+    Press(port, "type:a");
+    ASSERT_EQ(Shown(port).toStdString(), "|12");
+    mode->SetMask(QStringLiteral("'+'\\d+"));
+    port.ShowText(QString());
+    mode->TakeText(port.Text);
+    Press(port, "type:5");
+    EXPECT_EQ(Shown(port).toStdString(), "+5|");
+}
 
 INSTANTIATE_TEST_SUITE_P(
     ForcedLiterals, MaskModeTableTest,
@@ -305,9 +383,18 @@ INSTANTIATE_TEST_SUITE_P(
         MaskModeCase{"delete right after the prefix takes what follows it", K::emkRegExprEx, "'+'\\d+", "+1234",
                      {"home", "right", "del"},
                      {"|+1234", "+|1234", "+|234"}, 0},
+        MaskModeCase{"right after a click steps from the clicked place over the literal it forces",
+                     K::emkRegExprEx, "'+'\\d\\d'-'\\d\\d", "+12-34", {"click:2", "right"},
+                     {"+1|2-34", "+12-|34"}, 0},
+        MaskModeCase{"a click far back over several forced literals rebuilds the model at the caret",
+                     K::emkRegExprEx, "'+'\\d\\d'-'\\d\\d'-'\\d\\d", "+12-34-56", {"end", "click:2", "right"},
+                     {"+12-34-56|", "+1|2-34-56", "+12-|34-56"}, 0},
         MaskModeCase{"left stops after the prefix", K::emkRegExprEx, "'+'\\d+", "+12",
                      {"left", "left", "left", "type:5"},
                      {"+1|2", "+|12", "+|12", "+5|12"}, 0},
+        MaskModeCase{"left stops after a prefix of two and the keys go on from there", K::emkRegExprEx, "'ab'\\d+",
+                     "ab12", {"left", "left", "left", "type:5", "bs", "bs", "type:7"},
+                     {"ab1|2", "ab|12", "ab|12", "ab5|12", "ab|12", "ab|12", "ab7|12"}, 1},
         // Without its first character the rest reads as the other branch, whose literal then follows.
         MaskModeCase{"a deletion that leaves the rest before a forced literal brings the literal",
                      K::emkRegExprEx, "(x\\d|\\d'-')", "x1",

@@ -182,6 +182,14 @@ TEST_F(MaskEditTest, AHostsEditorListPairsPropertiesWithAnEditorOfTheirExactClas
     }
     EXPECT_EQ(list.Pair(1).Properties, nullptr);
     EXPECT_EQ(list.Pair(1).Edit, text);
+    // The first pair is found by its properties, and a claim takes the first free editor.
+    TcxTextEditProperties own(nullptr), next(nullptr);
+    TcxInplaceEditorList second;
+    second.Add(CreateHeld<TcxTextEdit>(form.get()), &own);
+    second.Add(CreateHeld<TcxTextEdit>(form.get()));
+    second.Add(CreateHeld<TcxTextEdit>(form.get()));
+    EXPECT_EQ(second.FindEditorPair(&own, false), 0);
+    EXPECT_EQ(second.FindEditorPair(&next, true), 1);
 }
 
 // Keys typed into an editor of each kind leave the text and selection shown after each one.
@@ -874,6 +882,10 @@ TEST(MaskEditProperties, AnEmptyStandardMaskTakesTheDatasMask)
     data.mask = QStringLiteral("00.00;0;_");
     properties.EditValueToDisplayValue(Variant(QStringLiteral("1234")), focused, true);
     EXPECT_EQ(focused.ToString(), "12.34");
+    // A mask of blanks is no mask of its own either.
+    properties.SetEditMask(QStringLiteral("   "));
+    EXPECT_EQ(properties.EditMask(), "00.00;0;_");
+    properties.SetEditMask({});
     properties.SetMaskKind(TcxEditMaskKind::emkRegExpr);
     EXPECT_EQ(properties.EditMask(), QString());
     EXPECT_FALSE(properties.HasMask());
@@ -954,6 +966,68 @@ TEST_F(MaskEditTest, AnIncompleteValueIsRefusedOnEnter)
         EXPECT_EQ(Inner()->text(), "__-__");
         EXPECT_TRUE(edit->ValidateEditContent(false));
     }
+}
+
+// A changed mask setting tells the owner once; the same value again tells nothing.
+TEST(MaskEditProperties, EachChangedSettingTellsTheOwnerOnce)
+{
+    EditUnits units;
+    TcxMaskEditProperties p(nullptr);
+    int changes = 0;
+    p.SetOwnerChangedHandler([&changes](TObject*) { ++changes; });
+    using P = TcxMaskEditProperties;
+    const bool always = !p.AlwaysShowBlanksAndLiterals(), anyCase = !p.CaseInsensitive();
+    const std::pair<const char*, std::function<void(P&)>> settings[] = {
+        {"AlwaysShowBlanksAndLiterals", [always](P& q) { q.SetAlwaysShowBlanksAndLiterals(always); }},
+        {"CaseInsensitive", [anyCase](P& q) { q.SetCaseInsensitive(anyCase); }},
+    };
+    for (const auto& [name, set] : settings) {
+        SCOPED_TRACE(name);
+        changes = 0;
+        set(p);
+        EXPECT_EQ(changes, 1);
+        set(p);
+        EXPECT_EQ(changes, 1) << "set again to the same value";
+    }
+}
+
+// Two values are equal when the mask shows them alike, in the form a host shows them in.
+TEST(MaskEditProperties, ValuesAreComparedAsTheMaskShowsThem)
+{
+    EditUnits units;
+    TcxMaskEditProperties p(nullptr);
+    p.SetMaskKind(TcxEditMaskKind::emkStandard);
+    p.SetEditMask(QStringLiteral("00-00;0;_"));
+    p.SetAlwaysShowBlanksAndLiterals(false);
+    EXPECT_TRUE(p.ValuesAreEqual(Variant::Null(), Variant::Null()));
+    // Shown without its literals, a value with them is the same value.
+    EXPECT_TRUE(p.ValuesAreEqual(Variant(QStringLiteral("12-34")), Variant(QStringLiteral("1234"))));
+    EXPECT_TRUE(p.ValuesAreEqual(Variant(QStringLiteral("1234")), Variant(QStringLiteral("1234"))));
+    EXPECT_FALSE(p.ValuesAreEqual(Variant(QStringLiteral("1234")), Variant(QStringLiteral("1235"))));
+}
+
+// A value the mask takes still goes to the validate handler, once, on Enter.
+TEST_F(MaskEditTest, AValueTheMaskTakesStillGoesToTheValidateHandler)
+{
+    edit->Properties().SetMaskKind(TcxEditMaskKind::emkStandard);
+    edit->Properties().SetEditMask(QStringLiteral("00-00;1;_"));
+    QStringList heard;
+    edit->Properties().OnValidate = [&heard](TObject*, Variant& value, QString&, bool&) {
+        heard << value.ToString();
+    };
+    Focus();
+    QTest::keyClick(Inner(), Qt::Key_Home);
+    QTest::keyClicks(Inner(), "1234");
+    QTest::keyClick(Inner(), Qt::Key_Return);
+    EXPECT_EQ(heard, QStringList{"12-34"});
+    edit->Properties().OnValidate = nullptr;
+    // A mask that keeps no literals in the value still shows them while the editor has the focus.
+    edit->Properties().SetEditMask(QStringLiteral("00-00;0;_"));
+    QTest::keyClick(Inner(), Qt::Key_Home);
+    QTest::keyClicks(Inner(), "5678");
+    QTest::keyClick(Inner(), Qt::Key_Return);
+    EXPECT_EQ(edit->EditValue().ToString(), "5678");
+    EXPECT_EQ(Inner()->text(), "56-78");
 }
 
 // Tab into an editor holding no value and out again: the template shown on entry is not the

@@ -719,8 +719,13 @@ TEST_F(PopupEditTest, TheCloseButtonTurnsHotOnlyUnderAFreePointer)
             QMouseEvent e(QEvent::MouseMove, at, popup->mapToGlobal(at), Qt::NoButton, c.held, Qt::NoModifier);
             QApplication::sendEvent(popup, &e);
         };
+        int moves = 0;
+        popup->OnMouseMove = [&moves](TObject*, TShiftState, int, int) { ++moves; };
         moveTo({b.Left - 3, b.Top - 3});
         ASSERT_EQ(popup->EditViewInfo().CloseButtonState, 1);
+        // The move is heard by the popup's own mouse event as well.
+        EXPECT_EQ(moves, 1);
+        popup->OnMouseMove = nullptr;
         moveTo({(b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2});
         EXPECT_EQ(popup->EditViewInfo().CloseButtonState, c.state);
         if (c.held == Qt::LeftButton) {

@@ -164,6 +164,9 @@ TEST(RegExprStates, DefiniteCharacter)
     EXPECT_FALSE(definite({}, ch));
     EXPECT_FALSE(definite({&a1, &b}, ch));
     EXPECT_FALSE(definite({&digit}, ch));
+    // A state that takes no character (the end) leaves nothing forced.
+    const TcxRegExprSimpleState end(nullptr);
+    EXPECT_FALSE(definite({&a1, &end}, ch));
     {
         const platform::ScopedFormatSettings other(Separators('/', ':'));
         EXPECT_FALSE(definite({&a1, &date}, ch));
@@ -172,6 +175,18 @@ TEST(RegExprStates, DefiniteCharacter)
     TcxRegExprSimpleState time(std::make_unique<TcxRegExprTimeSeparator>());
     EXPECT_TRUE(definite({&time}, ch));
     EXPECT_EQ(ch, QChar(u':'));
+}
+
+// A set is final when any of its states is, wherever it stands in the set.
+TEST(RegExprStates, FinalWhenAnyStateIs)
+{
+    TcxRegExprSimpleState a(std::make_unique<TcxRegExprSymbol>(u'a')), b(std::make_unique<TcxRegExprSymbol>(u'b'));
+    b.MarkFinal();
+    TcxRegExprStates set;
+    set.Add(&a);
+    EXPECT_FALSE(set.AnyFinal());
+    set.Add(&b);
+    EXPECT_TRUE(set.AnyFinal());
 }
 
 // ---- the automaton --------------------------------------------------------------------------

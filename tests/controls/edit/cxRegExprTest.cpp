@@ -203,6 +203,10 @@ TEST(RegExprErrors, ErrorsOutliveTheCompilerAndGoWithTheNextCompile)
         expr.Compile(QStringLiteral("a"));
         EXPECT_EQ(expr.Errors().Count(), 0);
         EXPECT_EQ(expr.SourceText(), QStringLiteral("a"));
+        // Cleared, the expression keeps neither its text nor an error.
+        expr.Clear();
+        EXPECT_TRUE(expr.SourceText().isEmpty());
+        EXPECT_FALSE(expr.IsCompiled());
     }
     ASSERT_TRUE(kept);
     ASSERT_EQ(kept->Errors().Count(), 1);
@@ -317,6 +321,7 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"CountedBlockCopiesMayBeLeftOut", "(a{1,2}*){2}b", "b", "b", true},
         // A block that can match nothing may be left out at the end, like an item with "?".
         MatchCase{"BlockThatCanBeEmptyMayBeLeftOut", "a(b?)", "a", "a", true},
+        MatchCase{"BlockWhoseLaterAlternativeCanBeEmptyMayBeLeftOut", "a(b|c?)", "a", "a", true},
         MatchCase{"CountedZeroOrOneMayBeLeftOut", "[a-c]{2}[y-z]{0,1}", "ab", "ab", true},
         MatchCase{"CountedZeroOrOneTaken", "[a-c]{2}[y-z]{0,1}", "aby", "aby", true},
         MatchCase{"WholeMaskCanBeEmpty", "(a?)", "", "", true},
@@ -334,6 +339,8 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"TypedSpellingKeptWhenTakenAsTyped", "(A|a)", "a", "a", true, true},
         // Spelled as the symbol, the a would no longer be taken by the range when checked again.
         MatchCase{"RangeKeepsTypedSpelling", "(A|[a-z]b)", "ab", "ab", true, true},
+        // Any state taking the character as typed keeps it so, whatever the states after it do.
+        MatchCase{"TypedSpellingKeptWhenATakerBetweenSymbolsTakesItAsTyped", "(A1|[a-z]2|A3)", "a2", "a2", true, true},
         MatchCase{"OnlySymbolsSpell", "(xA|yA)", "xa", "xA", true, true},
         MatchCase{"EnumerationSpells", "[xyz]+", "XyZ", "xyz", true, true},
         MatchCase{"NonAsciiCase", "\xC3\xA9", "\xC3\x89", "\xC3\xA9", true, true}),
