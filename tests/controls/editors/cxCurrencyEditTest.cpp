@@ -139,6 +139,21 @@ TEST(CurrencyPropertiesTest, TheFocusedFormShowsThousandsOnlyWhenAskedFor)
     EXPECT_EQ(shown.ToString().toStdString(), "1,234,567.5");
 }
 
+// A host's cell shows a stored text that reads as an amount in the display format, and any other
+// text as it is: it is a value, not the null text.
+TEST(CurrencyPropertiesTest, AHostShowsAStoredTextAsAnAmountOrAsItIs)
+{
+    CurrencyLocale dot(CurrencyDot());
+    TcxCurrencyEditProperties properties(nullptr);
+    properties.SetNullString("none");
+    const std::pair<const char*, const char*> cases[] = {{"7.25", "$7.25"}, {"seven", "seven"}};
+    for (const auto& [stored, shown] : cases) {
+        QString text;
+        properties.DisplayTextOfValue(Variant(QString::fromLatin1(stored)), text, false);
+        EXPECT_EQ(text.toStdString(), shown) << stored;
+    }
+}
+
 TEST_F(CurrencyEditTest, TypingKeepsAValidAmountWithinTheDecimalLimit)
 {
     struct Case {

@@ -614,6 +614,9 @@ TEST_F(HyperLinkCellPaintTest, AHostPaintsTheValueUnderlinedInTheLinkColour)
     EXPECT_GT(longest, 60) << "an underline runs under the text";
     // A cell drawn selected shows the selection's colours instead.
     EXPECT_EQ(LinkInk(true).second, 0);
+    // The link keeps the cell's font: a larger one gives larger letters.
+    static_cast<TcxEditStyle&>(styles.NormalStyle()).Font().SetSize(14);
+    EXPECT_GT(LinkInk().second, count * 3 / 2);
 }
 
 }  // namespace
