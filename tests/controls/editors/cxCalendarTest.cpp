@@ -522,6 +522,10 @@ TEST_F(CalendarTest, ADateTimeCalendarsTabAndShiftTabGoOppositeWays)
         EXPECT_NE(reached[back], calendar);
     }
     EXPECT_NE(reached[0], reached[1]);
+    // Tab goes first to the time edit, then on to the buttons.
+    ASSERT_NE(reached[0], nullptr);
+    EXPECT_TRUE(calendar->TimeEdit()->isAncestorOf(reached[0])) << reached[0]->metaObject()->className();
+    EXPECT_FALSE(calendar->TimeEdit()->isAncestorOf(reached[1]));
 }
 
 // With a time the buttons take turns with the calendar: a clicked one keeps the focus, and Tab

@@ -71,6 +71,7 @@ TEST(CurrencyParsingTest, TextsReadPerLocale)
         {"dot", "1.7e308", true, 1.7e308},
         {"dot", "2e308", false, 0},
         {"dot", "1e-400", false, 0},
+        {"dot", "4.940656458412465441765687928682213723651e-324", true, std::numeric_limits<double>::denorm_min()},
         {"dot", "1.2.3", false, 0},
         {"dot", "12a", false, 0},
         {"dot", "1,5", true, 15},  // a thousand separator anywhere is dropped

@@ -579,6 +579,13 @@ TEST_F(SpinEditTest, AFloatGivenRawShowsAsTheWholeNumberItHolds)
         EXPECT_EQ(Inner()->text(), QString::number(c.shown));
         Focus(next);
     }
+    // A number stored as text shows as the number it reads as.
+    edit->SetEditValue(Variant(QStringLiteral(" 007 ")));
+    EXPECT_EQ(edit->Text(), "7");
+    edit->Properties().SetValueType(TcxSpinEditValueType::vtFloat);
+    edit->SetEditValue(Variant(QStringLiteral(" 7.50 ")));
+    EXPECT_EQ(edit->Text(), "7.5");
+    edit->Properties().SetValueType(TcxSpinEditValueType::vtInt);
     // A reading beyond the range given for a typed text is stored at the near end; with
     // ExceptionOnInvalidInput it is reported as out of range.
     edit->Properties().OnGetValue = [](TObject*, const QString& text, Variant& value, QString&, bool&) {

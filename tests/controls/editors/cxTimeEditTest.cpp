@@ -1,5 +1,6 @@
 #include "TextEditorsTestSupport.h"
 
+#include "controls/data/cxFormats.h"
 #include "controls/edit/cxEdit_Repository.h"
 #include "controls/edit/cxFilterControlUtils.h"
 #include "controls/editors/cxTimeEdit.h"
@@ -712,6 +713,25 @@ TEST(TimeEditUnit, RegistersTheTimeEditAndTheFilterHelpers)
                   TcxFilterTimeEditHelper::StaticClass());
         EXPECT_EQ(FilterEditsControllerInstance().FindHelper(TcxSpinEditProperties::StaticClass()),
                   TcxFilterSpinEditHelper::StaticClass());
+        // Once the unit is up, a new locale's time designators reach the masks of the live time editors.
+        TcxTimeEditProperties properties(nullptr);
+        properties.SetUse24HourFormat(false);
+        IdxLocalizerListener& formats = FormatControllerInstance();
+        TFormatSettings settings = TimeEditLocale();
+        settings.TimeAMString = QStringLiteral("AM");
+        settings.TimePMString = QStringLiteral("PM");
+        const ScopedFormatSettings twoLetters(settings);
+        formats.TranslationChanged();
+        const QString before = properties.EditMask();
+        settings.TimeAMString = QStringLiteral("a. m.");
+        settings.TimePMString = QStringLiteral("p. m.");
+        {
+            const ScopedFormatSettings longer(settings);
+            formats.TranslationChanged();
+            EXPECT_NE(properties.EditMask(), before);
+        }
+        formats.TranslationChanged();
+        EXPECT_EQ(properties.EditMask(), before);
     }
     EXPECT_LT(EditPropertiesClassRegistry().IndexOfClass(TcxTimeEditProperties::StaticClass()), 0);
 
