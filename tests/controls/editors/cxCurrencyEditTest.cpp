@@ -99,7 +99,7 @@ TEST(CurrencyParsingTest, DecimalLimitCountsDigitsUpToTheExponent)
     const std::vector<Case> cases = {
         {"1.23", 2, true},   {"1.234", 2, false}, {"1.", 2, true},       {"1.2e5", 2, true},
         {"1.234e5", 2, false}, {"12", 0, true},   {"1.5", 0, false},     {"1.2.3", 4, false},
-        {"-", 2, false},     {"", 2, true},
+        {"-", 2, false},     {"", 2, true},         {".55", 1, false},    {".5", 1, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsValidCurrencyText(c.text, c.places), c.valid) << c.text << " with " << c.places;
@@ -125,6 +125,15 @@ TEST(CurrencyPropertiesTest, AssignedDecimalPlacesStayWhenTheLocaleChanges)
     CurrencyLocale four(fs);
     EXPECT_EQ(assigned.DecimalPlaces(), 2);
     EXPECT_EQ(following.DecimalPlaces(), 4);
+    // Assigned from properties that follow the locale, they follow it too.
+    assigned.Assign(&following);
+    EXPECT_EQ(assigned.DecimalPlaces(), 4);
+    CurrencyLocale three([] {
+        TFormatSettings other = CurrencyDot();
+        other.CurrencyDecimals = 3;
+        return other;
+    }());
+    EXPECT_EQ(assigned.DecimalPlaces(), 3);
 }
 
 // Focused, an amount shows as plain digits to edit, with thousand separators only when asked for.

@@ -379,6 +379,9 @@ TEST_F(DateEditPropertiesTest, EmptyMaskedDateTimeShowsAZeroTimeWhileEditing)
     const auto typed = Props().ReadTypedDate(editing);
     EXPECT_TRUE(typed.Cleared);
     EXPECT_FALSE(typed.Error);
+    // A date-and-time mask set by the program is the program's: its empty text gets no zero time.
+    controller->SetDateTimeStandardMask(QStringLiteral("!99/99/0000 99:99;1;_"));
+    EXPECT_EQ(Props().EmptyDateText(true), Props().EmptyDateMaskText());
 }
 
 // A locale whose designators are empty leaves a space after the time: it is not shown.

@@ -460,6 +460,15 @@ TEST(EditorsStoredSettingsTest, ADateEditorsAssignedFlagsAreCopiedAsOneChange)
     const auto& flags = static_cast<const TcxDateEditPropertiesValues&>(target.AssignedValues());
     EXPECT_TRUE(flags.DateButtons());
     EXPECT_TRUE(flags.InputKind());
+    // So are a calculator editor's.
+    TcxCalcEditProperties calcSource{nullptr}, calcTarget{nullptr};
+    calcSource.SetPrecision(8);
+    calcSource.SetReadOnly(true);
+    changes = 0;
+    calcTarget.SetOwnerChangedHandler([&](TObject*) { ++changes; });
+    calcTarget.SetAssignedValues(calcSource.AssignedValues());
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(static_cast<const TcxCalcEditPropertiesValues&>(calcTarget.AssignedValues()).Precision());
 }
 
 // A stored binary setting (a radio item's value, an image combo box's item list) followed by

@@ -79,6 +79,18 @@ TEST(MRUEditProperties, MaxItemCountTrimsTheOldestFirst)
     properties.SetMaxItemCount(1);
     EXPECT_EQ(dropped, (std::vector<int>{4, 3, 2, 1}));
     EXPECT_EQ(properties.LookupItems(), Items("e"));
+    {
+        // A handler that drops the announced item itself loses no other.
+        TcxMRUEditProperties self(nullptr);
+        self.SetLookupItems(Items("c,b,a"));
+        self.OnDeleteLookupItem = [](TcxCustomMRUEditProperties* p, int index) {
+            QStringList items = p->LookupItems();
+            items.removeAt(index);
+            p->SetLookupItems(items);
+        };
+        self.SetMaxItemCount(2);
+        EXPECT_EQ(self.LookupItems(), Items("c,b"));
+    }
 
     // The list travels to another MRU edit's properties; the ellipsis is button 1.
     TcxMRUEditProperties other(nullptr);

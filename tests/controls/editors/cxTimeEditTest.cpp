@@ -700,6 +700,15 @@ TEST(TimeEditPropertiesTest, TheRangeEndsAtTheDaysLastSecond)
 
 // The time edit's unit registers it with the filter helper of its own; the spin edit's helper is
 // the number editors' (comparisons and null tests, editable, its buttons kept).
+// Assigned settings bring the hour clock along.
+TEST(TimeEditProperties, AssignedSettingsBringTheHourClock)
+{
+    TcxTimeEditProperties source(nullptr), target(nullptr);
+    source.SetUse24HourFormat(false);
+    target.Assign(&source);
+    EXPECT_FALSE(target.Use24HourFormat());
+}
+
 TEST(TimeEditUnit, RegistersTheTimeEditAndTheFilterHelpers)
 {
     edittest::EditUnits units;
