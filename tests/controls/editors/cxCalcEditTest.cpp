@@ -473,8 +473,24 @@ TEST_F(CalcEditTest, TheCalculatorFollowsTheSettings)
     EXPECT_EQ(Line()->text(), QStringLiteral("6.2832"));
 }
 
+// Data that holds numbers of six digits.
+class SixDigitProvider : public TcxCustomEditDefaultValuesProvider {
+public:
+    int DefaultPrecision() const override { return 6; }
+};
+
 TEST(CalcEditPropertiesTest, PrecisionReadsTheAssignedOrTheDefaultAndAssignCopiesTheFlag)
 {
+    {
+        // Unassigned, the precision is the data's; assigned, it is the editor's own.
+        SixDigitProvider provider;
+        TcxCalcEditProperties bound(nullptr);
+        bound.AttachDefaultValuesProvider(&provider);
+        EXPECT_EQ(bound.Precision(), 6);
+        bound.SetPrecision(9);
+        EXPECT_EQ(bound.Precision(), 9);
+        bound.AttachDefaultValuesProvider(nullptr);
+    }
     edittest::EditUnits units;
     TcxCalcEditProperties source(nullptr), target(nullptr);
     EXPECT_EQ(source.Precision(), 15);

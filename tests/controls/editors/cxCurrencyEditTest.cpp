@@ -1,3 +1,4 @@
+#include "BeepCounter.h"
 #include "TextEditorsTestSupport.h"
 
 #include "controls/data/cxFormats.h"
@@ -339,6 +340,16 @@ TEST_F(CurrencyEditTest, PasteOverTheDecimalLimitIsRefused)
             Focus(Inner());
             edit->SetEditValue(Variant(5.0));
             edit->SelectRange(0, 1);
+            const testsupport::BeepCounter beeps;
+            // A paste refused for its decimals beeps; one taken does not.
+            const auto refusalBeeps = qScopeGuard([&] {
+                if (std::string(c.clip) == "1.239") {
+                    EXPECT_GT(beeps.Beeps(), 0);
+                }
+                if (std::string(c.shown) != "5") {
+                    EXPECT_EQ(beeps.Beeps(), 0) << c.clip;
+                }
+            });
             if (keys) {
                 QGuiApplication::clipboard()->setText(c.clip);
                 QTest::keyClick(Inner(), Qt::Key_V, Qt::ControlModifier);

@@ -136,10 +136,16 @@ TEST(MRUEditProperties, ButtonGlyphFollowsTheEllipsis)
     EXPECT_TRUE(glyphOn(0));
     EXPECT_FALSE(glyphOn(1));
 
+    int changes = 0;
+    properties.SetOwnerChangedHandler([&](TObject*) { ++changes; });
     properties.SetShowEllipsis(true);
     EXPECT_EQ(kinds(), (std::vector<TcxEditButtonKind>{bkDown, bkGlyph}));
     EXPECT_TRUE(glyphOn(1));
     EXPECT_FALSE(glyphOn(0));
+    EXPECT_EQ(changes, 1) << "the ellipsis shown again is one change";
+    properties.SetShowEllipsis(true);
+    EXPECT_EQ(changes, 1) << "the same setting again is none";
+    properties.SetOwnerChangedHandler(nullptr);
 
     properties.SetButtonGlyph(nullptr);
     EXPECT_EQ(kinds(), (std::vector<TcxEditButtonKind>{bkDown, bkEllipsis}));

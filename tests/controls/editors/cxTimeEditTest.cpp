@@ -260,6 +260,7 @@ TEST_F(TimeEditTest, ClearingStoresNull)
         QTest::keyClicks(Inner(), typed);
         Focus(next);
         ASSERT_FALSE(edit->EditValue().IsNull()) << typed;
+        EXPECT_EQ(edit->EditValue().VarType(), varDate) << "a time is stored as a date-time: " << typed;
         EXPECT_DOUBLE_EQ(edit->Time(), std::string(typed) == "083000" ? At(8, 30, 0) : 0.0) << typed;
     }
     // A step key after clearing gives a time again, and that time is stored.
