@@ -283,6 +283,13 @@ TEST_F(CalendarTest, TheSelectionStaysWithinTheDateRange)
         QTest::keyClick(calendar, c.key);
         EXPECT_EQ(calendar->SelectedDate(), c.selected) << c.name;
     }
+    // A new range shows at once (days outside it are drawn disabled), the selection untouched.
+    ShowForm();
+    QApplication::processEvents();
+    paintertest::PaintCounter counter(calendar);
+    calendar->SetDateRange(EncodeDate(2024, 3, 2), EncodeDate(2024, 3, 20));
+    QApplication::processEvents();
+    EXPECT_GT(counter.paints, 0);
 }
 
 // ---- popup keys and buttons -----------------------------------------------------------------

@@ -92,6 +92,8 @@ TEST_F(DateEditPropertiesTest, AMaximumBeforeTheMinimumIsReportedWhenSet)
     // Moving the whole range later in one step is fine.
     Props().SetDateRange(late + 10, late + 20);
     EXPECT_EQ(Props().MinDate(), late + 10);
+    // Without a minimum any maximum is taken, one before the zero date too.
+    EXPECT_NO_THROW(Props().SetDateRange(0, EncodeDate(1850, 6, 1)));
     // The rule itself, for a pair that never passed a setter.
     EXPECT_FALSE(DateBoundsInForce(late, early).Any());
 }
