@@ -359,6 +359,12 @@ TEST_F(CalcEditTest, AStoredTextWithThousandSeparatorsIsNoNumber)
         edit->SetEditValue(Variant(QString::fromLatin1(c.stored)));
         EXPECT_DOUBLE_EQ(edit->Value(), c.value) << c.stored;
         EXPECT_EQ(Line()->text(), QString::fromLatin1(c.shown)) << c.stored;
+        // A host's cell shows such a text as it is, not as a number.
+        QString drawn;
+        edit->Properties().DisplayTextOfValue(Variant(QString::fromLatin1(c.stored)), drawn, false);
+        if (c.value == 0) {
+            EXPECT_EQ(drawn, QString::fromLatin1(c.stored)) << c.stored;
+        }
     }
 }
 

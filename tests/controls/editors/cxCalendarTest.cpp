@@ -1166,6 +1166,14 @@ TEST_F(CalendarTest, ClockKeepsOnlyTheTimeOfDay)
     EXPECT_DOUBLE_EQ(clockFace->Time(), 0.75);
     clockFace->SetTime(-2.25);
     EXPECT_DOUBLE_EQ(clockFace->Time(), 0.75);
+    // A shown clock redraws its hands for a new time.
+    calendar->SetKind(ckDateTime);
+    ShowForm();
+    QApplication::processEvents();
+    paintertest::PaintCounter counter(clockFace);
+    clockFace->SetTime(0.25);
+    QApplication::processEvents();
+    EXPECT_GT(counter.paints, 0);
 }
 
 // ---- painting -------------------------------------------------------------------------------
