@@ -825,6 +825,16 @@ TEST_F(CalendarTest, TheCaptionUnderTheMouseIsDrawnHot)
     QApplication::sendEvent(calendar, &leave);
     calendar->Repaint();
     EXPECT_EQ(hotPixels(calendar->grab().toImage(), calendar->MonthCaptionRect()), 0);
+    // Gone without a word from the window system, the mouse is still missed, each time it goes.
+    for (int visit = 0; visit < 2; ++visit) {
+        SendMouse(calendar, QEvent::MouseMove, Centre(calendar->MonthCaptionRect()), Qt::NoButton);
+        calendar->Repaint();
+        ASSERT_GT(hotPixels(calendar->grab().toImage(), calendar->MonthCaptionRect()), 0) << visit;
+        TMouse::SetCursorPos({calendar->mapToGlobal(QPoint(-30, -30)).x(), calendar->mapToGlobal(QPoint(-30, -30)).y()});
+        TimerWindow()->AdvanceClock(50);
+        calendar->Repaint();
+        EXPECT_EQ(hotPixels(calendar->grab().toImage(), calendar->MonthCaptionRect()), 0) << visit;
+    }
     // A day pressed and dragged onto a caption keeps the caption plain.
     SendMouse(calendar, QEvent::MouseButtonPress, Centre(calendar->DayCellRect(3, 2)), Qt::LeftButton);
     SendMouse(calendar, QEvent::MouseMove, Centre(calendar->YearCaptionRect()), Qt::LeftButton);
