@@ -279,7 +279,12 @@ void TcxMonthListBox::Click()
 TDateTime TcxMonthListBox::ItemDate(int index) const
 {
     if (index < 0 || index >= m_listItemCount) return NullDate;
-    return CalendarMonthStart(LocaleCalendarTable().ShiftMonths(m_listStartDate, m_topMonthOffset + index));
+    const TcxCustomCalendarTable& table = LocaleCalendarTable();
+    const int offset = m_topMonthOffset + index;
+    const TDateTime date = CalendarMonthStart(table.ShiftMonths(m_listStartDate, offset));
+    // Past the last supported month the table answers with its first one: there is no month there.
+    if (offset > 0 && date <= CalendarMonthStart(table.ToDateValue(m_listStartDate))) return NullDate;
+    return date;
 }
 
 void TcxMonthListBox::SetHotItem(int index)
@@ -349,7 +354,7 @@ void TcxMonthListBox::Paint()
         const TDateTime date = table.ShiftMonths(m_listStartDate, m_topMonthOffset + i);
         TcxCalendarDateTime record;
         record = table.ToCalendarDateTime(date);
-        if (!table.IsValidYear(record.Era, record.Year)) continue;
+        if (!table.IsValidYear(record.Era, record.Year) || ItemDate(i) == NullDate) continue;
         canvas.Font().SetColor(hot ? m_calendar->Color() : clWindowText);
         DrawCaption(canvas, years ? MonthYearCaption(table, date) : MonthNameOfDate(table, date), item, kCentredLine);
     }

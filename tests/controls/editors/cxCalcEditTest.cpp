@@ -359,6 +359,12 @@ TEST_F(CalcEditTest, AStoredTextWithThousandSeparatorsIsNoNumber)
         edit->SetEditValue(Variant(QString::fromLatin1(c.stored)));
         EXPECT_DOUBLE_EQ(edit->Value(), c.value) << c.stored;
         EXPECT_EQ(Line()->text(), QString::fromLatin1(c.shown)) << c.stored;
+        // A host's cell shows such a text as it is, not as a number.
+        QString drawn;
+        edit->Properties().DisplayTextOfValue(Variant(QString::fromLatin1(c.stored)), drawn, false);
+        if (c.value == 0) {
+            EXPECT_EQ(drawn, QString::fromLatin1(c.stored)) << c.stored;
+        }
     }
 }
 
@@ -473,8 +479,24 @@ TEST_F(CalcEditTest, TheCalculatorFollowsTheSettings)
     EXPECT_EQ(Line()->text(), QStringLiteral("6.2832"));
 }
 
+// Data that holds numbers of six digits.
+class SixDigitProvider : public TcxCustomEditDefaultValuesProvider {
+public:
+    int DefaultPrecision() const override { return 6; }
+};
+
 TEST(CalcEditPropertiesTest, PrecisionReadsTheAssignedOrTheDefaultAndAssignCopiesTheFlag)
 {
+    {
+        // Unassigned, the precision is the data's; assigned, it is the editor's own.
+        SixDigitProvider provider;
+        TcxCalcEditProperties bound(nullptr);
+        bound.AttachDefaultValuesProvider(&provider);
+        EXPECT_EQ(bound.Precision(), 6);
+        bound.SetPrecision(9);
+        EXPECT_EQ(bound.Precision(), 9);
+        bound.AttachDefaultValuesProvider(nullptr);
+    }
     edittest::EditUnits units;
     TcxCalcEditProperties source(nullptr), target(nullptr);
     EXPECT_EQ(source.Precision(), 15);

@@ -216,6 +216,11 @@ TEST(CalcEngineTest, ResultsAndDisplayChangesAreAnnouncedOncePerButton)
     EXPECT_EQ(host.displayChanges, 2);
     PressCalcKeys(engine, QStringLiteral("C +/-"));  // 0 again, and -0 shows as 0
     EXPECT_EQ(host.displayChanges, 2);
+    // A paste is a change only when it shows another number.
+    host.unlockedChanged.clear();
+    engine.Paste(QStringLiteral("7"));
+    engine.Paste(QStringLiteral("7"));
+    EXPECT_EQ(host.unlockedChanged, (std::vector<bool>{true, false}));
 }
 
 TEST(CalcEngineTest, TheHostMayChangeTheButtonBeforeItActs)

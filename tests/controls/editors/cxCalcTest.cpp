@@ -183,10 +183,12 @@ TEST_F(CalculatorTest, MouseRunsAButtonOnReleaseOverIt)
     EXPECT_EQ(calculator->PressedButton(), cbNone);
     QTest::mouseRelease(calculator, Qt::LeftButton, {}, CenterOf(cbNum1));
     EXPECT_EQ(calculator->DisplayText(), QStringLiteral("42"));
-    // Another mouse button released ends the press without running it.
+    // Another mouse button released ends the press without running it, and frees the mouse.
     QTest::mousePress(calculator, Qt::LeftButton, {}, CenterOf(cbNum9));
+    EXPECT_TRUE(calculator->MouseCapture());
     QTest::mouseRelease(calculator, Qt::RightButton, {}, CenterOf(cbNum9));
     EXPECT_EQ(calculator->DisplayText(), QStringLiteral("42"));
+    EXPECT_FALSE(calculator->MouseCapture());
     QTest::mouseRelease(calculator, Qt::LeftButton, {}, CenterOf(cbNum9));
     EXPECT_EQ(calculator->DisplayText(), QStringLiteral("42"));
     // The grayed memory buttons do not press.

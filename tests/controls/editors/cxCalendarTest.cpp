@@ -227,10 +227,13 @@ TEST_F(CalendarTest, KeyboardWalkAcrossMonthsAndYears)
         {Qt::Key_End, Qt::ControlModifier, EncodeDate(2024, 1, 31), EncodeDate(2024, 1, 1)},
         {Qt::Key_PageDown, Qt::NoModifier, EncodeDate(2024, 2, 29), EncodeDate(2024, 2, 1)},
         {Qt::Key_Home, Qt::ControlModifier, EncodeDate(2024, 2, 1), EncodeDate(2024, 2, 1)},
-        {Qt::Key_Up, Qt::NoModifier, EncodeDate(2024, 1, 25), EncodeDate(2024, 1, 1)},
-        {Qt::Key_PageUp, Qt::NoModifier, EncodeDate(2023, 12, 25), EncodeDate(2023, 12, 1)},
+        // Only Ctrl takes Home and End to the month's ends; with Shift they keep to the week.
+        {Qt::Key_End, Qt::ShiftModifier, EncodeDate(2024, 2, 4), EncodeDate(2024, 2, 1)},
+        {Qt::Key_Home, Qt::ShiftModifier, EncodeDate(2024, 1, 29), EncodeDate(2024, 1, 1)},
+        {Qt::Key_Up, Qt::NoModifier, EncodeDate(2024, 1, 22), EncodeDate(2024, 1, 1)},
+        {Qt::Key_PageUp, Qt::NoModifier, EncodeDate(2023, 12, 22), EncodeDate(2023, 12, 1)},
         // Alt+Down is the popup's close key, not a move.
-        {Qt::Key_Down, Qt::AltModifier, EncodeDate(2023, 12, 25), EncodeDate(2023, 12, 1)},
+        {Qt::Key_Down, Qt::AltModifier, EncodeDate(2023, 12, 22), EncodeDate(2023, 12, 1)},
     };
     for (const CalendarKeyStep& step : walk) {
         SCOPED_TRACE(int(&step - walk));
@@ -280,6 +283,13 @@ TEST_F(CalendarTest, TheSelectionStaysWithinTheDateRange)
         QTest::keyClick(calendar, c.key);
         EXPECT_EQ(calendar->SelectedDate(), c.selected) << c.name;
     }
+    // A new range shows at once (days outside it are drawn disabled), the selection untouched.
+    ShowForm();
+    QApplication::processEvents();
+    paintertest::PaintCounter counter(calendar);
+    calendar->SetDateRange(EncodeDate(2024, 3, 2), EncodeDate(2024, 3, 20));
+    QApplication::processEvents();
+    EXPECT_GT(counter.paints, 0);
 }
 
 // ---- popup keys and buttons -----------------------------------------------------------------
@@ -519,6 +529,10 @@ TEST_F(CalendarTest, ADateTimeCalendarsTabAndShiftTabGoOppositeWays)
         EXPECT_NE(reached[back], calendar);
     }
     EXPECT_NE(reached[0], reached[1]);
+    // Tab goes first to the time edit, then on to the buttons.
+    ASSERT_NE(reached[0], nullptr);
+    EXPECT_TRUE(calendar->TimeEdit()->isAncestorOf(reached[0])) << reached[0]->metaObject()->className();
+    EXPECT_FALSE(calendar->TimeEdit()->isAncestorOf(reached[1]));
 }
 
 // With a time the buttons take turns with the calendar: a clicked one keeps the focus, and Tab
@@ -607,9 +621,13 @@ TEST_F(CalendarTest, ADateCalendarsDoubleClickChoosesOnlyByItsReleases)
     SendMouse(calendar, QEvent::MouseButtonRelease, cell, Qt::NoButton);
     const int oneClick = chosen;
     EXPECT_EQ(oneClick, 1);
+    // The second click of a double click is a plain one to a date calendar: no double click is reported.
+    int doubles = 0;
+    calendar->OnDblClick = [&](TObject*) { ++doubles; };
     SendMouse(calendar, QEvent::MouseButtonDblClick, cell, Qt::LeftButton);
     SendMouse(calendar, QEvent::MouseButtonRelease, cell, Qt::NoButton);
     EXPECT_EQ(chosen, 2);
+    EXPECT_EQ(doubles, 0);
     EXPECT_EQ(calendar->SelectedDate(), EncodeDate(2024, 2, 15));
 }
 
@@ -807,6 +825,16 @@ TEST_F(CalendarTest, TheCaptionUnderTheMouseIsDrawnHot)
     QApplication::sendEvent(calendar, &leave);
     calendar->Repaint();
     EXPECT_EQ(hotPixels(calendar->grab().toImage(), calendar->MonthCaptionRect()), 0);
+    // Gone without a word from the window system, the mouse is still missed, each time it goes.
+    for (int visit = 0; visit < 2; ++visit) {
+        SendMouse(calendar, QEvent::MouseMove, Centre(calendar->MonthCaptionRect()), Qt::NoButton);
+        calendar->Repaint();
+        ASSERT_GT(hotPixels(calendar->grab().toImage(), calendar->MonthCaptionRect()), 0) << visit;
+        TMouse::SetCursorPos({calendar->mapToGlobal(QPoint(-30, -30)).x(), calendar->mapToGlobal(QPoint(-30, -30)).y()});
+        TimerWindow()->AdvanceClock(50);
+        calendar->Repaint();
+        EXPECT_EQ(hotPixels(calendar->grab().toImage(), calendar->MonthCaptionRect()), 0) << visit;
+    }
     // A day pressed and dragged onto a caption keeps the caption plain.
     SendMouse(calendar, QEvent::MouseButtonPress, Centre(calendar->DayCellRect(3, 2)), Qt::LeftButton);
     SendMouse(calendar, QEvent::MouseMove, Centre(calendar->YearCaptionRect()), Qt::LeftButton);
@@ -903,10 +931,16 @@ TEST_F(CalendarTest, MonthListItemsAndScrollDistances)
 
     const int top = list.TopMonthOffset();
     SendMouse(&list, QEvent::MouseMove, {10, bottom}, Qt::LeftButton);
+    const QImage before = list.grab().toImage();
     TimerWindow()->AdvanceClock(300);
     SendMouse(&list, QEvent::MouseMove, {12, bottom + 1}, Qt::LeftButton);
     TimerWindow()->AdvanceClock(200);
     EXPECT_EQ(list.TopMonthOffset(), top + 1);
+    // The list shows what it scrolled to: each row now shows what the row below it showed.
+    const QImage after = list.grab().toImage();
+    for (int row = 1; row + 2 < list.ListItemCount(); ++row)
+        EXPECT_EQ(after.copy(1, 1 + row * h, list.width() - 2, h), before.copy(1, 1 + (row + 1) * h, list.width() - 2, h))
+            << "row " << row;
     SendMouse(&list, QEvent::MouseButtonRelease, {-50, -50}, Qt::NoButton);
 }
 
@@ -1005,6 +1039,13 @@ TEST_F(CalendarTest, MonthListInMonthModeListsTheYearAndTakesAClick)
         for (int y = 1 + i * h; y < 1 + (i + 1) * h; ++y)
             for (int x = 1; x < list.width() - 1; ++x) (qGray(all.pixel(x, y)) < 128 ? darkHere : lightHere)++;
         EXPECT_GT(std::min(darkHere, lightHere), 10) << "month " << i;
+        // The name stands in the middle of its row.
+        const QRgb fill = all.pixel(2, 1 + i * h + 1);
+        int left = list.width(), right = -1;
+        for (int y = 1 + i * h; y < 1 + (i + 1) * h; ++y)
+            for (int x = 1; x < list.width() - 1; ++x)
+                if (all.pixel(x, y) != fill) left = std::min(left, x), right = std::max(right, x);
+        EXPECT_NEAR(left - 1, list.width() - 2 - right, 4) << "month " << i;
     }
     const QPoint october{10, 1 + 9 * h + h / 2};
     SendMouse(&list, QEvent::MouseMove, october, Qt::NoButton);
@@ -1093,6 +1134,31 @@ TEST_F(CalendarTest, TheCalendarsTimeEditStepsPastMidnight)
     EXPECT_EQ(time->Text(), QStringLiteral("00:00:30"));
 }
 
+// The year list near the last supported month lists no month past it: the rows below stay empty
+// and a release on one leaves the calendar where it was.
+TEST_F(CalendarTest, TheYearListEndsAtTheLastSupportedMonth)
+{
+    TcxMonthListBox& list = DropMonthList(EncodeDate(9999, 11, 10));
+    ASSERT_TRUE(list.ListShowsYears());
+    ASSERT_EQ(list.ListItemCount(), 7);
+    const int h = list.ListItemHeight();
+    const QImage image = list.grab().toImage();
+    for (int i = 0; i < list.ListItemCount(); ++i) {
+        const TDateTime expected = i < 5 ? EncodeDate(9999, 8 + i, 1) : NullDate;
+        EXPECT_EQ(list.ItemDate(i), expected) << "row " << i;
+        const QImage row = image.copy(1, 1 + i * h, list.width() - 2, h);
+        bool empty = true;
+        for (int y = 0; y < row.height() && empty; ++y)
+            for (int x = 0; x < row.width() && empty; ++x) empty = row.pixel(x, y) == row.pixel(0, 0);
+        EXPECT_EQ(empty, expected == NullDate) << "row " << i;
+    }
+    const QPoint last{10, 1 + 6 * h + h / 2};
+    SendMouse(&list, QEvent::MouseMove, last, Qt::LeftButton);
+    SendMouse(&list, QEvent::MouseButtonRelease, last, Qt::NoButton);
+    EXPECT_FALSE(list.IsOpen());
+    EXPECT_EQ(calendar->DisplayedMonthStart(), EncodeDate(9999, 11, 1));
+}
+
 TEST_F(CalendarTest, MonthListNeverRepeatsTheFirstSupportedMonth)
 {
     TcxMonthListBox& list = DropMonthList(MinimumCalendarDate() + 40);  // February of the year 100
@@ -1110,6 +1176,14 @@ TEST_F(CalendarTest, ClockKeepsOnlyTheTimeOfDay)
     EXPECT_DOUBLE_EQ(clockFace->Time(), 0.75);
     clockFace->SetTime(-2.25);
     EXPECT_DOUBLE_EQ(clockFace->Time(), 0.75);
+    // A shown clock redraws its hands for a new time.
+    calendar->SetKind(ckDateTime);
+    ShowForm();
+    QApplication::processEvents();
+    paintertest::PaintCounter counter(clockFace);
+    clockFace->SetTime(0.25);
+    QApplication::processEvents();
+    EXPECT_GT(counter.paints, 0);
 }
 
 // ---- painting -------------------------------------------------------------------------------
@@ -1617,6 +1691,48 @@ TEST_F(CalendarTest, TheWeekNumberLineRunsDownTheWholeGrid)
         EXPECT_EQ(image.pixel(x, bottom.Bottom - 1), image.pixel(x, top.Top)) << x;
     }
     EXPECT_GT(lines, 0);
+}
+
+// On a calendar of its own colour and font colour, the week numbers keep the look's line pair (the
+// shadow line and the light line right of it) and its text colour, in a font smaller than the days'.
+TEST_F(CalendarTest, WeekNumbersAreSmallerTextInTheLooksColoursBesideALinePair)
+{
+    ShowForm();
+    calendar->SetWeekNumbers(true);
+    calendar->SetColor(clYellow);
+    calendar->Font().SetColor(clRed);
+    calendar->SelectDate(EncodeDate(2024, 3, 14));
+    calendar->Repaint();
+    const QImage image = calendar->grab().toImage();
+    const QRgb background = ColorToQRgb(clYellow);
+    const TRect day = calendar->DayCellRect(1, 1);  // 4 March, neither today nor selected
+    std::vector<QRgb> lineColours;
+    int textRight = day.Left;
+    for (int x = calendar->DaysRect().Left; x < day.Left; ++x) {
+        if (image.pixel(x, day.Top) == background) continue;
+        if (lineColours.empty()) textRight = x;
+        lineColours.push_back(image.pixel(x, day.Top));
+    }
+    EXPECT_EQ(lineColours, (std::vector<QRgb>{ColorToQRgb(clBtnShadow), ColorToQRgb(clWindow)}));
+    // The height of the ink in a box, and whether any of it is red.
+    auto ink = [&](int left, int right, bool& red) {
+        int top = -1, bottom = -1;
+        for (int y = day.Top; y < day.Bottom; ++y)
+            for (int x = left; x < right; ++x) {
+                const QRgb p = image.pixel(x, y);
+                if (p == background) continue;
+                red = red || qRed(p) - qGreen(p) > 80;
+                if (top < 0) top = y;
+                bottom = y;
+            }
+        return top < 0 ? 0 : bottom - top + 1;
+    };
+    bool weekRed = false, dayRed = false;
+    const int weekHeight = ink(calendar->DaysRect().Left, textRight, weekRed);
+    const int dayHeight = ink(day.Left, day.Right, dayRed);
+    EXPECT_GT(weekHeight, 0);
+    EXPECT_LT(weekHeight, dayHeight);
+    EXPECT_FALSE(weekRed);
 }
 
 // A date-and-time calendar parts its days from the clock by a line standing clear of both, down to

@@ -1,3 +1,4 @@
+#include "BeepCounter.h"
 #include "TextEditorsTestSupport.h"
 
 #include "controls/data/cxFormats.h"
@@ -71,6 +72,7 @@ TEST(CurrencyParsingTest, TextsReadPerLocale)
         {"dot", "1.7e308", true, 1.7e308},
         {"dot", "2e308", false, 0},
         {"dot", "1e-400", false, 0},
+        {"dot", "4.940656458412465441765687928682213723651e-324", true, std::numeric_limits<double>::denorm_min()},
         {"dot", "1.2.3", false, 0},
         {"dot", "12a", false, 0},
         {"dot", "1,5", true, 15},  // a thousand separator anywhere is dropped
@@ -98,7 +100,7 @@ TEST(CurrencyParsingTest, DecimalLimitCountsDigitsUpToTheExponent)
     const std::vector<Case> cases = {
         {"1.23", 2, true},   {"1.234", 2, false}, {"1.", 2, true},       {"1.2e5", 2, true},
         {"1.234e5", 2, false}, {"12", 0, true},   {"1.5", 0, false},     {"1.2.3", 4, false},
-        {"-", 2, false},     {"", 2, true},
+        {"-", 2, false},     {"", 2, true},         {".55", 1, false},    {".5", 1, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsValidCurrencyText(c.text, c.places), c.valid) << c.text << " with " << c.places;
@@ -124,6 +126,15 @@ TEST(CurrencyPropertiesTest, AssignedDecimalPlacesStayWhenTheLocaleChanges)
     CurrencyLocale four(fs);
     EXPECT_EQ(assigned.DecimalPlaces(), 2);
     EXPECT_EQ(following.DecimalPlaces(), 4);
+    // Assigned from properties that follow the locale, they follow it too.
+    assigned.Assign(&following);
+    EXPECT_EQ(assigned.DecimalPlaces(), 4);
+    CurrencyLocale three([] {
+        TFormatSettings other = CurrencyDot();
+        other.CurrencyDecimals = 3;
+        return other;
+    }());
+    EXPECT_EQ(assigned.DecimalPlaces(), 3);
 }
 
 // Focused, an amount shows as plain digits to edit, with thousand separators only when asked for.
@@ -137,6 +148,21 @@ TEST(CurrencyPropertiesTest, TheFocusedFormShowsThousandsOnlyWhenAskedFor)
     properties.SetUseThousandSeparator(true);
     properties.EditValueToDisplayValue(Variant(1234567.5), shown, true);
     EXPECT_EQ(shown.ToString().toStdString(), "1,234,567.5");
+}
+
+// A host's cell shows a stored text that reads as an amount in the display format, and any other
+// text as it is: it is a value, not the null text.
+TEST(CurrencyPropertiesTest, AHostShowsAStoredTextAsAnAmountOrAsItIs)
+{
+    CurrencyLocale dot(CurrencyDot());
+    TcxCurrencyEditProperties properties(nullptr);
+    properties.SetNullString("none");
+    const std::pair<const char*, const char*> cases[] = {{"7.25", "$7.25"}, {"seven", "seven"}};
+    for (const auto& [stored, shown] : cases) {
+        QString text;
+        properties.DisplayTextOfValue(Variant(QString::fromLatin1(stored)), text, false);
+        EXPECT_EQ(text.toStdString(), shown) << stored;
+    }
 }
 
 TEST_F(CurrencyEditTest, TypingKeepsAValidAmountWithinTheDecimalLimit)
@@ -314,6 +340,16 @@ TEST_F(CurrencyEditTest, PasteOverTheDecimalLimitIsRefused)
             Focus(Inner());
             edit->SetEditValue(Variant(5.0));
             edit->SelectRange(0, 1);
+            const testsupport::BeepCounter beeps;
+            // A paste refused for its decimals beeps; one taken does not.
+            const auto refusalBeeps = qScopeGuard([&] {
+                if (std::string(c.clip) == "1.239") {
+                    EXPECT_GT(beeps.Beeps(), 0);
+                }
+                if (std::string(c.shown) != "5") {
+                    EXPECT_EQ(beeps.Beeps(), 0) << c.clip;
+                }
+            });
             if (keys) {
                 QGuiApplication::clipboard()->setText(c.clip);
                 QTest::keyClick(Inner(), Qt::Key_V, Qt::ControlModifier);

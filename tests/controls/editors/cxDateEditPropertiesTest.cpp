@@ -92,6 +92,8 @@ TEST_F(DateEditPropertiesTest, AMaximumBeforeTheMinimumIsReportedWhenSet)
     // Moving the whole range later in one step is fine.
     Props().SetDateRange(late + 10, late + 20);
     EXPECT_EQ(Props().MinDate(), late + 10);
+    // Without a minimum any maximum is taken, one before the zero date too.
+    EXPECT_NO_THROW(Props().SetDateRange(0, EncodeDate(1850, 6, 1)));
     // The rule itself, for a pair that never passed a setter.
     EXPECT_FALSE(DateBoundsInForce(late, early).Any());
 }
@@ -379,6 +381,9 @@ TEST_F(DateEditPropertiesTest, EmptyMaskedDateTimeShowsAZeroTimeWhileEditing)
     const auto typed = Props().ReadTypedDate(editing);
     EXPECT_TRUE(typed.Cleared);
     EXPECT_FALSE(typed.Error);
+    // A date-and-time mask set by the program is the program's: its empty text gets no zero time.
+    controller->SetDateTimeStandardMask(QStringLiteral("!99/99/0000 99:99;1;_"));
+    EXPECT_EQ(Props().EmptyDateText(true), Props().EmptyDateMaskText());
 }
 
 // A locale whose designators are empty leaves a space after the time: it is not shown.

@@ -229,6 +229,25 @@ TEST_F(DateEditTest, DroppedDownOnTheTypedDateAndChosenWithTheMouse)
 
 // An empty editor opens the calendar on today and keeps DropDownDate null; choosing the date the
 // editor already shows changes neither the value nor the modified state.
+// A day pressed in the popup and dragged out of it goes back to the editor's date.
+TEST_F(DateEditTest, DraggingOutOfThePopupGoesBackToTheEditorsDate)
+{
+    edit->SetDate(EncodeDate(2020, 5, 5));
+    OpenPopup();
+    TcxPopupCalendar& calendar = *edit->Calendar();
+    const TRect cell = calendar.DayCellRect(0, 2);
+    const QPoint centre((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
+    QTest::mousePress(&calendar, Qt::LeftButton, Qt::NoModifier, centre);
+    EXPECT_DOUBLE_EQ(calendar.SelectedDate(), calendar.DateAtPoint({centre.x(), centre.y()}));
+    const QPoint outside(-20, centre.y());
+    QMouseEvent drag(QEvent::MouseMove, outside, calendar.mapToGlobal(outside), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&calendar, &drag);
+    EXPECT_DOUBLE_EQ(calendar.SelectedDate(), EncodeDate(2020, 5, 5));
+    QTest::keyClick(&calendar, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->IsPopupOpen(); }));
+    EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2020, 5, 5));
+}
+
 TEST_F(DateEditTest, EmptyEditorOpensOnTodayAndTheSameDateChangesNothing)
 {
     OpenPopup();
@@ -788,6 +807,7 @@ TEST_F(DateEditTest, ThePopupsCalendarTakesTheEditorsSettings)
         const TcxPopupCalendar& calendar = *edit->Calendar();
         EXPECT_EQ(calendar.Color(), on ? clYellow : clAqua);
         EXPECT_EQ(calendar.FlatStyle(), on);
+        EXPECT_EQ(edit->Calendar()->LookAndFeel().Kind(), on ? lfUltraFlat : lfStandard);
         EXPECT_EQ(calendar.ArrowsForYear(), on);
         EXPECT_EQ(calendar.WeekNumbers(), on);
         EXPECT_EQ(calendar.YearsInMonthList(), !on);

@@ -252,6 +252,8 @@ TEST(EditorFilterHelpers, EachUnitRegistersItsHelperUntilItsFinalization)
          "CalcEdit"},
         {"image combo", cxImageComboBoxUnit, TcxImageComboBoxProperties::StaticClass(),
          TcxFilterImageComboBoxHelper::StaticClass(), "ImageComboBox"},
+        {"spin", cxSpinEditUnit, TcxSpinEditProperties::StaticClass(), TcxFilterSpinEditHelper::StaticClass(),
+         "SpinEdit"},
     };
     for (const Case& c : cases) {
         {

@@ -446,6 +446,31 @@ TEST(EditorsStoredSettingsTest, OwnAssignedFlagsAreCopiedWithTheAssignedValuesAn
         [](const TcxSpinEditPropertiesValues& v) { return v.ValueType(); }, nullptr);  // no provider: its own value
 }
 
+// A date editor's assigned flags, its own and the common ones, are copied as one change of the editor.
+TEST(EditorsStoredSettingsTest, ADateEditorsAssignedFlagsAreCopiedAsOneChange)
+{
+    TcxDateEditProperties source{nullptr}, target{nullptr};
+    source.SetDateButtons(DateButtonBit(btnOk));
+    source.SetInputKind(ikStandard);
+    source.SetReadOnly(true);
+    int changes = 0;
+    target.SetOwnerChangedHandler([&](TObject*) { ++changes; });
+    target.SetAssignedValues(source.AssignedValues());
+    EXPECT_EQ(changes, 1);
+    const auto& flags = static_cast<const TcxDateEditPropertiesValues&>(target.AssignedValues());
+    EXPECT_TRUE(flags.DateButtons());
+    EXPECT_TRUE(flags.InputKind());
+    // So are a calculator editor's.
+    TcxCalcEditProperties calcSource{nullptr}, calcTarget{nullptr};
+    calcSource.SetPrecision(8);
+    calcSource.SetReadOnly(true);
+    changes = 0;
+    calcTarget.SetOwnerChangedHandler([&](TObject*) { ++changes; });
+    calcTarget.SetAssignedValues(calcSource.AssignedValues());
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(static_cast<const TcxCalcEditPropertiesValues&>(calcTarget.AssignedValues()).Precision());
+}
+
 // A stored binary setting (a radio item's value, an image combo box's item list) followed by
 // bytes that belong to none of it is a damaged form: reading it stops with a clear error instead
 // of taking the setting and dropping the rest unseen.

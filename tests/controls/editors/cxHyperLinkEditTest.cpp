@@ -81,6 +81,7 @@ TEST(HyperLinkOpeningTest, OnlyWebAndMailAddressesAreOpened)
         {"javascript:alert(1)", false},
         {"smb://server/share", false},
         {"http://", false},
+        {"http://example.org/a b", false},  // malformed: refused, not mended
         {"mailto:", false},
         {"", false},
     };
@@ -614,6 +615,9 @@ TEST_F(HyperLinkCellPaintTest, AHostPaintsTheValueUnderlinedInTheLinkColour)
     EXPECT_GT(longest, 60) << "an underline runs under the text";
     // A cell drawn selected shows the selection's colours instead.
     EXPECT_EQ(LinkInk(true).second, 0);
+    // The link keeps the cell's font: a larger one gives larger letters.
+    static_cast<TcxEditStyle&>(styles.NormalStyle()).Font().SetSize(14);
+    EXPECT_GT(LinkInk().second, count * 3 / 2);
 }
 
 }  // namespace

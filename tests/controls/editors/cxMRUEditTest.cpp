@@ -79,6 +79,18 @@ TEST(MRUEditProperties, MaxItemCountTrimsTheOldestFirst)
     properties.SetMaxItemCount(1);
     EXPECT_EQ(dropped, (std::vector<int>{4, 3, 2, 1}));
     EXPECT_EQ(properties.LookupItems(), Items("e"));
+    {
+        // A handler that drops the announced item itself loses no other.
+        TcxMRUEditProperties self(nullptr);
+        self.SetLookupItems(Items("c,b,a"));
+        self.OnDeleteLookupItem = [](TcxCustomMRUEditProperties* p, int index) {
+            QStringList items = p->LookupItems();
+            items.removeAt(index);
+            p->SetLookupItems(items);
+        };
+        self.SetMaxItemCount(2);
+        EXPECT_EQ(self.LookupItems(), Items("c,b"));
+    }
 
     // The list travels to another MRU edit's properties; the ellipsis is button 1.
     TcxMRUEditProperties other(nullptr);
@@ -124,10 +136,16 @@ TEST(MRUEditProperties, ButtonGlyphFollowsTheEllipsis)
     EXPECT_TRUE(glyphOn(0));
     EXPECT_FALSE(glyphOn(1));
 
+    int changes = 0;
+    properties.SetOwnerChangedHandler([&](TObject*) { ++changes; });
     properties.SetShowEllipsis(true);
     EXPECT_EQ(kinds(), (std::vector<TcxEditButtonKind>{bkDown, bkGlyph}));
     EXPECT_TRUE(glyphOn(1));
     EXPECT_FALSE(glyphOn(0));
+    EXPECT_EQ(changes, 1) << "the ellipsis shown again is one change";
+    properties.SetShowEllipsis(true);
+    EXPECT_EQ(changes, 1) << "the same setting again is none";
+    properties.SetOwnerChangedHandler(nullptr);
 
     properties.SetButtonGlyph(nullptr);
     EXPECT_EQ(kinds(), (std::vector<TcxEditButtonKind>{bkDown, bkEllipsis}));

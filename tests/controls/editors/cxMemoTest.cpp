@@ -266,6 +266,13 @@ TEST_F(MemoTest, VisibleLineCountShowsThatManyLinesWhole)
     memo->SetEditValue(Variant(QStringLiteral("one\r\ntwo\r\nthree\r\nfour")));
     QApplication::processEvents();
     EXPECT_GT(Sheet()->verticalScrollBar()->maximum(), 0);
+    // The lines are of the style's font: a larger one makes the memo taller, and still three lines show whole.
+    const int small = memo->Height();
+    memo->Style().Font().SetSize(memo->Style().Font().Size() * 2);
+    memo->SetEditValue(Variant(QStringLiteral("one\r\ntwo\r\nthree")));
+    QApplication::processEvents();
+    EXPECT_GT(memo->Height(), small + 10);
+    EXPECT_EQ(Sheet()->verticalScrollBar()->maximum(), 0);
 
     memo->Properties().SetVisibleLineCount(0);
     memo->SetBounds(10, 10, 200, 120);

@@ -105,6 +105,15 @@ TEST_F(SpinEditTest, KeysStepWithinTheRangeClampingOrWrapping)
         QApplication::sendEvent(Inner(), &press);
     }
     EXPECT_EQ(edit->Value().ToInt64(), 3);
+    // The page keys step fractions by the large increment as well.
+    edit->Properties().SetValueType(TcxSpinEditValueType::vtFloat);
+    edit->Properties().SetLargeIncrement(2.5);
+    edit->SetValue(Variant(4.0));
+    QTest::keyClick(Inner(), Qt::Key_PageUp);
+    EXPECT_DOUBLE_EQ(edit->Value().ToDouble(), 6.5);
+    QTest::keyClick(Inner(), Qt::Key_PageDown);
+    QTest::keyClick(Inner(), Qt::Key_PageDown);
+    EXPECT_DOUBLE_EQ(edit->Value().ToDouble(), 1.5);
 }
 
 // A number outside the range, typed or left there by a range narrowed after it was set, steps from
@@ -514,6 +523,12 @@ TEST_F(SpinEditTest, Int64ExtremesNeitherOverflowNorLeaveTheRange)
     EXPECT_EQ(edit->Value().ToInt64(), 0);
     EXPECT_TRUE(edit->Spin(1));
     EXPECT_EQ(edit->Value().ToInt64(), 100);
+    // Focused, a step stopped at the end changes nothing and says so.
+    Focus(Inner());
+    EXPECT_FALSE(edit->Spin(1));
+    EXPECT_EQ(Inner()->text(), "100");
+    EXPECT_TRUE(edit->Spin(0));
+    EXPECT_EQ(Inner()->text(), "0");
 }
 
 // A float set by the program into an integer editor is the nearest whole number; one beyond the
@@ -564,6 +579,13 @@ TEST_F(SpinEditTest, AFloatGivenRawShowsAsTheWholeNumberItHolds)
         EXPECT_EQ(Inner()->text(), QString::number(c.shown));
         Focus(next);
     }
+    // A number stored as text shows as the number it reads as.
+    edit->SetEditValue(Variant(QStringLiteral(" 007 ")));
+    EXPECT_EQ(edit->Text(), "7");
+    edit->Properties().SetValueType(TcxSpinEditValueType::vtFloat);
+    edit->SetEditValue(Variant(QStringLiteral(" 7.50 ")));
+    EXPECT_EQ(edit->Text(), "7.5");
+    edit->Properties().SetValueType(TcxSpinEditValueType::vtInt);
     // A reading beyond the range given for a typed text is stored at the near end; with
     // ExceptionOnInvalidInput it is reported as out of range.
     edit->Properties().OnGetValue = [](TObject*, const QString& text, Variant& value, QString&, bool&) {

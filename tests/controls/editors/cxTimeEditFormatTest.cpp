@@ -142,6 +142,10 @@ TEST(TimeEditFormatTest, UnreadableStoredTimeIsNeverTheCurrentTime)
     EXPECT_EQ(TimeEditDisplayText(Variant(Seconds(13, 5, 9)), F::tfHour, false, false).Text, "01 PM");
     EXPECT_EQ(TimeEditDisplayText(Variant::Null(), F::tfHourMinSec, true, true).Text, "00:00:00");
     EXPECT_EQ(TimeEditDisplayText(Variant::Null(), F::tfHourMinSec, true, false).Text, "");
+    // A stored text in the editor's own form (no date reading takes it) is a time too.
+    const TcxTimeEditText own = TimeEditDisplayText(Variant("9"), F::tfHour, false, false);
+    EXPECT_TRUE(own.Readable);
+    EXPECT_EQ(own.Text, "09 AM");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "TextEditorsTestSupport.h"
 
+#include "controls/data/cxFormats.h"
 #include "controls/edit/cxEdit_Repository.h"
 #include "controls/edit/cxFilterControlUtils.h"
 #include "controls/editors/cxTimeEdit.h"
@@ -259,6 +260,7 @@ TEST_F(TimeEditTest, ClearingStoresNull)
         QTest::keyClicks(Inner(), typed);
         Focus(next);
         ASSERT_FALSE(edit->EditValue().IsNull()) << typed;
+        EXPECT_EQ(edit->EditValue().VarType(), varDate) << "a time is stored as a date-time: " << typed;
         EXPECT_DOUBLE_EQ(edit->Time(), std::string(typed) == "083000" ? At(8, 30, 0) : 0.0) << typed;
     }
     // A step key after clearing gives a time again, and that time is stored.
@@ -699,6 +701,15 @@ TEST(TimeEditPropertiesTest, TheRangeEndsAtTheDaysLastSecond)
 
 // The time edit's unit registers it with the filter helper of its own; the spin edit's helper is
 // the number editors' (comparisons and null tests, editable, its buttons kept).
+// Assigned settings bring the hour clock along.
+TEST(TimeEditProperties, AssignedSettingsBringTheHourClock)
+{
+    TcxTimeEditProperties source(nullptr), target(nullptr);
+    source.SetUse24HourFormat(false);
+    target.Assign(&source);
+    EXPECT_FALSE(target.Use24HourFormat());
+}
+
 TEST(TimeEditUnit, RegistersTheTimeEditAndTheFilterHelpers)
 {
     edittest::EditUnits units;
@@ -712,6 +723,25 @@ TEST(TimeEditUnit, RegistersTheTimeEditAndTheFilterHelpers)
                   TcxFilterTimeEditHelper::StaticClass());
         EXPECT_EQ(FilterEditsControllerInstance().FindHelper(TcxSpinEditProperties::StaticClass()),
                   TcxFilterSpinEditHelper::StaticClass());
+        // Once the unit is up, a new locale's time designators reach the masks of the live time editors.
+        TcxTimeEditProperties properties(nullptr);
+        properties.SetUse24HourFormat(false);
+        IdxLocalizerListener& formats = FormatControllerInstance();
+        TFormatSettings settings = TimeEditLocale();
+        settings.TimeAMString = QStringLiteral("AM");
+        settings.TimePMString = QStringLiteral("PM");
+        const ScopedFormatSettings twoLetters(settings);
+        formats.TranslationChanged();
+        const QString before = properties.EditMask();
+        settings.TimeAMString = QStringLiteral("a. m.");
+        settings.TimePMString = QStringLiteral("p. m.");
+        {
+            const ScopedFormatSettings longer(settings);
+            formats.TranslationChanged();
+            EXPECT_NE(properties.EditMask(), before);
+        }
+        formats.TranslationChanged();
+        EXPECT_EQ(properties.EditMask(), before);
     }
     EXPECT_LT(EditPropertiesClassRegistry().IndexOfClass(TcxTimeEditProperties::StaticClass()), 0);
 
