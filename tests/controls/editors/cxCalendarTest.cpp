@@ -1286,6 +1286,35 @@ TEST_F(CalendarTest, AWideButtonRowLeavesTheDaysAndTheClockApart)
     EXPECT_LE(edit.Right, calendar->Width());
 }
 
+// A button row that widened the calendar gives the days their place back when it narrows; while
+// wide, the two date buttons keep a column's gap between them and from the edges.
+TEST_F(CalendarTest, ANarrowedButtonRowGivesTheDaysTheirPlaceBack)
+{
+    for (TcxCalendarKind kind : {ckDate, ckDateTime}) {
+        SCOPED_TRACE(int(kind));
+        calendar->SetKind(kind);
+        calendar->SetDateButtons(0);
+        const int narrowWidth = calendar->Width(), narrowDaysLeft = calendar->DayCellRect(0, 0).Left;
+        {
+            const auto restore = LocalizedResourceString(QStringLiteral("Today"), QStringLiteral("Go to the current day"));
+            calendar->ResourceStringsChanged();
+            calendar->SetDateButtons(DateButtonBit(btnToday) | DateButtonBit(btnClear));
+            ASSERT_GT(calendar->Width(), narrowWidth);
+            if (kind == ckDate) {
+                const TRect today = calendar->ButtonRect(btnToday), clear = calendar->ButtonRect(btnClear);
+                const int column = calendar->ColumnWidth();
+                EXPECT_NEAR(today.Left, column, 1);
+                EXPECT_NEAR(clear.Left - today.Right, column, 2);
+                EXPECT_NEAR(calendar->Width() - clear.Right, column, 2);
+            }
+            calendar->SetDateButtons(0);
+        }
+        calendar->ResourceStringsChanged();
+        EXPECT_EQ(calendar->Width(), narrowWidth);
+        EXPECT_EQ(calendar->DayCellRect(0, 0).Left, narrowDaysLeft);
+    }
+}
+
 TEST_F(CalendarTest, DateTimeLayoutSettlesInOnePass)
 {
     calendar->SetKind(ckDateTime);
@@ -1366,6 +1395,80 @@ TEST_F(CalendarTest, ALinePartsTheDaysFromTheButtons)
     EXPECT_EQ(image.pixel(right - 1, y), ColorToQRgb(clBtnShadow));
     EXPECT_NE(image.pixel(left - 1, y), ColorToQRgb(clBtnShadow));
     EXPECT_NE(image.pixel(right, y), ColorToQRgb(clBtnShadow));
+}
+
+// The days lie above the line that parts them from the buttons, and inside a calendar without
+// buttons, in every look.
+TEST_F(CalendarTest, TheDaysLieAboveTheButtonAreaInEveryLook)
+{
+    for (TcxLookAndFeelKind kind : {lfFlat, lfOffice11, lfStandard}) {
+        calendar->LookAndFeel().SetKind(kind);
+        for (const TDateButtons buttons : {TDateButtons(DateButtonBit(btnToday)), TDateButtons(0)}) {
+            calendar->SetDateButtons(buttons);
+            const int buttonArea = calendar->HasButtonArea() ? calendar->ButtonAreaHeight() : 0;
+            EXPECT_LE(calendar->DaysRect().Bottom, calendar->Height() - buttonArea) << int(kind) << " " << int(buttons);
+        }
+    }
+}
+
+// Without buttons no line is drawn where the button area would begin.
+TEST_F(CalendarTest, NoButtonsNoPartingLine)
+{
+    ShowForm();
+    calendar->SetColor(clYellow);
+    calendar->SetDateButtons(0);
+    calendar->Repaint();
+    const QImage image = calendar->grab().toImage();
+    const int left = calendar->DaysRect().Left + calendar->SideMargin() + 1;
+    const int right = calendar->DaysRect().Right - calendar->SideMargin() - 2;
+    const int middle = (left + right) / 2;
+    const QRgb shadow = ColorToQRgb(clBtnShadow);
+    for (int y = calendar->DayCellRect(0, 0).Top; y < calendar->Height(); ++y)
+        EXPECT_FALSE(image.pixel(left, y) == shadow && image.pixel(middle, y) == shadow && image.pixel(right, y) == shadow)
+            << y;
+}
+
+// The weekday names are written in the window text colour above a shadow line with a light line
+// under it; week numbers move them along with their columns.
+TEST_F(CalendarTest, DayNamesStandOverTheirColumnsAboveTheirLines)
+{
+    ShowForm();
+    calendar->SetColor(clYellow);
+    // Where each name's ink begins, from the left of its column.
+    const auto nameOffsets = [this] {
+        calendar->Repaint();
+        const QImage image = calendar->grab().toImage();
+        std::array<int, 7> offsets{};
+        for (int c = 0; c < 7; ++c) {
+            const TRect cell = calendar->DayCellRect(c, 0);
+            int first = -1000;
+            for (int x = cell.Left - calendar->ColumnWidth(); x < cell.Right && first == -1000; ++x)
+                for (int y = calendar->DaysRect().Top; y < cell.Top - 2; ++y)
+                    if (x >= 0 && qGray(image.pixel(x, y)) < 128) {
+                        first = x - cell.Left;
+                        break;
+                    }
+            offsets[std::size_t(c)] = first;
+        }
+        return offsets;
+    };
+    const std::array<int, 7> plain = nameOffsets();
+    calendar->SetWeekNumbers(true);
+    EXPECT_EQ(nameOffsets(), plain);
+    const QImage image = calendar->grab().toImage();
+    const int top = calendar->DaysRect().Top;
+    const int bottom = top + calendar->DayNamesHeight() - 2;
+    const int middle = (calendar->DayCellRect(3, 0).Left + calendar->DayCellRect(3, 0).Right) / 2;
+    EXPECT_EQ(image.pixel(middle, bottom), ColorToQRgb(clBtnShadow));
+    EXPECT_EQ(image.pixel(middle, bottom + 1), ColorToQRgb(clWindow));
+    int windowText = 0, buttonText = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = calendar->DaysRect().Left; x < calendar->DaysRect().Right; ++x) {
+            windowText += image.pixel(x, y) == ColorToQRgb(clWindowText) ? 1 : 0;
+            buttonText += image.pixel(x, y) == ColorToQRgb(clBtnText) ? 1 : 0;
+        }
+    EXPECT_GT(windowText, 0);
+    EXPECT_EQ(buttonText, 0);
 }
 
 // A flat date calendar's arrows reach its very edge; a raised one keeps its one-pixel edge clear

@@ -512,6 +512,23 @@ TEST_F(TimeEditTest, WritingTheTimeKeepsTheStoredDateAndItsSign)
     EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), -3.5);
 }
 
+// The time of a date before the epoch counts from that day's midnight, whichever way the fraction
+// leans; a stored text holding a date and a time reads as its time.
+TEST_F(TimeEditTest, TheTimeOfAnyStoredDateIsItsTimeOfDay)
+{
+    const struct {
+        TDateTime stored;
+        TDateTime time;
+    } cases[] = {{-3.25, 0.25}, {-3.75, 0.75}, {-1.8, 0.8}, {45000.75, 0.75}};
+    for (const auto& c : cases) {
+        edit->SetEditValue(Variant::FromDateTime(c.stored));
+        EXPECT_NEAR(edit->Time(), c.time, 1e-9) << c.stored;
+    }
+    const QString text = QString::fromStdString(DateTimeToStr(EncodeDate(2024, 2, 14) + At(13, 45, 0)));
+    edit->SetEditValue(Variant(text));
+    EXPECT_NEAR(edit->Time(), At(13, 45, 0), 1e-9) << text.toStdString();
+}
+
 // A stored text that reads as no time is shown as it is, never as the current time; it cannot be
 // stepped, its time cannot be read, and once edited it does not validate.
 TEST_F(TimeEditTest, CorruptStoredTextIsShownAsItIs)
