@@ -375,6 +375,30 @@ TEST_F(CalcEditTest, ANullValueIsZeroAndShowsNothing)
     EXPECT_EQ(Line()->text(), QString());
 }
 
+// An empty value (no field value at all) shows nothing either.
+TEST_F(CalcEditTest, AnEmptyValueShowsNothing)
+{
+    edit->SetEditValue(Variant());
+    EXPECT_EQ(Line()->text(), QString());
+    Leave();
+    EXPECT_EQ(edit->Text(), QString());
+}
+
+// A new editor's calculator is its popup control before it ever drops down, and sizes its
+// buttons by its font, not by the room it was given.
+TEST_F(CalcEditTest, ThePopupCalculatorIsThePopupControlAndSizesByItsFont)
+{
+    auto* fresh = CreateHeld<TcxCalcEdit>(form.get());
+    ASSERT_NE(fresh->Calculator(), nullptr);
+    EXPECT_EQ(fresh->Properties().PopupControl(), fresh->Calculator());
+    Open();
+    TcxPopupCalculator* calculator = edit->Calculator();
+    const int height = calculator->Height(), width = calculator->Width();
+    calculator->Font().SetSize(calculator->Font().Size() * 2);
+    EXPECT_GT(calculator->Height(), height);
+    EXPECT_GT(calculator->Width(), width);
+}
+
 TEST_F(CalcEditTest, AReadOnlyEditorDoesNotOpenTheCalculator)
 {
     edit->Properties().SetReadOnly(true);

@@ -715,6 +715,17 @@ TEST_F(CalendarTest, TurningTheYearArrowsOnAndOffReshapesTheCaptionsAtOnce)
     EXPECT_EQ(calendar->MonthCaptionRect().Width(), split);
 }
 
+// A shown calendar reshaped within the same bounds paints itself again.
+TEST_F(CalendarTest, AShownCalendarReshapedInPlacePaintsAgain)
+{
+    ShowForm();
+    QApplication::processEvents();
+    const paintertest::PaintCounter counter(calendar);
+    calendar->SetArrowsForYear(!calendar->ArrowsForYear());
+    QApplication::processEvents();
+    EXPECT_GT(counter.paints, 0);
+}
+
 // The caption's edge pixels belong to the arrows beside it: a press there opens no month list.
 TEST_F(CalendarTest, APressOnTheCaptionsEdgeOpensNoMonthList)
 {
@@ -1313,6 +1324,40 @@ TEST_F(CalendarTest, ANarrowedButtonRowGivesTheDaysTheirPlaceBack)
         EXPECT_EQ(calendar->Width(), narrowWidth);
         EXPECT_EQ(calendar->DayCellRect(0, 0).Left, narrowDaysLeft);
     }
+}
+
+// The clock and the time edit take the calendar's look, and the time edit keeps the room laid
+// out for it whatever its font.
+TEST_F(CalendarTest, TheClockAndTheTimeEditFollowTheCalendar)
+{
+    calendar->SetKind(ckDateTime);
+    for (TcxLookAndFeelKind kind : {lfFlat, lfOffice11, lfStandard}) {
+        calendar->LookAndFeel().SetKind(kind);
+        EXPECT_EQ(calendar->Clock()->LookAndFeel().Kind(), kind);
+        EXPECT_EQ(calendar->TimeEdit()->Style().LookAndFeel().Kind(), kind);
+    }
+    for (const int grow : {0, 6, 12}) {
+        TFont font;
+        font.Assign(&calendar->Font());
+        font.SetSize(font.Size() + grow);
+        calendar->SetFont(font);
+        EXPECT_EQ(calendar->TimeEdit()->BoundsRect(), calendar->TimeEditRect()) << grow;
+    }
+}
+
+// Month names made longer by a new locale widen the month caption to the widest of them.
+TEST_F(CalendarTest, LongerMonthNamesWidenTheMonthCaption)
+{
+    calendar->SelectDate(EncodeDate(2024, 5, 10));
+    TFormatSettings longNames = CalendarWeekSettings(0);
+    for (QString& name : longNames.LongMonthNames) name += QStringLiteral(" of the fuel year");
+    UseSettings(longNames);
+    calendar->RecalculateLayout();
+    TcxScreenCanvas canvas;
+    canvas.AssignFont(calendar->Font());
+    int month = 0;
+    for (const QString& name : FormatSettings().LongMonthNames) month = std::max(month, canvas.WidthOfText(name));
+    EXPECT_GE(calendar->MonthCaptionRect().Width(), month);
 }
 
 TEST_F(CalendarTest, DateTimeLayoutSettlesInOnePass)

@@ -135,6 +135,15 @@ TEST_F(DateEditTest, TypingADayKeepsTheTimeOnlyWithSaveTime)
     EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(1899, 12, 27) - kHalfPastTen);
 }
 
+// A stored text holding a date and a time gives its time to remember.
+TEST_F(DateEditTest, AStoredTextsTimeIsRemembered)
+{
+    for (const char* text : {"14/02/2024 13:45", "14/02/2024 13:45:00"}) {
+        edit->SetEditValue(Variant(QString::fromLatin1(text)));
+        EXPECT_NEAR(edit->RememberedTime(), EncodeTime(13, 45, 0, 0), 1e-9) << text;
+    }
+}
+
 // Clearing the text stores Null, never the remembered time on the zero date, and forgets the time.
 TEST_F(DateEditTest, ClearingStoresNullAndForgetsTheTime)
 {

@@ -296,6 +296,20 @@ TEST_F(HyperLinkEditTest, TheOwnAndTheRepositoryItemsStartHandlersBothRun)
     edit->SetRepositoryItem(nullptr);
 }
 
+// Assigned settings bring their start handler along.
+TEST_F(HyperLinkEditTest, AssignedSettingsBringTheirStartHandler)
+{
+    TcxHyperLinkEditProperties source(nullptr);
+    int starts = 0;
+    source.OnLinkStart = [&starts](TObject*) { ++starts; };
+    edit->Properties().Assign(&source);
+    edit->SetText("example.org");
+    Focus(Inner());
+    QTest::keyClick(Inner(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(starts, 1);
+    EXPECT_TRUE(recorder.opened.isEmpty());
+}
+
 // A double click opens the link; in single-click mode one click does, unless it selected text,
 // and the pointer is a hand over the text.
 TEST_F(HyperLinkEditTest, ClicksStartTheLinkPerClickMode)

@@ -512,6 +512,24 @@ TEST_F(MemoTest, ComposedTextIsCutToTheRoomLeftWithABeep)
     }
 }
 
+// A composition the input method is still showing asks no leave to edit; only its commit does.
+TEST_F(MemoTest, OnlyTheCommittedCompositionAsksToEdit)
+{
+    memo->SetEditValue(Variant(QStringLiteral("ab")));
+    int asks = 0;
+    memo->OnEditing = [&asks](TObject*, bool&) { ++asks; };
+    FocusMemo();
+    memo->SelectRange(2, 0);
+    QInputMethodEvent preedit(QStringLiteral("cd"), {});
+    QApplication::sendEvent(Sheet(), &preedit);
+    EXPECT_EQ(asks, 0);
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("cd"));
+    QApplication::sendEvent(Sheet(), &commit);
+    EXPECT_EQ(asks, 1);
+    EXPECT_EQ(Sheet()->toPlainText(), QStringLiteral("abcd"));
+}
+
 // A memo at its MaxLength takes no paste: the text stays and no change is signalled.
 TEST_F(MemoTest, AFullMemoTakesNoPaste)
 {
