@@ -256,6 +256,18 @@ TEST_F(CalcEditTest, TypingKeepsTheTextANumber)
     EXPECT_EQ(Line()->text(), QStringLiteral("-12."));
 }
 
+// In a locale with the decimal comma a typed point is the decimal comma too.
+TEST_F(CalcEditTest, APointTypedInACommaLocaleIsTheDecimalComma)
+{
+    ScopedFormatSettings comma{TFormatSettings::Comma()};
+    edit->SetValue(0);
+    Line()->selectAll();
+    QTest::keyClicks(Line(), "1.5");
+    EXPECT_EQ(Line()->text(), QStringLiteral("1,5"));
+    Leave();
+    EXPECT_DOUBLE_EQ(edit->Value(), 1.5);
+}
+
 // A digit that would take the number past what a double holds, too large or too small to be
 // anything but 0, is refused; one that keeps it storable is typed. ("1e" is no number yet: the
 // exponent is typed as digits first, its "e" and sign put in after the mantissa.)

@@ -204,6 +204,15 @@ TEST_F(CalculatorTest, MouseRunsAButtonOnReleaseOverIt)
     }
 }
 
+// Only the left button presses a calculator button.
+TEST_F(CalculatorTest, OnlyTheLeftButtonPressesAButton)
+{
+    QTest::mousePress(calculator, Qt::RightButton, {}, CenterOf(cbNum7));
+    EXPECT_EQ(calculator->PressedButton(), cbNone);
+    QTest::mouseRelease(calculator, Qt::RightButton, {}, CenterOf(cbNum7));
+    EXPECT_EQ(calculator->DisplayText(), QStringLiteral("0"));
+}
+
 TEST_F(CalculatorTest, CopiesAndPastesThroughTheClipboard)
 {
     ScopedFormatSettings dollar([] {

@@ -726,6 +726,18 @@ TEST_F(CalendarTest, AShownCalendarReshapedInPlacePaintsAgain)
     EXPECT_GT(counter.paints, 0);
 }
 
+// A shown calendar turned to another month paints itself again.
+TEST_F(CalendarTest, AShownCalendarTurnedToAnotherMonthPaintsAgain)
+{
+    ShowForm();
+    calendar->SelectDate(EncodeDate(2024, 2, 10));
+    QApplication::processEvents();
+    const paintertest::PaintCounter counter(calendar);
+    calendar->SetDisplayedMonth(EncodeDate(2024, 7, 1));
+    QApplication::processEvents();
+    EXPECT_GT(counter.paints, 0);
+}
+
 // The caption's edge pixels belong to the arrows beside it: a press there opens no month list.
 TEST_F(CalendarTest, APressOnTheCaptionsEdgeOpensNoMonthList)
 {

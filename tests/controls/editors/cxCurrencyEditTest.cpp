@@ -165,6 +165,15 @@ TEST_F(CurrencyEditTest, TypingKeepsAValidAmountWithinTheDecimalLimit)
     }
 }
 
+// An edit format of its own is the focused form of the value.
+TEST_F(CurrencyEditTest, TheEditFormatIsTheFocusedForm)
+{
+    edit->Properties().SetEditFormat(QStringLiteral("0.0000"));
+    edit->SetEditValue(Variant(5.0));
+    Focus(Inner());
+    EXPECT_EQ(Inner()->text(), QStringLiteral("5.0000"));
+}
+
 // Typing over a selection judges the text with the selection gone; a locale's own thousand separator
 // is typed only when thousands are asked for.
 TEST_F(CurrencyEditTest, TypingReplacesTheSelectionAndThousandsOnlyWhenAsked)

@@ -144,6 +144,19 @@ TEST_F(DateEditTest, AStoredTextsTimeIsRemembered)
     }
 }
 
+// A day written by the program takes the remembered time only while SaveTime holds; an empty
+// value is no date.
+TEST_F(DateEditTest, AWrittenDayTakesTheRememberedTimeOnlyWithSaveTime)
+{
+    edit->Properties().SetSaveTime(true);
+    edit->SetDate(EncodeDate(2020, 5, 5) + kHalfPastTen);
+    edit->Properties().SetSaveTime(false);
+    edit->SetDate(EncodeDate(2021, 1, 2));
+    EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2021, 1, 2));
+    edit->SetEditValue(Variant());
+    EXPECT_DOUBLE_EQ(edit->Date(), NullDate);
+}
+
 // Clearing the text stores Null, never the remembered time on the zero date, and forgets the time.
 TEST_F(DateEditTest, ClearingStoresNullAndForgetsTheTime)
 {

@@ -446,6 +446,14 @@ TEST(EditorsStoredSettingsTest, OwnAssignedFlagsAreCopiedWithTheAssignedValuesAn
         [](const TcxSpinEditPropertiesValues& v) { return v.ValueType(); }, nullptr);  // no provider: its own value
 }
 
+// The flags every text editor shares come along with a currency editor's own.
+TEST(EditorsStoredSettingsTest, ACurrencyEditorsSharedFlagsAreCopiedWithItsOwn)
+{
+    ExpectAssignedFlagCopiedAndCleared<TcxCurrencyEditProperties, TcxCurrencyEditPropertiesValues>(
+        "currency maximum", [](TcxCurrencyEditProperties& p) { p.SetMaxValue(50); },
+        [](const TcxCurrencyEditPropertiesValues& v) { return v.MaxValue(); }, nullptr);
+}
+
 // A stored binary setting (a radio item's value, an image combo box's item list) followed by
 // bytes that belong to none of it is a damaged form: reading it stops with a clear error instead
 // of taking the setting and dropping the rest unseen.

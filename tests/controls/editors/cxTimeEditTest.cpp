@@ -551,6 +551,21 @@ TEST_F(TimeEditTest, CorruptStoredTextIsShownAsItIs)
     EXPECT_DOUBLE_EQ(edit->Time(), At(14, 5, 0));
 }
 
+// A text of blanks is no time and no error either; stepping down from midnight stays there.
+TEST_F(TimeEditTest, BlanksValidateAndMidnightIsTheFloor)
+{
+    Variant blanks(QStringLiteral("   "));
+    QString errorText;
+    bool error = false;
+    edit->Properties().ValidateDisplayValue(blanks, errorText, edit, error);
+    EXPECT_FALSE(error);
+    edit->SetTime(0);
+    CaretAt(0);
+    QTest::keyClick(Inner(), Qt::Key_Down);
+    Focus(next);
+    EXPECT_DOUBLE_EQ(edit->Time(), 0.0);
+}
+
 // New designators from the locale reach the masks of the time editors already made.
 TEST_F(TimeEditTest, LocaleDesignatorsRebuildTheTwelveHourMasks)
 {
