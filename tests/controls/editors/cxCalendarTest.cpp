@@ -669,6 +669,40 @@ TEST_F(CalendarTest, DraggingOutOfThePopupDropsTheTentativeSelection)
     SendMouse(calendar, QEvent::MouseButtonRelease, {cell.x(), -5}, Qt::NoButton);
 }
 
+// The pointer entering the calendar over a caption makes it hot at once.
+TEST_F(CalendarTest, ThePointerEnteringOverACaptionMakesItHot)
+{
+    ShowForm();
+    calendar->SetArrowsForYear(true);
+    const QPoint at = calendar->mapToGlobal(Centre(calendar->YearCaptionRect()));
+    TMouse::SetCursorPos({at.x(), at.y()});
+    QEnterEvent enter(Centre(calendar->YearCaptionRect()), Centre(calendar->YearCaptionRect()), at);
+    QApplication::sendEvent(calendar, &enter);
+    EXPECT_EQ(calendar->HotRegion(), 2);
+}
+
+// A pointer leaving the popup with no button held keeps the day chosen.
+TEST_F(CalendarTest, OnlyADragOutOfThePopupDropsTheSelection)
+{
+    ShowForm();
+    calendar->EditorDate = [] { return EncodeDate(2024, 2, 3); };
+    calendar->SelectDate(EncodeDate(2024, 2, 22));
+    SendMouse(calendar, QEvent::MouseMove, {Centre(calendar->DayCellRect(4, 3)).x(), -5}, Qt::NoButton);
+    EXPECT_EQ(calendar->SelectedDate(), EncodeDate(2024, 2, 22));
+}
+
+// The time set repaints the caption that shows it.
+TEST_F(CalendarTest, SettingTheTimeRepaintsTheDateTimeCaption)
+{
+    calendar->SetKind(ckDateTime);
+    ShowForm();
+    QApplication::processEvents();
+    const paintertest::PaintCounter counter(calendar);
+    calendar->SetTime(EncodeTime(17, 45, 0, 0));
+    QApplication::processEvents();
+    EXPECT_GT(counter.paints, 0);
+}
+
 // With arrows for the year, the captions share the header by the widths of their texts: three-digit
 // years leave the month caption more room than four-digit ones.
 TEST_F(CalendarTest, TheCaptionsFollowTheWidthsOfTheYearsShown)
