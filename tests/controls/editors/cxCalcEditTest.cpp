@@ -387,6 +387,16 @@ TEST_F(CalcEditTest, ANullValueIsZeroAndShowsNothing)
     EXPECT_EQ(Line()->text(), QString());
 }
 
+// A text that is no number (a lone sign) leaves no number behind.
+TEST_F(CalcEditTest, ATextThatIsNoNumberIsNoValue)
+{
+    edit->SetValue(5);
+    Line()->selectAll();
+    QTest::keyClick(Line(), Qt::Key_Minus);
+    Leave();
+    EXPECT_TRUE(edit->EditValue().IsNull()) << edit->EditValue().ToString().toStdString();
+}
+
 // An empty value (no field value at all) shows nothing either.
 TEST_F(CalcEditTest, AnEmptyValueShowsNothing)
 {

@@ -1627,6 +1627,15 @@ TEST_F(CalendarTest, TheClocksOwnColourIsItsBackground)
     EXPECT_EQ(clock->grab().toImage().pixel(0, 0), ColorToQRgb(clYellow));
 }
 
+// The clock's face is the window colour until given one of its own.
+TEST_F(CalendarTest, TheClocksFaceIsTheWindowColour)
+{
+    calendar->SetKind(ckDateTime);
+    ShowForm();
+    calendar->Clock()->Repaint();
+    EXPECT_EQ(calendar->Clock()->grab().toImage().pixel(0, 0), ColorToQRgb(clWindow));
+}
+
 // A date-and-time calendar frames its flat header in the shadow colour, in its own colour in the
 // Office 2003 look; not flat, its button strip is raised.
 TEST_F(CalendarTest, TheDateTimeHeaderFrameAndTheRaisedButtonStrip)

@@ -510,3 +510,18 @@ TEST(DateEditSharedItem, KindAndInputKindReachTheItemsHostsOnce)
     EXPECT_EQ(host.changes, 3);
     item.RemoveListener(&host);
 }
+
+// An assigned flag set to what it already is tells the hosts nothing.
+TEST(DateEditSharedItem, AnUnchangedAssignedFlagTellsNothing)
+{
+    texteditorstest::CountingItemHost host;
+    texteditorstest::ItemOf<TcxDateEditProperties> item;
+    item.AddListener(&host);
+    TcxDateEditPropertiesValues& flags = item.Shared().DateAssignedValues();
+    flags.SetDateButtons(flags.DateButtons());
+    flags.SetInputKind(flags.InputKind());
+    EXPECT_EQ(host.changes, 0);
+    flags.SetInputKind(!flags.InputKind());
+    EXPECT_EQ(host.changes, 1);
+    item.RemoveListener(&host);
+}

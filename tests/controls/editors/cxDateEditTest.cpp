@@ -157,6 +157,13 @@ TEST_F(DateEditTest, AWrittenDayTakesTheRememberedTimeOnlyWithSaveTime)
     EXPECT_DOUBLE_EQ(edit->Date(), NullDate);
 }
 
+// The first day there is, 1 January 100, is held like the last.
+TEST_F(DateEditTest, TheFirstDayThereIsIsHeld)
+{
+    edit->SetDate(EncodeDate(100, 1, 1));
+    EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(100, 1, 1));
+}
+
 // Clearing the text stores Null, never the remembered time on the zero date, and forgets the time.
 TEST_F(DateEditTest, ClearingStoresNullAndForgetsTheTime)
 {

@@ -566,6 +566,13 @@ TEST_F(TimeEditTest, BlanksValidateAndMidnightIsTheFloor)
     EXPECT_DOUBLE_EQ(edit->Time(), 0.0);
 }
 
+// A number held is a time of day, whether it came as a date or as a plain number.
+TEST_F(TimeEditTest, NumbersAndDatesAreTimeValues)
+{
+    for (const Variant& value : {Variant(0.75), Variant(1), Variant::FromDateTime(0.75)})
+        EXPECT_TRUE(edit->Properties().AcceptsEditValue(value, false)) << value.ToString().toStdString();
+}
+
 // New designators from the locale reach the masks of the time editors already made.
 TEST_F(TimeEditTest, LocaleDesignatorsRebuildTheTwelveHourMasks)
 {
