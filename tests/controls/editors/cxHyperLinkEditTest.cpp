@@ -107,6 +107,21 @@ TEST(HyperLinkOpeningTest, AFailedOpenIsReportedAndLogged)
     EXPECT_TRUE(HyperLinkWarnings::Lines().first().contains("Could not open"));
 }
 
+// Setting a launcher gives back the one it replaces, so that it can be put back.
+TEST(HyperLinkOpeningTest, ALauncherSetGivesBackTheOneItReplaces)
+{
+    int firstCalls = 0;
+    TcxLinkLauncher original = SetLinkLauncher([&firstCalls](const QUrl&) {
+        ++firstCalls;
+        return true;
+    });
+    TcxLinkLauncher first = SetLinkLauncher([](const QUrl&) { return true; });
+    ASSERT_TRUE(bool(first));
+    first(QUrl(QStringLiteral("https://example.org")));
+    EXPECT_EQ(firstCalls, 1);
+    SetLinkLauncher(std::move(original));
+}
+
 TEST(HyperLinkPropertiesTest, PrefixIsAddedOnceAndAutoCompleteMirrorsUsePrefix)
 {
     EditUnits units;
