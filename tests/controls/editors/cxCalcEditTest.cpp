@@ -256,6 +256,18 @@ TEST_F(CalcEditTest, TypingKeepsTheTextANumber)
     EXPECT_EQ(Line()->text(), QStringLiteral("-12."));
 }
 
+// In a locale with the decimal comma a typed point is the decimal comma too.
+TEST_F(CalcEditTest, APointTypedInACommaLocaleIsTheDecimalComma)
+{
+    ScopedFormatSettings comma{TFormatSettings::Comma()};
+    edit->SetValue(0);
+    Line()->selectAll();
+    QTest::keyClicks(Line(), "1.5");
+    EXPECT_EQ(Line()->text(), QStringLiteral("1,5"));
+    Leave();
+    EXPECT_DOUBLE_EQ(edit->Value(), 1.5);
+}
+
 // A digit that would take the number past what a double holds, too large or too small to be
 // anything but 0, is refused; one that keeps it storable is typed. ("1e" is no number yet: the
 // exponent is typed as digits first, its "e" and sign put in after the mantissa.)
@@ -379,6 +391,40 @@ TEST_F(CalcEditTest, ANullValueIsZeroAndShowsNothing)
     edit->SetEditValue(Variant(QString()));
     EXPECT_DOUBLE_EQ(edit->Value(), 0.0);
     EXPECT_EQ(Line()->text(), QString());
+}
+
+// A text that is no number (a lone sign) leaves no number behind.
+TEST_F(CalcEditTest, ATextThatIsNoNumberIsNoValue)
+{
+    edit->SetValue(5);
+    Line()->selectAll();
+    QTest::keyClick(Line(), Qt::Key_Minus);
+    Leave();
+    EXPECT_TRUE(edit->EditValue().IsNull()) << edit->EditValue().ToString().toStdString();
+}
+
+// An empty value (no field value at all) shows nothing either.
+TEST_F(CalcEditTest, AnEmptyValueShowsNothing)
+{
+    edit->SetEditValue(Variant());
+    EXPECT_EQ(Line()->text(), QString());
+    Leave();
+    EXPECT_EQ(edit->Text(), QString());
+}
+
+// A new editor's calculator is its popup control before it ever drops down, and sizes its
+// buttons by its font, not by the room it was given.
+TEST_F(CalcEditTest, ThePopupCalculatorIsThePopupControlAndSizesByItsFont)
+{
+    auto* fresh = CreateHeld<TcxCalcEdit>(form.get());
+    ASSERT_NE(fresh->Calculator(), nullptr);
+    EXPECT_EQ(fresh->Properties().PopupControl(), fresh->Calculator());
+    Open();
+    TcxPopupCalculator* calculator = edit->Calculator();
+    const int height = calculator->Height(), width = calculator->Width();
+    calculator->Font().SetSize(calculator->Font().Size() * 2);
+    EXPECT_GT(calculator->Height(), height);
+    EXPECT_GT(calculator->Width(), width);
 }
 
 TEST_F(CalcEditTest, AReadOnlyEditorDoesNotOpenTheCalculator)

@@ -179,6 +179,19 @@ TEST(CalcEngineTest, ErrorsBeepOnlyWhenAskedAndRepeatTheBeepOnEachRefusedKey)
     }
 }
 
+// A digit refused beyond the precision beeps only when asked to.
+TEST(CalcEngineTest, ARefusedDigitIsSilentWithoutBeepOnError)
+{
+    ScopedFormatSettings settings(CalcEngineDotSettings());
+    CalcEngineTestHost host;
+    TcxCalculatorEngine engine(host);
+    engine.SetBeepOnError(false);
+    engine.SetPrecision(4);
+    PressCalcKeys(engine, QStringLiteral("123456"));
+    EXPECT_EQ(host.display, QStringLiteral("1234"));
+    EXPECT_EQ(host.beeps, 0);
+}
+
 TEST(CalcEngineTest, MemoryKeysTellTheHostOnlyWhenTheMemoryTurnsEmptyOrNot)
 {
     ScopedFormatSettings settings(CalcEngineDotSettings());

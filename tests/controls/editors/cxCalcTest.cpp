@@ -206,6 +206,25 @@ TEST_F(CalculatorTest, MouseRunsAButtonOnReleaseOverIt)
     }
 }
 
+// Only the left button presses a calculator button.
+TEST_F(CalculatorTest, OnlyTheLeftButtonPressesAButton)
+{
+    QTest::mousePress(calculator, Qt::RightButton, {}, CenterOf(cbNum7));
+    EXPECT_EQ(calculator->PressedButton(), cbNone);
+    QTest::mouseRelease(calculator, Qt::RightButton, {}, CenterOf(cbNum7));
+    EXPECT_EQ(calculator->DisplayText(), QStringLiteral("0"));
+}
+
+// The calculator's own key handler hears a key before its button runs.
+TEST_F(CalculatorTest, ItsKeyHandlerHearsTheKeys)
+{
+    int heard = 0;
+    calculator->OnKeyDown = [&heard](TObject*, std::uint16_t&, TShiftState) { ++heard; };
+    QTest::keyClick(calculator, Qt::Key_7);
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(calculator->DisplayText(), QStringLiteral("7"));
+}
+
 TEST_F(CalculatorTest, CopiesAndPastesThroughTheClipboard)
 {
     ScopedFormatSettings dollar([] {

@@ -687,6 +687,40 @@ TEST_F(CalendarTest, DraggingOutOfThePopupDropsTheTentativeSelection)
     SendMouse(calendar, QEvent::MouseButtonRelease, {cell.x(), -5}, Qt::NoButton);
 }
 
+// The pointer entering the calendar over a caption makes it hot at once.
+TEST_F(CalendarTest, ThePointerEnteringOverACaptionMakesItHot)
+{
+    ShowForm();
+    calendar->SetArrowsForYear(true);
+    const QPoint at = calendar->mapToGlobal(Centre(calendar->YearCaptionRect()));
+    TMouse::SetCursorPos({at.x(), at.y()});
+    QEnterEvent enter(Centre(calendar->YearCaptionRect()), Centre(calendar->YearCaptionRect()), at);
+    QApplication::sendEvent(calendar, &enter);
+    EXPECT_EQ(calendar->HotRegion(), 2);
+}
+
+// A pointer leaving the popup with no button held keeps the day chosen.
+TEST_F(CalendarTest, OnlyADragOutOfThePopupDropsTheSelection)
+{
+    ShowForm();
+    calendar->EditorDate = [] { return EncodeDate(2024, 2, 3); };
+    calendar->SelectDate(EncodeDate(2024, 2, 22));
+    SendMouse(calendar, QEvent::MouseMove, {Centre(calendar->DayCellRect(4, 3)).x(), -5}, Qt::NoButton);
+    EXPECT_EQ(calendar->SelectedDate(), EncodeDate(2024, 2, 22));
+}
+
+// The time set repaints the caption that shows it.
+TEST_F(CalendarTest, SettingTheTimeRepaintsTheDateTimeCaption)
+{
+    calendar->SetKind(ckDateTime);
+    ShowForm();
+    QApplication::processEvents();
+    const paintertest::PaintCounter counter(calendar);
+    calendar->SetTime(EncodeTime(17, 45, 0, 0));
+    QApplication::processEvents();
+    EXPECT_GT(counter.paints, 0);
+}
+
 // With arrows for the year, the captions share the header by the widths of their texts: three-digit
 // years leave the month caption more room than four-digit ones.
 TEST_F(CalendarTest, TheCaptionsFollowTheWidthsOfTheYearsShown)
@@ -731,6 +765,29 @@ TEST_F(CalendarTest, TurningTheYearArrowsOnAndOffReshapesTheCaptionsAtOnce)
     calendar->SetArrowsForYear(true);
     EXPECT_GT(calendar->YearCaptionRect().Width(), 0);
     EXPECT_EQ(calendar->MonthCaptionRect().Width(), split);
+}
+
+// A shown calendar reshaped within the same bounds paints itself again.
+TEST_F(CalendarTest, AShownCalendarReshapedInPlacePaintsAgain)
+{
+    ShowForm();
+    QApplication::processEvents();
+    const paintertest::PaintCounter counter(calendar);
+    calendar->SetArrowsForYear(!calendar->ArrowsForYear());
+    QApplication::processEvents();
+    EXPECT_GT(counter.paints, 0);
+}
+
+// A shown calendar turned to another month paints itself again.
+TEST_F(CalendarTest, AShownCalendarTurnedToAnotherMonthPaintsAgain)
+{
+    ShowForm();
+    calendar->SelectDate(EncodeDate(2024, 2, 10));
+    QApplication::processEvents();
+    const paintertest::PaintCounter counter(calendar);
+    calendar->SetDisplayedMonth(EncodeDate(2024, 7, 1));
+    QApplication::processEvents();
+    EXPECT_GT(counter.paints, 0);
 }
 
 // The caption's edge pixels belong to the arrows beside it: a press there opens no month list.
@@ -1360,6 +1417,69 @@ TEST_F(CalendarTest, AWideButtonRowLeavesTheDaysAndTheClockApart)
     EXPECT_LE(edit.Right, calendar->Width());
 }
 
+// A button row that widened the calendar gives the days their place back when it narrows; while
+// wide, the two date buttons keep a column's gap between them and from the edges.
+TEST_F(CalendarTest, ANarrowedButtonRowGivesTheDaysTheirPlaceBack)
+{
+    for (TcxCalendarKind kind : {ckDate, ckDateTime}) {
+        SCOPED_TRACE(int(kind));
+        calendar->SetKind(kind);
+        calendar->SetDateButtons(0);
+        const int narrowWidth = calendar->Width(), narrowDaysLeft = calendar->DayCellRect(0, 0).Left;
+        {
+            const auto restore = LocalizedResourceString(QStringLiteral("Today"), QStringLiteral("Go to the current day"));
+            calendar->ResourceStringsChanged();
+            calendar->SetDateButtons(DateButtonBit(btnToday) | DateButtonBit(btnClear));
+            ASSERT_GT(calendar->Width(), narrowWidth);
+            if (kind == ckDate) {
+                const TRect today = calendar->ButtonRect(btnToday), clear = calendar->ButtonRect(btnClear);
+                const int column = calendar->ColumnWidth();
+                EXPECT_NEAR(today.Left, column, 1);
+                EXPECT_NEAR(clear.Left - today.Right, column, 2);
+                EXPECT_NEAR(calendar->Width() - clear.Right, column, 2);
+            }
+            calendar->SetDateButtons(0);
+        }
+        calendar->ResourceStringsChanged();
+        EXPECT_EQ(calendar->Width(), narrowWidth);
+        EXPECT_EQ(calendar->DayCellRect(0, 0).Left, narrowDaysLeft);
+    }
+}
+
+// The clock and the time edit take the calendar's look, and the time edit keeps the room laid
+// out for it whatever its font.
+TEST_F(CalendarTest, TheClockAndTheTimeEditFollowTheCalendar)
+{
+    calendar->SetKind(ckDateTime);
+    for (TcxLookAndFeelKind kind : {lfFlat, lfOffice11, lfStandard}) {
+        calendar->LookAndFeel().SetKind(kind);
+        EXPECT_EQ(calendar->Clock()->LookAndFeel().Kind(), kind);
+        EXPECT_EQ(calendar->TimeEdit()->Style().LookAndFeel().Kind(), kind);
+    }
+    for (const int grow : {0, 6, 12}) {
+        TFont font;
+        font.Assign(&calendar->Font());
+        font.SetSize(font.Size() + grow);
+        calendar->SetFont(font);
+        EXPECT_EQ(calendar->TimeEdit()->BoundsRect(), calendar->TimeEditRect()) << grow;
+    }
+}
+
+// Month names made longer by a new locale widen the month caption to the widest of them.
+TEST_F(CalendarTest, LongerMonthNamesWidenTheMonthCaption)
+{
+    calendar->SelectDate(EncodeDate(2024, 5, 10));
+    TFormatSettings longNames = CalendarWeekSettings(0);
+    for (QString& name : longNames.LongMonthNames) name += QStringLiteral(" of the fuel year");
+    UseSettings(longNames);
+    calendar->RecalculateLayout();
+    TcxScreenCanvas canvas;
+    canvas.AssignFont(calendar->Font());
+    int month = 0;
+    for (const QString& name : FormatSettings().LongMonthNames) month = std::max(month, canvas.WidthOfText(name));
+    EXPECT_GE(calendar->MonthCaptionRect().Width(), month);
+}
+
 TEST_F(CalendarTest, DateTimeLayoutSettlesInOnePass)
 {
     calendar->SetKind(ckDateTime);
@@ -1442,6 +1562,80 @@ TEST_F(CalendarTest, ALinePartsTheDaysFromTheButtons)
     EXPECT_NE(image.pixel(right, y), ColorToQRgb(clBtnShadow));
 }
 
+// The days lie above the line that parts them from the buttons, and inside a calendar without
+// buttons, in every look.
+TEST_F(CalendarTest, TheDaysLieAboveTheButtonAreaInEveryLook)
+{
+    for (TcxLookAndFeelKind kind : {lfFlat, lfOffice11, lfStandard}) {
+        calendar->LookAndFeel().SetKind(kind);
+        for (const TDateButtons buttons : {TDateButtons(DateButtonBit(btnToday)), TDateButtons(0)}) {
+            calendar->SetDateButtons(buttons);
+            const int buttonArea = calendar->HasButtonArea() ? calendar->ButtonAreaHeight() : 0;
+            EXPECT_LE(calendar->DaysRect().Bottom, calendar->Height() - buttonArea) << int(kind) << " " << int(buttons);
+        }
+    }
+}
+
+// Without buttons no line is drawn where the button area would begin.
+TEST_F(CalendarTest, NoButtonsNoPartingLine)
+{
+    ShowForm();
+    calendar->SetColor(clYellow);
+    calendar->SetDateButtons(0);
+    calendar->Repaint();
+    const QImage image = calendar->grab().toImage();
+    const int left = calendar->DaysRect().Left + calendar->SideMargin() + 1;
+    const int right = calendar->DaysRect().Right - calendar->SideMargin() - 2;
+    const int middle = (left + right) / 2;
+    const QRgb shadow = ColorToQRgb(clBtnShadow);
+    for (int y = calendar->DayCellRect(0, 0).Top; y < calendar->Height(); ++y)
+        EXPECT_FALSE(image.pixel(left, y) == shadow && image.pixel(middle, y) == shadow && image.pixel(right, y) == shadow)
+            << y;
+}
+
+// The weekday names are written in the window text colour above a shadow line with a light line
+// under it; week numbers move them along with their columns.
+TEST_F(CalendarTest, DayNamesStandOverTheirColumnsAboveTheirLines)
+{
+    ShowForm();
+    calendar->SetColor(clYellow);
+    // Where each name's ink begins, from the left of its column.
+    const auto nameOffsets = [this] {
+        calendar->Repaint();
+        const QImage image = calendar->grab().toImage();
+        std::array<int, 7> offsets{};
+        for (int c = 0; c < 7; ++c) {
+            const TRect cell = calendar->DayCellRect(c, 0);
+            int first = -1000;
+            for (int x = cell.Left - calendar->ColumnWidth(); x < cell.Right && first == -1000; ++x)
+                for (int y = calendar->DaysRect().Top; y < cell.Top - 2; ++y)
+                    if (x >= 0 && qGray(image.pixel(x, y)) < 128) {
+                        first = x - cell.Left;
+                        break;
+                    }
+            offsets[std::size_t(c)] = first;
+        }
+        return offsets;
+    };
+    const std::array<int, 7> plain = nameOffsets();
+    calendar->SetWeekNumbers(true);
+    EXPECT_EQ(nameOffsets(), plain);
+    const QImage image = calendar->grab().toImage();
+    const int top = calendar->DaysRect().Top;
+    const int bottom = top + calendar->DayNamesHeight() - 2;
+    const int middle = (calendar->DayCellRect(3, 0).Left + calendar->DayCellRect(3, 0).Right) / 2;
+    EXPECT_EQ(image.pixel(middle, bottom), ColorToQRgb(clBtnShadow));
+    EXPECT_EQ(image.pixel(middle, bottom + 1), ColorToQRgb(clWindow));
+    int windowText = 0, buttonText = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = calendar->DaysRect().Left; x < calendar->DaysRect().Right; ++x) {
+            windowText += image.pixel(x, y) == ColorToQRgb(clWindowText) ? 1 : 0;
+            buttonText += image.pixel(x, y) == ColorToQRgb(clBtnText) ? 1 : 0;
+        }
+    EXPECT_GT(windowText, 0);
+    EXPECT_EQ(buttonText, 0);
+}
+
 // A flat date calendar's arrows reach its very edge; a raised one keeps its one-pixel edge clear
 // of them, so a press there turns no month.
 TEST_F(CalendarTest, AFlatCalendarsArrowsReachItsEdge)
@@ -1505,6 +1699,15 @@ TEST_F(CalendarTest, TheClocksOwnColourIsItsBackground)
     clock->SetColor(clYellow);
     clock->Repaint();
     EXPECT_EQ(clock->grab().toImage().pixel(0, 0), ColorToQRgb(clYellow));
+}
+
+// The clock's face is the window colour until given one of its own.
+TEST_F(CalendarTest, TheClocksFaceIsTheWindowColour)
+{
+    calendar->SetKind(ckDateTime);
+    ShowForm();
+    calendar->Clock()->Repaint();
+    EXPECT_EQ(calendar->Clock()->grab().toImage().pixel(0, 0), ColorToQRgb(clWindow));
 }
 
 // A date-and-time calendar frames its flat header in the shadow colour, in its own colour in the

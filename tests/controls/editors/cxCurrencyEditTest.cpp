@@ -191,6 +191,31 @@ TEST_F(CurrencyEditTest, TypingKeepsAValidAmountWithinTheDecimalLimit)
     }
 }
 
+// An edit format of its own is the focused form of the value.
+TEST_F(CurrencyEditTest, TheEditFormatIsTheFocusedForm)
+{
+    edit->Properties().SetEditFormat(QStringLiteral("0.0000"));
+    edit->SetEditValue(Variant(5.0));
+    Focus(Inner());
+    EXPECT_EQ(Inner()->text(), QStringLiteral("5.0000"));
+}
+
+// An amount is handed on to the validation handlers too, with what was found of it.
+TEST_F(CurrencyEditTest, ValidationHandlersSeeTheAmount)
+{
+    int calls = 0;
+    edit->Properties().OnValidate = [&calls](TObject*, Variant&, QString&, bool& error) {
+        ++calls;
+        error = true;
+    };
+    Variant shown(QStringLiteral("12.50"));
+    QString errorText;
+    bool error = false;
+    edit->Properties().ValidateDisplayValue(shown, errorText, edit, error);
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(error);
+}
+
 // Typing over a selection judges the text with the selection gone; a locale's own thousand separator
 // is typed only when thousands are asked for.
 TEST_F(CurrencyEditTest, TypingReplacesTheSelectionAndThousandsOnlyWhenAsked)

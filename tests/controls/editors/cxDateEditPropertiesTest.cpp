@@ -499,3 +499,34 @@ TEST(DateEditSharedItem, WeekNumbersReachTheItemsHosts)
     EXPECT_EQ(host.changes, 1);
     item.RemoveListener(&host);
 }
+
+// The kind and the input kind, which remake the mask, reach the hosts once per change.
+TEST(DateEditSharedItem, KindAndInputKindReachTheItemsHostsOnce)
+{
+    texteditorstest::CountingItemHost host;
+    texteditorstest::ItemOf<TcxDateEditProperties> item;
+    item.AddListener(&host);
+    TcxDateEditProperties& shared = item.Shared();
+    shared.SetKind(ckDateTime);
+    EXPECT_EQ(host.changes, 1);
+    shared.SetInputKind(ikMask);
+    EXPECT_EQ(host.changes, 2);
+    shared.SetInputKind(ikStandard);
+    EXPECT_EQ(host.changes, 3);
+    item.RemoveListener(&host);
+}
+
+// An assigned flag set to what it already is tells the hosts nothing.
+TEST(DateEditSharedItem, AnUnchangedAssignedFlagTellsNothing)
+{
+    texteditorstest::CountingItemHost host;
+    texteditorstest::ItemOf<TcxDateEditProperties> item;
+    item.AddListener(&host);
+    TcxDateEditPropertiesValues& flags = item.Shared().DateAssignedValues();
+    flags.SetDateButtons(flags.DateButtons());
+    flags.SetInputKind(flags.InputKind());
+    EXPECT_EQ(host.changes, 0);
+    flags.SetInputKind(!flags.InputKind());
+    EXPECT_EQ(host.changes, 1);
+    item.RemoveListener(&host);
+}

@@ -135,6 +135,35 @@ TEST_F(DateEditTest, TypingADayKeepsTheTimeOnlyWithSaveTime)
     EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(1899, 12, 27) - kHalfPastTen);
 }
 
+// A stored text holding a date and a time gives its time to remember.
+TEST_F(DateEditTest, AStoredTextsTimeIsRemembered)
+{
+    for (const char* text : {"14/02/2024 13:45", "14/02/2024 13:45:00"}) {
+        edit->SetEditValue(Variant(QString::fromLatin1(text)));
+        EXPECT_NEAR(edit->RememberedTime(), EncodeTime(13, 45, 0, 0), 1e-9) << text;
+    }
+}
+
+// A day written by the program takes the remembered time only while SaveTime holds; an empty
+// value is no date.
+TEST_F(DateEditTest, AWrittenDayTakesTheRememberedTimeOnlyWithSaveTime)
+{
+    edit->Properties().SetSaveTime(true);
+    edit->SetDate(EncodeDate(2020, 5, 5) + kHalfPastTen);
+    edit->Properties().SetSaveTime(false);
+    edit->SetDate(EncodeDate(2021, 1, 2));
+    EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2021, 1, 2));
+    edit->SetEditValue(Variant());
+    EXPECT_DOUBLE_EQ(edit->Date(), NullDate);
+}
+
+// The first day there is, 1 January 100, is held like the last.
+TEST_F(DateEditTest, TheFirstDayThereIsIsHeld)
+{
+    edit->SetDate(EncodeDate(100, 1, 1));
+    EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(100, 1, 1));
+}
+
 // Clearing the text stores Null, never the remembered time on the zero date, and forgets the time.
 TEST_F(DateEditTest, ClearingStoresNullAndForgetsTheTime)
 {

@@ -1,6 +1,7 @@
 #include "PictureEditorsTestSupport.h"
 
 #include "../edit/EditTestSupport.h"
+#include "TextEditorsTestSupport.h"
 
 #include "controls/editors/cxBlobEdit.h"
 #include "controls/editors/cxCalcEdit.h"
@@ -469,6 +470,35 @@ TEST(EditorsStoredSettingsTest, ADateEditorsAssignedFlagsAreCopiedAsOneChange)
     calcTarget.SetAssignedValues(calcSource.AssignedValues());
     EXPECT_EQ(changes, 1);
     EXPECT_TRUE(static_cast<const TcxCalcEditPropertiesValues&>(calcTarget.AssignedValues()).Precision());
+}
+
+// The flags every text editor shares come along with a currency editor's own.
+TEST(EditorsStoredSettingsTest, ACurrencyEditorsSharedFlagsAreCopiedWithItsOwn)
+{
+    ExpectAssignedFlagCopiedAndCleared<TcxCurrencyEditProperties, TcxCurrencyEditPropertiesValues>(
+        "currency maximum", [](TcxCurrencyEditProperties& p) { p.SetMaxValue(50); },
+        [](const TcxCurrencyEditPropertiesValues& v) { return v.MaxValue(); }, nullptr);
+}
+
+// A setting of a shared repository item changed to a new value reaches the hosts once.
+TEST(EditorsStoredSettingsTest, ANewSettingOfASharedItemReachesItsHostsOnce)
+{
+    edittest::EditUnits units;
+    const auto expectOneChange = [](auto& item, const char* name, const auto& change) {
+        texteditorstest::CountingItemHost host;
+        item.AddListener(&host);
+        change(item.Shared());
+        EXPECT_EQ(host.changes, 1) << name;
+        item.RemoveListener(&host);
+    };
+    texteditorstest::ItemOf<TcxMRUEditProperties> mru;
+    expectOneChange(mru, "MRU MaxItemCount", [](TcxMRUEditProperties& p) { p.SetMaxItemCount(p.MaxItemCount() + 3); });
+    texteditorstest::ItemOf<TcxSpinEditProperties> spin;
+    expectOneChange(spin, "spin ValueType", [](TcxSpinEditProperties& p) { p.SetValueType(TcxSpinEditValueType::vtFloat); });
+    texteditorstest::ItemOf<TcxCalcEditProperties> calc;
+    expectOneChange(calc, "calc Precision", [](TcxCalcEditProperties& p) { p.SetPrecision(7); });
+    texteditorstest::ItemOf<TcxCurrencyEditProperties> currency;
+    expectOneChange(currency, "currency DecimalPlaces", [](TcxCurrencyEditProperties& p) { p.SetDecimalPlaces(5); });
 }
 
 // A stored binary setting (a radio item's value, an image combo box's item list) followed by

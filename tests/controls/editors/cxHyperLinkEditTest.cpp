@@ -108,6 +108,21 @@ TEST(HyperLinkOpeningTest, AFailedOpenIsReportedAndLogged)
     EXPECT_TRUE(HyperLinkWarnings::Lines().first().contains("Could not open"));
 }
 
+// Setting a launcher gives back the one it replaces, so that it can be put back.
+TEST(HyperLinkOpeningTest, ALauncherSetGivesBackTheOneItReplaces)
+{
+    int firstCalls = 0;
+    TcxLinkLauncher original = SetLinkLauncher([&firstCalls](const QUrl&) {
+        ++firstCalls;
+        return true;
+    });
+    TcxLinkLauncher first = SetLinkLauncher([](const QUrl&) { return true; });
+    ASSERT_TRUE(bool(first));
+    first(QUrl(QStringLiteral("https://example.org")));
+    EXPECT_EQ(firstCalls, 1);
+    SetLinkLauncher(std::move(original));
+}
+
 TEST(HyperLinkPropertiesTest, PrefixIsAddedOnceAndAutoCompleteMirrorsUsePrefix)
 {
     EditUnits units;
@@ -295,6 +310,20 @@ TEST_F(HyperLinkEditTest, TheOwnAndTheRepositoryItemsStartHandlersBothRun)
         EXPECT_TRUE(recorder.opened.isEmpty());
     }
     edit->SetRepositoryItem(nullptr);
+}
+
+// Assigned settings bring their start handler along.
+TEST_F(HyperLinkEditTest, AssignedSettingsBringTheirStartHandler)
+{
+    TcxHyperLinkEditProperties source(nullptr);
+    int starts = 0;
+    source.OnLinkStart = [&starts](TObject*) { ++starts; };
+    edit->Properties().Assign(&source);
+    edit->SetText("example.org");
+    Focus(Inner());
+    QTest::keyClick(Inner(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(starts, 1);
+    EXPECT_TRUE(recorder.opened.isEmpty());
 }
 
 // A double click opens the link; in single-click mode one click does, unless it selected text,

@@ -163,6 +163,20 @@ TEST(MRUEditProperties, ButtonGlyphFollowsTheEllipsis)
     EXPECT_EQ(copy.Buttons().ButtonAt(0)->Kind(), bkGlyph);
 }
 
+// A glyph put on the arrow by hand does not make it a glyph button while the ellipsis carries the
+// editor's glyph.
+TEST(MRUEditProperties, OnlyTheGlyphButtonShowsItsGlyph)
+{
+    TcxMRUEditProperties properties(nullptr);
+    TBitmap glyph(6, 4);
+    glyph.Canvas().Brush().SetColor(clRed);
+    glyph.Canvas().FillRect({0, 0, 6, 4});
+    properties.Buttons().ButtonAt(0)->SetGlyph(&glyph);
+    properties.SetButtonGlyph(&glyph);
+    EXPECT_EQ(properties.Buttons().ButtonAt(0)->Kind(), bkDown);
+    EXPECT_EQ(properties.Buttons().ButtonAt(1)->Kind(), bkGlyph);
+}
+
 class MRUEditTest : public texteditorstest::EditorOnFormTest<TcxMRUEdit> {
 protected:
     void TypeText(const QString& text)
@@ -274,6 +288,18 @@ TEST_F(MRUEditTest, EllipsisButtonFiresItsOwnEvent)
     QTest::keyClick(Inner(), Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(ellipsis, 2);
     EXPECT_EQ(generic, 0);
+}
+
+// Assigned settings bring their ellipsis handler along.
+TEST_F(MRUEditTest, AssignedSettingsBringTheirEllipsisHandler)
+{
+    TcxMRUEditProperties source(nullptr);
+    int ellipsis = 0;
+    source.OnEllipsisClick = [&ellipsis](TObject*) { ++ellipsis; };
+    edit->Properties().Assign(&source);
+    Focus(Inner());
+    QTest::keyClick(Inner(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(ellipsis, 1);
 }
 
 // With a repository item, the editor's own ellipsis handler and the item's both run, the own one

@@ -519,6 +519,62 @@ TEST_F(MemoTest, ComposedTextIsCutToTheRoomLeftWithABeep)
     }
 }
 
+// A composition the input method is still showing asks no leave to edit; only its commit does.
+TEST_F(MemoTest, OnlyTheCommittedCompositionAsksToEdit)
+{
+    memo->SetEditValue(Variant(QStringLiteral("ab")));
+    int asks = 0;
+    memo->OnEditing = [&asks](TObject*, bool&) { ++asks; };
+    FocusMemo();
+    memo->SelectRange(2, 0);
+    QInputMethodEvent preedit(QStringLiteral("cd"), {});
+    QApplication::sendEvent(Sheet(), &preedit);
+    EXPECT_EQ(asks, 0);
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("cd"));
+    QApplication::sendEvent(Sheet(), &commit);
+    EXPECT_EQ(asks, 1);
+    EXPECT_EQ(Sheet()->toPlainText(), QStringLiteral("abcd"));
+}
+
+// Enter is a line break only where returns are wanted, and a line break is no validation.
+TEST_F(MemoTest, EnterBreaksTheLineOnlyWhereReturnsAreWanted)
+{
+    int validations = 0;
+    memo->Properties().OnValidate = [&validations](TObject*, Variant&, QString&, bool&) { ++validations; };
+    for (const bool wanted : {true, false}) {
+        memo->Properties().SetWantReturns(wanted);
+        memo->SetEditValue(Variant(QStringLiteral("ab")));
+        FocusMemo();
+        memo->SelectRange(2, 0);
+        validations = 0;
+        QTest::keyClick(Sheet(), Qt::Key_Return);
+        EXPECT_EQ(Sheet()->toPlainText(), wanted ? QStringLiteral("ab\n") : QStringLiteral("ab")) << wanted;
+        if (wanted) {
+            EXPECT_EQ(validations, 0);
+        }
+        LeaveMemo();
+    }
+}
+
+// A short-cut of the memo's own popup menu, pressed while typing, runs the menu's item and types
+// nothing.
+TEST_F(MemoTest, ThePopupMenuShortCutsWorkWhileTyping)
+{
+    TPopupMenu menu;
+    int clicks = 0;
+    TMenuItem* item = menu.Items().Add(std::make_unique<TMenuItem>());
+    item->SetShortCut(ShortCut('K', ssCtrl));
+    item->OnClick = [&clicks](TObject*) { ++clicks; };
+    memo->SetPopupMenu(&menu);
+    FocusMemo();
+    QTest::keyClick(Sheet(), Qt::Key_K, Qt::ControlModifier);
+    QTest::keyClick(Sheet(), Qt::Key_A);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(Sheet()->toPlainText(), QStringLiteral("a"));
+    memo->SetPopupMenu(nullptr);
+}
+
 // A memo at its MaxLength takes no paste: the text stays and no change is signalled.
 TEST_F(MemoTest, AFullMemoTakesNoPaste)
 {

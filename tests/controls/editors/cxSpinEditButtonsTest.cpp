@@ -171,6 +171,20 @@ TEST(SpinTheme, ThemedHalvesAreSplitByALineOfTheBackground)
     }
 }
 
+// A host keeping a copy of a cell keeps where its buttons sit.
+TEST(SpinTheme, AHostsCopyKeepsTheButtonsPosition)
+{
+    for (const TcxSpinEditButtonsPosition position : {sbpHorzRight, sbpHorzLeftRight, sbpVert}) {
+        std::vector<RecordingThemeBackend::Call> calls;
+        SpinView view(std::make_unique<RecordingThemeBackend>(&calls));
+        view.properties.SetSpinButtonsPosition(position);
+        view.Paint({5, 10});
+        TcxSpinEditViewInfo copy;
+        copy.CopyFrom(view.viewInfo);
+        EXPECT_EQ(copy.SpinButtonsPosition, position) << int(position);
+    }
+}
+
 // Split between the edges, each side's outer button is marked as the edge one (its outer border
 // is drawn): the down buttons on the left, the up buttons on the right.
 TEST(SpinLayout, LeftAndRightButtonsMarkTheirOwnEdges)

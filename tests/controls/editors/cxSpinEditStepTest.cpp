@@ -124,6 +124,18 @@ TEST(SpinEditStepTest, FloatStepsStayWithinTheRange)
     EXPECT_FALSE(SpinFloatStep(std::nan(""), 1, true, 0, 1, kWrap).has_value());
 }
 
+// A step landing exactly on the lower bound is inside the range in every mode; no increment (NaN)
+// steps nowhere.
+TEST(SpinEditStepTest, AFloatStepOntoTheLowerBoundStaysThere)
+{
+    for (const TcxSpinRangeMode mode : {kClamp, kWrap, kRefuse}) {
+        const std::optional<double> result = SpinFloatStep(1.5, -0.5, false, 1.0, 10.0, mode);
+        ASSERT_TRUE(result.has_value()) << int(mode);
+        EXPECT_DOUBLE_EQ(*result, 1.0) << int(mode);
+        EXPECT_FALSE(SpinFloatStep(2, std::nan(""), true, 0, 10, mode).has_value()) << int(mode);
+    }
+}
+
 // Wrapping by any increment from any value of a small range lands inside it, in both directions.
 TEST(SpinEditStepTest, WrappingNeverLeavesTheRange)
 {

@@ -698,6 +698,27 @@ TEST_F(SpinEditTest, ValueTypeFollowsTheDataUntilItIsSet)
     EXPECT_EQ(edit->Properties().ValueType(), TcxSpinEditValueType::vtInt);  // no data: integers
 }
 
+// Settings whose ValueType was never set, assigned over a set one, give the choice back to the data.
+TEST_F(SpinEditTest, AssigningAnUnsetValueTypeGivesTheChoiceBackToTheData)
+{
+    class FloatData : public TcxCustomEditDefaultValuesProvider {
+    public:
+        bool IsFloatValue() const override { return true; }
+    } data;
+    edit->Properties().AttachDefaultValuesProvider(&data);
+    edit->Properties().SetValueType(TcxSpinEditValueType::vtInt);
+    TcxSpinEditProperties unset(nullptr);
+    unset.AttachDefaultValuesProvider(&data);  // the data comes along with the settings
+    edit->Properties().Assign(&unset);
+    EXPECT_EQ(edit->Properties().ValueType(), TcxSpinEditValueType::vtFloat);
+    Focus(Inner());
+    Inner()->selectAll();
+    QTest::keyClicks(Inner(), "2.5");
+    Focus(next);
+    EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), 2.5);
+    edit->Properties().AttachDefaultValuesProvider(nullptr);
+}
+
 // Typing: digits and signs only; a float editor takes ',' and '.' as the decimal separator; a
 // typed value beyond the bounds is clamped when the editor is left.
 // A new place for the buttons shows at once.
@@ -985,6 +1006,32 @@ TEST_F(SpinEditTest, OnGetValueReadsTextsThatAreNoNumbers)
     }
 }
 
+// A repository item's reader reads what the editor's own leaves unread, and a reader comes along
+// when the settings are assigned.
+TEST_F(SpinEditTest, TheRepositoryItemsAndAnAssignedReaderReadTexts)
+{
+    const auto reader = [](TObject*, const QString& text, Variant& value, QString&, bool& error) {
+        if (text == QStringLiteral("seven"))
+            value = Variant(7);
+        else
+            error = true;
+    };
+    texteditorstest::ItemOf<TcxSpinEditProperties> item;
+    edit->SetRepositoryItem(&item);
+    item.Shared().OnGetValue = reader;
+    edit->SetValue(Variant(3));
+    RetypeAndLeave(QStringLiteral("seven"));
+    EXPECT_EQ(edit->EditValue().ToInt64(), 7);
+    edit->SetRepositoryItem(nullptr);
+
+    TcxSpinEditProperties source(nullptr);
+    source.OnGetValue = reader;
+    edit->Properties().Assign(&source);
+    edit->SetValue(Variant(3));
+    RetypeAndLeave(QStringLiteral("seven"));
+    EXPECT_EQ(edit->EditValue().ToInt64(), 7);
+}
+
 }  // namespace
 
 // Every stepping and typing setting of a shared repository item reaches the hosts that read it,
@@ -1018,6 +1065,33 @@ TEST_F(SpinEditTest, EachSteppingSettingOfASharedItemReachesItsHosts)
     shared.SetIncrement(shared.Increment());
     EXPECT_EQ(host.changes, 0);
     item.RemoveListener(&host);
+}
+
+// Showing and hiding the fast buttons tells the hosts of a shared item once, keeps what was set
+// on the step buttons, and leaves no button the default.
+TEST_F(SpinEditTest, FastButtonsComeAndGoBehindTheStepButtons)
+{
+    texteditorstest::CountingItemHost host;
+    texteditorstest::ItemOf<TcxSpinEditProperties> item;
+    item.AddListener(&host);
+    TcxSpinEditProperties& shared = item.Shared();
+    for (const bool shown : {true, false}) {
+        host.changes = 0;
+        shared.SetShowFastButtons(shown);
+        EXPECT_EQ(host.changes, 1) << shown;
+    }
+    item.RemoveListener(&host);
+
+    TcxEditButtons& buttons = edit->Properties().Buttons();
+    buttons.ButtonAt(0)->SetHint(QStringLiteral("one less"));
+    buttons.ButtonAt(1)->SetDefault(true);
+    edit->Properties().SetShowFastButtons(true);
+    EXPECT_EQ(buttons.DefaultButton(), nullptr);
+    buttons.ButtonAt(1)->SetDefault(true);
+    edit->Properties().SetShowFastButtons(false);
+    ASSERT_EQ(buttons.Count(), 2);
+    EXPECT_EQ(buttons.ButtonAt(0)->Hint(), QStringLiteral("one less"));
+    EXPECT_EQ(buttons.DefaultButton(), nullptr);
 }
 
 // A number left outside the range by a range narrowed after it was set, or typed past it, reads

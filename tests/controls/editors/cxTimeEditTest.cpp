@@ -514,6 +514,23 @@ TEST_F(TimeEditTest, WritingTheTimeKeepsTheStoredDateAndItsSign)
     EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), -3.5);
 }
 
+// The time of a date before the epoch counts from that day's midnight, whichever way the fraction
+// leans; a stored text holding a date and a time reads as its time.
+TEST_F(TimeEditTest, TheTimeOfAnyStoredDateIsItsTimeOfDay)
+{
+    const struct {
+        TDateTime stored;
+        TDateTime time;
+    } cases[] = {{-3.25, 0.25}, {-3.75, 0.75}, {-1.8, 0.8}, {45000.75, 0.75}};
+    for (const auto& c : cases) {
+        edit->SetEditValue(Variant::FromDateTime(c.stored));
+        EXPECT_NEAR(edit->Time(), c.time, 1e-9) << c.stored;
+    }
+    const QString text = QString::fromStdString(DateTimeToStr(EncodeDate(2024, 2, 14) + At(13, 45, 0)));
+    edit->SetEditValue(Variant(text));
+    EXPECT_NEAR(edit->Time(), At(13, 45, 0), 1e-9) << text.toStdString();
+}
+
 // A stored text that reads as no time is shown as it is, never as the current time; it cannot be
 // stepped, its time cannot be read, and once edited it does not validate.
 TEST_F(TimeEditTest, CorruptStoredTextIsShownAsItIs)
@@ -534,6 +551,28 @@ TEST_F(TimeEditTest, CorruptStoredTextIsShownAsItIs)
     edit->SetEditValue(Variant(QStringLiteral("14:05:00")));
     EXPECT_EQ(Shown(), QStringLiteral("14:05:00"));
     EXPECT_DOUBLE_EQ(edit->Time(), At(14, 5, 0));
+}
+
+// A text of blanks is no time and no error either; stepping down from midnight stays there.
+TEST_F(TimeEditTest, BlanksValidateAndMidnightIsTheFloor)
+{
+    Variant blanks(QStringLiteral("   "));
+    QString errorText;
+    bool error = false;
+    edit->Properties().ValidateDisplayValue(blanks, errorText, edit, error);
+    EXPECT_FALSE(error);
+    edit->SetTime(0);
+    CaretAt(0);
+    QTest::keyClick(Inner(), Qt::Key_Down);
+    Focus(next);
+    EXPECT_DOUBLE_EQ(edit->Time(), 0.0);
+}
+
+// A number held is a time of day, whether it came as a date or as a plain number.
+TEST_F(TimeEditTest, NumbersAndDatesAreTimeValues)
+{
+    for (const Variant& value : {Variant(0.75), Variant(1), Variant::FromDateTime(0.75)})
+        EXPECT_TRUE(edit->Properties().AcceptsEditValue(value, false)) << value.ToString().toStdString();
 }
 
 // New designators from the locale reach the masks of the time editors already made.
