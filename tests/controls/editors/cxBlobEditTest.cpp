@@ -352,6 +352,14 @@ TEST(BlobEditCellTest, AHostsCellShowsTheIconOfItsValueAndTheKindsText)
         properties.DisplayTextOfValue(value, text, false);
         EXPECT_EQ(text, value.IsNull() ? QString() : LoadLocalizedString(cxSBlobPicture));
     }
+    // A cell lower than the icon shows it cut at the cell: nothing is painted below the cell.
+    const auto low = hostcelltest::CalculateCell(properties, editStyle, bytes, {0, 0, 40, 8});
+    ASSERT_GT(BlobIcon(BlobIconIndex(bekPict, bytes)).height(), 8);
+    const QImage painted = hostcelltest::PaintCell(*low, 40, 24);
+    int below = 0;
+    for (int y = 9; y < 24; ++y)
+        for (int x = 0; x < 40; ++x) below += painted.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_EQ(below, 0);
 }
 
 // A host moving a blob cell to another place paints it as the cell calculated in that place: the
@@ -535,6 +543,20 @@ TEST_F(BlobEditTest, TheFocusRectangleGoesWhileThePopupIsOpen)
     edit->SetFocus();
     QApplication::processEvents();
     ASSERT_NE(left(), unfocused) << "the focused editor shows its focus rectangle";
+    {
+        // The rectangle lies a pixel inside the client area (the border shows the focus too).
+        const QImage before = unfocused, after = left();
+        const TRect client = edit->EditViewInfo().ClientRect;
+        int minX = before.width(), minY = before.height();
+        for (int y = client.Top; y < std::min(client.Bottom, before.height()); ++y)
+            for (int x = client.Left; x < std::min(client.Right, before.width()); ++x)
+                if (before.pixel(x, y) != after.pixel(x, y)) {
+                    minX = std::min(minX, x);
+                    minY = std::min(minY, y);
+                }
+        EXPECT_EQ(minX, client.Left + 1);
+        EXPECT_EQ(minY, client.Top + 1);
+    }
     Open();
     EXPECT_EQ(left(), unfocused);
     edit->ClosePopup(pcrCancel);

@@ -423,6 +423,30 @@ TEST(EditorsStoredSettingsTest, TheCheckPictureAndImageChoiceSettingsAreStoredRe
         });
 }
 
+// A check box's caption in an older stream is read; a caption is never written.
+TEST(EditorsStoredSettingsTest, ACheckBoxCaptionOfAnOlderStreamIsReadButNeverWritten)
+{
+    edittest::EditUnits units;
+    picturetest::PropertiesHolder<TcxCheckBoxProperties> written, read;
+    written.properties.SetCaption(QStringLiteral("Pump on"));
+    written.properties.SetDisplayChecked(QStringLiteral("Pump on"));
+    TMemoryStream stream;
+    TWriter(stream).WriteComponent(written);
+    QByteArray bytes = stream.Data();
+    EXPECT_FALSE(StoresSetting(bytes, "Caption"));
+    // The older stream: the same text stored under the caption's name.
+    const QByteArray display("Properties.DisplayChecked"), caption("Properties.Caption");
+    const qsizetype at = bytes.indexOf(char(display.size()) + display);
+    ASSERT_GE(at, 0);
+    bytes.replace(at, display.size() + 1, char(caption.size()) + caption);
+    TMemoryStream older;
+    older.WriteBuffer(bytes.constData(), bytes.size());
+    older.SetPosition(0);
+    TReader(older).ReadComponent(read);
+    EXPECT_EQ(read.properties.Caption(), QStringLiteral("Pump on"));
+    EXPECT_NE(read.properties.DisplayChecked(), QStringLiteral("Pump on"));
+}
+
 TEST(EditorsStoredSettingsTest, OwnAssignedFlagsAreCopiedWithTheAssignedValuesAndCleared)
 {
     ExpectAssignedFlagCopiedAndCleared<TcxCalcEditProperties, TcxCalcEditPropertiesValues>(

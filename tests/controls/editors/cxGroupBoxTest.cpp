@@ -365,12 +365,16 @@ TEST_F(GroupBoxPaintTest, ADisabledBoxTakesItsDisabledStylesColour)
 TEST_F(GroupBoxPaintTest, ATransparentBoxShowsItsParentInside)
 {
     form->SetColor(clRed);
-    for (const bool native : {false, true}) {
-        box->Style().LookAndFeel().SetNativeStyle(native);
-        box->SetTransparentView(false);
-        EXPECT_EQ(At(50, 30), ColorToQRgb(clWhite)) << native;
-        box->SetTransparentView(true);
-        EXPECT_EQ(At(50, 30), ColorToQRgb(clRed)) << native;
+    // A native panel too: its own background in the box's colour, or the parent's.
+    for (const bool panel : {false, true}) {
+        box->PanelStyle().SetActive(panel);
+        for (const bool native : {false, true}) {
+            box->Style().LookAndFeel().SetNativeStyle(native);
+            box->SetTransparentView(false);
+            EXPECT_EQ(At(50, 30), ColorToQRgb(clWhite)) << native << panel;
+            box->SetTransparentView(true);
+            EXPECT_EQ(At(50, 30), ColorToQRgb(clRed)) << native << panel;
+        }
     }
 }
 
@@ -532,6 +536,13 @@ TEST_F(GroupBoxPaintTest, AnOffice11PanelPaintsItsBackgroundKind)
     const QImage gradient = Painted();
     EXPECT_EQ(gradient.pixel(50, 0), light);
     EXPECT_NE(gradient.pixel(50, 59), light);
+    // The kind is the Office 11 look's own: a panel of any other look shows the box's colour.
+    for (const TcxLookAndFeelKind kind : {lfFlat, lfUltraFlat, lfStandard}) {
+        box->Style().LookAndFeel().SetKind(kind);
+        const QImage plain = Painted();
+        EXPECT_EQ(plain.pixel(50, 1), ColorToQRgb(clWhite)) << int(kind);
+        EXPECT_EQ(plain.pixel(50, 58), ColorToQRgb(clWhite)) << int(kind);
+    }
 }
 
 // A panel's caption sits inside the border, indented on its own sides only.
