@@ -393,6 +393,15 @@ TEST(BlobEditCellTest, AChangedTextIsRepainted)
         const auto after = hostcelltest::CalculateCell(properties, editStyle, Variant(QString::fromLatin1(text)), cell);
         EXPECT_EQ(after->RepaintChangesInRect(&window, after->ClientRect, before.get()), changed) << text;
     }
+    // A cell its host shows elsewhere (its origin) is invalidated where it shows.
+    const auto moved = hostcelltest::CalculateCell(properties, editStyle, Variant(QStringLiteral("Tank 4")), cell);
+    moved->Origin = {70, 30};
+    TCustomControl host(nullptr);
+    host.SetBounds(0, 0, 200, 80);
+    host.Update();
+    ASSERT_TRUE(moved->RepaintChangesInRect(&host, moved->ClientRect, before.get()));
+    const TRect shown = OffsetRect(moved->ClientRect, 70, 30);
+    EXPECT_TRUE(host.InvalidRegion().contains(QRect(shown.Left, shown.Top, shown.Width(), shown.Height())));
 }
 
 // A host's focused blob cell draws no focus rectangle of its own: the host shows the focus.
@@ -563,6 +572,20 @@ TEST_F(BlobEditTest, TheFocusRectangleGoesWhileThePopupIsOpen)
     WaitClosed();
 }
 
+// In the default paint style a focused memo editor shows its text, an unfocused one the kind's name.
+TEST_F(BlobEditTest, AFocusedMemoShowsItsTextAndAnUnfocusedOneItsKind)
+{
+    edit->Properties().SetBlobPaintStyle(TcxBlobPaintStyle::bpsDefault);
+    edit->SetEditValue(Variant(QStringLiteral("Tank 3")));
+    const auto shown = [this] { return static_cast<TcxBlobEditViewInfo&>(edit->EditViewInfo()).BlobText; };
+    edit->SetFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(shown(), QStringLiteral("Tank 3"));
+    next->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(shown(), LoadLocalizedString(cxSBlobMemo));
+}
+
 // The memo opens on the value's text; a value that is no text opens it empty and stays as it was.
 TEST_F(BlobEditTest, TheMemoOpensOnlyOnATextValue)
 {
@@ -721,8 +744,46 @@ TEST_F(BlobEditTest, ThePopupsButtonsSitInTheirPanel)
     EXPECT_EQ(ok.Top, cancel.Top);
     EXPECT_EQ(ok.Height(), h);
     EXPECT_EQ(cancel.Left - ok.Right, h / 3);
+    EXPECT_FALSE(edit->PopupWindow()->CloseButton()) << "Cancel closes it, no button of the frame";
     QTest::keyClick(MemoArea(), Qt::Key_Escape);
     WaitClosed();
+}
+
+// A read-only popup has only its Close button to make room for: at its least it is narrower.
+TEST_F(BlobEditTest, AReadOnlyPopupMakesRoomForItsCloseButtonOnly)
+{
+    edit->SetEditValue(Variant(QStringLiteral("one")));
+    edit->Properties().SetPopupMinWidth(10);
+    edit->Properties().SetPopupSizeable(true);
+    edit->Properties().SetPopupWidth(10);
+    int widths[2] = {};
+    for (const bool readOnly : {false, true}) {
+        edit->Properties().SetReadOnly(readOnly);
+        Open();
+        ASSERT_EQ(edit->OkButton() == nullptr, readOnly);
+        widths[readOnly] = edit->PopupWindow()->Width();
+        EXPECT_GE(widths[readOnly], edit->CancelButton()->BoundsRect().Right) << readOnly;
+        QTest::keyClick(MemoArea(), Qt::Key_Escape);
+        WaitClosed();
+    }
+    EXPECT_LT(widths[1], widths[0]);
+}
+
+// The popup takes the editor's font size, unless told to keep its own.
+TEST_F(BlobEditTest, ThePopupTakesTheEditorsFontSizeUnlessToldNot)
+{
+    edit->SetEditValue(Variant(QStringLiteral("one")));
+    TFont font;
+    font.Assign(&edit->Style().Font());
+    font.SetSize(font.Size() + 6);
+    edit->Style().SetFont(&font);
+    for (const bool follows : {false, true}) {
+        edit->Properties().SetPopupFontFollowsEditor(follows);
+        Open();
+        EXPECT_EQ(edit->PopupWindow()->Font().Size() == font.Size(), follows) << follows;
+        QTest::keyClick(MemoArea(), Qt::Key_Escape);
+        WaitClosed();
+    }
 }
 
 // However narrow a sizeable popup is asked to be, both buttons fit in it, clear of the size grip

@@ -556,6 +556,16 @@ TEST_F(CheckBoxCellPaintTest, TheChangedRegionHoldsTheCheckWhenItsLookChanged)
         EXPECT_EQ(holdsCheck, c.changed) << c.name;
         EXPECT_EQ(viewInfo->RepaintChangesInRect(&window, viewInfo->ClientRect, before.get()), c.changed) << c.name;
     }
+    // A cell its host shows elsewhere (its origin) has the check invalidated where it shows.
+    Style().SetBorderStyle(ebsSingle);
+    PaintCell(Variant(true));
+    viewInfo->Origin = {30, 15};
+    TCustomControl host(nullptr);
+    host.SetBounds(0, 0, 200, 80);
+    host.Update();
+    ASSERT_TRUE(viewInfo->RepaintChangesInRect(&host, viewInfo->ClientRect, before.get()));
+    const TRect shown = OffsetRect(viewInfo->CheckRect, 30, 15);
+    EXPECT_TRUE(host.InvalidRegion().contains(QRect(shown.Left, shown.Top, shown.Width(), shown.Height())));
 }
 
 // A host sizing a check column: the check, its own or a strip's cell, with two pixels on each side.
@@ -1341,11 +1351,14 @@ TEST_F(CheckBoxTest, TheStateFollowsTheEditValue)
 TEST_F(CheckBoxTest, AStateWrittenWhileLoadingWaitsForLoaded)
 {
     auto loading = CreateHeld<TcxCheckBox>(form.get());
+    int loadClicks = 0;
+    loading->OnClick = [&loadClicks](TObject*) { ++loadClicks; };
     loading->BeginLoad();
     loading->SetState(cbsChecked);
     EXPECT_EQ(loading->State(), cbsUnchecked);
     loading->Loaded();
     EXPECT_EQ(loading->State(), cbsChecked);
+    EXPECT_EQ(loadClicks, 0) << "the loaded state is no click";
     auto plain = CreateHeld<TcxCheckBox>(form.get());
     plain->SetEditValue(Variant(true));
     plain->BeginLoad();

@@ -148,6 +148,18 @@ TEST_F(GroupBoxTest, TheAcceleratorTakenByTheBoxGoesNoFurther)
     EXPECT_EQ(later->State(), cbsUnchecked);
 }
 
+// With no child to enter the box leaves its accelerator to the next control that has it.
+TEST_F(GroupBoxTest, AnAcceleratorTheBoxCannotUseGoesOnToTheNextControl)
+{
+    auto* later = CreateHeld<TcxCheckBox>(form.get());
+    later->SetBounds(10, 180, 100, 21);
+    later->SetCaption("&Prices");
+    child->SetEnabled(false);
+    PressTheAcceleratorFromOutside();
+    EXPECT_FALSE(child->IsFocused());
+    EXPECT_TRUE(later->IsFocused() || later->State() == cbsChecked);
+}
+
 // The frame gives way to the caption's text as shown: the accelerator's ampersand takes no room.
 TEST_F(GroupBoxTest, TheCaptionsGapLeavesOutTheAcceleratorsAmpersand)
 {
@@ -192,7 +204,13 @@ TEST_F(GroupBoxTest, TheAcceleratorSkipsChildrenWithoutATabStop)
     label->SetBounds(10, 30, 100, 21);
     label->SetTabStop(false);
     label->SetTabOrder(0);
+    // A disabled child keeps its tab stop yet cannot be entered.
+    auto* off = CreateHeld<TcxCheckBox>(box);
+    off->SetBounds(10, 90, 100, 21);
+    off->SetEnabled(false);
+    off->SetTabOrder(1);
     ASSERT_LT(label->TabOrder(), child->TabOrder());
+    ASSERT_LT(off->TabOrder(), child->TabOrder());
     PressTheAcceleratorFromOutside();
     EXPECT_TRUE(child->IsFocused());
     EXPECT_FALSE(label->IsFocused());

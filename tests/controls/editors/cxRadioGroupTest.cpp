@@ -141,6 +141,9 @@ TEST(RadioGroupLayoutTest, WrappedAutoSizeKeepsTheLimitAndGrowsRows)
         return 0;
     });
     EXPECT_EQ(asked, 70);
+    // Rows are never lower than the glyph, whatever the line's height.
+    EXPECT_EQ(ButtonGroupWrappedAutoSize(1, 100, 1, glyph, 10, 7, false, true, extent, [](int, int) { return 0; }),
+              (TSize{100, 13 + 18}));
 }
 
 class RadioGroupPropertiesTest : public ::testing::Test {
@@ -326,13 +329,13 @@ protected:
         for (const char* name : {"Petrol", "Diesel", "Gas"}) props->Items().Add(name);
         props->SetColumns(3);
     }
-    QImage PaintCell(const Variant& value, TPoint mouse = {-1, -1}, TShiftState shift = 0)
+    QImage PaintCell(const Variant& value, TPoint mouse = {-1, -1}, TShiftState shift = 0, TSize cell = {180, 20})
     {
-        Reset(180, 20);
+        Reset(cell.cx, cell.cy);
         viewInfo.reset(static_cast<TcxCustomRadioGroupViewInfo*>(props->ClassType()->ViewInfoClass()->Create().release()));
         auto viewData = props->CreateViewData(static_cast<TcxCustomEditStyle*>(&styles.NormalStyle()), true);
         viewData->PrepareViewInfoValue(value, *viewInfo);
-        viewData->Calculate(*cx, {0, 0, 180, 20}, mouse, 0, shift, *viewInfo, false);
+        viewData->Calculate(*cx, {0, 0, cell.cx, cell.cy}, mouse, 0, shift, *viewInfo, false);
         viewInfo->PaintTo(*cx);
         return image;
     }
@@ -403,6 +406,29 @@ TEST_F(RadioGroupCellPaintTest, TheValuesItemShowsCheckedAndTheMouseShowsHot)
     EXPECT_EQ(viewInfo->GroupButtons[0].State, cxbsDisabled);
     EXPECT_NE(Glyph(disabled, 0), unchecked);
     EXPECT_NE(disabled.copy(caption), original.copy(caption)) << "the caption is grayed";
+}
+
+// A cell of a wrapping group draws a long caption on several lines, one of a plain group on one.
+TEST_F(RadioGroupCellPaintTest, AWrappingGroupsCellWrapsALongCaption)
+{
+    props->Items().Clear();
+    props->Items().Add("Liquefied petroleum gas from the forecourt tank");
+    props->SetColumns(1);
+    const auto inkedRows = [](const QImage& painted) {
+        int rows = 0;
+        for (int y = 0; y < painted.height(); ++y) {
+            bool ink = false;
+            for (int x = 20; x < painted.width() && !ink; ++x) ink = qGray(painted.pixel(x, y)) < 128;
+            rows += ink;
+        }
+        return rows;
+    };
+    props->SetWordWrap(false);
+    const int plain = inkedRows(PaintCell(Variant::Null(), {-1, -1}, 0, {110, 80}));
+    props->SetWordWrap(true);
+    const int wrapped = inkedRows(PaintCell(Variant::Null(), {-1, -1}, 0, {110, 80}));
+    EXPECT_GT(plain, 0);
+    EXPECT_GT(wrapped, plain + plain / 2) << "more than one line";
 }
 
 // A host moving a painted cell moves its buttons with it: it paints as the cell calculated there.
@@ -706,6 +732,13 @@ TEST_F(RadioGroupTest, ArrowsSkipDisabledButtons)
         EXPECT_EQ(FocusedIndex(), step.focused) << "after key " << step.key;
         EXPECT_EQ(group->ItemIndex(), step.focused);
     }
+    // Two disabled buttons in a row are both stepped over.
+    group->Properties().SetColumns(1);
+    QApplication::processEvents();
+    group->SetItemIndex(0);
+    Key(Qt::Key_Down);
+    QApplication::processEvents();
+    EXPECT_EQ(FocusedIndex(), 3);
 }
 
 TEST_F(RadioGroupTest, AClickChecksAndClicksOnce)
@@ -742,6 +775,33 @@ TEST_F(RadioGroupTest, AReleaseChecksOnlyInsideTheButton)
         EXPECT_EQ(group->ItemIndex(), inside ? 3 : 0);
         EXPECT_EQ(Button(3)->Checked(), inside);
     }
+}
+
+// Keys the buttons do not use go on to the group: its clear key clears the value.
+TEST_F(RadioGroupTest, TheClearKeyPressedOnAButtonClearsTheValue)
+{
+    group->Properties().SetClearKey(ShortCut(VK_DELETE, TShiftState{}));
+    group->SetItemIndex(2);
+    Button(2)->SetFocus();
+    QApplication::processEvents();
+    Key(Qt::Key_Delete);
+    QApplication::processEvents();
+    EXPECT_EQ(group->ItemIndex(), -1);
+    EXPECT_FALSE(Button(2)->Checked());
+}
+
+// Only the left button presses a button: a right click neither focuses nor checks it.
+TEST_F(RadioGroupTest, ARightClickNeitherFocusesNorChecks)
+{
+    group->SetItemIndex(0);
+    Button(0)->SetFocus();
+    QApplication::processEvents();
+    clicks = 0;
+    QTest::mouseClick(Button(3), Qt::RightButton, {}, QPoint(8, Button(3)->Height() / 2));
+    QApplication::processEvents();
+    EXPECT_EQ(group->ItemIndex(), 0);
+    EXPECT_EQ(FocusedIndex(), 0);
+    EXPECT_EQ(clicks, 0);
 }
 
 // Items that share a value: the one the user clicked stays checked, and later stores of the same
@@ -858,6 +918,17 @@ TEST_F(RadioGroupTest, TabAndTheAcceleratorEnterAtTheCheckedOrTheFirstEnabledBut
             }
         }
     }
+}
+
+// With no button to enter, the group focused by the program takes the focus itself.
+TEST_F(RadioGroupTest, AGroupWithoutAnEnabledButtonTakesTheFocusItself)
+{
+    for (int i = 0; i < group->ButtonCount(); ++i)
+        static_cast<TcxButtonGroupItem*>(group->Properties().Items().Item(i))->SetEnabled(false);
+    group->SetFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(group->hasFocus());
+    EXPECT_EQ(FocusedIndex(), -1);
 }
 
 // The group is no tab stop of its own: Shift+Tab from its entered button leaves it at once.
@@ -991,6 +1062,31 @@ TEST_F(ButtonFormTest, DisablingARadioButtonDropsItsHotLook)
     EXPECT_EQ(b->VisualState(), cxbsDisabled);
     b->SetEnabled(true);
     EXPECT_EQ(b->VisualState(), cxbsNormal);
+}
+
+// A disabled radio button draws its glyph disabled and its caption in the shadow colour.
+TEST_F(ButtonFormTest, ADisabledRadioButtonGraysItsGlyphAndCaption)
+{
+    auto b = CreateHeld<TcxRadioButton>(form.get());
+    b->SetBounds(10, 40, 100, 20);
+    b->SetCaption("WWW");
+    const auto shot = [b] {
+        b->Repaint();
+        return b->grab().toImage();
+    };
+    const auto shadowInCaption = [](const QImage& painted) {
+        int n = 0;
+        for (int y = 0; y < painted.height(); ++y)
+            for (int x = 24; x < painted.width(); ++x) n += painted.pixel(x, y) == ColorToQRgb(clBtnShadow);
+        return n;
+    };
+    const int glyph = TcxCustomLookAndFeelPainter::Instance()->RadioButtonDimensions().cx;
+    const QImage enabled = shot();
+    b->SetEnabled(false);
+    const QImage disabled = shot();
+    EXPECT_NE(disabled.copy(0, 0, glyph + 1, 20), enabled.copy(0, 0, glyph + 1, 20)) << "the glyph";
+    EXPECT_EQ(shadowInCaption(enabled), 0);
+    EXPECT_GT(shadowInCaption(disabled), 0);
 }
 
 // A held Space shows the button pressed wherever the mouse is; the release or leaving lets it go.
