@@ -693,6 +693,8 @@ TEST_F(CheckBoxPropertiesTest, ValueToState)
     EXPECT_EQ(text, "True");
     props->DisplayTextOfValue(Variant(7), text, true);
     EXPECT_EQ(text, "");
+    // Only the three states have values; any other number has none.
+    for (const int state : {-1, 3}) EXPECT_TRUE(props->ValueOfCheckState(state).IsNull()) << state;
 }
 
 // With ValueGrayed 2, Null matches no value and still reads as grayed.
@@ -1122,6 +1124,17 @@ TEST_F(CheckBoxTest, AMousePressHeldWhileTheFocusLeftIsForgotten)
     QTest::mouseRelease(box, Qt::LeftButton, {}, QPoint(9, 10));
     EXPECT_EQ(box->State(), cbsUnchecked);
     EXPECT_EQ(clicks, 0);
+}
+
+// A press released outside the box toggles nothing, even when no move reached the box between.
+TEST_F(CheckBoxTest, APressReleasedOutsideTheBoxDoesNotToggle)
+{
+    QTest::mousePress(box, Qt::LeftButton, {}, QPoint(8, 10));
+    ASSERT_EQ(box->CheckButtonState(), cxcbsPressed);
+    QTest::mouseRelease(box, Qt::LeftButton, {}, QPoint(box->Width() + 20, 10));
+    EXPECT_EQ(box->State(), cbsUnchecked);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(box->CheckButtonState(), cxcbsNormal);
 }
 
 // A transparent box shows its parent around the check and the caption.

@@ -470,6 +470,27 @@ TEST(EditorsStoredSettingsTest, OwnAssignedFlagsAreCopiedWithTheAssignedValuesAn
         [](const TcxSpinEditPropertiesValues& v) { return v.ValueType(); }, nullptr);  // no provider: its own value
 }
 
+// A radio item whose value is an empty text keeps that value through a stream: it is no Null,
+// which would make the caption the item's value.
+TEST(EditorsStoredSettingsTest, ARadioItemsEmptyTextValueIsStoredAsItIs)
+{
+    edittest::EditUnits units;
+    picturetest::PropertiesHolder<TcxRadioGroupProperties> written, read;
+    written.properties.Items().Add(QStringLiteral("None"), Variant(QString()));
+    written.properties.Items().Add(QStringLiteral("Diesel"), Variant::Null());
+    ASSERT_FALSE(written.properties.Items().Item(0)->Value().IsNull());
+    TMemoryStream stream;
+    TWriter(stream).WriteComponent(written);
+    stream.SetPosition(0);
+    TReader(stream).ReadComponent(read);
+    ASSERT_EQ(read.properties.Items().Count(), 2);
+    const Variant value = read.properties.Items().Item(0)->Value();
+    EXPECT_FALSE(value.IsNull());
+    EXPECT_TRUE(VarSameTypeAndEqual(value, Variant(QString())));
+    EXPECT_TRUE(read.properties.Items().Item(1)->Value().IsNull());
+    EXPECT_EQ(read.properties.ValueOfItemIndex(0), Variant(QString()));
+}
+
 // A stored binary setting (a radio item's value, an image combo box's item list) followed by
 // bytes that belong to none of it is a damaged form: reading it stops with a clear error instead
 // of taking the setting and dropping the rest unseen.

@@ -190,6 +190,9 @@ TEST(PictureValueTest, BytesThatDoNotDecodeAreKeptWithTheReason)
         EXPECT_EQ(picture.PlaceholderText(), QStringLiteral("Invalid picture")) << c.name;
         EXPECT_EQ(picture.SaveToBytes(), c.value) << c.name;
         EXPECT_EQ(changes, 1) << c.name;
+        TcxPicture copy;
+        copy.Assign(picture);
+        EXPECT_EQ(copy.ErrorText(), picture.ErrorText()) << c.name << ": a copy keeps the reason";
         // A good picture loaded afterwards leaves no reason behind.
         ASSERT_TRUE(picture.LoadFromBytes(png, GraphicClassOfKind(TcxGraphicKind::Png))) << c.name;
         EXPECT_TRUE(picture.ErrorText().isEmpty()) << c.name;

@@ -1031,13 +1031,16 @@ TEST_F(ButtonFormTest, SiblingRadioButtonsCheckOneAtATime)
     auto b = CreateHeld<TcxRadioButton>(form.get());
     a->SetBounds(10, 10, 100, 20);
     b->SetBounds(10, 40, 100, 20);
-    int clicks = 0;
+    int clicks = 0, clicksOfA = 0;
     b->OnClick = [&clicks](TObject*) { ++clicks; };
+    a->OnClick = [&clicksOfA](TObject*) { ++clicksOfA; };
     a->SetChecked(true);
+    EXPECT_EQ(clicksOfA, 0) << "a check by the program is no click";
     QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(5, 10));
     EXPECT_TRUE(b->Checked());
     EXPECT_FALSE(a->Checked());
     EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(clicksOfA, 0) << "nor is a sibling's uncheck";
     // A press dragged off the button shows it hot and does not check on release.
     a->SetFocus();
     QTest::mousePress(b, Qt::LeftButton, {}, QPoint(5, 10));
@@ -1204,6 +1207,9 @@ TEST_F(ButtonFormTest, ARadioButtonsCaptionIsCentredInItsHeight)
                 }
         ASSERT_GE(bottom, top) << wrap;
         EXPECT_NEAR((top + bottom) / 2, 24, 4) << "wrap " << wrap;
+        // The caption's place runs from a pixel above the button down to its bottom edge, not past it.
+        EXPECT_EQ(button->CaptionRect().Top, -1) << wrap;
+        EXPECT_EQ(button->CaptionRect().Bottom, button->Height()) << wrap;
     }
 }
 
