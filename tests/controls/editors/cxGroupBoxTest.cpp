@@ -563,6 +563,32 @@ TEST_F(GroupBoxPaintTest, AnOffice11PanelPaintsItsBackgroundKind)
     }
 }
 
+// A shown panel is painted again when its panel style changes, by a setter or by Assign.
+TEST_F(GroupBoxPaintTest, ChangingThePanelStyleRepaintsThePanel)
+{
+    box->SetCaption("Pumps");
+    box->PanelStyle().SetActive(true);
+    auto* model = CreateHeld<TcxGroupBox>(form.get());
+    model->SetBounds(150, 10, 100, 60);
+    model->PanelStyle().SetActive(true);
+    model->PanelStyle().SetCaptionIndent(9);
+    PaintCounter counter(box);
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } cases[] = {
+        {"background kind", [this] { box->PanelStyle().SetOfficeBackgroundKind(pobkGradient); }},
+        {"assigned", [this, model] { box->PanelStyle().Assign(&model->PanelStyle()); }},
+    };
+    for (const auto& c : cases) {
+        box->Repaint();
+        QApplication::processEvents();
+        counter.paints = 0;
+        c.change();
+        EXPECT_TRUE(testsupport::WaitUntil([&counter] { return counter.paints > 0; }, 2000)) << c.name;
+    }
+}
+
 // A panel's caption sits inside the border, indented on its own sides only.
 TEST_F(GroupBoxPaintTest, ThePanelCaptionIsIndentedOnItsSides)
 {
