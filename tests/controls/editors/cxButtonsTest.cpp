@@ -751,6 +751,14 @@ TEST_F(PushButtonTest, TabPassesOverAButtonWithoutATabStop)
     QTest::keyClick(first, Qt::Key_Tab);
     EXPECT_TRUE(last->Focused());
     EXPECT_FALSE(skipped->Focused());
+    // Nor at a button with a tab stop that was told afterwards it cannot take the focus.
+    skipped->SetTabStop(true);
+    skipped->SpeedButtonOptions().SetCanBeFocused(false);
+    first->SetFocus();
+    QApplication::processEvents();
+    QTest::keyClick(first, Qt::Key_Tab);
+    EXPECT_TRUE(last->Focused());
+    EXPECT_FALSE(skipped->Focused());
 }
 
 // A Space held while the focus left is forgotten: its release on the button later clicks nothing.

@@ -1092,6 +1092,18 @@ TEST_F(ButtonFormTest, ADisabledRadioButtonGraysItsGlyphAndCaption)
     EXPECT_GT(shadowInCaption(disabled), 0);
 }
 
+// Only Space presses a radio button: Enter held on it shows no press.
+TEST_F(ButtonFormTest, EnterHeldOnARadioButtonShowsNoPress)
+{
+    auto* button = CreateHeld<TcxRadioButton>(form.get());
+    button->SetBounds(10, 10, 90, 20);
+    button->SetFocus();
+    QApplication::processEvents();
+    QTest::keyPress(button, Qt::Key_Return);
+    EXPECT_NE(button->VisualState(), cxbsPressed);
+    QTest::keyRelease(button, Qt::Key_Return);
+}
+
 // A held Space shows the button pressed wherever the mouse is; the release or leaving lets it go.
 TEST_F(ButtonFormTest, AHeldSpaceShowsTheRadioButtonPressedUntilItsRelease)
 {
@@ -1160,6 +1172,12 @@ TEST_F(ButtonFormTest, ARadioButtonsGlyphSitsAPixelInOrAtTheRightEdge)
             EXPECT_EQ(inkLeft, 1);
         else
             EXPECT_EQ(inkRight, painted.width() - 1);
+    }
+    // Down the button, the glyph is centred, an odd pixel left below it.
+    const int glyphHeight = TcxCustomLookAndFeelPainter::Instance()->RadioButtonDimensions().cy;
+    for (const int height : {20, 21}) {
+        button->SetBounds(10, 10, 60, height);
+        EXPECT_EQ(button->GlyphRect().Top, (height - glyphHeight) / 2) << height;
     }
 }
 
