@@ -219,6 +219,22 @@ TEST(BlobEditPropertiesTest, AssignBringsThePictureHandlers)
     EXPECT_EQ(assigned, 1);
 }
 
+// The properties' class event is told whether the class is asked for a paste or for a load.
+TEST(BlobEditPropertiesTest, TheClassEventIsToldWhetherItIsForAPaste)
+{
+    edittest::EditUnits units;
+    TcxBlobEditProperties properties(nullptr);
+    properties.SetPictureGraphicClass(nullptr);
+    std::vector<bool> asked;
+    properties.OnGetGraphicClass = [&asked](TObject*, bool pasting, TcxGraphicClassRef& graphicClass) {
+        asked.push_back(pasting);
+        if (pasting) graphicClass = GraphicClassOfKind(TcxGraphicKind::Png);
+    };
+    EXPECT_EQ(properties.GraphicClassFor(false), nullptr);
+    EXPECT_EQ(properties.GraphicClassFor(true), GraphicClassOfKind(TcxGraphicKind::Png));
+    EXPECT_EQ(asked, (std::vector<bool>{false, true}));
+}
+
 TEST(BlobEditPropertiesTest, NoPictureClassStreamsAsItsOwnFlag)
 {
     for (const char* name : {"", "TJPEGImage"}) {

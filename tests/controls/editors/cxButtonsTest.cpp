@@ -539,6 +539,7 @@ TEST_F(PushButtonTest, ChangingHowTheFaceIsLaidOutRepaintsTheButton)
         {"face colour", [ok] { ok->Colors().SetColor(cxbcNormal, clRed); }},
         {"face colour reset", [ok] { ok->Colors().SetColor(cxbcNormal, clNone); }},
         {"down button leaves its group", [ok] { ok->SpeedButtonOptions().SetGroupIndex(0); }},
+        {"default", [ok] { ok->SetDefault(true); }},
         {"look and feel",
          [ok] { ok->LookAndFeel().SetKind(ok->LookAndFeel().Kind() == lfFlat ? lfStandard : lfFlat); }},
     };

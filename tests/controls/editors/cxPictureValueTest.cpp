@@ -71,6 +71,7 @@ TEST(PictureValueTest, RegistryHoldsEachClassOnceAndFindsItIgnoringCase)
     EXPECT_EQ(FindGraphicClassByName(QStringLiteral("tjpegimage")), GraphicClassOfKind(TcxGraphicKind::Jpeg));
     EXPECT_EQ(FindGraphicClassByName(QStringLiteral("TGIFImage")), nullptr);
     EXPECT_EQ(FindGraphicClassByName(QString()), nullptr);
+    for (TcxGraphicClassRef c : classes) EXPECT_EQ(GraphicClassOfKind(c->Kind), c) << c->Name.toStdString();
     EXPECT_EQ(GraphicFileFilter(GraphicClassOfKind(TcxGraphicKind::Jpeg)), QStringLiteral("JPEG images (*.jpg *.jpeg)"));
     EXPECT_TRUE(GraphicFileFilter(nullptr).startsWith(QStringLiteral("All pictures (*.bmp *.ico *.emf *.wmf")));
 }

@@ -186,6 +186,16 @@ TEST_F(RadioGroupPropertiesTest, EffectiveColumns)
         EXPECT_EQ(props->TcxCustomButtonGroupProperties::EffectiveColumns(), c.buttonGroup)
             << c.items << " items in " << c.columns;
     }
+    // Rows: as many as the fullest column holds, none without items.
+    const struct {
+        int items, columns, rows;
+    } rows[] = {{6, 3, 2}, {7, 3, 3}, {1, 1, 1}, {0, 2, 0}};
+    for (const auto& r : rows) {
+        props->Items().Clear();
+        for (int i = 0; i < r.items; ++i) props->Items().Add(QString::number(i));
+        props->SetColumns(r.columns);
+        EXPECT_EQ(props->RowCount(), r.rows) << r.items << " items in " << r.columns;
+    }
     props->SetColumns(0);
     EXPECT_EQ(props->Columns(), 1);
 }
