@@ -578,6 +578,7 @@ TEST_F(GroupBoxPaintTest, ChangingThePanelStyleRepaintsThePanel)
         std::function<void()> change;
     } cases[] = {
         {"background kind", [this] { box->PanelStyle().SetOfficeBackgroundKind(pobkGradient); }},
+        {"word wrap", [this] { box->PanelStyle().SetWordWrap(true); }},
         {"assigned", [this, model] { box->PanelStyle().Assign(&model->PanelStyle()); }},
     };
     for (const auto& c : cases) {

@@ -806,6 +806,12 @@ TEST(ImagePropertiesTest, DisplayTextIsTheCaptionForAnyPicture)
     holder.properties.SetGraphicClass(nullptr);
     EXPECT_EQ(holder.properties.GraphicClassFor(false), nullptr);
     EXPECT_EQ(holder.properties.GraphicClassFor(true), GraphicClassOfKind(TcxGraphicKind::Bitmap));
+    // The properties' own class event has the last word.
+    holder.properties.OnGetGraphicClass = [](TObject*, bool pasting, TcxGraphicClassRef& graphicClass) {
+        if (pasting) graphicClass = GraphicClassOfKind(TcxGraphicKind::Png);
+    };
+    EXPECT_EQ(holder.properties.GraphicClassFor(true), GraphicClassOfKind(TcxGraphicKind::Png));
+    EXPECT_EQ(holder.properties.GraphicClassFor(false), nullptr);
 }
 
 // A host painting pictures in place: properties and a style, no editor.

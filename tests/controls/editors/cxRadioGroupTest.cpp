@@ -766,6 +766,10 @@ TEST_F(RadioGroupTest, AClickChecksAndClicksOnce)
     EXPECT_EQ(group->ItemIndex(), 1);
     EXPECT_FALSE(group->Modified());
     EXPECT_EQ(FocusedIndex(), 1);
+    // The last button clicked is the user's edit too.
+    QTest::mouseClick(Button(4), Qt::LeftButton, {}, QPoint(8, Button(4)->Height() / 2));
+    EXPECT_EQ(group->ItemIndex(), 4);
+    EXPECT_TRUE(group->Modified());
 }
 
 // A press on a button checks it only when released over it: its last column still counts, the
