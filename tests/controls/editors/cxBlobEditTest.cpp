@@ -219,6 +219,22 @@ TEST(BlobEditPropertiesTest, AssignBringsThePictureHandlers)
     EXPECT_EQ(assigned, 1);
 }
 
+// The properties' class event is told whether the class is asked for a paste or for a load.
+TEST(BlobEditPropertiesTest, TheClassEventIsToldWhetherItIsForAPaste)
+{
+    edittest::EditUnits units;
+    TcxBlobEditProperties properties(nullptr);
+    properties.SetPictureGraphicClass(nullptr);
+    std::vector<bool> asked;
+    properties.OnGetGraphicClass = [&asked](TObject*, bool pasting, TcxGraphicClassRef& graphicClass) {
+        asked.push_back(pasting);
+        if (pasting) graphicClass = GraphicClassOfKind(TcxGraphicKind::Png);
+    };
+    EXPECT_EQ(properties.GraphicClassFor(false), nullptr);
+    EXPECT_EQ(properties.GraphicClassFor(true), GraphicClassOfKind(TcxGraphicKind::Png));
+    EXPECT_EQ(asked, (std::vector<bool>{false, true}));
+}
+
 TEST(BlobEditPropertiesTest, NoPictureClassStreamsAsItsOwnFlag)
 {
     for (const char* name : {"", "TJPEGImage"}) {
@@ -352,6 +368,14 @@ TEST(BlobEditCellTest, AHostsCellShowsTheIconOfItsValueAndTheKindsText)
         properties.DisplayTextOfValue(value, text, false);
         EXPECT_EQ(text, value.IsNull() ? QString() : LoadLocalizedString(cxSBlobPicture));
     }
+    // A cell lower than the icon shows it cut at the cell: nothing is painted below the cell.
+    const auto low = hostcelltest::CalculateCell(properties, editStyle, bytes, {0, 0, 40, 8});
+    ASSERT_GT(BlobIcon(BlobIconIndex(bekPict, bytes)).height(), 8);
+    const QImage painted = hostcelltest::PaintCell(*low, 40, 24);
+    int below = 0;
+    for (int y = 9; y < 24; ++y)
+        for (int x = 0; x < 40; ++x) below += painted.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_EQ(below, 0);
 }
 
 // A host moving a blob cell to another place paints it as the cell calculated in that place: the
@@ -385,6 +409,15 @@ TEST(BlobEditCellTest, AChangedTextIsRepainted)
         const auto after = hostcelltest::CalculateCell(properties, editStyle, Variant(QString::fromLatin1(text)), cell);
         EXPECT_EQ(after->RepaintChangesInRect(&window, after->ClientRect, before.get()), changed) << text;
     }
+    // A cell its host shows elsewhere (its origin) is invalidated where it shows.
+    const auto moved = hostcelltest::CalculateCell(properties, editStyle, Variant(QStringLiteral("Tank 4")), cell);
+    moved->Origin = {70, 30};
+    TCustomControl host(nullptr);
+    host.SetBounds(0, 0, 200, 80);
+    host.Update();
+    ASSERT_TRUE(moved->RepaintChangesInRect(&host, moved->ClientRect, before.get()));
+    const TRect shown = OffsetRect(moved->ClientRect, 70, 30);
+    EXPECT_TRUE(host.InvalidRegion().contains(QRect(shown.Left, shown.Top, shown.Width(), shown.Height())));
 }
 
 // A host's focused blob cell draws no focus rectangle of its own: the host shows the focus.
@@ -535,10 +568,38 @@ TEST_F(BlobEditTest, TheFocusRectangleGoesWhileThePopupIsOpen)
     edit->SetFocus();
     QApplication::processEvents();
     ASSERT_NE(left(), unfocused) << "the focused editor shows its focus rectangle";
+    {
+        // The rectangle lies a pixel inside the client area (the border shows the focus too).
+        const QImage before = unfocused, after = left();
+        const TRect client = edit->EditViewInfo().ClientRect;
+        int minX = before.width(), minY = before.height();
+        for (int y = client.Top; y < std::min(client.Bottom, before.height()); ++y)
+            for (int x = client.Left; x < std::min(client.Right, before.width()); ++x)
+                if (before.pixel(x, y) != after.pixel(x, y)) {
+                    minX = std::min(minX, x);
+                    minY = std::min(minY, y);
+                }
+        EXPECT_EQ(minX, client.Left + 1);
+        EXPECT_EQ(minY, client.Top + 1);
+    }
     Open();
     EXPECT_EQ(left(), unfocused);
     edit->ClosePopup(pcrCancel);
     WaitClosed();
+}
+
+// In the default paint style a focused memo editor shows its text, an unfocused one the kind's name.
+TEST_F(BlobEditTest, AFocusedMemoShowsItsTextAndAnUnfocusedOneItsKind)
+{
+    edit->Properties().SetBlobPaintStyle(TcxBlobPaintStyle::bpsDefault);
+    edit->SetEditValue(Variant(QStringLiteral("Tank 3")));
+    const auto shown = [this] { return static_cast<TcxBlobEditViewInfo&>(edit->EditViewInfo()).BlobText; };
+    edit->SetFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(shown(), QStringLiteral("Tank 3"));
+    next->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(shown(), LoadLocalizedString(cxSBlobMemo));
 }
 
 // The memo opens on the value's text; a value that is no text opens it empty and stays as it was.
@@ -699,8 +760,46 @@ TEST_F(BlobEditTest, ThePopupsButtonsSitInTheirPanel)
     EXPECT_EQ(ok.Top, cancel.Top);
     EXPECT_EQ(ok.Height(), h);
     EXPECT_EQ(cancel.Left - ok.Right, h / 3);
+    EXPECT_FALSE(edit->PopupWindow()->CloseButton()) << "Cancel closes it, no button of the frame";
     QTest::keyClick(MemoArea(), Qt::Key_Escape);
     WaitClosed();
+}
+
+// A read-only popup has only its Close button to make room for: at its least it is narrower.
+TEST_F(BlobEditTest, AReadOnlyPopupMakesRoomForItsCloseButtonOnly)
+{
+    edit->SetEditValue(Variant(QStringLiteral("one")));
+    edit->Properties().SetPopupMinWidth(10);
+    edit->Properties().SetPopupSizeable(true);
+    edit->Properties().SetPopupWidth(10);
+    int widths[2] = {};
+    for (const bool readOnly : {false, true}) {
+        edit->Properties().SetReadOnly(readOnly);
+        Open();
+        ASSERT_EQ(edit->OkButton() == nullptr, readOnly);
+        widths[readOnly] = edit->PopupWindow()->Width();
+        EXPECT_GE(widths[readOnly], edit->CancelButton()->BoundsRect().Right) << readOnly;
+        QTest::keyClick(MemoArea(), Qt::Key_Escape);
+        WaitClosed();
+    }
+    EXPECT_LT(widths[1], widths[0]);
+}
+
+// The popup takes the editor's font size, unless told to keep its own.
+TEST_F(BlobEditTest, ThePopupTakesTheEditorsFontSizeUnlessToldNot)
+{
+    edit->SetEditValue(Variant(QStringLiteral("one")));
+    TFont font;
+    font.Assign(&edit->Style().Font());
+    font.SetSize(font.Size() + 6);
+    edit->Style().SetFont(&font);
+    for (const bool follows : {false, true}) {
+        edit->Properties().SetPopupFontFollowsEditor(follows);
+        Open();
+        EXPECT_EQ(edit->PopupWindow()->Font().Size() == font.Size(), follows) << follows;
+        QTest::keyClick(MemoArea(), Qt::Key_Escape);
+        WaitClosed();
+    }
 }
 
 // However narrow a sizeable popup is asked to be, both buttons fit in it, clear of the size grip

@@ -329,6 +329,14 @@ TEST_F(PushButtonTest, AnOffice2003ButtonWithoutVisualStylesLooksStandard)
     }
 }
 
+// A button put on a form without a size takes the library's size.
+TEST_F(PushButtonTest, ANewButtonTakesTheLibrarysSize)
+{
+    auto* button = CreateHeld<TcxButton>(form.get());
+    EXPECT_EQ(button->Width(), 75);
+    EXPECT_EQ(button->Height(), 25);
+}
+
 TEST_F(PushButtonTest, AClickClicksAndFocuses)
 {
     TcxButton* ok = MakeButton(10, 10);
@@ -531,6 +539,9 @@ TEST_F(PushButtonTest, ChangingHowTheFaceIsLaidOutRepaintsTheButton)
         {"face colour", [ok] { ok->Colors().SetColor(cxbcNormal, clRed); }},
         {"face colour reset", [ok] { ok->Colors().SetColor(cxbcNormal, clNone); }},
         {"down button leaves its group", [ok] { ok->SpeedButtonOptions().SetGroupIndex(0); }},
+        {"default", [ok] { ok->SetDefault(true); }},
+        {"look and feel",
+         [ok] { ok->LookAndFeel().SetKind(ok->LookAndFeel().Kind() == lfFlat ? lfStandard : lfFlat); }},
     };
     ok->SpeedButtonOptions().SetGroupIndex(4);
     ok->SetDown(true);
@@ -620,6 +631,9 @@ TEST_F(PushButtonTest, TheMembersOfAGroupFollowEachOthersOptions)
     first->SpeedButtonOptions().SetGroupIndex(1);
     member->SpeedButtonOptions().SetGroupIndex(1);
     other->SpeedButtonOptions().SetGroupIndex(2);
+    // The member that is down stays down while another member's options change.
+    member->SetDown(true);
+    ASSERT_TRUE(member->Down());
     const struct {
         const char* name;
         std::function<void(TcxSpeedButtonOptions&, bool)> set;
@@ -638,6 +652,7 @@ TEST_F(PushButtonTest, TheMembersOfAGroupFollowEachOthersOptions)
         o.set(first->SpeedButtonOptions(), !before);
         EXPECT_EQ(o.get(member->SpeedButtonOptions()), !before) << o.name;
         EXPECT_EQ(o.get(other->SpeedButtonOptions()), before) << o.name;
+        EXPECT_TRUE(member->Down()) << o.name;
     }
 }
 
@@ -732,6 +747,14 @@ TEST_F(PushButtonTest, TabPassesOverAButtonWithoutATabStop)
     skipped->SpeedButtonOptions().SetCanBeFocused(false);
     skipped->SpeedButtonOptions().SetCanBeFocused(true);
     skipped->SpeedButtonOptions().SetTransparent(true);
+    first->SetFocus();
+    QApplication::processEvents();
+    QTest::keyClick(first, Qt::Key_Tab);
+    EXPECT_TRUE(last->Focused());
+    EXPECT_FALSE(skipped->Focused());
+    // Nor at a button with a tab stop that was told afterwards it cannot take the focus.
+    skipped->SetTabStop(true);
+    skipped->SpeedButtonOptions().SetCanBeFocused(false);
     first->SetFocus();
     QApplication::processEvents();
     QTest::keyClick(first, Qt::Key_Tab);

@@ -175,4 +175,22 @@ TEST_F(ButtonsThemeTest, ANativeGroupBoxDrawsTheGroupFrameAndAPanelTheBorder)
     }
 }
 
+// A native panel shows the box's colour inside: the Office 2003 background kinds are not its own.
+TEST_F(ButtonsThemeTest, ANativePanelShowsTheBoxColourWhateverTheOfficeKind)
+{
+    TcxGroupBox* box = CreateHeld<TcxGroupBox>(form.get());
+    box->SetBounds(10, 10, 100, 60);
+    box->Style().SetColor(clWhite);
+    box->Style().SetBorderStyle(cbsNone);
+    box->Style().LookAndFeel().SetNativeStyle(true);
+    box->PanelStyle().SetActive(true);
+    for (const TcxPanelOffice11BackgroundKind kind : {pobkGradient, pobkOffice11Color, pobkStyleColor}) {
+        box->PanelStyle().SetOfficeBackgroundKind(kind);
+        box->Repaint();
+        const QImage painted = box->grab().toImage();
+        EXPECT_EQ(painted.pixel(50, 2), ColorToQRgb(clWhite)) << int(kind);
+        EXPECT_EQ(painted.pixel(50, 57), ColorToQRgb(clWhite)) << int(kind);
+    }
+}
+
 }  // namespace

@@ -556,6 +556,16 @@ TEST_F(CheckBoxCellPaintTest, TheChangedRegionHoldsTheCheckWhenItsLookChanged)
         EXPECT_EQ(holdsCheck, c.changed) << c.name;
         EXPECT_EQ(viewInfo->RepaintChangesInRect(&window, viewInfo->ClientRect, before.get()), c.changed) << c.name;
     }
+    // A cell its host shows elsewhere (its origin) has the check invalidated where it shows.
+    Style().SetBorderStyle(ebsSingle);
+    PaintCell(Variant(true));
+    viewInfo->Origin = {30, 15};
+    TCustomControl host(nullptr);
+    host.SetBounds(0, 0, 200, 80);
+    host.Update();
+    ASSERT_TRUE(viewInfo->RepaintChangesInRect(&host, viewInfo->ClientRect, before.get()));
+    const TRect shown = OffsetRect(viewInfo->CheckRect, 30, 15);
+    EXPECT_TRUE(host.InvalidRegion().contains(QRect(shown.Left, shown.Top, shown.Width(), shown.Height())));
 }
 
 // A host sizing a check column: the check, its own or a strip's cell, with two pixels on each side.
@@ -683,6 +693,8 @@ TEST_F(CheckBoxPropertiesTest, ValueToState)
     EXPECT_EQ(text, "True");
     props->DisplayTextOfValue(Variant(7), text, true);
     EXPECT_EQ(text, "");
+    // Only the three states have values; any other number has none.
+    for (const int state : {-1, 3}) EXPECT_TRUE(props->ValueOfCheckState(state).IsNull()) << state;
 }
 
 // With ValueGrayed 2, Null matches no value and still reads as grayed.
@@ -1114,6 +1126,17 @@ TEST_F(CheckBoxTest, AMousePressHeldWhileTheFocusLeftIsForgotten)
     EXPECT_EQ(clicks, 0);
 }
 
+// A press released outside the box toggles nothing, even when no move reached the box between.
+TEST_F(CheckBoxTest, APressReleasedOutsideTheBoxDoesNotToggle)
+{
+    QTest::mousePress(box, Qt::LeftButton, {}, QPoint(8, 10));
+    ASSERT_EQ(box->CheckButtonState(), cxcbsPressed);
+    QTest::mouseRelease(box, Qt::LeftButton, {}, QPoint(box->Width() + 20, 10));
+    EXPECT_EQ(box->State(), cbsUnchecked);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(box->CheckButtonState(), cxcbsNormal);
+}
+
 // A transparent box shows its parent around the check and the caption.
 TEST_F(CheckBoxTest, ATransparentBoxShowsItsParentAroundTheCheck)
 {
@@ -1341,11 +1364,14 @@ TEST_F(CheckBoxTest, TheStateFollowsTheEditValue)
 TEST_F(CheckBoxTest, AStateWrittenWhileLoadingWaitsForLoaded)
 {
     auto loading = CreateHeld<TcxCheckBox>(form.get());
+    int loadClicks = 0;
+    loading->OnClick = [&loadClicks](TObject*) { ++loadClicks; };
     loading->BeginLoad();
     loading->SetState(cbsChecked);
     EXPECT_EQ(loading->State(), cbsUnchecked);
     loading->Loaded();
     EXPECT_EQ(loading->State(), cbsChecked);
+    EXPECT_EQ(loadClicks, 0) << "the loaded state is no click";
     auto plain = CreateHeld<TcxCheckBox>(form.get());
     plain->SetEditValue(Variant(true));
     plain->BeginLoad();

@@ -424,6 +424,30 @@ TEST(EditorsStoredSettingsTest, TheCheckPictureAndImageChoiceSettingsAreStoredRe
         });
 }
 
+// A check box's caption in an older stream is read; a caption is never written.
+TEST(EditorsStoredSettingsTest, ACheckBoxCaptionOfAnOlderStreamIsReadButNeverWritten)
+{
+    edittest::EditUnits units;
+    picturetest::PropertiesHolder<TcxCheckBoxProperties> written, read;
+    written.properties.SetCaption(QStringLiteral("Pump on"));
+    written.properties.SetDisplayChecked(QStringLiteral("Pump on"));
+    TMemoryStream stream;
+    TWriter(stream).WriteComponent(written);
+    QByteArray bytes = stream.Data();
+    EXPECT_FALSE(StoresSetting(bytes, "Caption"));
+    // The older stream: the same text stored under the caption's name.
+    const QByteArray display("Properties.DisplayChecked"), caption("Properties.Caption");
+    const qsizetype at = bytes.indexOf(char(display.size()) + display);
+    ASSERT_GE(at, 0);
+    bytes.replace(at, display.size() + 1, char(caption.size()) + caption);
+    TMemoryStream older;
+    older.WriteBuffer(bytes.constData(), bytes.size());
+    older.SetPosition(0);
+    TReader(older).ReadComponent(read);
+    EXPECT_EQ(read.properties.Caption(), QStringLiteral("Pump on"));
+    EXPECT_NE(read.properties.DisplayChecked(), QStringLiteral("Pump on"));
+}
+
 TEST(EditorsStoredSettingsTest, OwnAssignedFlagsAreCopiedWithTheAssignedValuesAndCleared)
 {
     ExpectAssignedFlagCopiedAndCleared<TcxCalcEditProperties, TcxCalcEditPropertiesValues>(
@@ -499,6 +523,27 @@ TEST(EditorsStoredSettingsTest, ANewSettingOfASharedItemReachesItsHostsOnce)
     expectOneChange(calc, "calc Precision", [](TcxCalcEditProperties& p) { p.SetPrecision(7); });
     texteditorstest::ItemOf<TcxCurrencyEditProperties> currency;
     expectOneChange(currency, "currency DecimalPlaces", [](TcxCurrencyEditProperties& p) { p.SetDecimalPlaces(5); });
+}
+
+// A radio item whose value is an empty text keeps that value through a stream: it is no Null,
+// which would make the caption the item's value.
+TEST(EditorsStoredSettingsTest, ARadioItemsEmptyTextValueIsStoredAsItIs)
+{
+    edittest::EditUnits units;
+    picturetest::PropertiesHolder<TcxRadioGroupProperties> written, read;
+    written.properties.Items().Add(QStringLiteral("None"), Variant(QString()));
+    written.properties.Items().Add(QStringLiteral("Diesel"), Variant::Null());
+    ASSERT_FALSE(written.properties.Items().Item(0)->Value().IsNull());
+    TMemoryStream stream;
+    TWriter(stream).WriteComponent(written);
+    stream.SetPosition(0);
+    TReader(stream).ReadComponent(read);
+    ASSERT_EQ(read.properties.Items().Count(), 2);
+    const Variant value = read.properties.Items().Item(0)->Value();
+    EXPECT_FALSE(value.IsNull());
+    EXPECT_TRUE(VarSameTypeAndEqual(value, Variant(QString())));
+    EXPECT_TRUE(read.properties.Items().Item(1)->Value().IsNull());
+    EXPECT_EQ(read.properties.ValueOfItemIndex(0), Variant(QString()));
 }
 
 // A stored binary setting (a radio item's value, an image combo box's item list) followed by

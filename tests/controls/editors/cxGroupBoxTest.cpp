@@ -148,6 +148,18 @@ TEST_F(GroupBoxTest, TheAcceleratorTakenByTheBoxGoesNoFurther)
     EXPECT_EQ(later->State(), cbsUnchecked);
 }
 
+// With no child to enter the box leaves its accelerator to the next control that has it.
+TEST_F(GroupBoxTest, AnAcceleratorTheBoxCannotUseGoesOnToTheNextControl)
+{
+    auto* later = CreateHeld<TcxCheckBox>(form.get());
+    later->SetBounds(10, 180, 100, 21);
+    later->SetCaption("&Prices");
+    child->SetEnabled(false);
+    PressTheAcceleratorFromOutside();
+    EXPECT_FALSE(child->IsFocused());
+    EXPECT_TRUE(later->IsFocused() || later->State() == cbsChecked);
+}
+
 // The frame gives way to the caption's text as shown: the accelerator's ampersand takes no room.
 TEST_F(GroupBoxTest, TheCaptionsGapLeavesOutTheAcceleratorsAmpersand)
 {
@@ -192,7 +204,13 @@ TEST_F(GroupBoxTest, TheAcceleratorSkipsChildrenWithoutATabStop)
     label->SetBounds(10, 30, 100, 21);
     label->SetTabStop(false);
     label->SetTabOrder(0);
+    // A disabled child keeps its tab stop yet cannot be entered.
+    auto* off = CreateHeld<TcxCheckBox>(box);
+    off->SetBounds(10, 90, 100, 21);
+    off->SetEnabled(false);
+    off->SetTabOrder(1);
     ASSERT_LT(label->TabOrder(), child->TabOrder());
+    ASSERT_LT(off->TabOrder(), child->TabOrder());
     PressTheAcceleratorFromOutside();
     EXPECT_TRUE(child->IsFocused());
     EXPECT_FALSE(label->IsFocused());
@@ -365,12 +383,16 @@ TEST_F(GroupBoxPaintTest, ADisabledBoxTakesItsDisabledStylesColour)
 TEST_F(GroupBoxPaintTest, ATransparentBoxShowsItsParentInside)
 {
     form->SetColor(clRed);
-    for (const bool native : {false, true}) {
-        box->Style().LookAndFeel().SetNativeStyle(native);
-        box->SetTransparentView(false);
-        EXPECT_EQ(At(50, 30), ColorToQRgb(clWhite)) << native;
-        box->SetTransparentView(true);
-        EXPECT_EQ(At(50, 30), ColorToQRgb(clRed)) << native;
+    // A native panel too: its own background in the box's colour, or the parent's.
+    for (const bool panel : {false, true}) {
+        box->PanelStyle().SetActive(panel);
+        for (const bool native : {false, true}) {
+            box->Style().LookAndFeel().SetNativeStyle(native);
+            box->SetTransparentView(false);
+            EXPECT_EQ(At(50, 30), ColorToQRgb(clWhite)) << native << panel;
+            box->SetTransparentView(true);
+            EXPECT_EQ(At(50, 30), ColorToQRgb(clRed)) << native << panel;
+        }
     }
 }
 
@@ -532,6 +554,40 @@ TEST_F(GroupBoxPaintTest, AnOffice11PanelPaintsItsBackgroundKind)
     const QImage gradient = Painted();
     EXPECT_EQ(gradient.pixel(50, 0), light);
     EXPECT_NE(gradient.pixel(50, 59), light);
+    // The kind is the Office 11 look's own: a panel of any other look shows the box's colour.
+    for (const TcxLookAndFeelKind kind : {lfFlat, lfUltraFlat, lfStandard}) {
+        box->Style().LookAndFeel().SetKind(kind);
+        const QImage plain = Painted();
+        EXPECT_EQ(plain.pixel(50, 1), ColorToQRgb(clWhite)) << int(kind);
+        EXPECT_EQ(plain.pixel(50, 58), ColorToQRgb(clWhite)) << int(kind);
+    }
+}
+
+// A shown panel is painted again when its panel style changes, by a setter or by Assign.
+TEST_F(GroupBoxPaintTest, ChangingThePanelStyleRepaintsThePanel)
+{
+    box->SetCaption("Pumps");
+    box->PanelStyle().SetActive(true);
+    auto* model = CreateHeld<TcxGroupBox>(form.get());
+    model->SetBounds(150, 10, 100, 60);
+    model->PanelStyle().SetActive(true);
+    model->PanelStyle().SetCaptionIndent(9);
+    PaintCounter counter(box);
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } cases[] = {
+        {"background kind", [this] { box->PanelStyle().SetOfficeBackgroundKind(pobkGradient); }},
+        {"word wrap", [this] { box->PanelStyle().SetWordWrap(true); }},
+        {"assigned", [this, model] { box->PanelStyle().Assign(&model->PanelStyle()); }},
+    };
+    for (const auto& c : cases) {
+        box->Repaint();
+        QApplication::processEvents();
+        counter.paints = 0;
+        c.change();
+        EXPECT_TRUE(testsupport::WaitUntil([&counter] { return counter.paints > 0; }, 2000)) << c.name;
+    }
 }
 
 // A panel's caption sits inside the border, indented on its own sides only.

@@ -546,9 +546,14 @@ TEST_F(ImageComboBoxTest, ADisabledEditorDrawsItsImageDisabled)
     TcxImageComboBoxProperties& p = combo->Properties();
     const auto images = GiveEveryItemAnImage(p, {clRed}, 0);
     combo->SetEditValue(Variant(1));
-    EXPECT_EQ(ImageComboPixelsOf(*combo, clRed), 144);
-    combo->SetEnabled(false);
-    EXPECT_EQ(ImageComboPixelsOf(*combo, clRed), 0);
+    // Also a see-through editor, which draws the image straight over what lies under it.
+    for (const bool transparent : {false, true}) {
+        p.SetTransparentView(transparent);
+        combo->SetEnabled(true);
+        EXPECT_EQ(ImageComboPixelsOf(*combo, clRed), 144) << transparent;
+        combo->SetEnabled(false);
+        EXPECT_EQ(ImageComboPixelsOf(*combo, clRed), 0) << transparent;
+    }
 }
 
 TEST_F(ImageComboBoxTest, MultiLineRowsWrapTheirDescriptionAndGrowWhileThePopupKeepsTheEditorsWidth)
@@ -707,6 +712,36 @@ TEST(ImageComboBoxPropertiesTest, AssignBringsEveryImageComboSetting)
     EXPECT_EQ(target.DefaultDescription(), QStringLiteral("(none)"));
     EXPECT_EQ(target.DefaultImageIndex(), 0);
     EXPECT_FALSE(target.ShowDescriptions());
+    EXPECT_EQ(target.LookupItems(), QStringList{QStringLiteral("One")}) << "the list's descriptions";
+}
+
+// Setting an image list, a change in the list set, and the list going are each a change of the
+// properties (editors and cells draw anew); a list replaced is no longer listened to.
+TEST(ImageComboBoxPropertiesTest, ImageListsSignalAChangeWhenSetChangedOrFreed)
+{
+    edittest::EditUnits units;
+    TcxImageComboBoxProperties p(nullptr);
+    int changes = 0;
+    p.SetOwnerChangedHandler([&changes](TObject*) { ++changes; });
+    auto first = ImageComboImages({clRed});
+    auto second = ImageComboImages({clLime});
+    p.SetImages(first.get());
+    EXPECT_GT(changes, 0) << "set";
+    p.SetImages(second.get());
+    changes = 0;
+    first->Clear();
+    EXPECT_EQ(changes, 0) << "the replaced list changed";
+    second->Clear();
+    EXPECT_GT(changes, 0) << "the list set changed";
+    p.SetImages(nullptr);
+    changes = 0;
+    second->Clear();
+    EXPECT_EQ(changes, 0) << "the list taken away changed";
+    p.SetImages(second.get());
+    changes = 0;
+    second.reset();
+    EXPECT_EQ(p.Images(), nullptr);
+    EXPECT_GT(changes, 0) << "the list went";
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "controls/edit/cxDropDownEdit.h"
 #include "controls/editors/cxImage.h"
 
 #include "../edit/EditTestSupport.h"
@@ -116,6 +117,21 @@ TEST_F(ImageEditorTest, AStoredValueKeepsItsBytesAsTheEditValue)
     ASSERT_TRUE(PictureBytesOfValue(source->EditValue(), back));
     EXPECT_EQ(back, stored);
     EXPECT_TRUE(loadErrors.isEmpty());
+}
+
+// A shown editor is painted again for each new value: a picture, another, or none.
+TEST_F(ImageEditorTest, ANewValuePaintsTheShownEditorAgain)
+{
+    paintertest::PaintCounter counter(source);
+    for (const Variant& value : {PictureBytesToValue(ImageEditorEncoded(ImageEditorSample(), "bmp")),
+                                 PictureBytesToValue(ImageEditorEncoded(ImageEditorSample(30, 20), "bmp")),
+                                 Variant::Null()}) {
+        source->Repaint();
+        QApplication::processEvents();
+        counter.paints = 0;
+        source->SetEditValue(value);
+        EXPECT_TRUE(testsupport::WaitUntil([&counter] { return counter.paints > 0; }, 2000)) << value.IsNull();
+    }
 }
 
 // An auto-sized editor fits its height to its picture; without a picture it keeps the size it has.
@@ -579,19 +595,30 @@ TEST_F(ImageEditorTest, LoadAndSaveDialogsOfferTheClassAndApplyTheChosenFile)
         file.write(png);
     }
     PropertiesOf(target).SetGraphicClassName(QStringLiteral("TdxPNGImage"));
+    // The editor's popup closes as accepted by a chosen file and as cancelled by Cancel.
+    QList<int> closeReasons;
+    PropertiesOf(target).OnPopupClosed = [&closeReasons](TObject*, int reason) { closeReasons << reason; };
     QFileDialog* load = target->ExecuteLoadDialog();
     ASSERT_NE(load, nullptr);
     EXPECT_EQ(load->nameFilters(), QStringList{QStringLiteral("PNG images (*.png)")});
+    EXPECT_EQ(load->acceptMode(), QFileDialog::AcceptOpen);
+    EXPECT_EQ(load->fileMode(), QFileDialog::ExistingFile);  // only a file that is there loads
     load->selectFile(chosen);
     static_cast<QDialog*>(load)->accept();  // as the OK button does
     QByteArray loaded;
     ASSERT_TRUE(PictureBytesOfValue(target->EditValue(), loaded));
     EXPECT_EQ(loaded, png);
+    EXPECT_EQ(closeReasons, QList<int>{int(pcrAccept)});
+    closeReasons.clear();
+    target->ExecuteLoadDialog()->reject();
+    EXPECT_EQ(closeReasons, QList<int>{int(pcrCancel)});
+    EXPECT_TRUE(PictureBytesOfValue(target->EditValue(), loaded) && loaded == png) << "a cancelled load keeps the picture";
 
     const QString saved = folder.filePath(QStringLiteral("copy.png"));
     QFileDialog* save = target->ExecuteSaveDialog();
     ASSERT_NE(save, nullptr);
     EXPECT_EQ(save->defaultSuffix(), QStringLiteral("png"));
+    EXPECT_EQ(save->acceptMode(), QFileDialog::AcceptSave);  // a new file name may be typed
     save->selectFile(saved);
     static_cast<QDialog*>(save)->accept();
     QFile written(saved);
@@ -609,6 +636,9 @@ TEST_F(ImageEditorTest, LoadAndSaveDialogsOfferTheClassAndApplyTheChosenFile)
     PropertiesOf(source).SetReadOnly(true);
     EXPECT_EQ(source->ExecuteLoadDialog(), nullptr);
     EXPECT_EQ(source->ExecuteSaveDialog(), nullptr);  // nothing to save
+    // An emptied editor keeps its class, yet has nothing to save either.
+    target->SetEditValue(Variant::Null());
+    EXPECT_EQ(target->ExecuteSaveDialog(), nullptr);
 }
 
 // No metafile can be written here, so a metafile editor takes only our own metafile bytes.
@@ -714,6 +744,35 @@ TEST(ImagePropertiesTest, GraphicClassNameStreamsOnlyWhenNotTheDefaultAndNoClass
         EXPECT_EQ(read.properties.GraphicClassName().toStdString(), c.readBack) << c.set;
         EXPECT_EQ(read.properties.Caption(), QStringLiteral("No photo")) << c.set;
     }
+    // A stored class this program does not know (another machine's) reads as the default.
+    ImagePropertiesHolder written, read;
+    written.properties.SetGraphicClassName(QStringLiteral("TJPEGImage"));
+    TMemoryStream stream;
+    TWriter(stream).WriteComponent(written);
+    QByteArray bytes = stream.Data();
+    ASSERT_TRUE(bytes.contains("TJPEGImage"));
+    bytes.replace("TJPEGImage", "TXPEGImage");  // same length: the stream stays whole
+    TMemoryStream foreign;
+    foreign.WriteBuffer(bytes.constData(), bytes.size());
+    foreign.SetPosition(0);
+    TReader(foreign).ReadComponent(read);
+    EXPECT_EQ(read.properties.GraphicClassName(), QStringLiteral("TBitmap"));
+}
+
+// Every transparency but the default is stored and read back; the default is not stored.
+TEST(ImagePropertiesTest, EachTransparencyButTheDefaultIsStored)
+{
+    for (const TcxImageTransparency kind :
+         {TcxImageTransparency::gtDefault, TcxImageTransparency::gtOpaque, TcxImageTransparency::gtTransparent}) {
+        ImagePropertiesHolder written, read;
+        written.properties.SetGraphicTransparency(kind);
+        TMemoryStream stream;
+        TWriter(stream).WriteComponent(written);
+        EXPECT_EQ(stream.Data().contains("GraphicTransparency"), kind != TcxImageTransparency::gtDefault) << int(kind);
+        stream.SetPosition(0);
+        TReader(stream).ReadComponent(read);
+        EXPECT_EQ(read.properties.GraphicTransparency(), kind);
+    }
 }
 
 // Assigned properties also take the menu's custom glyph and the handlers, which are not stored.
@@ -747,6 +806,12 @@ TEST(ImagePropertiesTest, DisplayTextIsTheCaptionForAnyPicture)
     holder.properties.SetGraphicClass(nullptr);
     EXPECT_EQ(holder.properties.GraphicClassFor(false), nullptr);
     EXPECT_EQ(holder.properties.GraphicClassFor(true), GraphicClassOfKind(TcxGraphicKind::Bitmap));
+    // The properties' own class event has the last word.
+    holder.properties.OnGetGraphicClass = [](TObject*, bool pasting, TcxGraphicClassRef& graphicClass) {
+        if (pasting) graphicClass = GraphicClassOfKind(TcxGraphicKind::Png);
+    };
+    EXPECT_EQ(holder.properties.GraphicClassFor(true), GraphicClassOfKind(TcxGraphicKind::Png));
+    EXPECT_EQ(holder.properties.GraphicClassFor(false), nullptr);
 }
 
 // A host painting pictures in place: properties and a style, no editor.
@@ -796,6 +861,21 @@ TEST_F(ImageInPlaceViewTest, BestSizeFitsALargePictureToTheLimit)
     EXPECT_EQ(viewData->ContentSizeForValue(*cx, picture, {200, -1, 1}), (TSize{200, 150}));
     EXPECT_EQ(viewData->ContentSizeForValue(*cx, picture, {}), (TSize{400, 300}));
     EXPECT_EQ(viewData->ContentSizeForValue(*cx, Variant::Null(), {}), (TSize{0, 15}));
+    // A stretched picture is fitted too, keeping its proportions; one that only centres is not.
+    const struct {
+        bool stretch, proportional;
+        TSize size;
+    } cases[] = {
+        {true, false, {200, 150}},
+        {true, true, {200, 150}},
+        {false, false, {400, 300}},
+    };
+    for (const auto& c : cases) {
+        properties.SetStretch(c.stretch);
+        properties.SetProportional(c.proportional);
+        auto fitted = properties.CreateViewData(&Style(), true);
+        EXPECT_EQ(fitted->ContentSizeForValue(*cx, picture, {200, -1, 1}), c.size) << c.stretch << c.proportional;
+    }
 }
 
 // A host's focused cell shows no focus rectangle of the picture's own: the host marks its focus.

@@ -71,6 +71,7 @@ TEST(PictureValueTest, RegistryHoldsEachClassOnceAndFindsItIgnoringCase)
     EXPECT_EQ(FindGraphicClassByName(QStringLiteral("tjpegimage")), GraphicClassOfKind(TcxGraphicKind::Jpeg));
     EXPECT_EQ(FindGraphicClassByName(QStringLiteral("TGIFImage")), nullptr);
     EXPECT_EQ(FindGraphicClassByName(QString()), nullptr);
+    for (TcxGraphicClassRef c : classes) EXPECT_EQ(GraphicClassOfKind(c->Kind), c) << c->Name.toStdString();
     EXPECT_EQ(GraphicFileFilter(GraphicClassOfKind(TcxGraphicKind::Jpeg)), QStringLiteral("JPEG images (*.jpg *.jpeg)"));
     EXPECT_TRUE(GraphicFileFilter(nullptr).startsWith(QStringLiteral("All pictures (*.bmp *.ico *.emf *.wmf")));
 }
@@ -190,6 +191,12 @@ TEST(PictureValueTest, BytesThatDoNotDecodeAreKeptWithTheReason)
         EXPECT_EQ(picture.PlaceholderText(), QStringLiteral("Invalid picture")) << c.name;
         EXPECT_EQ(picture.SaveToBytes(), c.value) << c.name;
         EXPECT_EQ(changes, 1) << c.name;
+        TcxPicture copy;
+        copy.Assign(picture);
+        EXPECT_EQ(copy.ErrorText(), picture.ErrorText()) << c.name << ": a copy keeps the reason";
+        // A good picture loaded afterwards leaves no reason behind.
+        ASSERT_TRUE(picture.LoadFromBytes(png, GraphicClassOfKind(TcxGraphicKind::Png))) << c.name;
+        EXPECT_TRUE(picture.ErrorText().isEmpty()) << c.name;
     }
 }
 

@@ -141,6 +141,9 @@ TEST(RadioGroupLayoutTest, WrappedAutoSizeKeepsTheLimitAndGrowsRows)
         return 0;
     });
     EXPECT_EQ(asked, 70);
+    // Rows are never lower than the glyph, whatever the line's height.
+    EXPECT_EQ(ButtonGroupWrappedAutoSize(1, 100, 1, glyph, 10, 7, false, true, extent, [](int, int) { return 0; }),
+              (TSize{100, 13 + 18}));
 }
 
 class RadioGroupPropertiesTest : public ::testing::Test {
@@ -182,6 +185,16 @@ TEST_F(RadioGroupPropertiesTest, EffectiveColumns)
         EXPECT_EQ(props->EffectiveColumns(), c.radio) << c.items << " items in " << c.columns;
         EXPECT_EQ(props->TcxCustomButtonGroupProperties::EffectiveColumns(), c.buttonGroup)
             << c.items << " items in " << c.columns;
+    }
+    // Rows: as many as the fullest column holds, none without items.
+    const struct {
+        int items, columns, rows;
+    } rows[] = {{6, 3, 2}, {7, 3, 3}, {1, 1, 1}, {0, 2, 0}};
+    for (const auto& r : rows) {
+        props->Items().Clear();
+        for (int i = 0; i < r.items; ++i) props->Items().Add(QString::number(i));
+        props->SetColumns(r.columns);
+        EXPECT_EQ(props->RowCount(), r.rows) << r.items << " items in " << r.columns;
     }
     props->SetColumns(0);
     EXPECT_EQ(props->Columns(), 1);
@@ -326,13 +339,13 @@ protected:
         for (const char* name : {"Petrol", "Diesel", "Gas"}) props->Items().Add(name);
         props->SetColumns(3);
     }
-    QImage PaintCell(const Variant& value, TPoint mouse = {-1, -1}, TShiftState shift = 0)
+    QImage PaintCell(const Variant& value, TPoint mouse = {-1, -1}, TShiftState shift = 0, TSize cell = {180, 20})
     {
-        Reset(180, 20);
+        Reset(cell.cx, cell.cy);
         viewInfo.reset(static_cast<TcxCustomRadioGroupViewInfo*>(props->ClassType()->ViewInfoClass()->Create().release()));
         auto viewData = props->CreateViewData(static_cast<TcxCustomEditStyle*>(&styles.NormalStyle()), true);
         viewData->PrepareViewInfoValue(value, *viewInfo);
-        viewData->Calculate(*cx, {0, 0, 180, 20}, mouse, 0, shift, *viewInfo, false);
+        viewData->Calculate(*cx, {0, 0, cell.cx, cell.cy}, mouse, 0, shift, *viewInfo, false);
         viewInfo->PaintTo(*cx);
         return image;
     }
@@ -403,6 +416,29 @@ TEST_F(RadioGroupCellPaintTest, TheValuesItemShowsCheckedAndTheMouseShowsHot)
     EXPECT_EQ(viewInfo->GroupButtons[0].State, cxbsDisabled);
     EXPECT_NE(Glyph(disabled, 0), unchecked);
     EXPECT_NE(disabled.copy(caption), original.copy(caption)) << "the caption is grayed";
+}
+
+// A cell of a wrapping group draws a long caption on several lines, one of a plain group on one.
+TEST_F(RadioGroupCellPaintTest, AWrappingGroupsCellWrapsALongCaption)
+{
+    props->Items().Clear();
+    props->Items().Add("Liquefied petroleum gas from the forecourt tank");
+    props->SetColumns(1);
+    const auto inkedRows = [](const QImage& painted) {
+        int rows = 0;
+        for (int y = 0; y < painted.height(); ++y) {
+            bool ink = false;
+            for (int x = 20; x < painted.width() && !ink; ++x) ink = qGray(painted.pixel(x, y)) < 128;
+            rows += ink;
+        }
+        return rows;
+    };
+    props->SetWordWrap(false);
+    const int plain = inkedRows(PaintCell(Variant::Null(), {-1, -1}, 0, {110, 80}));
+    props->SetWordWrap(true);
+    const int wrapped = inkedRows(PaintCell(Variant::Null(), {-1, -1}, 0, {110, 80}));
+    EXPECT_GT(plain, 0);
+    EXPECT_GT(wrapped, plain + plain / 2) << "more than one line";
 }
 
 // A host moving a painted cell moves its buttons with it: it paints as the cell calculated there.
@@ -706,6 +742,13 @@ TEST_F(RadioGroupTest, ArrowsSkipDisabledButtons)
         EXPECT_EQ(FocusedIndex(), step.focused) << "after key " << step.key;
         EXPECT_EQ(group->ItemIndex(), step.focused);
     }
+    // Two disabled buttons in a row are both stepped over.
+    group->Properties().SetColumns(1);
+    QApplication::processEvents();
+    group->SetItemIndex(0);
+    Key(Qt::Key_Down);
+    QApplication::processEvents();
+    EXPECT_EQ(FocusedIndex(), 3);
 }
 
 TEST_F(RadioGroupTest, AClickChecksAndClicksOnce)
@@ -723,6 +766,10 @@ TEST_F(RadioGroupTest, AClickChecksAndClicksOnce)
     EXPECT_EQ(group->ItemIndex(), 1);
     EXPECT_FALSE(group->Modified());
     EXPECT_EQ(FocusedIndex(), 1);
+    // The last button clicked is the user's edit too.
+    QTest::mouseClick(Button(4), Qt::LeftButton, {}, QPoint(8, Button(4)->Height() / 2));
+    EXPECT_EQ(group->ItemIndex(), 4);
+    EXPECT_TRUE(group->Modified());
 }
 
 // A press on a button checks it only when released over it: its last column still counts, the
@@ -742,6 +789,33 @@ TEST_F(RadioGroupTest, AReleaseChecksOnlyInsideTheButton)
         EXPECT_EQ(group->ItemIndex(), inside ? 3 : 0);
         EXPECT_EQ(Button(3)->Checked(), inside);
     }
+}
+
+// Keys the buttons do not use go on to the group: its clear key clears the value.
+TEST_F(RadioGroupTest, TheClearKeyPressedOnAButtonClearsTheValue)
+{
+    group->Properties().SetClearKey(ShortCut(VK_DELETE, TShiftState{}));
+    group->SetItemIndex(2);
+    Button(2)->SetFocus();
+    QApplication::processEvents();
+    Key(Qt::Key_Delete);
+    QApplication::processEvents();
+    EXPECT_EQ(group->ItemIndex(), -1);
+    EXPECT_FALSE(Button(2)->Checked());
+}
+
+// Only the left button presses a button: a right click neither focuses nor checks it.
+TEST_F(RadioGroupTest, ARightClickNeitherFocusesNorChecks)
+{
+    group->SetItemIndex(0);
+    Button(0)->SetFocus();
+    QApplication::processEvents();
+    clicks = 0;
+    QTest::mouseClick(Button(3), Qt::RightButton, {}, QPoint(8, Button(3)->Height() / 2));
+    QApplication::processEvents();
+    EXPECT_EQ(group->ItemIndex(), 0);
+    EXPECT_EQ(FocusedIndex(), 0);
+    EXPECT_EQ(clicks, 0);
 }
 
 // Items that share a value: the one the user clicked stays checked, and later stores of the same
@@ -860,6 +934,17 @@ TEST_F(RadioGroupTest, TabAndTheAcceleratorEnterAtTheCheckedOrTheFirstEnabledBut
     }
 }
 
+// With no button to enter, the group focused by the program takes the focus itself.
+TEST_F(RadioGroupTest, AGroupWithoutAnEnabledButtonTakesTheFocusItself)
+{
+    for (int i = 0; i < group->ButtonCount(); ++i)
+        static_cast<TcxButtonGroupItem*>(group->Properties().Items().Item(i))->SetEnabled(false);
+    group->SetFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(group->hasFocus());
+    EXPECT_EQ(FocusedIndex(), -1);
+}
+
 // The group is no tab stop of its own: Shift+Tab from its entered button leaves it at once.
 TEST_F(RadioGroupTest, ShiftTabLeavesTheGroupFromItsButton)
 {
@@ -960,13 +1045,16 @@ TEST_F(ButtonFormTest, SiblingRadioButtonsCheckOneAtATime)
     auto b = CreateHeld<TcxRadioButton>(form.get());
     a->SetBounds(10, 10, 100, 20);
     b->SetBounds(10, 40, 100, 20);
-    int clicks = 0;
+    int clicks = 0, clicksOfA = 0;
     b->OnClick = [&clicks](TObject*) { ++clicks; };
+    a->OnClick = [&clicksOfA](TObject*) { ++clicksOfA; };
     a->SetChecked(true);
+    EXPECT_EQ(clicksOfA, 0) << "a check by the program is no click";
     QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(5, 10));
     EXPECT_TRUE(b->Checked());
     EXPECT_FALSE(a->Checked());
     EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(clicksOfA, 0) << "nor is a sibling's uncheck";
     // A press dragged off the button shows it hot and does not check on release.
     a->SetFocus();
     QTest::mousePress(b, Qt::LeftButton, {}, QPoint(5, 10));
@@ -991,6 +1079,43 @@ TEST_F(ButtonFormTest, DisablingARadioButtonDropsItsHotLook)
     EXPECT_EQ(b->VisualState(), cxbsDisabled);
     b->SetEnabled(true);
     EXPECT_EQ(b->VisualState(), cxbsNormal);
+}
+
+// A disabled radio button draws its glyph disabled and its caption in the shadow colour.
+TEST_F(ButtonFormTest, ADisabledRadioButtonGraysItsGlyphAndCaption)
+{
+    auto b = CreateHeld<TcxRadioButton>(form.get());
+    b->SetBounds(10, 40, 100, 20);
+    b->SetCaption("WWW");
+    const auto shot = [b] {
+        b->Repaint();
+        return b->grab().toImage();
+    };
+    const auto shadowInCaption = [](const QImage& painted) {
+        int n = 0;
+        for (int y = 0; y < painted.height(); ++y)
+            for (int x = 24; x < painted.width(); ++x) n += painted.pixel(x, y) == ColorToQRgb(clBtnShadow);
+        return n;
+    };
+    const int glyph = TcxCustomLookAndFeelPainter::Instance()->RadioButtonDimensions().cx;
+    const QImage enabled = shot();
+    b->SetEnabled(false);
+    const QImage disabled = shot();
+    EXPECT_NE(disabled.copy(0, 0, glyph + 1, 20), enabled.copy(0, 0, glyph + 1, 20)) << "the glyph";
+    EXPECT_EQ(shadowInCaption(enabled), 0);
+    EXPECT_GT(shadowInCaption(disabled), 0);
+}
+
+// Only Space presses a radio button: Enter held on it shows no press.
+TEST_F(ButtonFormTest, EnterHeldOnARadioButtonShowsNoPress)
+{
+    auto* button = CreateHeld<TcxRadioButton>(form.get());
+    button->SetBounds(10, 10, 90, 20);
+    button->SetFocus();
+    QApplication::processEvents();
+    QTest::keyPress(button, Qt::Key_Return);
+    EXPECT_NE(button->VisualState(), cxbsPressed);
+    QTest::keyRelease(button, Qt::Key_Return);
 }
 
 // A held Space shows the button pressed wherever the mouse is; the release or leaving lets it go.
@@ -1062,6 +1187,12 @@ TEST_F(ButtonFormTest, ARadioButtonsGlyphSitsAPixelInOrAtTheRightEdge)
         else
             EXPECT_EQ(inkRight, painted.width() - 1);
     }
+    // Down the button, the glyph is centred, an odd pixel left below it.
+    const int glyphHeight = TcxCustomLookAndFeelPainter::Instance()->RadioButtonDimensions().cy;
+    for (const int height : {20, 21}) {
+        button->SetBounds(10, 10, 60, height);
+        EXPECT_EQ(button->GlyphRect().Top, (height - glyphHeight) / 2) << height;
+    }
 }
 
 // A shown radio button is painted again when its alignment or wrapping changes.
@@ -1108,6 +1239,9 @@ TEST_F(ButtonFormTest, ARadioButtonsCaptionIsCentredInItsHeight)
                 }
         ASSERT_GE(bottom, top) << wrap;
         EXPECT_NEAR((top + bottom) / 2, 24, 4) << "wrap " << wrap;
+        // The caption's place runs from a pixel above the button down to its bottom edge, not past it.
+        EXPECT_EQ(button->CaptionRect().Top, -1) << wrap;
+        EXPECT_EQ(button->CaptionRect().Bottom, button->Height()) << wrap;
     }
 }
 
