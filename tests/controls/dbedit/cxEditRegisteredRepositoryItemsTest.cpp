@@ -337,4 +337,25 @@ TEST(DefaultEditorUnits, FinalizationUndoesTheRegistration)
     }
 }
 
+// Two module lists may both start the registry units: the one that ends first frees the registries,
+// and the other's end then finds nothing left to take out.
+TEST(DefaultEditorUnits, ASecondListEndingAfterTheRegistriesWentTakesNothingOut)
+{
+    paintertest::PainterUnits painters;
+    TUnitInitList base({cxGraphicsUnit(), cxEditUnit(), cxTextEditUnit(), cxButtonEditUnit()});
+    base.InitializeAll();
+    auto registryUnits = [] {
+        return std::vector<TUnitInitialization>{cxEditDataRegisteredRepositoryItemsUnit(), cxEditDBRegisteredRepositoryItemsUnit()};
+    };
+    auto outer = std::make_unique<TUnitInitList>(registryUnits());
+    outer->InitializeAll();
+    {
+        TUnitInitList inner(registryUnits());
+        inner.InitializeAll();
+    }
+    outer.reset();
+    EXPECT_EQ(ValueTypeDefaultItems().FirstDefaultEntryItem(), nullptr);
+    EXPECT_EQ(FieldTypeDefaultItems().FirstDefaultEntryItem(), nullptr);
+}
+
 }  // namespace
