@@ -530,6 +530,25 @@ TEST(DBGridModeLocate, ANullForANumberedKeyLeavesTheEditOpen)
     EXPECT_EQ(owner.Column(1), "Ann *Bob Cid");
 }
 
+// In grid mode a key is looked for among the window's records only, from its first row to its
+// last; the window moved on finds the keys it holds then.
+TEST(DBGridModeLocate, AKeyIsFoundAmongTheWindowsRecordsFromTheFirst)
+{
+    const auto backend = dbtest::MakeBackend(Kind::Memory);
+    auto items = backend->Items(12);
+    DBOwner owner(items.get(), {"ID", "NAME"}, QStringLiteral("ID"), true);
+    TcxDBDataController& c = *owner.controller;
+    c.DataModeSettings().SetGridModeBufferCount(5);
+    ASSERT_TRUE(c.InGridMode());
+    EXPECT_EQ(c.FindRecordByKey(Variant(1)), 0);
+    EXPECT_EQ(c.FindRecordByKey(Variant(5)), 4);
+    EXPECT_EQ(c.FindRecordByKey(Variant(6)), -1);
+    c.ScrollGridModeWindow(5);
+    EXPECT_EQ(VarToStr(c.ReadItemValue(c.ReadRowInfo(0).RecordIndex, 0)), QStringLiteral("6"));
+    EXPECT_EQ(c.FindRecordByKey(Variant(6)), 0);
+    EXPECT_EQ(c.FindRecordByKey(Variant(1)), -1);
+}
+
 // Grid mode reads its window, not the table: an SQLite query whose rows the engine cannot make
 // beyond row 200 links and pages within its first rows.
 TEST(DBGridModeWindow, LinkingReadsOnlyTheWindow)

@@ -327,6 +327,31 @@ TEST(DBDataFilter, StoredTextOptionsComeBackAndShapeThePushedText)
     EXPECT_EQ(items->Filter(), "(QTY BETWEEN 2 AND 4) AND (ID IN (1, 5)) AND (NAME NOT LIKE 'Z%')");
 }
 
+// A stored filter brings its conditions and its switch back with the DB options: the view that
+// reads it filters its dataset at once.
+TEST(DBDataFilter, AStoredFilterComesBackWithItsConditionsAndFiltersTheDataSet)
+{
+    auto items = MemoryItems(6);
+    DBOwner owner(items.get(), {"ID", "NAME", "QTY"});
+    auto& filter = static_cast<TcxDBDataFilterCriteria&>(owner.controller->Filter());
+    filter.SetAutoDataSetFilter(true);
+    filter.NewCondition(nullptr, owner.columns[0].get(), foGreater, Variant(4));
+    filter.SetActive(true);
+    ASSERT_EQ(items->Filter(), "(ID > 4)");
+    TMemoryStream stream;
+    filter.SaveToWrapper(stream);
+
+    auto otherItems = MemoryItems(6);
+    DBOwner other(otherItems.get(), {"ID", "NAME", "QTY"});
+    auto& loaded = static_cast<TcxDBDataFilterCriteria&>(other.controller->Filter());
+    stream.SetPosition(0);
+    loaded.LoadFromWrapper(stream);
+    EXPECT_TRUE(loaded.Active());
+    EXPECT_EQ(otherItems->Filter(), "(ID > 4)");
+    EXPECT_TRUE(otherItems->Filtered());
+    EXPECT_EQ(other.Column(0), "*5 6");
+}
+
 // Turning the origin option over while a filter is pushed re-sends it at once in the new names.
 TEST(DBDataFilter, TheOriginOptionReSendsAnActiveFilter)
 {
