@@ -161,7 +161,8 @@ TEST(DBEditValues, ARecordInsertedIntoAGroupTakesItsValue)
         ASSERT_TRUE(data.items.Locate(QStringLiteral("ID"), 7));
         EXPECT_EQ(data.items.FieldByName("CAT").AsInteger(), 2);
 
-        // The group of a category without a title: a lookup has no key to give.
+        // The group of a category without a title: a lookup has no key to give, and the key field
+        // keeps what the new record had (its own default too).
         c.LocateByKey(Variant(4));
         ASSERT_EQ(owner.Focused(kName), "Valve");
         c.StartInsert();
@@ -169,6 +170,13 @@ TEST(DBEditValues, ARecordInsertedIntoAGroupTakesItsValue)
         EXPECT_EQ(Shown(data.items.FieldByName("CAT").Value()), groupedBy == kCat ? "5" : "<null>");
         c.CancelEditing();
         EXPECT_EQ(data.items.RecordCount(), 5);
+        data.items.OnNewRecord = [](TDataSet* ds) { ds->FieldByName(QStringLiteral("CAT")).SetAsInteger(1); };
+        c.LocateByKey(Variant(4));
+        c.StartInsert();
+        ASSERT_EQ(data.items.State(), dsInsert);
+        EXPECT_EQ(Shown(data.items.FieldByName("CAT").Value()), groupedBy == kCat ? "5" : "1");
+        c.CancelEditing();
+        data.items.OnNewRecord = nullptr;
     }
 }
 
