@@ -549,6 +549,22 @@ TEST(DBGridModeLocate, AKeyIsFoundAmongTheWindowsRecordsFromTheFirst)
     EXPECT_EQ(c.FindRecordByKey(Variant(1)), -1);
 }
 
+// A key naming a field the dataset lacks finds no record outside the window, and the dataset is not
+// asked to look for it.
+TEST(DBGridModeLocate, AKeyOfAFieldTheDataSetLacksFindsNothing)
+{
+    const auto backend = dbtest::MakeBackend(Kind::Memory);
+    auto items = backend->Items(12);
+    DBOwner owner(items.get(), {"ID", "NAME"}, QStringLiteral("NO_SUCH"), true);
+    TcxDBDataController& c = *owner.controller;
+    c.DataModeSettings().SetGridModeBufferCount(5);
+    ASSERT_TRUE(c.InGridMode());
+    bool found = true;
+    EXPECT_NO_THROW(found = c.LocateByKey(Variant(9)));
+    EXPECT_FALSE(found);
+    EXPECT_EQ(items->FieldByName("ID").AsInteger(), 1);
+}
+
 // Grid mode reads its window, not the table: an SQLite query whose rows the engine cannot make
 // beyond row 200 links and pages within its first rows.
 TEST(DBGridModeWindow, LinkingReadsOnlyTheWindow)

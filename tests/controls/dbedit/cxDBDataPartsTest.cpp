@@ -408,6 +408,16 @@ TEST(DBDataFilter, TheFilterTextNamesTheFieldByItsOriginUnlessIgnored)
     }
 }
 
+// An item naming a field the dataset lacks is still named in the filter text by that name.
+TEST(DBDataFilter, AnItemWithoutItsFieldIsNamedByTheNameItWasGiven)
+{
+    auto items = MemoryItems(3);
+    DBOwner owner(items.get(), {"ID", "NO_SUCH"});
+    auto& filter = static_cast<TcxDBDataFilterCriteria&>(owner.controller->Filter());
+    filter.NewCondition(nullptr, owner.columns[1].get(), foEqual, Variant(2));
+    EXPECT_EQ(filter.FilterExpression(), "(NO_SUCH = 2)");
+}
+
 // An item named after one of the dataset's aggregates is bound to it and shows its value.
 TEST(DBDataField, AnItemNamedAfterAnAggregateShowsItsValue)
 {
