@@ -563,6 +563,30 @@ TEST(DBGridModeLocate, AKeyOfAFieldTheDataSetLacksFindsNothing)
     EXPECT_NO_THROW(found = c.LocateByKey(Variant(9)));
     EXPECT_FALSE(found);
     EXPECT_EQ(items->FieldByName("ID").AsInteger(), 1);
+    // The same with the missing field last of two.
+    c.SetRecordKeyFieldNames(QStringLiteral("ID;NO_SUCH"));
+    found = true;
+    EXPECT_NO_THROW(found = c.LocateByKey(VarArrayOf({9, 1})));
+    EXPECT_FALSE(found);
+    EXPECT_EQ(items->FieldByName("ID").AsInteger(), 1);
+}
+
+// A numbered key outside the window is looked for in the dataset like any other key.
+TEST(DBGridModeLocate, ANumberedKeyOutsideTheWindowIsFound)
+{
+    TMemDataSet items;
+    items.FieldDefs().Add(QStringLiteral("ID"), ftAutoInc);
+    items.FieldDefs().Add(QStringLiteral("NAME"), ftString, 20);
+    items.CreateDataSet();
+    for (int i = 1; i <= 12; ++i) items.AppendRecord({Variant::Null(), QStringLiteral("Name %1").arg(i)});
+    items.First();
+    DBOwner owner(&items, {"ID", "NAME"}, QStringLiteral("ID"), true);
+    TcxDBDataController& c = *owner.controller;
+    c.DataModeSettings().SetGridModeBufferCount(5);
+    ASSERT_TRUE(c.InGridMode());
+    EXPECT_TRUE(c.LocateByKey(Variant(9)));
+    EXPECT_EQ(items.FieldByName("ID").AsInteger(), 9);
+    EXPECT_EQ(owner.Focused(1), "Name 9");
 }
 
 // Grid mode reads its window, not the table: an SQLite query whose rows the engine cannot make
