@@ -170,6 +170,26 @@ TEST(DBDataField, NameListsBecomeSubFieldsAndSameNamesShareOneValue)
     EXPECT_THROW(c.KeyTFields(), EcxInvalidDataControllerOperation);
 }
 
+// Record keys named again rebind the one key field the controller keeps for them; named away,
+// that field goes.
+TEST(DBDataField, RecordKeysNamedAgainRebindOneKeyField)
+{
+    auto items = MemoryItems(3);
+    DBOwner owner(items.get(), {"ID", "NAME"});
+    TcxDBDataController& c = *owner.controller;
+    const int fieldsBefore = c.Fields().FieldCount();
+    c.SetRecordKeyFieldNames(QStringLiteral("ID"));
+    const int withKey = c.Fields().FieldCount();
+    EXPECT_EQ(withKey, fieldsBefore + 1);
+    EXPECT_EQ(c.ReadRecordID(1).ToInt(), 2);
+    c.SetRecordKeyFieldNames(QStringLiteral("NAME"));
+    EXPECT_EQ(c.Fields().FieldCount(), withKey);
+    EXPECT_EQ(c.ReadRecordID(1).ToString(), "Item 0002");
+    c.SetRecordKeyFieldNames(QString());
+    EXPECT_EQ(c.Fields().FieldCount(), fieldsBefore);
+    EXPECT_EQ(owner.Column(1), "*Item 0001 Item 0002 Item 0003");
+}
+
 TEST(DBDataField, ValueTypesFollowTheBoundFields)
 {
     auto items = MemoryItems(2);
