@@ -1112,6 +1112,14 @@ void MoveDetailDataSetBySelf(bool sharedDataSet)
     EXPECT_EQ(master.Focused(0), "3");
     const int third = master.controller->FocusedRecordIndex();
     EXPECT_EQ(pattern.controller->SyncMasterWithDetail(), clones.find(third)->second->controller.get());
+    // The first master record is reached the same way.
+    ASSERT_TRUE(db.lines->Locate(QStringLiteral("TEXT"), Variant(QStringLiteral("Line 1.1"))));
+    EXPECT_EQ(master.Focused(0), "1");
+    const int first = master.controller->FocusedRecordIndex();
+    TcxCustomDataController* firstShown = pattern.controller->SyncMasterWithDetail();
+    ASSERT_NE(firstShown, nullptr);
+    EXPECT_EQ(firstShown, master.controller->DetailController(first, 0));
+    EXPECT_EQ(db.items->FieldByName("ID").AsInteger(), 1);
     // A master without a master of its own is where the chain ends.
     EXPECT_EQ(master.controller->SyncMasterWithDetail(), master.controller.get());
     EXPECT_FALSE(db.items->ControlsDisabled());
