@@ -387,6 +387,11 @@ TEST(DBDataFilter, TheOriginOptionReSendsAnActiveFilter)
     EXPECT_EQ(items->Filter(), "(qty = 2)");
     filter.SetIgnoreOrigin(true);
     EXPECT_EQ(items->Filter(), "(QTY = 2)");
+    // Its conditions taken away, the filter leaves the dataset unfiltered though still switched on.
+    filter.ClearConditions();
+    EXPECT_TRUE(filter.Active());
+    EXPECT_EQ(items->Filter(), "");
+    EXPECT_FALSE(items->Filtered());
 }
 
 // Under smart refresh the controller filters its records itself: the dataset keeps every record,
