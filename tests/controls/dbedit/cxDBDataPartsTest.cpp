@@ -443,6 +443,21 @@ TEST(DBDataFilter, AnItemWithoutItsFieldIsNamedByTheNameItWasGiven)
     EXPECT_EQ(filter.FilterExpression(), "(NO_SUCH = 2)");
 }
 
+// A field name that is no plain word is bracketed in the filter text; a plain one is not.
+TEST(DBDataFilter, AFieldNameThatIsNoPlainWordIsBracketed)
+{
+    TMemDataSet items;
+    items.AddField<TIntegerField>(QStringLiteral("ID"));
+    items.AddField<TIntegerField>(QStringLiteral("UNIT PRICE"));
+    items.CreateDataSet();
+    items.AppendRecord({1, 5});
+    DBOwner owner(&items, {"ID", "UNIT PRICE"});
+    auto& filter = static_cast<TcxDBDataFilterCriteria&>(owner.controller->Filter());
+    filter.NewCondition(nullptr, owner.columns[1].get(), foEqual, Variant(5));
+    filter.NewCondition(nullptr, owner.columns[0].get(), foEqual, Variant(1));
+    EXPECT_EQ(filter.FilterExpression(), "([UNIT PRICE] = 5) AND (ID = 1)");
+}
+
 // An item named after one of the dataset's aggregates is bound to it and shows its value.
 TEST(DBDataField, AnItemNamedAfterAnAggregateShowsItsValue)
 {
