@@ -951,6 +951,13 @@ TEST(DBDataRelation, DetailReadsTheRecordsOfItsMasterKey)
         std::erase(texts, '*');
         EXPECT_EQ(texts, k.texts);
         EXPECT_FALSE(lines->ControlsDisabled());
+        // Attached again to another master record, it reads that record's lines instead.
+        clone.controller->AttachToMaster(relation, 2);
+        EXPECT_EQ(clone.controller->MasterKeyValues().ToInt(), 3);
+        texts = clone.Column(2);
+        std::erase(texts, '*');
+        EXPECT_EQ(texts.rfind("Line 3.0", 0), 0u) << texts;
+        EXPECT_EQ(texts.find("Line " + std::to_string(k.key) + "."), std::string::npos) << texts;
         clone.controller->AttachToMaster(nullptr, -1);
     }
     pattern.controller->AttachToMaster(nullptr, -1);
