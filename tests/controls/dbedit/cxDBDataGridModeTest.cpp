@@ -207,6 +207,20 @@ TEST_P(DBGridMode, IncrementalSearchWalksTheDataSetBeyondTheWindow)
     }
 }
 
+// A search that finds nothing leaves the rows picked as they were; one that finds a record makes
+// it the selection, like a click.
+TEST_P(DBGridMode, ASearchFindingNothingLeavesThePickedRows)
+{
+    TcxDBDataController& c = MakeSelecting(30);
+    c.ChangeRowSelection(1, true);
+    c.ChangeRowSelection(3, true);
+    ASSERT_EQ(SelectedIds(*items, c), (std::vector<int>{2, 4}));
+    EXPECT_FALSE(c.Search().Locate(0, QStringLiteral("nothing")));
+    EXPECT_EQ(SelectedIds(*items, c), (std::vector<int>{2, 4}));
+    EXPECT_TRUE(c.Search().Locate(0, QStringLiteral("25")));
+    EXPECT_EQ(SelectedIds(*items, c), (std::vector<int>{25}));
+}
+
 // A record under edit keeps the cursor: a search would walk away from it and post the change
 // half-typed; it finds nothing until the edit ends.
 TEST_P(DBGridMode, IncrementalSearchLeavesARecordUnderEditWhereItIs)
