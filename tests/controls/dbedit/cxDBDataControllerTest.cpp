@@ -199,6 +199,11 @@ TEST_P(DBDataScenario, DeletingTheFirstRowFocusesTheNextRecord)
         c.DeleteFocusedRow();
         EXPECT_EQ(owner.Column(0), "*2 3");
         EXPECT_EQ(items->FieldByName("ID").AsInteger(), 2);
+        // The last row deleted, the row before it is focused.
+        c.ChangeFocusedRow(1);
+        EXPECT_NO_THROW(c.DeleteFocusedRow());
+        EXPECT_EQ(owner.Column(0), "*2");
+        EXPECT_EQ(items->FieldByName("ID").AsInteger(), 2);
     }
 }
 

@@ -95,6 +95,25 @@ TEST(DBEditValues, AFieldsOwnTextIsTheEditingTextEvenOfANull)
     EXPECT_EQ(Shown(c.ReadItemEditValue(kQty, 1)), "9 pcs");
 }
 
+// A field that takes its text through a handler of its own gets every value written to it that
+// way, a plain value as well as an editing text.
+TEST(DBEditValues, AFieldsOwnTextHandlerTakesEveryValueWritten)
+{
+    for (const int valueKind : {0, 1}) {
+        SCOPED_TRACE(valueKind == 0 ? "a value" : "an editing text");
+        CategorisedItems data;
+        data.items.FieldByName("QTY").OnSetText = [](TField* f, const QString& text) {
+            f->SetAsInteger(text.isEmpty() ? 0 : text.toInt() * 10);
+        };
+        DBOwner owner(&data.items, kEditColumns);
+        TcxDBDataController& c = *owner.controller;
+        c.WriteItemEditValue(kQty, Variant(3), valueKind);
+        c.PostEditing();
+        ASSERT_TRUE(data.items.Locate(QStringLiteral("ID"), 1));
+        EXPECT_EQ(Shown(data.items.FieldByName("QTY").Value()), "30");
+    }
+}
+
 struct EditWriteCase {
     const char* name;
     int item;
@@ -111,6 +130,7 @@ const EditWriteCase kEditWrites[] = {
     {"an empty editing text clears", kQty, 1, Variant(QString()), "<null>", "1", "Fuel"},
     {"a null value clears", kQty, 0, Variant::Null(), "<null>", "1", "Fuel"},
     {"a lookup's key", kTitle, 2, Variant(2), "4", "2", "Oil"},
+    {"a key written to a plain field is its value", kQty, 2, Variant(7), "7", "1", "Fuel"},
 };
 
 TEST(DBEditValues, AnEditorWritesAValueATextOrALookupsKeyToTheRecord)
@@ -161,7 +181,8 @@ TEST(DBEditValues, ARecordInsertedIntoAGroupTakesItsValue)
         ASSERT_TRUE(data.items.Locate(QStringLiteral("ID"), 7));
         EXPECT_EQ(data.items.FieldByName("CAT").AsInteger(), 2);
 
-        // The group of a category without a title: a lookup has no key to give.
+        // The group of a category without a title: a lookup has no key to give, and the key field
+        // keeps what the new record had (its own default too).
         c.LocateByKey(Variant(4));
         ASSERT_EQ(owner.Focused(kName), "Valve");
         c.StartInsert();
@@ -169,6 +190,13 @@ TEST(DBEditValues, ARecordInsertedIntoAGroupTakesItsValue)
         EXPECT_EQ(Shown(data.items.FieldByName("CAT").Value()), groupedBy == kCat ? "5" : "<null>");
         c.CancelEditing();
         EXPECT_EQ(data.items.RecordCount(), 5);
+        data.items.OnNewRecord = [](TDataSet* ds) { ds->FieldByName(QStringLiteral("CAT")).SetAsInteger(1); };
+        c.LocateByKey(Variant(4));
+        c.StartInsert();
+        ASSERT_EQ(data.items.State(), dsInsert);
+        EXPECT_EQ(Shown(data.items.FieldByName("CAT").Value()), groupedBy == kCat ? "5" : "1");
+        c.CancelEditing();
+        data.items.OnNewRecord = nullptr;
     }
 }
 

@@ -207,6 +207,20 @@ TEST_P(DBGridMode, IncrementalSearchWalksTheDataSetBeyondTheWindow)
     }
 }
 
+// A search that finds nothing leaves the rows picked as they were; one that finds a record makes
+// it the selection, like a click.
+TEST_P(DBGridMode, ASearchFindingNothingLeavesThePickedRows)
+{
+    TcxDBDataController& c = MakeSelecting(30);
+    c.ChangeRowSelection(1, true);
+    c.ChangeRowSelection(3, true);
+    ASSERT_EQ(SelectedIds(*items, c), (std::vector<int>{2, 4}));
+    EXPECT_FALSE(c.Search().Locate(0, QStringLiteral("nothing")));
+    EXPECT_EQ(SelectedIds(*items, c), (std::vector<int>{2, 4}));
+    EXPECT_TRUE(c.Search().Locate(0, QStringLiteral("25")));
+    EXPECT_EQ(SelectedIds(*items, c), (std::vector<int>{25}));
+}
+
 // A record under edit keeps the cursor: a search would walk away from it and post the change
 // half-typed; it finds nothing until the edit ends.
 TEST_P(DBGridMode, IncrementalSearchLeavesARecordUnderEditWhereItIs)
@@ -528,6 +542,65 @@ TEST(DBGridModeLocate, ANullForANumberedKeyLeavesTheEditOpen)
     EXPECT_EQ(owner.Focused(1), "Bea");
     c.CancelEditing();
     EXPECT_EQ(owner.Column(1), "Ann *Bob Cid");
+}
+
+// In grid mode a key is looked for among the window's records only, from its first row to its
+// last; the window moved on finds the keys it holds then.
+TEST(DBGridModeLocate, AKeyIsFoundAmongTheWindowsRecordsFromTheFirst)
+{
+    const auto backend = dbtest::MakeBackend(Kind::Memory);
+    auto items = backend->Items(12);
+    DBOwner owner(items.get(), {"ID", "NAME"}, QStringLiteral("ID"), true);
+    TcxDBDataController& c = *owner.controller;
+    c.DataModeSettings().SetGridModeBufferCount(5);
+    ASSERT_TRUE(c.InGridMode());
+    EXPECT_EQ(c.FindRecordByKey(Variant(1)), 0);
+    EXPECT_EQ(c.FindRecordByKey(Variant(5)), 4);
+    EXPECT_EQ(c.FindRecordByKey(Variant(6)), -1);
+    c.ScrollGridModeWindow(5);
+    EXPECT_EQ(VarToStr(c.ReadItemValue(c.ReadRowInfo(0).RecordIndex, 0)), QStringLiteral("6"));
+    EXPECT_EQ(c.FindRecordByKey(Variant(6)), 0);
+    EXPECT_EQ(c.FindRecordByKey(Variant(1)), -1);
+}
+
+// A key naming a field the dataset lacks finds no record outside the window, and the dataset is not
+// asked to look for it.
+TEST(DBGridModeLocate, AKeyOfAFieldTheDataSetLacksFindsNothing)
+{
+    const auto backend = dbtest::MakeBackend(Kind::Memory);
+    auto items = backend->Items(12);
+    DBOwner owner(items.get(), {"ID", "NAME"}, QStringLiteral("NO_SUCH"), true);
+    TcxDBDataController& c = *owner.controller;
+    c.DataModeSettings().SetGridModeBufferCount(5);
+    ASSERT_TRUE(c.InGridMode());
+    bool found = true;
+    EXPECT_NO_THROW(found = c.LocateByKey(Variant(9)));
+    EXPECT_FALSE(found);
+    EXPECT_EQ(items->FieldByName("ID").AsInteger(), 1);
+    // The same with the missing field last of two.
+    c.SetRecordKeyFieldNames(QStringLiteral("ID;NO_SUCH"));
+    found = true;
+    EXPECT_NO_THROW(found = c.LocateByKey(VarArrayOf({9, 1})));
+    EXPECT_FALSE(found);
+    EXPECT_EQ(items->FieldByName("ID").AsInteger(), 1);
+}
+
+// A numbered key outside the window is looked for in the dataset like any other key.
+TEST(DBGridModeLocate, ANumberedKeyOutsideTheWindowIsFound)
+{
+    TMemDataSet items;
+    items.FieldDefs().Add(QStringLiteral("ID"), ftAutoInc);
+    items.FieldDefs().Add(QStringLiteral("NAME"), ftString, 20);
+    items.CreateDataSet();
+    for (int i = 1; i <= 12; ++i) items.AppendRecord({Variant::Null(), QStringLiteral("Name %1").arg(i)});
+    items.First();
+    DBOwner owner(&items, {"ID", "NAME"}, QStringLiteral("ID"), true);
+    TcxDBDataController& c = *owner.controller;
+    c.DataModeSettings().SetGridModeBufferCount(5);
+    ASSERT_TRUE(c.InGridMode());
+    EXPECT_TRUE(c.LocateByKey(Variant(9)));
+    EXPECT_EQ(items.FieldByName("ID").AsInteger(), 9);
+    EXPECT_EQ(owner.Focused(1), "Name 9");
 }
 
 // Grid mode reads its window, not the table: an SQLite query whose rows the engine cannot make

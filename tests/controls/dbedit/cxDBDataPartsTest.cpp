@@ -170,6 +170,26 @@ TEST(DBDataField, NameListsBecomeSubFieldsAndSameNamesShareOneValue)
     EXPECT_THROW(c.KeyTFields(), EcxInvalidDataControllerOperation);
 }
 
+// Record keys named again rebind the one key field the controller keeps for them; named away,
+// that field goes.
+TEST(DBDataField, RecordKeysNamedAgainRebindOneKeyField)
+{
+    auto items = MemoryItems(3);
+    DBOwner owner(items.get(), {"ID", "NAME"});
+    TcxDBDataController& c = *owner.controller;
+    const int fieldsBefore = c.Fields().FieldCount();
+    c.SetRecordKeyFieldNames(QStringLiteral("ID"));
+    const int withKey = c.Fields().FieldCount();
+    EXPECT_EQ(withKey, fieldsBefore + 1);
+    EXPECT_EQ(c.ReadRecordID(1).ToInt(), 2);
+    c.SetRecordKeyFieldNames(QStringLiteral("NAME"));
+    EXPECT_EQ(c.Fields().FieldCount(), withKey);
+    EXPECT_EQ(c.ReadRecordID(1).ToString(), "Item 0002");
+    c.SetRecordKeyFieldNames(QString());
+    EXPECT_EQ(c.Fields().FieldCount(), fieldsBefore);
+    EXPECT_EQ(owner.Column(1), "*Item 0001 Item 0002 Item 0003");
+}
+
 TEST(DBDataField, ValueTypesFollowTheBoundFields)
 {
     auto items = MemoryItems(2);
@@ -327,6 +347,31 @@ TEST(DBDataFilter, StoredTextOptionsComeBackAndShapeThePushedText)
     EXPECT_EQ(items->Filter(), "(QTY BETWEEN 2 AND 4) AND (ID IN (1, 5)) AND (NAME NOT LIKE 'Z%')");
 }
 
+// A stored filter brings its conditions and its switch back with the DB options: the view that
+// reads it filters its dataset at once.
+TEST(DBDataFilter, AStoredFilterComesBackWithItsConditionsAndFiltersTheDataSet)
+{
+    auto items = MemoryItems(6);
+    DBOwner owner(items.get(), {"ID", "NAME", "QTY"});
+    auto& filter = static_cast<TcxDBDataFilterCriteria&>(owner.controller->Filter());
+    filter.SetAutoDataSetFilter(true);
+    filter.NewCondition(nullptr, owner.columns[0].get(), foGreater, Variant(4));
+    filter.SetActive(true);
+    ASSERT_EQ(items->Filter(), "(ID > 4)");
+    TMemoryStream stream;
+    filter.SaveToWrapper(stream);
+
+    auto otherItems = MemoryItems(6);
+    DBOwner other(otherItems.get(), {"ID", "NAME", "QTY"});
+    auto& loaded = static_cast<TcxDBDataFilterCriteria&>(other.controller->Filter());
+    stream.SetPosition(0);
+    loaded.LoadFromWrapper(stream);
+    EXPECT_TRUE(loaded.Active());
+    EXPECT_EQ(otherItems->Filter(), "(ID > 4)");
+    EXPECT_TRUE(otherItems->Filtered());
+    EXPECT_EQ(other.Column(0), "*5 6");
+}
+
 // Turning the origin option over while a filter is pushed re-sends it at once in the new names.
 TEST(DBDataFilter, TheOriginOptionReSendsAnActiveFilter)
 {
@@ -342,6 +387,11 @@ TEST(DBDataFilter, TheOriginOptionReSendsAnActiveFilter)
     EXPECT_EQ(items->Filter(), "(qty = 2)");
     filter.SetIgnoreOrigin(true);
     EXPECT_EQ(items->Filter(), "(QTY = 2)");
+    // Its conditions taken away, the filter leaves the dataset unfiltered though still switched on.
+    filter.ClearConditions();
+    EXPECT_TRUE(filter.Active());
+    EXPECT_EQ(items->Filter(), "");
+    EXPECT_FALSE(items->Filtered());
 }
 
 // Under smart refresh the controller filters its records itself: the dataset keeps every record,
@@ -381,6 +431,31 @@ TEST(DBDataFilter, TheFilterTextNamesTheFieldByItsOriginUnlessIgnored)
         filter.NewCondition(nullptr, owner.columns[2].get(), foLess, Variant(3));
         EXPECT_EQ(filter.FilterExpression(), ignore ? "(QTY < 3)" : "(ITEMS.QTY < 3)");
     }
+}
+
+// An item naming a field the dataset lacks is still named in the filter text by that name.
+TEST(DBDataFilter, AnItemWithoutItsFieldIsNamedByTheNameItWasGiven)
+{
+    auto items = MemoryItems(3);
+    DBOwner owner(items.get(), {"ID", "NO_SUCH"});
+    auto& filter = static_cast<TcxDBDataFilterCriteria&>(owner.controller->Filter());
+    filter.NewCondition(nullptr, owner.columns[1].get(), foEqual, Variant(2));
+    EXPECT_EQ(filter.FilterExpression(), "(NO_SUCH = 2)");
+}
+
+// A field name that is no plain word is bracketed in the filter text; a plain one is not.
+TEST(DBDataFilter, AFieldNameThatIsNoPlainWordIsBracketed)
+{
+    TMemDataSet items;
+    items.AddField<TIntegerField>(QStringLiteral("ID"));
+    items.AddField<TIntegerField>(QStringLiteral("UNIT PRICE"));
+    items.CreateDataSet();
+    items.AppendRecord({1, 5});
+    DBOwner owner(&items, {"ID", "UNIT PRICE"});
+    auto& filter = static_cast<TcxDBDataFilterCriteria&>(owner.controller->Filter());
+    filter.NewCondition(nullptr, owner.columns[1].get(), foEqual, Variant(5));
+    filter.NewCondition(nullptr, owner.columns[0].get(), foEqual, Variant(1));
+    EXPECT_EQ(filter.FilterExpression(), "([UNIT PRICE] = 5) AND (ID = 1)");
 }
 
 // An item named after one of the dataset's aggregates is bound to it and shows its value.
@@ -876,6 +951,13 @@ TEST(DBDataRelation, DetailReadsTheRecordsOfItsMasterKey)
         std::erase(texts, '*');
         EXPECT_EQ(texts, k.texts);
         EXPECT_FALSE(lines->ControlsDisabled());
+        // Attached again to another master record, it reads that record's lines instead.
+        clone.controller->AttachToMaster(relation, 2);
+        EXPECT_EQ(clone.controller->MasterKeyValues().ToInt(), 3);
+        texts = clone.Column(2);
+        std::erase(texts, '*');
+        EXPECT_EQ(texts.rfind("Line 3.0", 0), 0u) << texts;
+        EXPECT_EQ(texts.find("Line " + std::to_string(k.key) + "."), std::string::npos) << texts;
         clone.controller->AttachToMaster(nullptr, -1);
     }
     pattern.controller->AttachToMaster(nullptr, -1);
@@ -1057,6 +1139,14 @@ void MoveDetailDataSetBySelf(bool sharedDataSet)
     EXPECT_EQ(master.Focused(0), "3");
     const int third = master.controller->FocusedRecordIndex();
     EXPECT_EQ(pattern.controller->SyncMasterWithDetail(), clones.find(third)->second->controller.get());
+    // The first master record is reached the same way.
+    ASSERT_TRUE(db.lines->Locate(QStringLiteral("TEXT"), Variant(QStringLiteral("Line 1.1"))));
+    EXPECT_EQ(master.Focused(0), "1");
+    const int first = master.controller->FocusedRecordIndex();
+    TcxCustomDataController* firstShown = pattern.controller->SyncMasterWithDetail();
+    ASSERT_NE(firstShown, nullptr);
+    EXPECT_EQ(firstShown, master.controller->DetailController(first, 0));
+    EXPECT_EQ(db.items->FieldByName("ID").AsInteger(), 1);
     // A master without a master of its own is where the chain ends.
     EXPECT_EQ(master.controller->SyncMasterWithDetail(), master.controller.get());
     EXPECT_FALSE(db.items->ControlsDisabled());

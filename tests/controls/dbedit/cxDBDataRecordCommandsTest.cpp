@@ -109,6 +109,13 @@ TEST(DBRecordCommandsOrder, LeavingANewRecordPostsWhatTheOpenEditorHolds)
     EXPECT_EQ(DataSetIds(*items), "1 2 3 30");
     ASSERT_TRUE(items->Locate(QStringLiteral("ID"), 30));
     EXPECT_EQ(items->FieldByName("NAME").AsString(), "Typed");
+
+    // A new record left with nothing typed anywhere is dropped, not posted empty.
+    c.StartAppend();
+    ASSERT_EQ(items->State(), dsInsert);
+    c.ChangeFocusedRow(0);
+    EXPECT_EQ(items->State(), dsBrowse);
+    EXPECT_EQ(DataSetIds(*items), "1 2 3 30");
 }
 
 // An editor opened on the new-item row inserts the record there: the row shows the dataset's

@@ -14,6 +14,13 @@ using namespace platform;
 
 namespace {
 
+// A field class of a program's own, for an object of the given type kept as bytes.
+template <TFieldType Type>
+class ObjectField : public TBlobField {
+public:
+    explicit ObjectField(TComponent* owner = nullptr) : TBlobField(owner, Type) {}
+};
+
 struct Fields {
     TMemDataSet ds;
     TStringField* name = ds.AddField<TStringField>(QStringLiteral("NAME"));
@@ -88,6 +95,21 @@ TEST(DBEditDefaults, AnswersFromTheBoundField)
         EXPECT_EQ(p.DefaultBlobKind(), b.Kind) << b.Field->FieldName().toStdString();
         EXPECT_EQ(p.IsBlobValue(), b.IsBlob) << b.Field->FieldName().toStdString();
     }
+    // A program's own field classes holding the objects of either desktop database edit as objects.
+    TMemDataSet objects;
+    auto* paradox = objects.AddField<ObjectField<ftParadoxOle>>(QStringLiteral("PARADOX_OBJECT"));
+    auto* dbase = objects.AddField<ObjectField<ftDBaseOle>>(QStringLiteral("DBASE_OBJECT"));
+    auto* bytes = objects.AddField<TBlobField>(QStringLiteral("BYTES"));
+    objects.CreateDataSet();
+    TDataSource objectSource;
+    objectSource.SetDataSet(&objects);
+    p.SetLinkedDataSource(&objectSource);
+    for (const Blob& b : {Blob{paradox, bkOle, true}, Blob{dbase, bkOle, true}, Blob{bytes, bkNone, true}}) {
+        p.SetLinkedField(b.Field);
+        EXPECT_EQ(p.DefaultBlobKind(), b.Kind) << b.Field->FieldName().toStdString();
+    }
+    p.SetLinkedField(nullptr);
+    p.SetLinkedDataSource(nullptr);
 }
 
 TEST(DBEditDefaults, CurrencyCountsOnlyWhenAsked)

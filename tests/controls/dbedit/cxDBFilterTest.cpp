@@ -191,6 +191,11 @@ TEST(DBFieldUtilities, EditingAndDisplayTextByFieldKind)
     EXPECT_TRUE(FieldNeedsDisplayText(ds->FindField("NAME"), false) == false);
     ds->FindField("NAME")->SetEditMask(QStringLiteral(">L"));
     EXPECT_TRUE(FieldNeedsDisplayText(ds->FindField("NAME"), false));
+    // A field making its own text needs it shown, whatever its kind.
+    TField* id = ds->FindField("ID");
+    EXPECT_FALSE(FieldNeedsDisplayText(id, false));
+    id->OnGetText = [](TField* f, QString& text, bool) { text = QStringLiteral("No. ") + f->AsString(); };
+    EXPECT_TRUE(FieldNeedsDisplayText(id, false));
 
     EXPECT_EQ(ReadFieldValue(ds->FindField("NAME")).ToString(), "Ann");
     ds->Next();

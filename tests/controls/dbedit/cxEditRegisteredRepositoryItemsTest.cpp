@@ -153,6 +153,33 @@ TEST_F(RegistryTest, AnItemAlsoStandingForCurrencyLeavesThatEntryWhenFreed)
     EXPECT_EQ(registry.ItemForField(&money), fallback);
 }
 
+// A registry that counts the changes of its entries, as a registry keeping a cache of them would.
+class CountingRegistry : public TcxEditRegisteredRepositoryItems {
+public:
+    int changes = 0;
+
+protected:
+    void EntriesChanged() override { ++changes; }
+};
+
+// Each entry added or removed is a change of the registry's entries; a pair registered again or a
+// pair not there removed is none.
+TEST_F(RegistryTest, EachEntryAddedOrRemovedIsAChange)
+{
+    CountingRegistry registry;
+    TcxEditRepositoryItem* item = MakeItem();
+    registry.AddTypeEntry(7, 1, item);
+    EXPECT_EQ(registry.changes, 1);
+    registry.AddTypeEntry(7, 1, MakeItem());
+    EXPECT_EQ(registry.changes, 1);
+    registry.AddDefaultEntry(1, item);
+    EXPECT_EQ(registry.changes, 2);
+    registry.RemoveTypeEntry(7, 2);
+    EXPECT_EQ(registry.changes, 2);
+    registry.RemoveTypeEntry(7, 1);
+    EXPECT_EQ(registry.changes, 3);
+}
+
 // Entries stay sorted by (type, version) whatever the order of registration.
 TEST_F(RegistryTest, EntriesStaySortedByTypeAndVersion)
 {
@@ -335,6 +362,27 @@ TEST(DefaultEditorUnits, FinalizationUndoesTheRegistration)
     for (int i = 0; i < DefaultEditRepositoryInstance().Count(); ++i) {
         EXPECT_EQ(DefaultEditRepositoryInstance().Items(i)->ListenerCount(), 0);
     }
+}
+
+// Two module lists may both start the registry units: the one that ends first frees the registries,
+// and the other's end then finds nothing left to take out.
+TEST(DefaultEditorUnits, ASecondListEndingAfterTheRegistriesWentTakesNothingOut)
+{
+    paintertest::PainterUnits painters;
+    TUnitInitList base({cxGraphicsUnit(), cxEditUnit(), cxTextEditUnit(), cxButtonEditUnit()});
+    base.InitializeAll();
+    auto registryUnits = [] {
+        return std::vector<TUnitInitialization>{cxEditDataRegisteredRepositoryItemsUnit(), cxEditDBRegisteredRepositoryItemsUnit()};
+    };
+    auto outer = std::make_unique<TUnitInitList>(registryUnits());
+    outer->InitializeAll();
+    {
+        TUnitInitList inner(registryUnits());
+        inner.InitializeAll();
+    }
+    outer.reset();
+    EXPECT_EQ(ValueTypeDefaultItems().FirstDefaultEntryItem(), nullptr);
+    EXPECT_EQ(FieldTypeDefaultItems().FirstDefaultEntryItem(), nullptr);
 }
 
 }  // namespace
