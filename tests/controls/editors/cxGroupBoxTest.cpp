@@ -586,7 +586,7 @@ TEST_F(GroupBoxPaintTest, ChangingThePanelStyleRepaintsThePanel)
         QApplication::processEvents();
         counter.paints = 0;
         c.change();
-        EXPECT_TRUE(testsupport::WaitUntil([&counter] { return counter.paints > 0; }, 2000)) << c.name;
+        EXPECT_TRUE(testsupport::WaitUntil([&counter] { return counter.paints > 0; })) << c.name;
     }
 }
 

@@ -130,7 +130,7 @@ TEST_F(ImageEditorTest, ANewValuePaintsTheShownEditorAgain)
         QApplication::processEvents();
         counter.paints = 0;
         source->SetEditValue(value);
-        EXPECT_TRUE(testsupport::WaitUntil([&counter] { return counter.paints > 0; }, 2000)) << value.IsNull();
+        EXPECT_TRUE(testsupport::WaitUntil([&counter] { return counter.paints > 0; })) << value.IsNull();
     }
 }
 

@@ -1214,7 +1214,7 @@ TEST_F(ButtonFormTest, ChangingTheAlignmentOrWrappingRepaintsARadioButton)
         QApplication::processEvents();
         counter.paints = 0;
         c.change();
-        EXPECT_TRUE(testsupport::WaitUntil([&counter] { return counter.paints > 0; }, 2000)) << c.name;
+        EXPECT_TRUE(testsupport::WaitUntil([&counter] { return counter.paints > 0; })) << c.name;
     }
 }
 
