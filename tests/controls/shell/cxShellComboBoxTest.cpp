@@ -674,6 +674,24 @@ TEST_F(ShellComboBoxTest, ASymbolicLinkShowsTheLinkOverlay)
     EXPECT_EQ(combo->Text(), "docs");
     EXPECT_NE(plainBox, linkBox);
     EXPECT_EQ(painted("data/docs"), plainBox);
+    // Unasked, the box paints its icon again: the text stays, so nothing else would repaint it.
+    struct PaintedArea : QObject {
+        QRegion area;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint) area += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+    } painting;
+    QApplication::processEvents();
+    combo->installEventFilter(&painting);
+    combo->SetEditValueFromPidl(Pidl("data/elsewhere/docs"), QString());
+    ASSERT_TRUE(shelltest::SettleAll());
+    QApplication::processEvents();
+    combo->removeEventFilter(&painting);
+    const auto& shown = dynamic_cast<const TcxShellComboBoxViewInfo&>(combo->EditViewInfo());
+    constexpr int iconSize = TcxShellComboBoxViewData::kIconSize;
+    EXPECT_TRUE(painting.area.contains(QRect(shown.FolderIconOrigin.X, shown.FolderIconOrigin.Y, iconSize, iconSize)));
     TcxShellComboBoxProperties& p = combo->Properties();
     EXPECT_FALSE(p.ValuesAreEqual(platform::Variant(QStringLiteral("docs")), platform::Variant(QStringLiteral("elsewhere/docs"))));
     EXPECT_TRUE(p.ValuesAreEqual(platform::Variant(QStringLiteral("elsewhere/docs")), platform::Variant(home.File("data/elsewhere/docs"))));

@@ -507,15 +507,22 @@ TEST_F(ShellFileSystemTest, AnEntryThatWentHasNoDetails)
 TEST_F(ShellFileSystemTest, OpeningGoesThroughTheLauncher)
 {
     std::vector<QUrl> opened;
+    QUrl refused;
     const TcxShellLauncher previous = SetShellLauncher([&](const QUrl& url) {
         opened.push_back(url);
-        return true;
+        return url != refused;
     });
     const std::vector<TcxShellAction> actions = folder->ContextActions({Child("a.txt")});
     std::vector<QString> verbs;
     for (const TcxShellAction& action : actions) verbs.push_back(action.Verb);
     EXPECT_EQ(verbs, (std::vector<QString>{"open", "copy", "trash", "rename"}));
     EXPECT_TRUE(folder->InvokeAction("open", {Child("a.txt")}));
+    // One item the launcher refuses fails the whole opening, wherever it stands among the items.
+    refused = QUrl::fromLocalFile(home.File("tree/a.txt"));
+    EXPECT_FALSE(folder->InvokeAction("open", {Child("a.txt"), Child("sub")}));
+    EXPECT_FALSE(folder->InvokeAction("open", {Child("sub"), Child("a.txt")}));
+    refused.clear();
+    EXPECT_TRUE(folder->InvokeAction("open", {Child("sub"), Child("a.txt")}));
     EXPECT_FALSE(folder->InvokeAction("rename", {Child("a.txt")}));
     EXPECT_FALSE(folder->InvokeAction("unknown", {Child("a.txt")}));
     // An item on no disk has nothing to open.

@@ -6,6 +6,7 @@
 #include "controls/shell/cxShellCommon_Types.h"
 
 #include "platform/ComponentStreams.h"
+#include "platform/SysUtils.h"
 
 #include "TestSupport.h"
 
@@ -788,6 +789,11 @@ TEST_F(ShellRootTest, AssignResolvesAndCanStaySilent)
     EXPECT_EQ(changes, 1);
     source.SetCustomPath(home.File("first"));
     root.AssignWithoutNotify(&source);
+    EXPECT_EQ(root.Pidl(), ParseShellName(home.File("first")));
+    EXPECT_EQ(changes, 1);
+    // Settings of another kind are no root: the copy is refused aloud and the root stays.
+    const TcxDragDropSettings other;
+    EXPECT_THROW(root.Assign(&other), platform::EConvertError);
     EXPECT_EQ(root.Pidl(), ParseShellName(home.File("first")));
     EXPECT_EQ(changes, 1);
 }

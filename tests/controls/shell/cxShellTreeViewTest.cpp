@@ -616,6 +616,22 @@ TEST_F(ShellTreeViewTest, RenamingANodeRenamesTheFolderOrKeepsTheText)
 
 // A folder is found only under the tree's root: one beside it, above it, under a folder beside it
 // that has a child of the same name, or in a level not listed yet, has no node.
+// A root folder that went, put back after a change to a folder that cannot be found either, leaves
+// the tree empty: no node of the folder that went stays shown.
+TEST_F(ShellTreeViewTest, ARootThatCannotBeFoundAnyMoreLeavesTheTreeEmpty)
+{
+    tree->TreeRoot().SetCustomPath(home.File("top/a/b2"));
+    tree->TreeRoot().SetBrowseFolder(bfCustomPath);
+    Settle(tree);
+    ASSERT_NE(tree->RootNode(), nullptr);
+    ASSERT_EQ(tree->View()->model()->rowCount(), 1);
+    ASSERT_TRUE(QDir(home.File("top/a/b2")).removeRecursively());
+    EXPECT_THROW(tree->TreeRoot().SetCustomPath(home.File("top/none")), EcxShellError);
+    EXPECT_FALSE(tree->TreeRoot().IsValid());
+    EXPECT_EQ(tree->RootNode(), nullptr);
+    EXPECT_EQ(tree->View()->model()->rowCount(), 0);
+}
+
 TEST_F(ShellTreeViewTest, FindsANodeOnlyForAFolderUnderTheRoot)
 {
     home.MakeFolder("outside/a/b");
