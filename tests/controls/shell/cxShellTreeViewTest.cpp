@@ -301,14 +301,18 @@ TEST_F(ShellTreeViewTest, AFolderOfThousandsOpensASliceAtATimeKeepingTheSelectio
     std::vector<int> slices, turnsAtSlice;
     QAbstractItemModel* model = tree->View()->model();
     QObject::connect(model, &QAbstractItemModel::modelReset, [&] { ++resets; });
+    // The item right after the first slice has no node yet: it is found nowhere.
+    std::optional<TcxShellTreeNode*> afterFirstSlice;
     QObject::connect(model, &QAbstractItemModel::rowsInserted, [&](const QModelIndex& parent, int first, int last) {
         if (parent.internalPointer() != big) return;
+        if (slices.empty()) afterFirstSlice = tree->FindNodeByPidl(Pidl(QString("top/big/f%1").arg(last + 1, 4, 10, QChar('0'))));
         slices.push_back(last - first + 1);
         turnsAtSlice.push_back(turns);
     });
     ASSERT_TRUE(tree->SetExpanded(big, true));
     ASSERT_TRUE(testsupport::WaitUntil([&] { return !tree->Busy() && big->ChildCount() == count; }, 60000));
     EXPECT_GE(slices.size(), 3u);
+    EXPECT_EQ(afterFirstSlice, std::optional<TcxShellTreeNode*>(nullptr));
     EXPECT_EQ(std::accumulate(slices.begin(), slices.end(), 0), count);
     for (std::size_t i = 1; i < turnsAtSlice.size(); ++i)
         EXPECT_GT(turnsAtSlice[i], turnsAtSlice[i - 1]) << "slice " << i << " came without the event loop having its turn";
