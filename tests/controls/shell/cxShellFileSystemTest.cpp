@@ -151,6 +151,18 @@ TEST_F(ShellFileSystemTest, EntriesOfAReadOnlyFolderCannotBeRenamed)
     EXPECT_EQ(refused, 0) << "1: no attributes, 2: renamable, 3: not copyable";
 }
 
+// A folder replaced by a file meanwhile is no folder to list: the listing fails, it is not empty.
+TEST_F(ShellFileSystemTest, AFolderReplacedByAFileCannotBeListed)
+{
+    const IShellFolderPtr sub = folder->BindToObject(Child("sub"));
+    ASSERT_TRUE(sub);
+    ASSERT_TRUE(sub->EnumObjects(SHCONTF_FOLDERS | SHCONTF_NONFOLDERS));
+    ASSERT_TRUE(QFile::remove(home.File("tree/sub/inner.png")));
+    ASSERT_TRUE(QFileInfo(home.File("tree/sub")).dir().rmdir("sub"));
+    home.WriteFile("tree/sub", "now a file");
+    EXPECT_FALSE(sub->EnumObjects(SHCONTF_FOLDERS | SHCONTF_NONFOLDERS));
+}
+
 TEST_F(ShellFileSystemTest, SubFoldersAreSeenOnlyWhenAsked)
 {
     home.MakeFolder("tree/sub/deeper");

@@ -371,6 +371,11 @@ TEST(ShellProducerTest, WithoutAFolderThereIsNothingToShowOrWatch)
     producer.ProcessChildFolder(nullptr, PidlLastItem(pidl), pidl, 0);
     ASSERT_EQ(owner.Count(SCM_SETCOUNT.Number()), 1);
     EXPECT_EQ(owner.Messages.back().WParam, 0u);
+    // Shown without a folder at all: told of no items just the same.
+    owner.Messages.clear();
+    producer.ProcessItems(nullptr, TItemIDList(), 0);
+    ASSERT_EQ(owner.Count(SCM_SETCOUNT.Number()), 1);
+    EXPECT_EQ(owner.Messages.back().WParam, 0u);
 }
 
 // Items gone at once outside are told to the owner one index at a time, each valid when it

@@ -1084,6 +1084,12 @@ TEST_F(ShellListViewTest, RightClickOpensANonModalMenuOfTheSelection)
     QApplication::sendEvent(Viewport(), &menuEvent);
     ASSERT_NE(list->ContextMenu(), nullptr);
     EXPECT_TRUE(list->ContextMenu()->isVisible());
+    // A second right click closes the first menu: one menu at a time.
+    const QPointer<QWidget> first = list->ContextMenu();
+    QApplication::sendEvent(Viewport(), &menuEvent);
+    ASSERT_NE(list->ContextMenu(), nullptr);
+    EXPECT_TRUE(list->ContextMenu()->isVisible());
+    EXPECT_TRUE(first.isNull() || !first->isVisible());
     list->ContextMenu()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(list->ContextMenu(), nullptr);

@@ -850,6 +850,23 @@ TEST_F(ShellTreeViewTest, ANodeDraggedOntoAListMovesAndLeavesItsParent)
     EXPECT_EQ(ChildTexts(Node("top/a")), QStringList{"b"});
     // The node dragged was selected as the drag began; gone, it left its parent selected.
     EXPECT_EQ(SelectedPath(), home.File("top/a"));
+    // A drag object the program makes is the one that drags: the folder stays where it is.
+    struct OwnDrag : platform::TDragObject {
+        int* finished;
+        explicit OwnDrag(int* f) : finished(f) {}
+        void Finished(platform::TObject*, int, int, bool) override { ++*finished; }
+    };
+    int finished = 0;
+    tree->OnStartDrag = [&](platform::TObject*, std::unique_ptr<platform::TDragObject>& drag) {
+        drag = std::make_unique<OwnDrag>(&finished);
+    };
+    const QModelIndex b = tree->View()->model()->index(0, 0, tree->View()->model()->index(0, 0, tree->View()->model()->index(0, 0)));
+    ASSERT_EQ(b.data().toString(), "b");
+    const QRect bRow = tree->View()->visualRect(b);
+    ASSERT_TRUE(DragWithMouse(*tree, from, QPoint(bRow.left() - tree->View()->indentation() / 2, bRow.center().y()), over));
+    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(QFileInfo::exists(home.File("top/a/b")));
+    EXPECT_FALSE(QFileInfo::exists(home.File("top/x/b")));
 }
 
 TEST_F(ShellTreeViewTest, ALinkedListFollowsTheTreeAndTheTreeFollowsTheList)
