@@ -742,6 +742,7 @@ TEST_F(ShellComboBoxTest, IncrementalSearchCompletesFromThePopupTreesNodes)
         {true, "data/docs", "ol", "old", "docs/old"},
         {true, nullptr, "ol", "ol", "<null>", false, "data/docs"},  // closed again: offered no more
         {true, nullptr, "do", "docs", "docs", true},  // the first level is offered all the same
+        {true, nullptr, "da", "data", ""},  // the root itself is offered too
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.typed) + (c.opened ? " opened" : ""));

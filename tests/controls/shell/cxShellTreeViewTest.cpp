@@ -139,6 +139,12 @@ TEST_F(ShellTreeViewTest, LevelsAreListedOnlyWhenExpanded)
     EXPECT_EQ(ChildTexts(a), QStringList({"b", "b2"}));
     ASSERT_NE(Node("top/a/b"), nullptr);
     EXPECT_FALSE(Node("top/a/b")->Enumerated());
+    // A refresh lists again only the levels that were listed: the others stay unlisted.
+    tree->RefreshTree();
+    Settle(tree);
+    EXPECT_TRUE(a->Enumerated());
+    EXPECT_FALSE(Node("top/a/b")->Enumerated());
+    EXPECT_FALSE(Node("top/x")->Enumerated());
 }
 
 // The root node shows its folder's own icon, selected or not: the desktop's, not a plain folder's.
@@ -1194,6 +1200,7 @@ TEST_F(ShellTreeViewQueryTest, AChangeAsksFirstAndARefusalKeepsTheSelectionAndTh
         QString From, To;
         std::function<void()> Act;
     };
+    std::optional<bool> programAnswer;  // what the program's own Select answered
     const std::vector<Move> moves{
         {"click", "top/a/b2", "top/x", [this] { QTest::mouseClick(Viewport(), Qt::LeftButton, {}, Centre("top/x")); }},
         {"down", "top/a/b2", "top/x", [this] { Key(Qt::Key_Down); }},
@@ -1201,7 +1208,7 @@ TEST_F(ShellTreeViewQueryTest, AChangeAsksFirstAndARefusalKeepsTheSelectionAndTh
         {"left to the parent", "top/a/b2", "top/a", [this] { Key(Qt::Key_Left); }},
         {"right to the first child", "top/a", "top/a/b", [this] { Key(Qt::Key_Right); }},
         {"typed name", "top/a/b2", "top/x", [this] { QTest::keyClicks(tree->View(), "x"); }},
-        {"program", "top/a/b2", "top/x", [this] { tree->Select(Node("top/x")); }},
+        {"program", "top/a/b2", "top/x", [this, &programAnswer] { programAnswer = tree->Select(Node("top/x")); }},
     };
     auto* list = platform::CreateHeld<TcxCustomInnerShellListView>(form.get());
     list->SetBounds(250, 0, 250, 400);
@@ -1221,6 +1228,9 @@ TEST_F(ShellTreeViewQueryTest, AChangeAsksFirstAndARefusalKeepsTheSelectionAndTh
         Listen();
         refuse = true;
         move.Act();
+        if (programAnswer) {
+            EXPECT_FALSE(*std::exchange(programAnswer, std::nullopt)) << "a refused selection told as made";
+        }
         const QString changing = "changing to " + Node(move.To)->Text;
         EXPECT_EQ(heard, QStringList{changing});
         EXPECT_EQ(tree->Selected(), from);
@@ -1232,6 +1242,9 @@ TEST_F(ShellTreeViewQueryTest, AChangeAsksFirstAndARefusalKeepsTheSelectionAndTh
         heard.clear();
         refuse = false;
         move.Act();
+        if (programAnswer) {
+            EXPECT_TRUE(*std::exchange(programAnswer, std::nullopt));
+        }
         EXPECT_EQ(heard, QStringList({changing, "changed"}));
         EXPECT_EQ(tree->Selected(), Node(move.To));
         EXPECT_EQ(tree->View()->selectionModel()->selectedIndexes(), QModelIndexList{Row(Node(move.To))});
