@@ -559,6 +559,7 @@ TEST_F(ShellFileSystemTest, TypesAndIconsComeFromTheNameAlone)
     const TcxShellItemTypeInfo png = folder->GetTypeInfo(Child("fake.png"));
     EXPECT_EQ(png.IconName, "image-png");
     const TcxShellItemTypeInfo sub = folder->GetTypeInfo(Child("sub"));
+    EXPECT_FALSE(sub.TypeName.isEmpty());  // the type column names a folder too
     EXPECT_EQ(sub.IconName, "folder");
     EXPECT_EQ(sub.OpenIconName, "folder-open");
     EXPECT_EQ(ShellIconIndex("folder"), DefaultFolderIconIndex());

@@ -640,6 +640,11 @@ TEST_F(ShellTreeViewTest, ARootThatCannotBeFoundAnyMoreLeavesTheTreeEmpty)
     EXPECT_FALSE(tree->TreeRoot().IsValid());
     EXPECT_EQ(tree->RootNode(), nullptr);
     EXPECT_EQ(tree->View()->model()->rowCount(), 0);
+    // Navigating to a folder that is there makes it the root again.
+    tree->NavigateToPidl(Pidl("top/x"));
+    Settle(tree);
+    ASSERT_NE(tree->RootNode(), nullptr);
+    EXPECT_EQ(SelectedPath(), home.File("top/x"));
 }
 
 TEST_F(ShellTreeViewTest, FindsANodeOnlyForAFolderUnderTheRoot)
@@ -879,8 +884,14 @@ TEST_F(ShellTreeViewTest, ALinkedListFollowsTheTreeAndTheTreeFollowsTheList)
 {
     auto* list = platform::CreateHeld<TcxCustomInnerShellListView>(form.get());
     list->SetBounds(250, 0, 250, 400);
+    // Linked to another tree first, the list goes over to this one: one link each way.
+    TcxCustomInnerShellTreeView* firstTree = MakeTree();
+    firstTree->SetListViewLink(list);
+    ASSERT_EQ(list->TreeViewLink(), firstTree);
     tree->SetListViewLink(list);
     EXPECT_EQ(list->TreeViewLink(), tree);
+    EXPECT_EQ(tree->ListViewLink(), list);
+    EXPECT_EQ(firstTree->ListViewLink(), nullptr);
     EXPECT_EQ(list->FolderPidl(), Pidl("top"));
 
     Open(Node("top/a"));
