@@ -1149,6 +1149,14 @@ TEST_F(ShellListViewTest, ARightClickWithoutAShellMenuOpensTheListsOwnMenu)
         if (list->ContextMenu()) list->ContextMenu()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    // A request the program's own handler took opens no shell menu.
+    list->ListOptions().SetContextMenus(true);
+    list->SetItemIndex(RowOf("a.log"));
+    list->OnContextPopup = [](platform::TObject*, platform::TPoint, bool& handled) { handled = true; };
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, below, Viewport()->mapToGlobal(below));
+    QApplication::sendEvent(Viewport(), &menuEvent);
+    EXPECT_EQ(list->ContextMenu(), nullptr);
+    if (list->ContextMenu()) list->ContextMenu()->close();
 }
 
 // A press on a selected row and a move drag it only while DragDropSettings allow dragging objects.
