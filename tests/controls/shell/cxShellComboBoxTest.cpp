@@ -701,6 +701,10 @@ TEST_F(ShellComboBoxTest, ASymbolicLinkShowsTheLinkOverlay)
     p.SetViewOptions(p.ViewOptions() | scvoShowFiles);
     EXPECT_EQ(p.DisplayInfoOfValue(platform::Variant(QStringLiteral("one/same.txt")), false).Text, "same.txt");
     EXPECT_FALSE(p.ValuesAreEqual(platform::Variant(QStringLiteral("one/same.txt")), platform::Variant(QStringLiteral("two/same.txt"))));
+    // With FastSearch no icon shows: the same text is the same value.
+    p.SetFastSearch(true);
+    EXPECT_TRUE(p.ValuesAreEqual(platform::Variant(QStringLiteral("one/same.txt")), platform::Variant(QStringLiteral("two/same.txt"))));
+    p.SetFastSearch(false);
 
     auto* tree = platform::CreateHeld<TcxShellTreeView>(form.get());
     TcxInnerShellTreeView& inner = tree->InnerTreeView();

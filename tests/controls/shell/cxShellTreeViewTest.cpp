@@ -157,6 +157,11 @@ TEST_F(ShellTreeViewTest, TheDesktopAsRootShowsItsOwnIconSelectedOrNot)
     EXPECT_EQ(root->Text, LoadLocalizedString(cxSShellDesktop));
     EXPECT_EQ(ShellIconName(root->ImageIndex), "user-desktop");
     EXPECT_EQ(ShellIconName(root->SelectedIndex), "user-desktop");
+    // The desktop's own folders cannot be renamed.
+    const TcxShellTreeNode* homeNode = tree->FindNodeByPidl(VirtualFolderPidl(cxShellHomeKey));
+    ASSERT_NE(homeNode, nullptr);
+    QAbstractItemModel* model = tree->View()->model();
+    EXPECT_FALSE(model->flags(model->index(homeNode->Index(), 0, model->index(0, 0))) & Qt::ItemIsEditable);
 }
 
 // A level opened by its button alone (the selection stays) is watched as soon as it is listed,
@@ -1199,6 +1204,10 @@ TEST_F(ShellTreeViewQueryTest, OpeningAndClosingAskFirstAndARefusalChangesNothin
             EXPECT_EQ(ChildTexts(a), QStringList({"b", "b2"}));
         }
         EXPECT_FALSE(early) << "asked after the change had shown";
+        // Asked to stay as it is, the node asks nothing.
+        heard.clear();
+        EXPECT_TRUE(tree->SetExpanded(a, way.Opens));
+        EXPECT_TRUE(heard.isEmpty()) << heard.join(", ").toStdString();
     }
 }
 
@@ -1425,6 +1434,12 @@ TEST_F(ShellTreeViewTest, ARightClickWithoutAShellMenuOpensTheTreesOwnMenu)
         if (tree->ContextMenu()) tree->ContextMenu()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    // A request the program's own handler took opens no shell menu.
+    tree->TreeOptions().SetContextMenus(true);
+    tree->OnContextPopup = [](platform::TObject*, platform::TPoint, bool& handled) { handled = true; };
+    RightClickNode("top/x");
+    EXPECT_EQ(tree->ContextMenu(), nullptr);
+    if (tree->ContextMenu()) tree->ContextMenu()->close();
 }
 
 // A right click on a node opens the menu of its folder (the root node has none, nor has a tree
