@@ -65,10 +65,24 @@ TEST_F(ShellChangeNotifyTest, CreatingRenamingAndRemovingAnEntryEachBringANotice
 
 TEST_F(ShellChangeNotifyTest, TheFolderGoingIsItsOwnNotice)
 {
-    const std::size_t seen = notices.size();
-    QDir(home.File("watched")).removeRecursively();
-    ASSERT_TRUE(NextNotice(seen));
-    EXPECT_EQ(notices.back().EventId, SHCNE_RMDIR);
+    const struct {
+        const char* label;
+        bool fileInItsPlace;  // a file of the folder's name made before the notice comes
+    } cases[] = {{"removed", false}, {"replaced by a file", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        home.MakeFolder("watched");
+        ASSERT_TRUE(registration.Register(ParseShellName(home.File("watched")), [this](unsigned id, const TItemIDList& p1, const TItemIDList& p2) {
+            notices.push_back({id, p1, p2});
+        }));
+        const std::size_t seen = notices.size();
+        ASSERT_TRUE(QDir(home.File("watched")).removeRecursively());
+        if (c.fileInItsPlace) home.WriteFile("watched", "no folder");
+        ASSERT_TRUE(NextNotice(seen));
+        EXPECT_EQ(notices.back().EventId, SHCNE_RMDIR);
+        registration.Deregister();
+        QFile::remove(home.File("watched"));
+    }
 }
 
 TEST_F(ShellChangeNotifyTest, AHandlerMayDropItsRegistration)

@@ -674,6 +674,24 @@ TEST_F(ShellComboBoxTest, ASymbolicLinkShowsTheLinkOverlay)
     EXPECT_EQ(combo->Text(), "docs");
     EXPECT_NE(plainBox, linkBox);
     EXPECT_EQ(painted("data/docs"), plainBox);
+    // Unasked, the box paints its icon again: the text stays, so nothing else would repaint it.
+    struct PaintedArea : QObject {
+        QRegion area;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint) area += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+    } painting;
+    QApplication::processEvents();
+    combo->installEventFilter(&painting);
+    combo->SetEditValueFromPidl(Pidl("data/elsewhere/docs"), QString());
+    ASSERT_TRUE(shelltest::SettleAll());
+    QApplication::processEvents();
+    combo->removeEventFilter(&painting);
+    const auto& shown = dynamic_cast<const TcxShellComboBoxViewInfo&>(combo->EditViewInfo());
+    constexpr int iconSize = TcxShellComboBoxViewData::kIconSize;
+    EXPECT_TRUE(painting.area.contains(QRect(shown.FolderIconOrigin.X, shown.FolderIconOrigin.Y, iconSize, iconSize)));
     TcxShellComboBoxProperties& p = combo->Properties();
     EXPECT_FALSE(p.ValuesAreEqual(platform::Variant(QStringLiteral("docs")), platform::Variant(QStringLiteral("elsewhere/docs"))));
     EXPECT_TRUE(p.ValuesAreEqual(platform::Variant(QStringLiteral("elsewhere/docs")), platform::Variant(home.File("data/elsewhere/docs"))));
@@ -683,6 +701,10 @@ TEST_F(ShellComboBoxTest, ASymbolicLinkShowsTheLinkOverlay)
     p.SetViewOptions(p.ViewOptions() | scvoShowFiles);
     EXPECT_EQ(p.DisplayInfoOfValue(platform::Variant(QStringLiteral("one/same.txt")), false).Text, "same.txt");
     EXPECT_FALSE(p.ValuesAreEqual(platform::Variant(QStringLiteral("one/same.txt")), platform::Variant(QStringLiteral("two/same.txt"))));
+    // With FastSearch no icon shows: the same text is the same value.
+    p.SetFastSearch(true);
+    EXPECT_TRUE(p.ValuesAreEqual(platform::Variant(QStringLiteral("one/same.txt")), platform::Variant(QStringLiteral("two/same.txt"))));
+    p.SetFastSearch(false);
 
     auto* tree = platform::CreateHeld<TcxShellTreeView>(form.get());
     TcxInnerShellTreeView& inner = tree->InnerTreeView();
@@ -716,12 +738,15 @@ TEST_F(ShellComboBoxTest, IncrementalSearchCompletesFromThePopupTreesNodes)
         const char* shown;
         const char* stored;
         bool rootClosed = false;  // the first level closed in the popup tree before
+        const char* closed = nullptr;  // a folder closed in the popup tree first, or none
     } cases[] = {
         {false, nullptr, "do", "do", "<null>"},
         {true, nullptr, "do", "docs", "docs"},
         {true, nullptr, "ol", "ol", "<null>"},  // "old" is not shown: its level is closed
         {true, "data/docs", "ol", "old", "docs/old"},
+        {true, nullptr, "ol", "ol", "<null>", false, "data/docs"},  // closed again: offered no more
         {true, nullptr, "do", "docs", "docs", true},  // the first level is offered all the same
+        {true, nullptr, "da", "data", ""},  // the root itself is offered too
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.typed) + (c.opened ? " opened" : ""));
@@ -730,6 +755,7 @@ TEST_F(ShellComboBoxTest, IncrementalSearchCompletesFromThePopupTreesNodes)
         combo->Properties().SetIncrementalSearch(c.search);
         TcxInnerShellTreeView& tree = combo->PopupTree()->InnerTreeView();
         if (c.opened) tree.SetExpanded(tree.FindNodeByPidl(Pidl(c.opened)), true);
+        if (c.closed) tree.SetExpanded(tree.FindNodeByPidl(Pidl(c.closed)), false);
         if (c.rootClosed) tree.SetExpanded(tree.RootNode(), false);
         ASSERT_TRUE(shelltest::SettleAll());
         Focus();
@@ -1097,15 +1123,21 @@ TEST_F(ShellComboBoxTest, AHostPaintsAValueWithTheFoldersIconAndName)
         EXPECT_EQ(info->Text, QString::fromUtf8(c.text));
         EXPECT_EQ(info->FolderIconIndex >= 0, c.icon);
         EXPECT_EQ(info->FolderIconOverlay, c.overlay);
+        const auto uniform = [](const QImage& area) {
+            for (int y = 0; y < area.height(); ++y)
+                for (int x = 0; x < area.width(); ++x)
+                    if (area.pixel(x, y) != area.pixel(0, 0)) return false;
+            return true;
+        };
+        // The name is painted with or without an icon beside it.
+        const TRect& textRect = info->TextRect;
+        EXPECT_EQ(uniform(cell.copy(textRect.Left, textRect.Top, textRect.Width(), textRect.Height())), *c.text == 0);
         if (c.icon) iconLeft = info->FolderIconOrigin.X;
         if (!c.fast) {
             // The icon's square holds the icon's pixels, or one colour where no icon is.
             const QImage square = cell.copy(info->FolderIconOrigin.X, info->FolderIconOrigin.Y,
                                             TcxShellComboBoxViewData::kIconSize, TcxShellComboBoxViewData::kIconSize);
-            bool uniform = true;
-            for (int y = 0; y < square.height(); ++y)
-                for (int x = 0; x < square.width(); ++x) uniform = uniform && square.pixel(x, y) == square.pixel(0, 0);
-            EXPECT_EQ(uniform, !c.icon);
+            EXPECT_EQ(uniform(square), !c.icon);
             if (c.icon) {
                 // The whole icon, at its own size.
                 QImage icon(square.size(), QImage::Format_RGB32);

@@ -130,6 +130,11 @@ TEST_F(ShellDesktopTest, OwnFoldersAnswerToTheirParsingNames)
     EXPECT_TRUE(desktop->ParseDisplayName(homeName + "xDocs").IsNil());
     // A path in that folder that is not there names nothing, not the folder.
     EXPECT_TRUE(desktop->ParseDisplayName(homeName + "/missing").IsNil());
+    // An item inside an own folder is named by that folder: the desktop gives it no name.
+    const TItemIDList docs = desktop->ParseDisplayName(homeName + "/Docs");
+    ASSERT_FALSE(docs.IsNil());
+    for (const TSHGDNF flags : {SHGDN_NORMAL, SHGDN_INFOLDER, SHGDN_FORPARSING, SHGDN_INFOLDER | SHGDN_FORPARSING})
+        EXPECT_FALSE(desktop->GetDisplayNameOf(docs, flags)) << flags;
 }
 
 TEST_F(ShellDesktopTest, AbsolutePathsParseThroughTheFileSystemFolder)
@@ -215,6 +220,11 @@ TEST_F(ShellDesktopTest, AVolumeItemOfAFolderThatIsNoMountIsRefused)
     EXPECT_FALSE(computer->GetDisplayNameOf(fake, SHGDN_FORPARSING));
     EXPECT_FALSE(computer->BindToObject(fake));
     EXPECT_FALSE(BindToFolder(JoinPidls(VirtualFolderPidl(cxShellComputerKey), fake)));
+    // Volumes whose details cannot be read order by their names, first to last.
+    const TItemIDList a = TItemIDList::FromItem({TcxShellItemKind::Mount, cxShellItemFolder, home.File("Desktop/a")});
+    const TItemIDList b = TItemIDList::FromItem({TcxShellItemKind::Mount, cxShellItemFolder, home.File("Desktop/b")});
+    EXPECT_LT(computer->CompareIDs(0, a, b), 0);
+    EXPECT_GT(computer->CompareIDs(0, b, a), 0);
 }
 
 TEST_F(ShellDesktopTest, SpecialFoldersByNumber)

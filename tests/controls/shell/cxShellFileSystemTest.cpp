@@ -151,6 +151,18 @@ TEST_F(ShellFileSystemTest, EntriesOfAReadOnlyFolderCannotBeRenamed)
     EXPECT_EQ(refused, 0) << "1: no attributes, 2: renamable, 3: not copyable";
 }
 
+// A folder replaced by a file meanwhile is no folder to list: the listing fails, it is not empty.
+TEST_F(ShellFileSystemTest, AFolderReplacedByAFileCannotBeListed)
+{
+    const IShellFolderPtr sub = folder->BindToObject(Child("sub"));
+    ASSERT_TRUE(sub);
+    ASSERT_TRUE(sub->EnumObjects(SHCONTF_FOLDERS | SHCONTF_NONFOLDERS));
+    ASSERT_TRUE(QFile::remove(home.File("tree/sub/inner.png")));
+    ASSERT_TRUE(QFileInfo(home.File("tree/sub")).dir().rmdir("sub"));
+    home.WriteFile("tree/sub", "now a file");
+    EXPECT_FALSE(sub->EnumObjects(SHCONTF_FOLDERS | SHCONTF_NONFOLDERS));
+}
+
 TEST_F(ShellFileSystemTest, SubFoldersAreSeenOnlyWhenAsked)
 {
     home.MakeFolder("tree/sub/deeper");
@@ -507,15 +519,22 @@ TEST_F(ShellFileSystemTest, AnEntryThatWentHasNoDetails)
 TEST_F(ShellFileSystemTest, OpeningGoesThroughTheLauncher)
 {
     std::vector<QUrl> opened;
+    QUrl refused;
     const TcxShellLauncher previous = SetShellLauncher([&](const QUrl& url) {
         opened.push_back(url);
-        return true;
+        return url != refused;
     });
     const std::vector<TcxShellAction> actions = folder->ContextActions({Child("a.txt")});
     std::vector<QString> verbs;
     for (const TcxShellAction& action : actions) verbs.push_back(action.Verb);
     EXPECT_EQ(verbs, (std::vector<QString>{"open", "copy", "trash", "rename"}));
     EXPECT_TRUE(folder->InvokeAction("open", {Child("a.txt")}));
+    // One item the launcher refuses fails the whole opening, wherever it stands among the items.
+    refused = QUrl::fromLocalFile(home.File("tree/a.txt"));
+    EXPECT_FALSE(folder->InvokeAction("open", {Child("a.txt"), Child("sub")}));
+    EXPECT_FALSE(folder->InvokeAction("open", {Child("sub"), Child("a.txt")}));
+    refused.clear();
+    EXPECT_TRUE(folder->InvokeAction("open", {Child("sub"), Child("a.txt")}));
     EXPECT_FALSE(folder->InvokeAction("rename", {Child("a.txt")}));
     EXPECT_FALSE(folder->InvokeAction("unknown", {Child("a.txt")}));
     // An item on no disk has nothing to open.
@@ -540,6 +559,7 @@ TEST_F(ShellFileSystemTest, TypesAndIconsComeFromTheNameAlone)
     const TcxShellItemTypeInfo png = folder->GetTypeInfo(Child("fake.png"));
     EXPECT_EQ(png.IconName, "image-png");
     const TcxShellItemTypeInfo sub = folder->GetTypeInfo(Child("sub"));
+    EXPECT_FALSE(sub.TypeName.isEmpty());  // the type column names a folder too
     EXPECT_EQ(sub.IconName, "folder");
     EXPECT_EQ(sub.OpenIconName, "folder-open");
     EXPECT_EQ(ShellIconIndex("folder"), DefaultFolderIconIndex());

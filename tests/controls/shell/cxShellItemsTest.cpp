@@ -6,6 +6,7 @@
 #include "controls/shell/cxShellCommon_Types.h"
 
 #include "platform/ComponentStreams.h"
+#include "platform/SysUtils.h"
 
 #include "TestSupport.h"
 
@@ -368,6 +369,11 @@ TEST(ShellProducerTest, WithoutAFolderThereIsNothingToShowOrWatch)
     EXPECT_TRUE(producer.FolderPidl().IsNil());
     owner.Messages.clear();
     producer.ProcessChildFolder(nullptr, PidlLastItem(pidl), pidl, 0);
+    ASSERT_EQ(owner.Count(SCM_SETCOUNT.Number()), 1);
+    EXPECT_EQ(owner.Messages.back().WParam, 0u);
+    // Shown without a folder at all: told of no items just the same.
+    owner.Messages.clear();
+    producer.ProcessItems(nullptr, TItemIDList(), 0);
     ASSERT_EQ(owner.Count(SCM_SETCOUNT.Number()), 1);
     EXPECT_EQ(owner.Messages.back().WParam, 0u);
 }
@@ -788,6 +794,11 @@ TEST_F(ShellRootTest, AssignResolvesAndCanStaySilent)
     EXPECT_EQ(changes, 1);
     source.SetCustomPath(home.File("first"));
     root.AssignWithoutNotify(&source);
+    EXPECT_EQ(root.Pidl(), ParseShellName(home.File("first")));
+    EXPECT_EQ(changes, 1);
+    // Settings of another kind are no root: the copy is refused aloud and the root stays.
+    const TcxDragDropSettings other;
+    EXPECT_THROW(root.Assign(&other), platform::EConvertError);
     EXPECT_EQ(root.Pidl(), ParseShellName(home.File("first")));
     EXPECT_EQ(changes, 1);
 }

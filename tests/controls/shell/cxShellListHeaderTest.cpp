@@ -224,6 +224,8 @@ TEST_F(ShellListHeaderTest, TheEmptyAreaRightOfTheSectionsIsAnEmptySectionFace)
     bool border = false;
     for (int x = right; x < right + 3; ++x) border = border || shown.pixel(x, middle) != face;
     EXPECT_TRUE(border);
+    // Right against it, as a section's left border stands at the section's first column.
+    EXPECT_EQ(shown.pixel(right, middle), shown.pixel(header.sectionViewportPosition(2), middle));
 }
 
 }  // namespace

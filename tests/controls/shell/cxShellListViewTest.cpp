@@ -498,6 +498,16 @@ TEST_F(ShellListViewTest, DoubleClickOpensThroughTheLauncherUnlessTheEventHandle
     QTest::mouseDClick(Viewport(), Qt::LeftButton, {}, RowCenter(row));
     EXPECT_EQ(asked, ParseShellName(home.File("shown/a.log")));
     EXPECT_EQ(launcher.Opened.size(), 1u);
+    // An item on no disk (the computer, among the desktop's own folders) opens by its parsing name.
+    list->OnItemExecuting = nullptr;
+    list->BrowseTo(NewEmptyPidl());
+    ASSERT_TRUE(shelltest::Settled(*list));
+    const TItemIDList computer = VirtualFolderPidl(cxShellComputerKey);
+    const int computerRow = RowOf(DesktopShellFolder()->GetDisplayNameOf(computer, SHGDN_INFOLDER).value());
+    ASSERT_GE(computerRow, 0);
+    EXPECT_TRUE(list->ExecuteItem(computerRow));
+    ASSERT_EQ(launcher.Opened.size(), 2u);
+    EXPECT_EQ(launcher.Opened[1], QUrl(ShellParsingName(computer)));
 }
 
 TEST_F(ShellListViewTest, FilesMadeAndRemovedOutsideComeAndGoKeepingSelectionAndScroll)
@@ -922,6 +932,14 @@ TEST_F(ShellListViewTest, AFolderThatWentMovesTheListUpOrIsNotOpened)
     EXPECT_GT(list->ItemCount(), 0);
     QTest::keyClick(list->View(), Qt::Key_Backspace);  // and the way back still works
     EXPECT_EQ(list->FolderPidl(), PidlParent(ParseShellName(home.File("shown"))));
+    // One of the desktop's own entries that went leaves the desktop itself shown.
+    home.MakeFolder("Desktop/project2");
+    const TItemIDList entry = DesktopShellFolder()->ParseDisplayName("project2");
+    ASSERT_EQ(PidlDepth(entry), 1);
+    list->BrowseTo(entry);
+    ASSERT_TRUE(shelltest::Settled(*list));
+    ASSERT_TRUE(QDir(home.File("Desktop/project2")).removeRecursively());
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return list->FolderPidl() == NewEmptyPidl(); }));
 }
 
 // A root that names a file raises the same error as a missing one and keeps the folder shown.
@@ -1084,6 +1102,12 @@ TEST_F(ShellListViewTest, RightClickOpensANonModalMenuOfTheSelection)
     QApplication::sendEvent(Viewport(), &menuEvent);
     ASSERT_NE(list->ContextMenu(), nullptr);
     EXPECT_TRUE(list->ContextMenu()->isVisible());
+    // A second right click closes the first menu: one menu at a time.
+    const QPointer<QWidget> first = list->ContextMenu();
+    QApplication::sendEvent(Viewport(), &menuEvent);
+    ASSERT_NE(list->ContextMenu(), nullptr);
+    EXPECT_TRUE(list->ContextMenu()->isVisible());
+    EXPECT_TRUE(first.isNull() || !first->isVisible());
     list->ContextMenu()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(list->ContextMenu(), nullptr);
@@ -1125,6 +1149,14 @@ TEST_F(ShellListViewTest, ARightClickWithoutAShellMenuOpensTheListsOwnMenu)
         if (list->ContextMenu()) list->ContextMenu()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    // A request the program's own handler took opens no shell menu.
+    list->ListOptions().SetContextMenus(true);
+    list->SetItemIndex(RowOf("a.log"));
+    list->OnContextPopup = [](platform::TObject*, platform::TPoint, bool& handled) { handled = true; };
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, below, Viewport()->mapToGlobal(below));
+    QApplication::sendEvent(Viewport(), &menuEvent);
+    EXPECT_EQ(list->ContextMenu(), nullptr);
+    if (list->ContextMenu()) list->ContextMenu()->close();
 }
 
 // A press on a selected row and a move drag it only while DragDropSettings allow dragging objects.

@@ -139,6 +139,12 @@ TEST_F(ShellTreeViewTest, LevelsAreListedOnlyWhenExpanded)
     EXPECT_EQ(ChildTexts(a), QStringList({"b", "b2"}));
     ASSERT_NE(Node("top/a/b"), nullptr);
     EXPECT_FALSE(Node("top/a/b")->Enumerated());
+    // A refresh lists again only the levels that were listed: the others stay unlisted.
+    tree->RefreshTree();
+    Settle(tree);
+    EXPECT_TRUE(a->Enumerated());
+    EXPECT_FALSE(Node("top/a/b")->Enumerated());
+    EXPECT_FALSE(Node("top/x")->Enumerated());
 }
 
 // The root node shows its folder's own icon, selected or not: the desktop's, not a plain folder's.
@@ -151,6 +157,11 @@ TEST_F(ShellTreeViewTest, TheDesktopAsRootShowsItsOwnIconSelectedOrNot)
     EXPECT_EQ(root->Text, LoadLocalizedString(cxSShellDesktop));
     EXPECT_EQ(ShellIconName(root->ImageIndex), "user-desktop");
     EXPECT_EQ(ShellIconName(root->SelectedIndex), "user-desktop");
+    // The desktop's own folders cannot be renamed.
+    const TcxShellTreeNode* homeNode = tree->FindNodeByPidl(VirtualFolderPidl(cxShellHomeKey));
+    ASSERT_NE(homeNode, nullptr);
+    QAbstractItemModel* model = tree->View()->model();
+    EXPECT_FALSE(model->flags(model->index(homeNode->Index(), 0, model->index(0, 0))) & Qt::ItemIsEditable);
 }
 
 // A level opened by its button alone (the selection stays) is watched as soon as it is listed,
@@ -301,14 +312,18 @@ TEST_F(ShellTreeViewTest, AFolderOfThousandsOpensASliceAtATimeKeepingTheSelectio
     std::vector<int> slices, turnsAtSlice;
     QAbstractItemModel* model = tree->View()->model();
     QObject::connect(model, &QAbstractItemModel::modelReset, [&] { ++resets; });
+    // The item right after the first slice has no node yet: it is found nowhere.
+    std::optional<TcxShellTreeNode*> afterFirstSlice;
     QObject::connect(model, &QAbstractItemModel::rowsInserted, [&](const QModelIndex& parent, int first, int last) {
         if (parent.internalPointer() != big) return;
+        if (slices.empty()) afterFirstSlice = tree->FindNodeByPidl(Pidl(QString("top/big/f%1").arg(last + 1, 4, 10, QChar('0'))));
         slices.push_back(last - first + 1);
         turnsAtSlice.push_back(turns);
     });
     ASSERT_TRUE(tree->SetExpanded(big, true));
     ASSERT_TRUE(testsupport::WaitUntil([&] { return !tree->Busy() && big->ChildCount() == count; }, 60000));
     EXPECT_GE(slices.size(), 3u);
+    EXPECT_EQ(afterFirstSlice, std::optional<TcxShellTreeNode*>(nullptr));
     EXPECT_EQ(std::accumulate(slices.begin(), slices.end(), 0), count);
     for (std::size_t i = 1; i < turnsAtSlice.size(); ++i)
         EXPECT_GT(turnsAtSlice[i], turnsAtSlice[i - 1]) << "slice " << i << " came without the event loop having its turn";
@@ -616,6 +631,27 @@ TEST_F(ShellTreeViewTest, RenamingANodeRenamesTheFolderOrKeepsTheText)
 
 // A folder is found only under the tree's root: one beside it, above it, under a folder beside it
 // that has a child of the same name, or in a level not listed yet, has no node.
+// A root folder that went, put back after a change to a folder that cannot be found either, leaves
+// the tree empty: no node of the folder that went stays shown.
+TEST_F(ShellTreeViewTest, ARootThatCannotBeFoundAnyMoreLeavesTheTreeEmpty)
+{
+    tree->TreeRoot().SetCustomPath(home.File("top/a/b2"));
+    tree->TreeRoot().SetBrowseFolder(bfCustomPath);
+    Settle(tree);
+    ASSERT_NE(tree->RootNode(), nullptr);
+    ASSERT_EQ(tree->View()->model()->rowCount(), 1);
+    ASSERT_TRUE(QDir(home.File("top/a/b2")).removeRecursively());
+    EXPECT_THROW(tree->TreeRoot().SetCustomPath(home.File("top/none")), EcxShellError);
+    EXPECT_FALSE(tree->TreeRoot().IsValid());
+    EXPECT_EQ(tree->RootNode(), nullptr);
+    EXPECT_EQ(tree->View()->model()->rowCount(), 0);
+    // Navigating to a folder that is there makes it the root again.
+    tree->NavigateToPidl(Pidl("top/x"));
+    Settle(tree);
+    ASSERT_NE(tree->RootNode(), nullptr);
+    EXPECT_EQ(SelectedPath(), home.File("top/x"));
+}
+
 TEST_F(ShellTreeViewTest, FindsANodeOnlyForAFolderUnderTheRoot)
 {
     home.MakeFolder("outside/a/b");
@@ -830,14 +866,37 @@ TEST_F(ShellTreeViewTest, ANodeDraggedOntoAListMovesAndLeavesItsParent)
     EXPECT_EQ(ChildTexts(Node("top/a")), QStringList{"b"});
     // The node dragged was selected as the drag began; gone, it left its parent selected.
     EXPECT_EQ(SelectedPath(), home.File("top/a"));
+    // A drag object the program makes is the one that drags: the folder stays where it is.
+    struct OwnDrag : platform::TDragObject {
+        int* finished;
+        explicit OwnDrag(int* f) : finished(f) {}
+        void Finished(platform::TObject*, int, int, bool) override { ++*finished; }
+    };
+    int finished = 0;
+    tree->OnStartDrag = [&](platform::TObject*, std::unique_ptr<platform::TDragObject>& drag) {
+        drag = std::make_unique<OwnDrag>(&finished);
+    };
+    const QModelIndex b = tree->View()->model()->index(0, 0, tree->View()->model()->index(0, 0, tree->View()->model()->index(0, 0)));
+    ASSERT_EQ(b.data().toString(), "b");
+    const QRect bRow = tree->View()->visualRect(b);
+    ASSERT_TRUE(DragWithMouse(*tree, from, QPoint(bRow.left() - tree->View()->indentation() / 2, bRow.center().y()), over));
+    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(QFileInfo::exists(home.File("top/a/b")));
+    EXPECT_FALSE(QFileInfo::exists(home.File("top/x/b")));
 }
 
 TEST_F(ShellTreeViewTest, ALinkedListFollowsTheTreeAndTheTreeFollowsTheList)
 {
     auto* list = platform::CreateHeld<TcxCustomInnerShellListView>(form.get());
     list->SetBounds(250, 0, 250, 400);
+    // Linked to another tree first, the list goes over to this one: one link each way.
+    TcxCustomInnerShellTreeView* firstTree = MakeTree();
+    firstTree->SetListViewLink(list);
+    ASSERT_EQ(list->TreeViewLink(), firstTree);
     tree->SetListViewLink(list);
     EXPECT_EQ(list->TreeViewLink(), tree);
+    EXPECT_EQ(tree->ListViewLink(), list);
+    EXPECT_EQ(firstTree->ListViewLink(), nullptr);
     EXPECT_EQ(list->FolderPidl(), Pidl("top"));
 
     Open(Node("top/a"));
@@ -1145,6 +1204,10 @@ TEST_F(ShellTreeViewQueryTest, OpeningAndClosingAskFirstAndARefusalChangesNothin
             EXPECT_EQ(ChildTexts(a), QStringList({"b", "b2"}));
         }
         EXPECT_FALSE(early) << "asked after the change had shown";
+        // Asked to stay as it is, the node asks nothing.
+        heard.clear();
+        EXPECT_TRUE(tree->SetExpanded(a, way.Opens));
+        EXPECT_TRUE(heard.isEmpty()) << heard.join(", ").toStdString();
     }
 }
 
@@ -1157,6 +1220,7 @@ TEST_F(ShellTreeViewQueryTest, AChangeAsksFirstAndARefusalKeepsTheSelectionAndTh
         QString From, To;
         std::function<void()> Act;
     };
+    std::optional<bool> programAnswer;  // what the program's own Select answered
     const std::vector<Move> moves{
         {"click", "top/a/b2", "top/x", [this] { QTest::mouseClick(Viewport(), Qt::LeftButton, {}, Centre("top/x")); }},
         {"down", "top/a/b2", "top/x", [this] { Key(Qt::Key_Down); }},
@@ -1164,7 +1228,7 @@ TEST_F(ShellTreeViewQueryTest, AChangeAsksFirstAndARefusalKeepsTheSelectionAndTh
         {"left to the parent", "top/a/b2", "top/a", [this] { Key(Qt::Key_Left); }},
         {"right to the first child", "top/a", "top/a/b", [this] { Key(Qt::Key_Right); }},
         {"typed name", "top/a/b2", "top/x", [this] { QTest::keyClicks(tree->View(), "x"); }},
-        {"program", "top/a/b2", "top/x", [this] { tree->Select(Node("top/x")); }},
+        {"program", "top/a/b2", "top/x", [this, &programAnswer] { programAnswer = tree->Select(Node("top/x")); }},
     };
     auto* list = platform::CreateHeld<TcxCustomInnerShellListView>(form.get());
     list->SetBounds(250, 0, 250, 400);
@@ -1184,6 +1248,9 @@ TEST_F(ShellTreeViewQueryTest, AChangeAsksFirstAndARefusalKeepsTheSelectionAndTh
         Listen();
         refuse = true;
         move.Act();
+        if (programAnswer) {
+            EXPECT_FALSE(*std::exchange(programAnswer, std::nullopt)) << "a refused selection told as made";
+        }
         const QString changing = "changing to " + Node(move.To)->Text;
         EXPECT_EQ(heard, QStringList{changing});
         EXPECT_EQ(tree->Selected(), from);
@@ -1195,6 +1262,9 @@ TEST_F(ShellTreeViewQueryTest, AChangeAsksFirstAndARefusalKeepsTheSelectionAndTh
         heard.clear();
         refuse = false;
         move.Act();
+        if (programAnswer) {
+            EXPECT_TRUE(*std::exchange(programAnswer, std::nullopt));
+        }
         EXPECT_EQ(heard, QStringList({changing, "changed"}));
         EXPECT_EQ(tree->Selected(), Node(move.To));
         EXPECT_EQ(tree->View()->selectionModel()->selectedIndexes(), QModelIndexList{Row(Node(move.To))});
@@ -1364,6 +1434,12 @@ TEST_F(ShellTreeViewTest, ARightClickWithoutAShellMenuOpensTheTreesOwnMenu)
         if (tree->ContextMenu()) tree->ContextMenu()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    // A request the program's own handler took opens no shell menu.
+    tree->TreeOptions().SetContextMenus(true);
+    tree->OnContextPopup = [](platform::TObject*, platform::TPoint, bool& handled) { handled = true; };
+    RightClickNode("top/x");
+    EXPECT_EQ(tree->ContextMenu(), nullptr);
+    if (tree->ContextMenu()) tree->ContextMenu()->close();
 }
 
 // A right click on a node opens the menu of its folder (the root node has none, nor has a tree

@@ -96,6 +96,13 @@ TEST_F(ShellViewControlsTest, ListEventsReachTheContainerWithItAsSender)
     ASSERT_EQ(list->InnerListView().ItemCaption(letter), "letter.txt");
     EXPECT_TRUE(list->InnerListView().ExecuteItem(letter));
     EXPECT_EQ(executing, Pidl("root/docs/letter.txt"));
+    // No item there, nothing executed: the handler is not asked.
+    EXPECT_FALSE(list->InnerListView().ExecuteItem(list->InnerListView().ItemCount()));
+    EXPECT_EQ(executing, Pidl("root/docs/letter.txt"));
+    // Browsing to the folder shown is no browsing: nothing is told again.
+    browsing = TItemIDList();
+    list->InnerListView().BrowseTo(Pidl("root/docs"));
+    EXPECT_TRUE(browsing.IsNil());
     // A file made outside is told of, as a change in the folder shown, once the list has taken it.
     std::vector<TItemIDList> changed;
     list->OnShellChange = [&](platform::TObject* sender, unsigned, const TItemIDList& pidl, const TItemIDList&) {
