@@ -1617,23 +1617,33 @@ TEST_F(LookupComboBoxTest, ALookupFieldDefinesTheListUntilItIsFreed)
     p.AttachDefaultValuesProvider(nullptr);
 }
 
-// Bound to a lookup field, a list that already has a column of the shown field shows it; once the
-// field goes, the list shows its first column, not the one chosen before the binding.
+// Bound to a lookup field, a list that already has a column of the shown field keeps its columns
+// and shows that one, wherever it stands; once the field goes, the list shows its first column,
+// not the one chosen before the binding.
 TEST_F(LookupComboBoxTest, AFreedLookupFieldLeavesTheFirstColumnShown)
 {
-    OrdersWithLookup orders(customers.Table());
-    TcxLookupComboBoxProperties p(nullptr);
-    p.SetListFieldNames(QStringLiteral("ID;NAME"));
-    p.SetDisplayColumnIndex(1);
-    p.AttachDefaultValuesProvider(&orders.provider);
-    p.SyncWithLookupField();
-    ASSERT_TRUE(p.IsDefinedByLookupField());
-    EXPECT_EQ(p.ListFieldNames().toStdString(), "ID;NAME");
-    EXPECT_EQ(p.DisplayColumnIndex(), 1);
-    orders.orders.reset();
-    ASSERT_FALSE(p.IsDefinedByLookupField());
-    EXPECT_EQ(p.DisplayColumnIndex(), 0);
-    p.AttachDefaultValuesProvider(nullptr);
+    struct Case {
+        const char* columns;
+        int chosen;
+        int shownWhileBound;
+    };
+    for (const Case& c : {Case{"ID;NAME", 1, 1}, Case{"NAME;ID", 1, 0}}) {
+        SCOPED_TRACE(c.columns);
+        OrdersWithLookup orders(customers.Table());
+        TcxLookupComboBoxProperties p(nullptr);
+        p.SetListFieldNames(QString::fromLatin1(c.columns));
+        p.SetDisplayColumnIndex(c.chosen);
+        p.AttachDefaultValuesProvider(&orders.provider);
+        p.SyncWithLookupField();
+        ASSERT_TRUE(p.IsDefinedByLookupField());
+        EXPECT_EQ(p.ListFieldNames().toStdString(), c.columns);
+        EXPECT_EQ(p.DisplayColumnIndex(), c.shownWhileBound);
+        EXPECT_EQ(p.DisplayTextOfListKey(Variant(6)).toStdString(), "Delta");
+        orders.orders.reset();
+        ASSERT_FALSE(p.IsDefinedByLookupField());
+        EXPECT_EQ(p.DisplayColumnIndex(), 0);
+        p.AttachDefaultValuesProvider(nullptr);
+    }
 }
 
 // A filter row's editor for a list that a lookup field defines keeps the field, and with it the
