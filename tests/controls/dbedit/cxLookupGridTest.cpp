@@ -956,6 +956,20 @@ TEST_F(LookupGridTest, AColumnsLeastWidthBoundsItsWidth)
     EXPECT_EQ(column->Width(), 150) << "a lower least width leaves the width";
 }
 
+// Columns wider together than the grid are squeezed to fit it, but none below its least width: the
+// others give up the room.
+TEST_F(LookupGridTest, ColumnsSqueezedIntoTheGridKeepTheirLeastWidth)
+{
+    Make(5);
+    for (int i = 0; i < grid->Columns().Count(); ++i) grid->Columns().Column(i)->SetWidth(200);
+    grid->Columns().Column(0)->SetMinWidth(200);
+    const TcxLookupGridViewInfo& vi = grid->ViewInfo();
+    ASSERT_EQ(vi.Columns().size(), 3u);
+    EXPECT_EQ(vi.Columns()[0].Bounds.Width(), 200);
+    EXPECT_EQ(vi.Columns()[1].Bounds.Width() + vi.Columns()[2].Bounds.Width(), grid->ClientBounds().Width() - 200);
+    EXPECT_EQ(vi.Columns()[2].Bounds.Right, grid->ClientBounds().Right);
+}
+
 // An item of the column's own wins over the default, and the column lets it go when it is freed.
 TEST_F(LookupGridTest, AColumnDropsItsRepositoryItemWhenTheItemGoes)
 {
@@ -1477,6 +1491,18 @@ TEST_F(LookupGridTest, OptionsCopiedFromAnotherGridAreLaidOutAtOnce)
     grid->SetOptions(other->Options());
     EXPECT_EQ(grid->ViewInfo().HeaderArea().Height(), 0);
     EXPECT_EQ(grid->ViewInfo().Rows().front().Bounds.Top, grid->ClientBounds().Top);
+    // Several sort settings copied at once reload the rows once.
+    other->Options().SetAnsiSort(!grid->Options().AnsiSort());
+    other->Options().SetCaseInsensitive(!grid->Options().CaseInsensitive());
+    int told = 0;
+    grid->OnDataChanged = [&told](TObject*) { ++told; };
+    grid->SetOptions(other->Options());
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(grid->Options().AnsiSort(), other->Options().AnsiSort());
+    // Anything else is refused, and the options stay.
+    EXPECT_THROW(grid->Options().Assign(nullptr), EConvertError);
+    EXPECT_THROW(grid->Options().Assign(grid->Columns().Column(0)), EConvertError);
+    EXPECT_FALSE(grid->Options().ShowHeader());
 }
 
 // A column of a grid that holds its own values takes the value type the program gives it, and an
