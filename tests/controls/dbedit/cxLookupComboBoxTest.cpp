@@ -1342,6 +1342,11 @@ TEST_F(LookupComboBoxTest, GridModeAnswersAKeysTextFromItsCacheAndSearchesTheDat
     // A key no record has is not remembered.
     EXPECT_EQ(p.DisplayTextOfListKey(Variant(99)).toStdString(), "");
     EXPECT_FALSE(p.LookupList()->LocateKey(Variant(99), index));
+    // Keys asked in any order are each remembered once and answered from the cache again.
+    for (int round = 0; round < 2; ++round)
+        for (const int key : {2, 9, 4, 12, 1})
+            EXPECT_EQ(p.DisplayTextOfListKey(Variant(key)), kCustomers[key - 1]) << "key " << key << ", round " << round;
+    EXPECT_EQ(p.LookupList()->Count(), 6);
 
     const int record = p.FindRecordByText(0, QStringLiteral("bake"), true);
     ASSERT_GE(record, 0);
