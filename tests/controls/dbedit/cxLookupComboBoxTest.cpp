@@ -287,6 +287,7 @@ TEST_F(LookupComboBoxTest, APastedTextThatNamesNoRecordIsRefusedByTheListStyles)
         bool gridMode;
         const char* pasted;
         const char* text;
+        bool nameShownSecond = false;  // the list shows ID then NAME, and the NAME column
     } cases[] = {
         {lsFixedList, false, "Zulu", "Baker"},
         {lsEditFixedList, false, "Zulu", "Baker"},
@@ -294,9 +295,14 @@ TEST_F(LookupComboBoxTest, APastedTextThatNamesNoRecordIsRefusedByTheListStyles)
         {lsEditFixedList, false, "delta", "delta"},
         {lsEditFixedList, true, "Zulu", "Baker"},
         {lsEditFixedList, true, "delta", "delta"},
+        {lsEditFixedList, true, "Delta", "Delta", true},
+        {lsEditFixedList, true, "6", "Baker", true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(int(c.style)) + " " + c.pasted + (c.gridMode ? " grid mode" : ""));
+        SCOPED_TRACE(std::to_string(int(c.style)) + " " + c.pasted + (c.gridMode ? " grid mode" : "") +
+                     (c.nameShownSecond ? " name second" : ""));
+        combo->Properties().SetListFieldNames(QString::fromLatin1(c.nameShownSecond ? "ID;NAME" : "NAME"));
+        combo->Properties().SetDisplayColumnIndex(c.nameShownSecond ? 1 : 0);
         combo->Properties().SetGridMode(c.gridMode);
         combo->Properties().SetDropDownListStyle(c.style);
         combo->SetEditValue(Variant(3));

@@ -940,6 +940,24 @@ TEST_F(LookupGridTest, AColumnIsAsWideAsItsCaptionOnlyWhereTheHeaderShows)
     EXPECT_EQ(column->Width(), digits);
 }
 
+// A column's width follows the grid's font as soon as the font changes.
+TEST_F(LookupGridTest, AColumnIsMeasuredInTheGridsNewFont)
+{
+    Make(5, 5, QStringLiteral("QTY"));
+    items->FieldByName(QStringLiteral("QTY")).SetDisplayWidth(20);
+    grid->Options().SetShowHeader(false);
+    auto* column = grid->DBColumn(0);
+    const int before = column->Width();
+    TFont large;
+    large.Assign(&grid->Font());
+    large.SetSize(grid->Font().Size() * 2);
+    grid->SetFont(large);
+    const int after = column->Width();
+    grid->Canvas().AssignFont(*column->ColumnFont());
+    EXPECT_EQ(after, grid->Canvas().WidthOfText(QStringLiteral("0")) * 20 + 4);
+    EXPECT_GT(after, before);
+}
+
 // A column's least width bounds the width it is given, before and after: a wider width stays.
 TEST_F(LookupGridTest, AColumnsLeastWidthBoundsItsWidth)
 {
