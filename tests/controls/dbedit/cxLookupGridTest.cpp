@@ -397,6 +397,7 @@ TEST_F(LookupGridTest, KeysMoveTheFocusedRowAndScroll)
     Key(Qt::Key_Down);
     EXPECT_EQ(grid->FocusedRow(), 1);
     EXPECT_EQ(moves, 1) << "the owner hears of the step";
+    EXPECT_TRUE(grid->DataController().IsRowSelected(1)) << "the row stepped to is selected";
     Key(Qt::Key_PageDown);
     EXPECT_EQ(grid->FocusedRow(), 4);
     EXPECT_EQ(grid->FirstVisibleRow(), 0);
@@ -404,6 +405,7 @@ TEST_F(LookupGridTest, KeysMoveTheFocusedRowAndScroll)
     EXPECT_EQ(grid->FirstVisibleRow(), 4);
     EXPECT_EQ(grid->FocusedRow(), 8);
     Key(Qt::Key_Up);
+    EXPECT_TRUE(grid->DataController().IsRowSelected(7));
     Key(Qt::Key_PageUp);
     EXPECT_EQ(grid->FocusedRow(), 4);
     const int movesBeforeEnd = moves;
