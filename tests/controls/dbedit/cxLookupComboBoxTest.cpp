@@ -368,6 +368,24 @@ TEST_F(LookupComboBoxTest, GridModeShowsTheValueByTheNewShownFieldAfterAChangeOf
     EXPECT_EQ(combo->Text().toStdString(), "3");
 }
 
+// New list fields show the value by the field now in the shown column at once, in grid mode and
+// outside it.
+TEST_F(LookupComboBoxTest, NewListFieldsShowTheValueByTheFieldNowShown)
+{
+    auto& p = combo->Properties();
+    for (const bool gridMode : {false, true}) {
+        SCOPED_TRACE(gridMode ? "grid mode" : "all rows");
+        p.SetGridMode(gridMode);
+        p.SetListFieldNames(QStringLiteral("NAME"));
+        combo->SetEditValue(Variant(3));
+        ASSERT_EQ(combo->Text().toStdString(), "Baker");
+        p.SetListFieldNames(QStringLiteral("ID;NAME"));
+        EXPECT_EQ(combo->Text().toStdString(), "3");
+        p.SetListFieldNames(QStringLiteral("NAME;ID"));
+        EXPECT_EQ(combo->Text().toStdString(), "Baker");
+    }
+}
+
 // Free text keeps to the characters the shown field takes: letters do not go into a number. The
 // shown field is the list's display column, not its first.
 TEST_F(LookupComboBoxTest, FreeTextTakesOnlyWhatTheShownFieldTakes)
