@@ -3,6 +3,7 @@
 
 #include "controls/core/cxGraphics.h"
 #include "controls/dbedit/cxLookupDBGrid.h"
+#include "controls/edit/cxTextEdit.h"
 #include "controls/edit/cxTextEdit_ViewInfo.h"
 
 #include "platform/ComponentStreams.h"
@@ -270,6 +271,24 @@ TEST_F(LookupGridTest, AClickInASortedGridFocusesTheRowUnderTheMouse)
     TcxCustomDataController& dc = grid->DataController();
     EXPECT_EQ(dc.FocusedRowIndex(), 3);
     EXPECT_EQ(dc.ReadItemDisplayText(dc.FocusedRecordIndex(), 1).toStdString(), "8");
+}
+
+// A click on a row of a grid on a form takes the keyboard focus to the grid, and the keys then
+// step from that row.
+TEST_F(LookupGridTest, AClickOnARowTakesTheFocusToTheGrid)
+{
+    Make(10);
+    auto* elsewhere = CreateHeld<TcxTextEdit>(form.get());
+    elsewhere->SetBounds(10, 320, 100, 21);
+    elsewhere->SetFocus();
+    QApplication::processEvents();
+    ASSERT_FALSE(grid->HasFocus());
+    QTest::mouseClick(grid, Qt::LeftButton, {}, RowCenter(2));
+    QApplication::processEvents();
+    EXPECT_TRUE(grid->HasFocus());
+    EXPECT_EQ(grid->FocusedRow(), 2);
+    Key(Qt::Key_Down);
+    EXPECT_EQ(grid->FocusedRow(), 3);
 }
 
 // A sorted column's header shows its sort mark at the right end of its caption area, another mark
