@@ -1675,6 +1675,27 @@ TEST_F(LookupComboBoxTest, AFreedLookupFieldLeavesTheFirstColumnShown)
     }
 }
 
+// Settings copied onto a list that a lookup field defines are taken without an error, save the list
+// source and columns, which were the field's to give.
+TEST_F(LookupComboBoxTest, SettingsCopiedOntoAListALookupFieldDefinesKeepItsList)
+{
+    OrdersWithLookup orders(customers.Table());
+    TcxLookupComboBoxProperties p(nullptr);
+    p.AttachDefaultValuesProvider(&orders.provider);
+    const auto detach = qScopeGuard([&p] { p.AttachDefaultValuesProvider(nullptr); });
+    p.SyncWithLookupField();
+    ASSERT_TRUE(p.IsDefinedByLookupField());
+    TcxLookupComboBoxProperties other(nullptr);
+    other.SetListSource(&customers.Source());
+    other.SetKeyFieldNames(QStringLiteral("NAME"));
+    other.SetListFieldNames(QStringLiteral("ID"));
+    other.SetDropDownRows(3);
+    EXPECT_NO_THROW(p.Assign(&other));
+    EXPECT_NE(p.ListSource(), &customers.Source());
+    EXPECT_EQ(p.ListFieldNames().toStdString(), "NAME");
+    EXPECT_EQ(p.DropDownRows(), 3);
+}
+
 // A filter row's editor for a list that a lookup field defines keeps the field, and with it the
 // list: it names the customers by their keys.
 TEST_F(LookupComboBoxTest, AFilterRowEditorKeepsTheListALookupFieldDefines)
