@@ -1902,6 +1902,7 @@ TEST_F(DBLookupComboBoxTest, KeyFieldsALookupFieldDefinesAreNotStored)
         TMemoryStream stream;
         TWriter(stream).WriteComponent(*c.editor);
         EXPECT_EQ(stream.Data().contains("KeyFieldNames"), c.stored);
+        EXPECT_TRUE(stream.Data().contains("ListColumns")) << "a list of one column stores it";
     }
 }
 
