@@ -1281,6 +1281,20 @@ TEST_F(LookupComboBoxTest, AFieldAlreadyShownInOtherLetterCaseAddsNoColumn)
     EXPECT_EQ(p.ListFieldNames().toStdString(), "ID;NAME") << "an added column comes first";
 }
 
+// The lookup combo box's filter helper goes with its unit: a filter row set up afterwards finds
+// none for the lookup properties.
+TEST(LookupComboBoxUnitTest, AFinishedUnitTakesItsFilterHelperAlong)
+{
+    {
+        LookupComboUnits units;
+        ASSERT_EQ(FilterEditsControllerInstance().FindHelper(TcxLookupComboBoxProperties::StaticClass()),
+                  TcxFilterLookupComboBoxHelper::StaticClass());
+    }
+    const TcxFilterEditsController* controller = FilterEditsControllerIfAny();
+    EXPECT_TRUE(!controller || controller->FindHelper(TcxLookupComboBoxProperties::StaticClass()) !=
+                                   TcxFilterLookupComboBoxHelper::StaticClass());
+}
+
 TEST_F(LookupComboBoxTest, InAFilterRowItOffersFourOperatorsAndFiltersByTheKey)
 {
     TcxCustomFilterEditHelperClass helper = FilterEditsControllerInstance().FindHelper(TcxLookupComboBoxProperties::StaticClass());
