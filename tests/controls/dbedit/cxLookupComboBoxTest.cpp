@@ -1729,13 +1729,18 @@ TEST_F(LookupComboBoxTest, AFilterRowEditorKeepsTheListALookupFieldDefines)
     p.AttachDefaultValuesProvider(nullptr);
 }
 
-// The list may not be the edited dataset nor one of its masters: moving in the list would move
-// the record being edited.
+// The list may not be the edited dataset nor one of its masters, however far up: moving in the
+// list would move the record being edited.
 TEST_F(LookupComboBoxTest, AListThatIsTheEditedDataSetOrItsMasterIsRefused)
 {
     TMemDataSet detail;
     detail.AddField<TIntegerField>(QStringLiteral("CUSTOMER_ID"));
     detail.SetMasterSource(&customers.Source());
+    TDataSource detailSource;
+    detailSource.SetDataSet(&detail);
+    TMemDataSet subDetail;
+    subDetail.AddField<TIntegerField>(QStringLiteral("LINE_ID"));
+    subDetail.SetMasterSource(&detailSource);
     TMemDataSet unrelated;
     unrelated.AddField<TIntegerField>(QStringLiteral("CUSTOMER_ID"));
     struct Case {
@@ -1746,6 +1751,7 @@ TEST_F(LookupComboBoxTest, AListThatIsTheEditedDataSetOrItsMasterIsRefused)
     const Case cases[] = {
         {"the list itself", &customers.Table().FieldByName(QStringLiteral("NAME")), true},
         {"a detail of the list", detail.FindField(QStringLiteral("CUSTOMER_ID")), true},
+        {"a detail of a detail of the list", subDetail.FindField(QStringLiteral("LINE_ID")), true},
         {"another dataset", unrelated.FindField(QStringLiteral("CUSTOMER_ID")), false},
     };
     for (const Case& c : cases) {
