@@ -1021,6 +1021,15 @@ TEST_F(LookupGridTest, AColumnDropsItsRepositoryItemWhenTheItemGoes)
     EXPECT_EQ(grid->Columns().Column(0)->RepositoryItem(), nullptr);
     EXPECT_EQ(grid->Columns().Column(0)->EffectiveRepositoryItem()->ClassType(), TcxEditRepositoryMaskItem::StaticClass());
     grid->repaint();  // paints with the fallback, not the freed item
+    // An item the column was given before and let go of takes nothing along when it goes.
+    auto first = std::make_unique<TcxEditRepository>();
+    auto second = std::make_unique<TcxEditRepository>();
+    TcxEditRepositoryItem* given = second->CreateItem(TcxEditRepositoryButtonItem::StaticClass());
+    grid->Columns().Column(0)->SetRepositoryItem(first->CreateItem(TcxEditRepositoryButtonItem::StaticClass()));
+    grid->Columns().Column(0)->SetRepositoryItem(given);
+    first.reset();
+    EXPECT_EQ(grid->Columns().Column(0)->RepositoryItem(), given);
+    grid->Columns().Column(0)->SetRepositoryItem(nullptr);
 }
 
 // The grid keeps its own row while the dataset's cursor moves elsewhere.
