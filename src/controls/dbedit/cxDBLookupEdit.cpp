@@ -115,7 +115,8 @@ void TcxCustomDBLookupEditProperties::BindLookupField(TField* field)
     dc->SetLinkedDataSource(m_lookupSource.get());
     if (ListColumnIndexOfField(field->LookupResultField()) < 0) SetListFieldNames(field->LookupResultField());
     SetKeyFieldNames(field->LookupKeyFields());
-    SetListFieldIndex(0);
+    // The stored column, not the one the field shows: it is what the list shows once the field goes.
+    TcxCustomLookupEditProperties::SetDisplayColumnIndex(0);
     SignalChanged();
 }
 

@@ -287,6 +287,7 @@ TEST_F(LookupComboBoxTest, APastedTextThatNamesNoRecordIsRefusedByTheListStyles)
         bool gridMode;
         const char* pasted;
         const char* text;
+        bool nameShownSecond = false;  // the list shows ID then NAME, and the NAME column
     } cases[] = {
         {lsFixedList, false, "Zulu", "Baker"},
         {lsEditFixedList, false, "Zulu", "Baker"},
@@ -294,9 +295,14 @@ TEST_F(LookupComboBoxTest, APastedTextThatNamesNoRecordIsRefusedByTheListStyles)
         {lsEditFixedList, false, "delta", "delta"},
         {lsEditFixedList, true, "Zulu", "Baker"},
         {lsEditFixedList, true, "delta", "delta"},
+        {lsEditFixedList, true, "Delta", "Delta", true},
+        {lsEditFixedList, true, "6", "Baker", true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(int(c.style)) + " " + c.pasted + (c.gridMode ? " grid mode" : ""));
+        SCOPED_TRACE(std::to_string(int(c.style)) + " " + c.pasted + (c.gridMode ? " grid mode" : "") +
+                     (c.nameShownSecond ? " name second" : ""));
+        combo->Properties().SetListFieldNames(QString::fromLatin1(c.nameShownSecond ? "ID;NAME" : "NAME"));
+        combo->Properties().SetDisplayColumnIndex(c.nameShownSecond ? 1 : 0);
         combo->Properties().SetGridMode(c.gridMode);
         combo->Properties().SetDropDownListStyle(c.style);
         combo->SetEditValue(Variant(3));
@@ -360,6 +366,24 @@ TEST_F(LookupComboBoxTest, GridModeShowsTheValueByTheNewShownFieldAfterAChangeOf
     p.SetListFieldNames(QStringLiteral("NAME;ID"));
     p.SetListFieldIndex(1);
     EXPECT_EQ(combo->Text().toStdString(), "3");
+}
+
+// New list fields show the value by the field now in the shown column at once, in grid mode and
+// outside it.
+TEST_F(LookupComboBoxTest, NewListFieldsShowTheValueByTheFieldNowShown)
+{
+    auto& p = combo->Properties();
+    for (const bool gridMode : {false, true}) {
+        SCOPED_TRACE(gridMode ? "grid mode" : "all rows");
+        p.SetGridMode(gridMode);
+        p.SetListFieldNames(QStringLiteral("NAME"));
+        combo->SetEditValue(Variant(3));
+        ASSERT_EQ(combo->Text().toStdString(), "Baker");
+        p.SetListFieldNames(QStringLiteral("ID;NAME"));
+        EXPECT_EQ(combo->Text().toStdString(), "3");
+        p.SetListFieldNames(QStringLiteral("NAME;ID"));
+        EXPECT_EQ(combo->Text().toStdString(), "Baker");
+    }
 }
 
 // Free text keeps to the characters the shown field takes: letters do not go into a number. The
@@ -1257,6 +1281,20 @@ TEST_F(LookupComboBoxTest, AFieldAlreadyShownInOtherLetterCaseAddsNoColumn)
     EXPECT_EQ(p.ListFieldNames().toStdString(), "ID;NAME") << "an added column comes first";
 }
 
+// The lookup combo box's filter helper goes with its unit: a filter row set up afterwards finds
+// none for the lookup properties.
+TEST(LookupComboBoxUnitTest, AFinishedUnitTakesItsFilterHelperAlong)
+{
+    {
+        LookupComboUnits units;
+        ASSERT_EQ(FilterEditsControllerInstance().FindHelper(TcxLookupComboBoxProperties::StaticClass()),
+                  TcxFilterLookupComboBoxHelper::StaticClass());
+    }
+    const TcxFilterEditsController* controller = FilterEditsControllerIfAny();
+    EXPECT_TRUE(!controller || controller->FindHelper(TcxLookupComboBoxProperties::StaticClass()) !=
+                                   TcxFilterLookupComboBoxHelper::StaticClass());
+}
+
 TEST_F(LookupComboBoxTest, InAFilterRowItOffersFourOperatorsAndFiltersByTheKey)
 {
     TcxCustomFilterEditHelperClass helper = FilterEditsControllerInstance().FindHelper(TcxLookupComboBoxProperties::StaticClass());
@@ -1342,6 +1380,11 @@ TEST_F(LookupComboBoxTest, GridModeAnswersAKeysTextFromItsCacheAndSearchesTheDat
     // A key no record has is not remembered.
     EXPECT_EQ(p.DisplayTextOfListKey(Variant(99)).toStdString(), "");
     EXPECT_FALSE(p.LookupList()->LocateKey(Variant(99), index));
+    // Keys asked in any order are each remembered once and answered from the cache again.
+    for (int round = 0; round < 2; ++round)
+        for (const int key : {2, 9, 4, 12, 1})
+            EXPECT_EQ(p.DisplayTextOfListKey(Variant(key)), kCustomers[key - 1]) << "key " << key << ", round " << round;
+    EXPECT_EQ(p.LookupList()->Count(), 6);
 
     const int record = p.FindRecordByText(0, QStringLiteral("bake"), true);
     ASSERT_GE(record, 0);
@@ -1617,23 +1660,54 @@ TEST_F(LookupComboBoxTest, ALookupFieldDefinesTheListUntilItIsFreed)
     p.AttachDefaultValuesProvider(nullptr);
 }
 
-// Bound to a lookup field, a list that already has a column of the shown field shows it; once the
-// field goes, the list shows its first column, not the one chosen before the binding.
+// Bound to a lookup field, a list that already has a column of the shown field keeps its columns
+// and shows that one, wherever it stands; once the field goes, the list shows its first column,
+// not the one chosen before the binding.
 TEST_F(LookupComboBoxTest, AFreedLookupFieldLeavesTheFirstColumnShown)
+{
+    struct Case {
+        const char* columns;
+        int chosen;
+        int shownWhileBound;
+    };
+    for (const Case& c : {Case{"ID;NAME", 1, 1}, Case{"NAME;ID", 1, 0}}) {
+        SCOPED_TRACE(c.columns);
+        OrdersWithLookup orders(customers.Table());
+        TcxLookupComboBoxProperties p(nullptr);
+        p.SetListFieldNames(QString::fromLatin1(c.columns));
+        p.SetDisplayColumnIndex(c.chosen);
+        p.AttachDefaultValuesProvider(&orders.provider);
+        p.SyncWithLookupField();
+        ASSERT_TRUE(p.IsDefinedByLookupField());
+        EXPECT_EQ(p.ListFieldNames().toStdString(), c.columns);
+        EXPECT_EQ(p.DisplayColumnIndex(), c.shownWhileBound);
+        EXPECT_EQ(p.DisplayTextOfListKey(Variant(6)).toStdString(), "Delta");
+        orders.orders.reset();
+        ASSERT_FALSE(p.IsDefinedByLookupField());
+        EXPECT_EQ(p.DisplayColumnIndex(), 0);
+        p.AttachDefaultValuesProvider(nullptr);
+    }
+}
+
+// Settings copied onto a list that a lookup field defines are taken without an error, save the list
+// source and columns, which were the field's to give.
+TEST_F(LookupComboBoxTest, SettingsCopiedOntoAListALookupFieldDefinesKeepItsList)
 {
     OrdersWithLookup orders(customers.Table());
     TcxLookupComboBoxProperties p(nullptr);
-    p.SetListFieldNames(QStringLiteral("ID;NAME"));
-    p.SetDisplayColumnIndex(1);
     p.AttachDefaultValuesProvider(&orders.provider);
+    const auto detach = qScopeGuard([&p] { p.AttachDefaultValuesProvider(nullptr); });
     p.SyncWithLookupField();
     ASSERT_TRUE(p.IsDefinedByLookupField());
-    EXPECT_EQ(p.ListFieldNames().toStdString(), "ID;NAME");
-    EXPECT_EQ(p.DisplayColumnIndex(), 1);
-    orders.orders.reset();
-    ASSERT_FALSE(p.IsDefinedByLookupField());
-    EXPECT_EQ(p.DisplayColumnIndex(), 0);
-    p.AttachDefaultValuesProvider(nullptr);
+    TcxLookupComboBoxProperties other(nullptr);
+    other.SetListSource(&customers.Source());
+    other.SetKeyFieldNames(QStringLiteral("NAME"));
+    other.SetListFieldNames(QStringLiteral("ID"));
+    other.SetDropDownRows(3);
+    EXPECT_NO_THROW(p.Assign(&other));
+    EXPECT_NE(p.ListSource(), &customers.Source());
+    EXPECT_EQ(p.ListFieldNames().toStdString(), "NAME");
+    EXPECT_EQ(p.DropDownRows(), 3);
 }
 
 // A filter row's editor for a list that a lookup field defines keeps the field, and with it the
@@ -1655,13 +1729,18 @@ TEST_F(LookupComboBoxTest, AFilterRowEditorKeepsTheListALookupFieldDefines)
     p.AttachDefaultValuesProvider(nullptr);
 }
 
-// The list may not be the edited dataset nor one of its masters: moving in the list would move
-// the record being edited.
+// The list may not be the edited dataset nor one of its masters, however far up: moving in the
+// list would move the record being edited.
 TEST_F(LookupComboBoxTest, AListThatIsTheEditedDataSetOrItsMasterIsRefused)
 {
     TMemDataSet detail;
     detail.AddField<TIntegerField>(QStringLiteral("CUSTOMER_ID"));
     detail.SetMasterSource(&customers.Source());
+    TDataSource detailSource;
+    detailSource.SetDataSet(&detail);
+    TMemDataSet subDetail;
+    subDetail.AddField<TIntegerField>(QStringLiteral("LINE_ID"));
+    subDetail.SetMasterSource(&detailSource);
     TMemDataSet unrelated;
     unrelated.AddField<TIntegerField>(QStringLiteral("CUSTOMER_ID"));
     struct Case {
@@ -1672,6 +1751,7 @@ TEST_F(LookupComboBoxTest, AListThatIsTheEditedDataSetOrItsMasterIsRefused)
     const Case cases[] = {
         {"the list itself", &customers.Table().FieldByName(QStringLiteral("NAME")), true},
         {"a detail of the list", detail.FindField(QStringLiteral("CUSTOMER_ID")), true},
+        {"a detail of a detail of the list", subDetail.FindField(QStringLiteral("LINE_ID")), true},
         {"another dataset", unrelated.FindField(QStringLiteral("CUSTOMER_ID")), false},
     };
     for (const Case& c : cases) {
@@ -1842,6 +1922,7 @@ TEST_F(DBLookupComboBoxTest, KeyFieldsALookupFieldDefinesAreNotStored)
         TMemoryStream stream;
         TWriter(stream).WriteComponent(*c.editor);
         EXPECT_EQ(stream.Data().contains("KeyFieldNames"), c.stored);
+        EXPECT_TRUE(stream.Data().contains("ListColumns")) << "a list of one column stores it";
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "controls/core/cxGraphics.h"
 #include "controls/dbedit/cxLookupDBGrid.h"
+#include "controls/edit/cxTextEdit.h"
 #include "controls/edit/cxTextEdit_ViewInfo.h"
 
 #include "platform/ComponentStreams.h"
@@ -272,6 +273,24 @@ TEST_F(LookupGridTest, AClickInASortedGridFocusesTheRowUnderTheMouse)
     EXPECT_EQ(dc.ReadItemDisplayText(dc.FocusedRecordIndex(), 1).toStdString(), "8");
 }
 
+// A click on a row of a grid on a form takes the keyboard focus to the grid, and the keys then
+// step from that row.
+TEST_F(LookupGridTest, AClickOnARowTakesTheFocusToTheGrid)
+{
+    Make(10);
+    auto* elsewhere = CreateHeld<TcxTextEdit>(form.get());
+    elsewhere->SetBounds(10, 320, 100, 21);
+    elsewhere->SetFocus();
+    QApplication::processEvents();
+    ASSERT_FALSE(grid->HasFocus());
+    QTest::mouseClick(grid, Qt::LeftButton, {}, RowCenter(2));
+    QApplication::processEvents();
+    EXPECT_TRUE(grid->HasFocus());
+    EXPECT_EQ(grid->FocusedRow(), 2);
+    Key(Qt::Key_Down);
+    EXPECT_EQ(grid->FocusedRow(), 3);
+}
+
 // A sorted column's header shows its sort mark at the right end of its caption area, another mark
 // for each order; the other headers stay as they were.
 TEST_F(LookupGridTest, ASortedColumnsHeaderShowsItsMarkAtTheRightEnd)
@@ -397,6 +416,7 @@ TEST_F(LookupGridTest, KeysMoveTheFocusedRowAndScroll)
     Key(Qt::Key_Down);
     EXPECT_EQ(grid->FocusedRow(), 1);
     EXPECT_EQ(moves, 1) << "the owner hears of the step";
+    EXPECT_TRUE(grid->DataController().IsRowSelected(1)) << "the row stepped to is selected";
     Key(Qt::Key_PageDown);
     EXPECT_EQ(grid->FocusedRow(), 4);
     EXPECT_EQ(grid->FirstVisibleRow(), 0);
@@ -404,6 +424,7 @@ TEST_F(LookupGridTest, KeysMoveTheFocusedRowAndScroll)
     EXPECT_EQ(grid->FirstVisibleRow(), 4);
     EXPECT_EQ(grid->FocusedRow(), 8);
     Key(Qt::Key_Up);
+    EXPECT_TRUE(grid->DataController().IsRowSelected(7));
     Key(Qt::Key_PageUp);
     EXPECT_EQ(grid->FocusedRow(), 4);
     const int movesBeforeEnd = moves;
@@ -940,6 +961,24 @@ TEST_F(LookupGridTest, AColumnIsAsWideAsItsCaptionOnlyWhereTheHeaderShows)
     EXPECT_EQ(column->Width(), digits);
 }
 
+// A column's width follows the grid's font as soon as the font changes.
+TEST_F(LookupGridTest, AColumnIsMeasuredInTheGridsNewFont)
+{
+    Make(5, 5, QStringLiteral("QTY"));
+    items->FieldByName(QStringLiteral("QTY")).SetDisplayWidth(20);
+    grid->Options().SetShowHeader(false);
+    auto* column = grid->DBColumn(0);
+    const int before = column->Width();
+    TFont large;
+    large.Assign(&grid->Font());
+    large.SetSize(grid->Font().Size() * 2);
+    grid->SetFont(large);
+    const int after = column->Width();
+    grid->Canvas().AssignFont(*column->ColumnFont());
+    EXPECT_EQ(after, grid->Canvas().WidthOfText(QStringLiteral("0")) * 20 + 4);
+    EXPECT_GT(after, before);
+}
+
 // A column's least width bounds the width it is given, before and after: a wider width stays.
 TEST_F(LookupGridTest, AColumnsLeastWidthBoundsItsWidth)
 {
@@ -956,6 +995,20 @@ TEST_F(LookupGridTest, AColumnsLeastWidthBoundsItsWidth)
     EXPECT_EQ(column->Width(), 150) << "a lower least width leaves the width";
 }
 
+// Columns wider together than the grid are squeezed to fit it, but none below its least width: the
+// others give up the room.
+TEST_F(LookupGridTest, ColumnsSqueezedIntoTheGridKeepTheirLeastWidth)
+{
+    Make(5);
+    for (int i = 0; i < grid->Columns().Count(); ++i) grid->Columns().Column(i)->SetWidth(200);
+    grid->Columns().Column(0)->SetMinWidth(200);
+    const TcxLookupGridViewInfo& vi = grid->ViewInfo();
+    ASSERT_EQ(vi.Columns().size(), 3u);
+    EXPECT_EQ(vi.Columns()[0].Bounds.Width(), 200);
+    EXPECT_EQ(vi.Columns()[1].Bounds.Width() + vi.Columns()[2].Bounds.Width(), grid->ClientBounds().Width() - 200);
+    EXPECT_EQ(vi.Columns()[2].Bounds.Right, grid->ClientBounds().Right);
+}
+
 // An item of the column's own wins over the default, and the column lets it go when it is freed.
 TEST_F(LookupGridTest, AColumnDropsItsRepositoryItemWhenTheItemGoes)
 {
@@ -968,6 +1021,15 @@ TEST_F(LookupGridTest, AColumnDropsItsRepositoryItemWhenTheItemGoes)
     EXPECT_EQ(grid->Columns().Column(0)->RepositoryItem(), nullptr);
     EXPECT_EQ(grid->Columns().Column(0)->EffectiveRepositoryItem()->ClassType(), TcxEditRepositoryMaskItem::StaticClass());
     grid->repaint();  // paints with the fallback, not the freed item
+    // An item the column was given before and let go of takes nothing along when it goes.
+    auto first = std::make_unique<TcxEditRepository>();
+    auto second = std::make_unique<TcxEditRepository>();
+    TcxEditRepositoryItem* given = second->CreateItem(TcxEditRepositoryButtonItem::StaticClass());
+    grid->Columns().Column(0)->SetRepositoryItem(first->CreateItem(TcxEditRepositoryButtonItem::StaticClass()));
+    grid->Columns().Column(0)->SetRepositoryItem(given);
+    first.reset();
+    EXPECT_EQ(grid->Columns().Column(0)->RepositoryItem(), given);
+    grid->Columns().Column(0)->SetRepositoryItem(nullptr);
 }
 
 // The grid keeps its own row while the dataset's cursor moves elsewhere.
@@ -1477,6 +1539,18 @@ TEST_F(LookupGridTest, OptionsCopiedFromAnotherGridAreLaidOutAtOnce)
     grid->SetOptions(other->Options());
     EXPECT_EQ(grid->ViewInfo().HeaderArea().Height(), 0);
     EXPECT_EQ(grid->ViewInfo().Rows().front().Bounds.Top, grid->ClientBounds().Top);
+    // Several sort settings copied at once reload the rows once.
+    other->Options().SetAnsiSort(!grid->Options().AnsiSort());
+    other->Options().SetCaseInsensitive(!grid->Options().CaseInsensitive());
+    int told = 0;
+    grid->OnDataChanged = [&told](TObject*) { ++told; };
+    grid->SetOptions(other->Options());
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(grid->Options().AnsiSort(), other->Options().AnsiSort());
+    // Anything else is refused, and the options stay.
+    EXPECT_THROW(grid->Options().Assign(nullptr), EConvertError);
+    EXPECT_THROW(grid->Options().Assign(grid->Columns().Column(0)), EConvertError);
+    EXPECT_FALSE(grid->Options().ShowHeader());
 }
 
 // A column of a grid that holds its own values takes the value type the program gives it, and an
