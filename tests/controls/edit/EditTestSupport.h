@@ -19,6 +19,8 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace platform {
 inline void PrintTo(const TRect& r, std::ostream* os)
@@ -176,6 +178,27 @@ inline void ChooseContextMenuItem(QWidget* w, const QString& item)
     found->trigger();
     menu->close();
     ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+}
+
+// Each setting, changed, tells the properties' owner once, and set again to the same value
+// tells nothing: editors and hosts using the properties show what changed, and only that.
+template <class P>
+using SettingChange = std::pair<const char*, std::function<void(P&)>>;
+
+template <class P>
+void ExpectEachChangedSettingTellsOnce(P& p, const std::vector<SettingChange<P>>& settings)
+{
+    int changes = 0;
+    p.SetOwnerChangedHandler([&changes](TObject*) { ++changes; });
+    for (const auto& [name, set] : settings) {
+        SCOPED_TRACE(name);
+        changes = 0;
+        set(p);
+        EXPECT_EQ(changes, 1);
+        set(p);
+        EXPECT_EQ(changes, 1) << "set again to the same value";
+    }
+    p.SetOwnerChangedHandler(nullptr);
 }
 
 }  // namespace edittest

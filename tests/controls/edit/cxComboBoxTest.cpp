@@ -3624,12 +3624,10 @@ TEST(ComboBoxProperties, EachChangedSettingTellsTheOwnerOnce)
 {
     EditUnits units;
     TcxComboBoxProperties p(nullptr);
-    int changes = 0;
-    p.SetOwnerChangedHandler([&changes](TObject*) { ++changes; });
     using P = TcxComboBoxProperties;
     const bool clientEdge = !p.PopupClientEdge(), sizeable = !p.PopupSizeable(), panel = !p.PopupSysPanelStyle(),
                keepPressed = !p.KeepDropDownButtonPressed();
-    const std::pair<const char*, std::function<void(P&)>> settings[] = {
+    ExpectEachChangedSettingTellsOnce<P>(p, {
         {"DropDownListStyle", [](P& q) { q.SetDropDownListStyle(lsFixedList); }},
         {"DropDownRows", [](P& q) { q.SetDropDownRows(12); }},
         {"ItemHeight", [](P& q) { q.SetItemHeight(19); }},
@@ -3638,15 +3636,7 @@ TEST(ComboBoxProperties, EachChangedSettingTellsTheOwnerOnce)
         {"PopupSysPanelStyle", [panel](P& q) { q.SetPopupSysPanelStyle(panel); }},
         {"KeepDropDownButtonPressed", [keepPressed](P& q) { q.SetKeepDropDownButtonPressed(keepPressed); }},
         {"PopupAlignment", [](P& q) { q.SetPopupAlignment(taCenter); }},
-    };
-    for (const auto& [name, set] : settings) {
-        SCOPED_TRACE(name);
-        changes = 0;
-        set(p);
-        EXPECT_EQ(changes, 1);
-        set(p);
-        EXPECT_EQ(changes, 1) << "set again to the same value";
-    }
+    });
 }
 
 // Assigned properties store exactly what their source stores: no setting of the combo box, the

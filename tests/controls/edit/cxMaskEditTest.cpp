@@ -973,22 +973,12 @@ TEST(MaskEditProperties, EachChangedSettingTellsTheOwnerOnce)
 {
     EditUnits units;
     TcxMaskEditProperties p(nullptr);
-    int changes = 0;
-    p.SetOwnerChangedHandler([&changes](TObject*) { ++changes; });
     using P = TcxMaskEditProperties;
     const bool always = !p.AlwaysShowBlanksAndLiterals(), anyCase = !p.CaseInsensitive();
-    const std::pair<const char*, std::function<void(P&)>> settings[] = {
+    ExpectEachChangedSettingTellsOnce<P>(p, {
         {"AlwaysShowBlanksAndLiterals", [always](P& q) { q.SetAlwaysShowBlanksAndLiterals(always); }},
         {"CaseInsensitive", [anyCase](P& q) { q.SetCaseInsensitive(anyCase); }},
-    };
-    for (const auto& [name, set] : settings) {
-        SCOPED_TRACE(name);
-        changes = 0;
-        set(p);
-        EXPECT_EQ(changes, 1);
-        set(p);
-        EXPECT_EQ(changes, 1) << "set again to the same value";
-    }
+    });
 }
 
 // Two values are equal when the mask shows them alike, in the form a host shows them in.
