@@ -999,6 +999,24 @@ TEST(ShellComboBoxStreamingTest, SettingsAreStoredByTheirNamesOnlyOffTheirDefaul
     EXPECT_FALSE(copy.Properties.PopupAutoSize());
 }
 
+// Each shell setting, changed by the program, tells the owner of the properties (the box or a
+// repository item's users) once, so that they show the change.
+TEST(ShellComboBoxUnit, EachChangedShellSettingTellsTheOwnerOnce)
+{
+    TcxShellComboBoxProperties p(nullptr);
+    using P = TcxShellComboBoxProperties;
+    const bool fast = !p.FastSearch(), relative = !p.StoreRelativePath();
+    const TcxPopupShellTreeViewOptions treeOptions = p.TreeViewOptions() ^ tvoShowRoot;
+    const TcxShellComboBoxViewOptions viewOptions = p.ViewOptions() ^ scvoShowHidden;
+    edittest::ExpectEachChangedSettingTellsOnce<P>(p, {
+        {"FastSearch", [fast](P& q) { q.SetFastSearch(fast); }},
+        {"ShowFullPath", [](P& q) { q.SetShowFullPath(TcxShellComboBoxShowFullPath::sfpAlways); }},
+        {"StoreRelativePath", [relative](P& q) { q.SetStoreRelativePath(relative); }},
+        {"TreeViewOptions", [treeOptions](P& q) { q.SetTreeViewOptions(treeOptions); }},
+        {"ViewOptions", [viewOptions](P& q) { q.SetViewOptions(viewOptions); }},
+    });
+}
+
 // The unit registers the editor with its filter helper, whose filter field is a shell combo box,
 // and takes both out again.
 TEST(ShellComboBoxUnit, RegistersTheEditorWithItsFilterHelperUntilFinalization)
