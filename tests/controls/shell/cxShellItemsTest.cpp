@@ -4,6 +4,7 @@
 
 #include "controls/shell/cxShellCommon_Folders_p.h"
 #include "controls/shell/cxShellCommon_Types.h"
+#include "controls/shell/cxShellControls.h"
 
 #include "platform/ComponentStreams.h"
 #include "platform/SysUtils.h"
@@ -12,7 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QCoreApplication>
+#include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QUrl>
 
 #include <fcntl.h>
@@ -801,6 +806,51 @@ TEST_F(ShellRootTest, AssignResolvesAndCanStaySilent)
     EXPECT_THROW(root.Assign(&other), platform::EConvertError);
     EXPECT_EQ(root.Pidl(), ParseShellName(home.File("first")));
     EXPECT_EQ(changes, 1);
+}
+
+// ---- context menu ----------------------------------------------------------------------------
+
+// A folder of the application's own that records the entries it is asked to carry out.
+class ActingFolder final : public FakeFolder {
+public:
+    mutable QStringList Invoked;
+    bool InvokeAction(const QString& verb, const std::vector<TItemIDList>&) const override
+    {
+        Invoked << verb;
+        return true;
+    }
+};
+
+// An entry chosen from an item's menu goes to the folder, except Rename: that one only opens the
+// view's in-place editor, as the folder itself knows no way to ask for the new name.
+TEST(ShellContextMenuTest, RenameOpensTheEditorAndOtherEntriesGoToTheFolder)
+{
+    const struct {
+        const TResStringRec& entry;
+        QStringList invoked;
+        int renames;
+    } cases[] = {
+        {cxSShellOpen, {"open"}, 0},
+        {cxSShellRename, {}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(LoadLocalizedString(c.entry).toStdString());
+        auto folder = std::make_shared<ActingFolder>();
+        folder->Add({"a.txt", SFGAO_CANRENAME});
+        int renames = 0;
+        QPointer<QMenu> menu = PopupShellContextMenu(nullptr, folder, {FakeFolder::ChildId("a.txt")}, QPoint(10, 10),
+                                                     [&renames] { ++renames; }, nullptr);
+        ASSERT_NE(menu, nullptr);
+        QAction* chosen = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->text() == LoadLocalizedString(c.entry)) chosen = action;
+        ASSERT_NE(chosen, nullptr);
+        chosen->trigger();
+        menu->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(folder->Invoked, c.invoked);
+        EXPECT_EQ(renames, c.renames);
+    }
 }
 
 // ---- options and settings --------------------------------------------------------------------
