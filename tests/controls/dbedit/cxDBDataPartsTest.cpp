@@ -1171,6 +1171,59 @@ TEST(DBDataRelation, DetailDataSetMovedByItselfBringsItsMasterAlong)
     }
 }
 
+// A master with two relations over the lines: the first one's details show none of a record's
+// lines. The second relation's dataset moved to a line brings that relation's detail to the front
+// of the master record, whose first relation's detail shows no key of it.
+TEST(DBDataRelation, DetailDataSetMovedByItselfMakesItsRelationTheActiveOne)
+{
+    SqlLinesQuery db(6, QStringLiteral("SELECT ID, ITEM_ID, TEXT FROM LINES ORDER BY ID"));
+    ASSERT_NE(db.query, nullptr);
+    TQuery other;
+    other.SetDatabase(db.query->Database());
+    other.SetSQL(db.query->SQL());
+    other.Open();
+    ItemsAndLines linked(db.items.get(), db.lines.get());
+    DBOwner& master = linked.master;
+    cxtest::Column secondItem;
+    TcxCustomDataRelation* second = master.controller->Relations().AddRelation(&secondItem);
+    DBOwner secondPattern(&other, LineColumns(), QStringLiteral("ID"));
+    LinkLinesToItem(*secondPattern.controller, second, -1);
+    static_cast<TcxDBDataRelation*>(second)->UpdateMasterDetailKeyFieldNames();
+    struct Clone {
+        std::unique_ptr<TQuery> lines;
+        std::unique_ptr<DBOwner> owner;
+    };
+    master.controller->OnCreateDetailLink = [&](TcxCustomDataRelation* r, int record) {
+        auto clone = std::make_shared<Clone>();
+        clone->lines = std::make_unique<TQuery>();
+        clone->lines->SetDatabase(db.query->Database());
+        clone->lines->SetSQL(r == second ? db.query->SQL() : QStringLiteral("SELECT ID, ITEM_ID, TEXT FROM LINES WHERE ITEM_ID < 0"));
+        clone->lines->Open();
+        clone->owner = std::make_unique<DBOwner>(clone->lines.get(), LineColumns(), QStringLiteral("ID"));
+        LinkLinesToItem(*clone->owner->controller, r, record);
+        auto link = std::make_unique<cxtest::DetailControllerLink>();
+        link->Detail = clone->owner->controller.get();
+        link->Owned = clone;
+        return link;
+    };
+    const auto detach = qScopeGuard([&] {
+        master.controller->ClearAllDetails();
+        linked.pattern.controller->AttachToMaster(nullptr, -1);
+        secondPattern.controller->AttachToMaster(nullptr, -1);
+    });
+    ASSERT_EQ(master.Focused(0), "1");
+
+    ASSERT_TRUE(other.Locate(QStringLiteral("TEXT"), Variant(QStringLiteral("Line 5.1"))));
+    ASSERT_EQ(master.Focused(0), "5");
+    const int record = master.controller->FocusedRecordIndex();
+    EXPECT_TRUE(master.controller->IsDetailExpanded(record));
+    EXPECT_EQ(master.controller->ActiveRelationIndex(record), second->Index());
+    TcxCustomDataController* shown = secondPattern.controller->SyncMasterWithDetail();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown, master.controller->DetailController(record, second->Index()));
+    EXPECT_EQ(master.controller->ActiveRelationIndex(record), second->Index());
+}
+
 // The lines' dataset moved by itself leaves a master that is editing its record where it is: moving
 // the master would post or lose what the user typed.
 TEST(DBDataRelation, DetailDataSetMovedByItselfLeavesAnEditingMasterAlone)
