@@ -258,4 +258,19 @@ TEST_F(ButtonActionTest, AGroupButtonIsDownWithItsActionAndReleasingItUnchecksIt
     EXPECT_FALSE(action->Checked());
 }
 
+// A speed button outside the group never latched its action, so a group member going down leaves
+// the action's check mark (shown by a menu item, say) alone.
+TEST_F(ButtonActionTest, AGroupMemberGoingDownLeavesTheActionOfAButtonOutsideTheGroupChecked)
+{
+    button->SpeedButtonOptions().SetCanBeFocused(false);
+    action->SetChecked(true);
+    ASSERT_FALSE(button->Down());
+    auto* member = CreateHeld<TcxButton>(form.get());
+    member->SetBounds(10, 50, 120, 28);
+    member->SpeedButtonOptions().SetGroupIndex(1);
+    member->SetDown(true);
+    EXPECT_TRUE(member->Down());
+    EXPECT_TRUE(action->Checked());
+}
+
 }  // namespace

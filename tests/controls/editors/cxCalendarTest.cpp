@@ -10,6 +10,7 @@
 #include "platform/SysUtils.h"
 
 #include "PainterTestSupport.h"
+#include "TestSupport.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -22,7 +23,9 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 using namespace cx;
@@ -1233,14 +1236,19 @@ TEST_F(CalendarTest, ClockKeepsOnlyTheTimeOfDay)
     EXPECT_DOUBLE_EQ(clockFace->Time(), 0.75);
     clockFace->SetTime(-2.25);
     EXPECT_DOUBLE_EQ(clockFace->Time(), 0.75);
-    // A shown clock redraws its hands for a new time.
+    // A shown clock redraws itself for a new time or a new colour of its minute dots.
     calendar->SetKind(ckDateTime);
     ShowForm();
-    QApplication::processEvents();
-    paintertest::PaintCounter counter(clockFace);
-    clockFace->SetTime(0.25);
-    QApplication::processEvents();
-    EXPECT_GT(counter.paints, 0);
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"time", [clockFace] { clockFace->SetTime(0.25); }},
+        {"minute dot colour", [clockFace] { clockFace->SetMinuteDotColor(clRed); }},
+    };
+    for (const auto& [what, change] : changes) {
+        QApplication::processEvents();
+        paintertest::PaintCounter counter(clockFace);
+        change();
+        EXPECT_TRUE(testsupport::WaitUntil([&counter] { return counter.paints > 0; })) << what;
+    }
 }
 
 // ---- painting -------------------------------------------------------------------------------

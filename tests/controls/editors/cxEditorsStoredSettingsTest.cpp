@@ -448,6 +448,34 @@ TEST(EditorsStoredSettingsTest, ACheckBoxCaptionOfAnOlderStreamIsReadButNeverWri
     EXPECT_NE(read.properties.DisplayChecked(), QStringLiteral("Pump on"));
 }
 
+// Each of a check box's display texts is stored when it alone was changed, and only then; the
+// others stay out of the stream and read their defaults back.
+TEST(EditorsStoredSettingsTest, ACheckBoxDisplayTextChangedAloneIsStoredAloneAndReadBack)
+{
+    edittest::EditUnits units;
+    using P = TcxCheckBoxProperties;
+    const struct {
+        const char* name;
+        void (P::*set)(const QString&);
+        QString (P::*get)() const;
+    } texts[] = {
+        {"DisplayChecked", &P::SetDisplayChecked, &P::DisplayChecked},
+        {"DisplayGrayed", &P::SetDisplayGrayed, &P::DisplayGrayed},
+        {"DisplayUnchecked", &P::SetDisplayUnchecked, &P::DisplayUnchecked},
+    };
+    for (const auto& changed : texts) {
+        SCOPED_TRACE(changed.name);
+        picturetest::PropertiesHolder<P> written, read;
+        (written.properties.*changed.set)(QStringLiteral("Pump idle"));
+        TMemoryStream stream;
+        TWriter(stream).WriteComponent(written);
+        for (const auto& t : texts) EXPECT_EQ(StoresSetting(stream.Data(), t.name), &t == &changed) << t.name;
+        stream.SetPosition(0);
+        TReader(stream).ReadComponent(read);
+        for (const auto& t : texts) EXPECT_EQ((read.properties.*t.get)(), (written.properties.*t.get)()) << t.name;
+    }
+}
+
 TEST(EditorsStoredSettingsTest, OwnAssignedFlagsAreCopiedWithTheAssignedValuesAndCleared)
 {
     ExpectAssignedFlagCopiedAndCleared<TcxCalcEditProperties, TcxCalcEditPropertiesValues>(

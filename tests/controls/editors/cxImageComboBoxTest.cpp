@@ -715,6 +715,22 @@ TEST(ImageComboBoxPropertiesTest, AssignBringsEveryImageComboSetting)
     EXPECT_EQ(target.LookupItems(), QStringList{QStringLiteral("One")}) << "the list's descriptions";
 }
 
+// Editors and host cells showing the list's choices redraw on the owner's word for each setting.
+TEST(ImageComboBoxPropertiesTest, EachChangedSettingTellsTheOwnerOnce)
+{
+    edittest::EditUnits units;
+    using P = TcxImageComboBoxProperties;
+    P p(nullptr);
+    const bool showDescriptions = !p.ShowDescriptions(), multiLine = !p.MultiLineText();
+    edittest::ExpectEachChangedSettingTellsOnce<P>(p, {
+        {"ShowDescriptions", [showDescriptions](P& q) { q.SetShowDescriptions(showDescriptions); }},
+        {"MultiLineText", [multiLine](P& q) { q.SetMultiLineText(multiLine); }},
+        {"ImageAlign", [](P& q) { q.SetImageAlign(iaRight); }},
+        {"DefaultDescription", [](P& q) { q.SetDefaultDescription(QStringLiteral("(none)")); }},
+        {"DefaultImageIndex", [](P& q) { q.SetDefaultImageIndex(3); }},
+    });
+}
+
 // Setting an image list, a change in the list set, and the list going are each a change of the
 // properties (editors and cells draw anew); a list replaced is no longer listened to.
 TEST(ImageComboBoxPropertiesTest, ImageListsSignalAChangeWhenSetChangedOrFreed)
