@@ -1728,4 +1728,41 @@ TEST_F(TextInputTest, ARepositoryItemHearsOfATextThatIsNoLookupItem)
     edit->SetRepositoryItem(nullptr);
 }
 
+// A text the user puts in that the editor cannot take (no room left under MaxLength, an editor
+// without a caret) leaves the text as it was and reports no change, focused or not.
+TEST_F(TextInputTest, AnInsertionTheEditorCannotTakeChangesNothing)
+{
+    struct Case {
+        const char* name;
+        bool hideCursor;
+        std::function<void(TcxTextEdit*)> put;
+    };
+    const Case cases[] = {
+        {"pasted at the limit", false, [](TcxTextEdit* e) { e->PasteText(QStringLiteral("xyz")); }},
+        {"dropped at the limit", false, [](TcxTextEdit* e) { Drop(LineOf(e), "xyz", QPoint(100, 5)); }},
+        {"pasted without a caret", true, [](TcxTextEdit* e) { e->PasteText(QStringLiteral("xyz")); }},
+        {"dropped without a caret", true, [](TcxTextEdit* e) { Drop(LineOf(e), "xyz", QPoint(100, 5)); }},
+    };
+    for (const bool focused : {false, true}) {
+        for (const Case& c : cases) {
+            auto* edit = Make<TcxTextEdit>();
+            if (c.hideCursor)
+                edit->Properties().SetHideCursor(true);
+            else
+                edit->Properties().SetMaxLength(5);
+            edit->SetText("abcde");
+            int changes = 0;
+            edit->Properties().OnChange = [&changes](TObject*) { ++changes; };
+            if (focused) {
+                FocusOn(LineOf(edit));
+                QTest::keyClick(LineOf(edit), Qt::Key_End);
+            }
+            c.put(edit);
+            EXPECT_EQ(edit->Text(), "abcde") << c.name << " focused " << focused;
+            EXPECT_EQ(changes, 0) << c.name << " focused " << focused;
+            delete edit;
+        }
+    }
+}
+
 }  // namespace
