@@ -164,6 +164,28 @@ struct MaskModeCase {
 
 std::ostream& operator<<(std::ostream& out, const MaskModeCase& c) { return out << c.name; }
 
+// Mask properties, the model line edit and a mode of the given kind with its mask, showing a text.
+struct MaskModeRig {
+    MaskModeRig(TcxEditMaskKind kind, const QString& mask, const QString& text, bool beepOnError = false)
+    {
+        properties.SetBeepOnError(beepOnError);
+        mode = CreateMaskMode(kind, &port, &properties);
+        port.Mode = mode.get();
+        mode->SetMask(mask);
+        Show(text);
+    }
+    void Show(const QString& text)
+    {
+        port.ShowText(text);
+        mode->TakeText(port.Text);
+    }
+
+    std::unique_ptr<TcxCustomEditProperties> made = TcxMaskEditProperties::StaticClass()->CreateProperties(nullptr);
+    TcxCustomMaskEditProperties& properties = static_cast<TcxCustomMaskEditProperties&>(*made);
+    MaskModeModelPort port{properties};
+    std::unique_ptr<TcxMaskEditCustomMode> mode;
+};
+
 class MaskModeTableTest : public ::testing::TestWithParam<MaskModeCase> {
 protected:
     EditUnits units;
@@ -172,15 +194,8 @@ protected:
 TEST_P(MaskModeTableTest, TextAndSelectionAfterEachKey)
 {
     const MaskModeCase& c = GetParam();
-    std::unique_ptr<TcxCustomEditProperties> made = TcxMaskEditProperties::StaticClass()->CreateProperties(nullptr);
-    auto& properties = static_cast<TcxCustomMaskEditProperties&>(*made);
-    properties.SetBeepOnError(true);
-    MaskModeModelPort port(properties);
-    std::unique_ptr<TcxMaskEditCustomMode> mode = CreateMaskMode(c.kind, &port, &properties);
-    port.Mode = mode.get();
-    mode->SetMask(QString::fromUtf8(c.mask));
-    port.ShowText(QString::fromUtf8(c.start));
-    mode->TakeText(port.Text);
+    MaskModeRig rig(c.kind, QString::fromUtf8(c.mask), QString::fromUtf8(c.start), true);
+    MaskModeModelPort& port = rig.port;
     ASSERT_EQ(c.keys.size(), c.after.size());
     for (size_t i = 0; i < c.keys.size(); ++i) {
         Press(port, QString::fromUtf8(c.keys[i]));
@@ -255,21 +270,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MaskModeStandard, TheCaretIsAtTheStartOnlyAtTheSelectionsFirstEnd)
 {
     EditUnits units;
-    std::unique_ptr<TcxCustomEditProperties> made = TcxMaskEditProperties::StaticClass()->CreateProperties(nullptr);
-    auto& properties = static_cast<TcxCustomMaskEditProperties&>(*made);
-    MaskModeModelPort port(properties);
-    std::unique_ptr<TcxMaskEditCustomMode> mode = CreateMaskMode(TcxEditMaskKind::emkStandard, &port, &properties);
-    port.Mode = mode.get();
-    mode->SetMask(QStringLiteral("000;1;_"));
-    port.ShowText(QStringLiteral("123"));
-    mode->TakeText(port.Text);
+    MaskModeRig rig(TcxEditMaskKind::emkStandard, QStringLiteral("000;1;_"), QStringLiteral("123"));
     const struct {
         int anchor, caret;
         bool atStart;
     } cases[] = {{0, 0, true}, {0, 1, true}, {2, 0, true}, {0, 2, false}, {1, 2, false}};
     for (const auto& c : cases) {
-        port.SelectFromQuietly(c.anchor, c.caret);
-        EXPECT_EQ(mode->IsCursorAtStart(), c.atStart) << c.anchor << " " << c.caret;
+        rig.port.SelectFromQuietly(c.anchor, c.caret);
+        EXPECT_EQ(rig.mode->IsCursorAtStart(), c.atStart) << c.anchor << " " << c.caret;
     }
 }
 
@@ -344,22 +352,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MaskModeForcedLiterals, ANewMasksPrefixIsItsOwnAfterARefusedKey)
 {
     EditUnits units;
-    std::unique_ptr<TcxCustomEditProperties> made = TcxMaskEditProperties::StaticClass()->CreateProperties(nullptr);
-    auto& properties = static_cast<TcxCustomMaskEditProperties&>(*made);
-    MaskModeModelPort port(properties);
-    std::unique_ptr<TcxMaskEditCustomMode> mode = CreateMaskMode(TcxEditMaskKind::emkRegExprEx, &port, &properties);
-    port.Mode = mode.get();
-    mode->SetMask(QStringLiteral("(a'-'\\d|\\d\\d)"));
-    port.ShowText(QStringLiteral("12"));
-    mode->TakeText(port.Text);
-    Press(port, "home");
-    Press(port, "type:a");
-    ASSERT_EQ(Shown(port).toStdString(), "|12");
-    mode->SetMask(QStringLiteral("'+'\\d+"));
-    port.ShowText(QString());
-    mode->TakeText(port.Text);
-    Press(port, "type:5");
-    EXPECT_EQ(Shown(port).toStdString(), "+5|");
+    MaskModeRig rig(TcxEditMaskKind::emkRegExprEx, QStringLiteral("(a'-'\\d|\\d\\d)"), QStringLiteral("12"));
+    Press(rig.port, "home");
+    Press(rig.port, "type:a");
+    ASSERT_EQ(Shown(rig.port).toStdString(), "|12");
+    rig.mode->SetMask(QStringLiteral("'+'\\d+"));
+    rig.Show(QString());
+    Press(rig.port, "type:5");
+    EXPECT_EQ(Shown(rig.port).toStdString(), "+5|");
 }
 
 INSTANTIATE_TEST_SUITE_P(
