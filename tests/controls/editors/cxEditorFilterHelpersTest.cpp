@@ -5,6 +5,7 @@
 #include "controls/edit/cxFilterControlUtils.h"
 #include "controls/edit/cxMaskEdit.h"
 #include "controls/editors/cxCalcEdit.h"
+#include "controls/editors/cxCheckBox.h"
 #include "controls/editors/cxCurrencyEdit.h"
 #include "controls/editors/cxHyperLinkEdit.h"
 #include "controls/editors/cxImageComboBox.h"
@@ -254,6 +255,8 @@ TEST(EditorFilterHelpers, EachUnitRegistersItsHelperUntilItsFinalization)
          TcxFilterImageComboBoxHelper::StaticClass(), "ImageComboBox"},
         {"spin", cxSpinEditUnit, TcxSpinEditProperties::StaticClass(), TcxFilterSpinEditHelper::StaticClass(),
          "SpinEdit"},
+        {"check box", cxCheckBoxUnit, TcxCheckBoxProperties::StaticClass(), TcxFilterCheckBoxHelper::StaticClass(),
+         "CheckBox"},
     };
     for (const Case& c : cases) {
         {
