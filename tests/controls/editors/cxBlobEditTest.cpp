@@ -393,6 +393,33 @@ TEST(BlobEditCellTest, AMovedCellPaintsAsOneCalculatedInItsPlace)
     }
 }
 
+// A cell of the automatic kind shows the icon of the kind its bound data holds.
+TEST(BlobEditCellTest, AnAutomaticKindsCellShowsTheIconOfItsDatasKind)
+{
+    edittest::EditUnits units;
+    class BlobData : public TcxCustomEditDefaultValuesProvider {
+    public:
+        TcxBlobKind Kind = bkBlob;
+        TcxBlobKind DefaultBlobKind() const override { return Kind; }
+    } data;
+    TcxBlobEditProperties properties(nullptr);
+    properties.SetBlobEditKind(bekAuto);
+    properties.AttachDefaultValuesProvider(&data);
+    TcxEditStyle editStyle(nullptr, true);
+    const Variant bytes(QStringLiteral("xy"));
+    const struct {
+        TcxBlobKind data;
+        TcxBlobEditKind shown;
+    } cases[] = {{bkGraphic, bekPict}, {bkMemo, bekMemo}, {bkOle, bekOle}, {bkBlob, bekBlob}};
+    for (const auto& c : cases) {
+        data.Kind = c.data;
+        const auto cell = hostcelltest::CalculateCell(properties, editStyle, bytes, {0, 0, 40, 24});
+        EXPECT_EQ(static_cast<const TcxBlobEditViewInfo&>(*cell).IconIndex, BlobIconIndex(c.shown, bytes))
+            << int(c.data);
+    }
+    properties.AttachDefaultValuesProvider(nullptr);
+}
+
 // An editor repainting what changed since its last calculation repaints a blob whose shown text
 // changed, and nothing when it did not.
 TEST(BlobEditCellTest, AChangedTextIsRepainted)
