@@ -167,9 +167,11 @@ TEST_F(CheckGlyphPaintTest, ANativeLookCheckShowsTheMouseHeldDownOnIt)
             p.ButtonState = button;
             return Paint(p);
         };
-        const QImage pressed = look(cxcbsPressed);
-        EXPECT_NE(pressed, look(cxcbsNormal)) << "check " << int(check);
+        const QImage pressed = look(cxcbsPressed), normal = look(cxcbsNormal);
+        EXPECT_NE(pressed, normal) << "check " << int(check);
         EXPECT_NE(pressed, look(cxcbsHot)) << "check " << int(check);
+        // A disabled check shows apart from one at rest too.
+        EXPECT_NE(look(cxcbsDisabled), normal) << "check " << int(check);
     }
 }
 
@@ -579,6 +581,16 @@ TEST_F(CheckBoxCellPaintTest, ACellsContentIsTheCheckWithTwoPixelsAround)
     props->SetGlyphCount(3);
     const TSize size = props->CreateViewData(&Style(), true)->ContentSizeForValue(*cx, Variant(true), {});
     EXPECT_EQ(size, (TSize{24, 28}));
+    // A font higher than the check makes the content a line of it high.
+    TFont large;
+    large.SetSize(28);
+    Style().SetFont(&large);
+    Reset(24, 20);
+    cx->AssignFont(Style().DisplayFont());
+    const int line = cx->HeightOfText(QStringLiteral("Gg"));
+    ASSERT_GT(line, 24);
+    Reset(24, 20);  // a canvas with a font of its own again
+    EXPECT_EQ(props->CreateViewData(&Style(), true)->ContentSizeForValue(*cx, Variant(true), {}).cy, line + 4);
 }
 
 // A cell that keeps its alignment puts the check two pixels inside the side it is aligned to, or
@@ -889,6 +901,35 @@ TEST_F(CheckBoxTest, SpaceAndClicksCycleTheStates)
         box->SetState(cbsUnchecked);
         EXPECT_EQ(Cycle([this] { ClickBox(); }), expected) << "mouse, grayed " << allowGrayed;
     }
+}
+
+// A double click is two clicks of the box: it toggles twice and is no double click of its own.
+TEST_F(CheckBoxTest, ADoubleClickTogglesTwice)
+{
+    int doubles = 0;
+    box->OnDblClick = [&doubles](TObject*) { ++doubles; };
+    box->SetState(cbsUnchecked);
+    clicks = 0;
+    ClickBox();
+    // The second press of a double click comes as the double click itself.
+    QTest::mouseDClick(box, Qt::LeftButton, {}, QPoint(8, 10));
+    QTest::mouseRelease(box, Qt::LeftButton, {}, QPoint(8, 10));
+    EXPECT_EQ(box->State(), cbsUnchecked);
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(doubles, 0);
+}
+
+// Leaving the box tells its exit handler once.
+TEST_F(CheckBoxTest, LeavingTheBoxRunsItsExitHandler)
+{
+    int exits = 0;
+    box->OnExit = [&exits](TObject*) { ++exits; };
+    auto other = CreateHeld<TcxCheckBox>(form.get());
+    other->SetBounds(10, 40, 120, 21);
+    other->SetFocus();
+    QApplication::processEvents();
+    ASSERT_FALSE(box->Focused());
+    EXPECT_EQ(exits, 1);
 }
 
 // Space with a modifier held is no press of the box: it neither toggles nor clicks.
