@@ -269,6 +269,7 @@ TEST_F(RadioGroupPropertiesTest, AChangedSettingTellsTheOwnerOnce)
         {"Columns", [](TcxCustomRadioGroupProperties& p) { p.SetColumns(p.Columns() + 1); }},
         {"WordWrap", [](TcxCustomRadioGroupProperties& p) { p.SetWordWrap(!p.WordWrap()); }},
     };
+    props->Items().Add("Petrol", Variant(QStringLiteral("P")));
     int changes = 0;
     props->SetOwnerChangedHandler([&](TObject*) { ++changes; });
     for (const auto& c : cases) {
@@ -280,6 +281,7 @@ TEST_F(RadioGroupPropertiesTest, AChangedSettingTellsTheOwnerOnce)
     changes = 0;
     props->SetDefaultCaption(props->DefaultCaption());
     props->SetColumns(props->Columns());
+    props->Items().Item(0)->SetCaption("Petrol");
     EXPECT_EQ(changes, 0);
 }
 
