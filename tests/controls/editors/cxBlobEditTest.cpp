@@ -199,6 +199,19 @@ TEST(BlobEditPropertiesTest, KindsGiveTheirButtonAndAutoFollowsTheBoundData)
     EXPECT_FALSE(properties.ValuesAreEqual(a, a));
 }
 
+// Editors and host cells showing blobs redraw on the owner's word for each setting.
+TEST(BlobEditPropertiesTest, EachChangedSettingTellsTheOwnerOnce)
+{
+    edittest::EditUnits units;
+    using P = TcxBlobEditProperties;
+    P p(nullptr);
+    edittest::ExpectEachChangedSettingTellsOnce<P>(p, {
+        {"BlobEditKind without a new button", [](P& q) { q.SetBlobEditKind(bekOle); }},
+        {"BlobEditKind with a new button", [](P& q) { q.SetBlobEditKind(bekMemo); }},
+        {"BlobPaintStyle", [](P& q) { q.SetBlobPaintStyle(TcxBlobPaintStyle::bpsText); }},
+    });
+}
+
 using BlobPropertiesHolder = picturetest::PropertiesHolder<TcxBlobEditProperties>;
 
 // Properties assigned from a repository item bring its picture handlers along.
