@@ -786,6 +786,8 @@ TEST(ImagePropertiesTest, AssignTakesTheCustomMenuGlyphAndTheHandlers)
     source.properties.OnCustomClick = [&customClicks](TObject*) { ++customClicks; };
     assigned.properties.Assign(&source.properties);
     EXPECT_EQ(assigned.properties.PopupMenuLayout().CustomMenuItemGlyph(), glyph);
+    // The menu layout takes no other kind of setting.
+    EXPECT_THROW(assigned.properties.PopupMenuLayout().Assign(&source.properties), EConvertError);
     ASSERT_TRUE(assigned.properties.OnCustomClick);
     assigned.properties.OnCustomClick(nullptr);
     EXPECT_EQ(customClicks, 1);
