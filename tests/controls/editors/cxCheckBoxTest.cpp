@@ -919,6 +919,16 @@ TEST_F(CheckBoxTest, ADoubleClickTogglesTwice)
     EXPECT_EQ(doubles, 0);
 }
 
+// Only the left button presses the check: a right press leaves it at rest and the release toggles nothing.
+TEST_F(CheckBoxTest, ARightPressDoesNotPressTheCheck)
+{
+    box->SetState(cbsUnchecked);
+    QTest::mousePress(box, Qt::RightButton, {}, QPoint(8, 10));
+    EXPECT_NE(box->CheckButtonState(), cxcbsPressed);
+    QTest::mouseRelease(box, Qt::RightButton, {}, QPoint(8, 10));
+    EXPECT_EQ(box->State(), cbsUnchecked);
+}
+
 // Leaving the box tells its exit handler once.
 TEST_F(CheckBoxTest, LeavingTheBoxRunsItsExitHandler)
 {
