@@ -1,4 +1,5 @@
 #include "cxButtonsTestSupport.h"
+#include "../edit/EditTestSupport.h"
 #include "HostCellTestSupport.h"
 #include "ImageListTestSupport.h"
 
@@ -632,6 +633,17 @@ protected:
     std::unique_ptr<TcxCheckBoxProperties> props{static_cast<TcxCheckBoxProperties*>(
         TcxCheckBoxProperties::StaticClass()->CreateProperties(nullptr).release())};
 };
+
+// Editors and host cells showing the box redraw on the owner's word for each new state value.
+TEST_F(CheckBoxPropertiesTest, EachNewStateValueTellsTheOwnerOnce)
+{
+    using P = TcxCheckBoxProperties;
+    edittest::ExpectEachChangedSettingTellsOnce<P>(*props, {
+        {"ValueChecked", [](P& p) { p.SetValueChecked(Variant(QStringLiteral("Y"))); }},
+        {"ValueGrayed", [](P& p) { p.SetValueGrayed(Variant(QStringLiteral("?"))); }},
+        {"ValueUnchecked", [](P& p) { p.SetValueUnchecked(Variant(QStringLiteral("N"))); }},
+    });
+}
 
 // A check box in a filter row is a combo box choosing between the checked and the unchecked
 // value by their texts; no row is Null, and a grayed value selects no row.
