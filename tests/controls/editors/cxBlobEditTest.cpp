@@ -239,13 +239,16 @@ TEST(BlobEditPropertiesTest, TheClassEventIsToldWhetherItIsForAPaste)
     TcxBlobEditProperties properties(nullptr);
     properties.SetPictureGraphicClass(nullptr);
     std::vector<bool> asked;
-    properties.OnGetGraphicClass = [&asked](TObject*, bool pasting, TcxGraphicClassRef& graphicClass) {
+    std::vector<TObject*> senders;
+    properties.OnGetGraphicClass = [&](TObject* sender, bool pasting, TcxGraphicClassRef& graphicClass) {
         asked.push_back(pasting);
+        senders.push_back(sender);
         if (pasting) graphicClass = GraphicClassOfKind(TcxGraphicKind::Png);
     };
     EXPECT_EQ(properties.GraphicClassFor(false), nullptr);
     EXPECT_EQ(properties.GraphicClassFor(true), GraphicClassOfKind(TcxGraphicKind::Png));
     EXPECT_EQ(asked, (std::vector<bool>{false, true}));
+    EXPECT_EQ(senders, (std::vector<TObject*>{&properties, &properties})) << "the properties ask";
 }
 
 TEST(BlobEditPropertiesTest, NoPictureClassStreamsAsItsOwnFlag)

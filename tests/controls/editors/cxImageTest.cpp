@@ -809,10 +809,13 @@ TEST(ImagePropertiesTest, DisplayTextIsTheCaptionForAnyPicture)
     EXPECT_EQ(holder.properties.GraphicClassFor(false), nullptr);
     EXPECT_EQ(holder.properties.GraphicClassFor(true), GraphicClassOfKind(TcxGraphicKind::Bitmap));
     // The properties' own class event has the last word.
-    holder.properties.OnGetGraphicClass = [](TObject*, bool pasting, TcxGraphicClassRef& graphicClass) {
+    TObject* sender = nullptr;
+    holder.properties.OnGetGraphicClass = [&sender](TObject* asking, bool pasting, TcxGraphicClassRef& graphicClass) {
+        sender = asking;
         if (pasting) graphicClass = GraphicClassOfKind(TcxGraphicKind::Png);
     };
     EXPECT_EQ(holder.properties.GraphicClassFor(true), GraphicClassOfKind(TcxGraphicKind::Png));
+    EXPECT_EQ(sender, &holder.properties) << "the properties ask";
     EXPECT_EQ(holder.properties.GraphicClassFor(false), nullptr);
 }
 
