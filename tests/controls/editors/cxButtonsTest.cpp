@@ -154,6 +154,7 @@ TEST(ButtonGlyphTest, ANewImageListOrIndexShowsAtOnce)
         step.change();
         EXPECT_GT(changes, before) << step.name;
         EXPECT_EQ(glyph.HasImage(), step.shown != clNone) << step.name;
+        EXPECT_EQ(glyph.CellSize() == (TSize{0, 0}), step.shown == clNone) << step.name << ": no room for no image";
         EXPECT_EQ(pixel(), step.shown) << step.name;
     }
 }
