@@ -4,6 +4,7 @@
 #include "controls/edit/cxEdit_Repository.h"
 #include "controls/edit/cxFilterControlUtils.h"
 #include "controls/edit/cxMaskEdit.h"
+#include "controls/editors/cxBlobEdit.h"
 #include "controls/editors/cxCalcEdit.h"
 #include "controls/editors/cxCheckBox.h"
 #include "controls/editors/cxCurrencyEdit.h"
@@ -257,6 +258,7 @@ TEST(EditorFilterHelpers, EachUnitRegistersItsHelperUntilItsFinalization)
          "SpinEdit"},
         {"check box", cxCheckBoxUnit, TcxCheckBoxProperties::StaticClass(), TcxFilterCheckBoxHelper::StaticClass(),
          "CheckBox"},
+        {"blob, no filter helper", cxBlobEditUnit, TcxBlobEditProperties::StaticClass(), nullptr, "BlobEdit"},
     };
     for (const Case& c : cases) {
         {
@@ -269,6 +271,7 @@ TEST(EditorFilterHelpers, EachUnitRegistersItsHelperUntilItsFinalization)
         }
         EXPECT_TRUE(!FilterEditsControllerIfAny() || !FilterEditsControllerIfAny()->FindHelper(c.properties))
             << c.name;
+        EXPECT_LT(EditPropertiesClassRegistry().IndexOfClass(c.properties), 0) << c.name << ": out of the list again";
     }
 }
 
