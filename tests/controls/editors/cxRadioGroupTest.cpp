@@ -281,6 +281,7 @@ TEST_F(RadioGroupPropertiesTest, AChangedSettingTellsTheOwnerOnce)
     changes = 0;
     props->SetDefaultCaption(props->DefaultCaption());
     props->SetColumns(props->Columns());
+    props->SetWordWrap(props->WordWrap());
     props->Items().Item(0)->SetCaption("Petrol");
     EXPECT_EQ(changes, 0);
 }
