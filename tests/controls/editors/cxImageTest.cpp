@@ -241,6 +241,30 @@ TEST_F(ImageEditorTest, APastedPictureIsAssignedOnceWhenTheEditorIsLeft)
     EXPECT_EQ(assigned, (std::vector<TSize>{{5, 5}}));
 }
 
+// With a repository item, the editor's own picture handler and the item's both run, the own one first.
+TEST_F(ImageEditorTest, TheOwnAndTheRepositoryItemsPictureHandlersBothRun)
+{
+    class ImageItem : public TcxEditRepositoryItem {
+    public:
+        TcxCustomEditPropertiesClass PropertiesClass() const override { return TcxImageProperties::StaticClass(); }
+    };
+    ImageItem item;
+    source->SetRepositoryItem(&item);
+    QStringList calls;
+    PropertiesOf(source).OnAssignPicture = [&calls](TObject*, const TcxPicture&) { calls << "own"; };
+    static_cast<TcxCustomImageProperties&>(item.Properties()).OnAssignPicture = [&calls](TObject*, const TcxPicture&) {
+        calls << "item";
+    };
+    auto* data = new QMimeData;
+    data->setImageData(ImageEditorSample(5, 5));
+    QGuiApplication::clipboard()->setMimeData(data);
+    Focus(source);
+    QTest::keyClick(source, Qt::Key_V, Qt::ControlModifier);
+    Focus(target);
+    EXPECT_EQ(calls, (QStringList{"own", "item"}));
+    source->SetRepositoryItem(nullptr);
+}
+
 TEST_F(ImageEditorTest, AnImageFromAnotherProgramPastesAndNothingPastesIntoAReadOnlyEditor)
 {
     auto* data = new QMimeData;
