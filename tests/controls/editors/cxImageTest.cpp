@@ -889,6 +889,34 @@ TEST_F(ImageInPlaceViewTest, PaintsEachValueFromItsOwnPicture)
     properties.OnGetGraphicClass = nullptr;
 }
 
+// A metafile whose box has a side of no length shows as a placeholder filling the cell, like one
+// of no size at all; one with a box shows at the box's size.
+TEST_F(ImageInPlaceViewTest, AMetafileWithAnEmptySideIsAPlaceholderFillingTheCell)
+{
+    properties.SetGraphicClass(GraphicClassOfKind(TcxGraphicKind::Metafile));
+    const auto wmf = [](qint16 right, qint16 bottom) {
+        QByteArray bytes = picturetest::PlaceableWmfHeader();
+        qToLittleEndian<qint16>(right, reinterpret_cast<uchar*>(bytes.data()) + 10);
+        qToLittleEndian<qint16>(bottom, reinterpret_cast<uchar*>(bytes.data()) + 12);
+        return PictureBytesToValue(bytes);
+    };
+    const struct {
+        const char* name;
+        Variant value;
+        bool fills;
+    } cases[] = {
+        {"no height", wmf(1440, 0), true},
+        {"no width", wmf(0, 720), true},
+        {"no size", wmf(0, 0), true},
+        {"a box", wmf(720, 360), false},
+    };
+    for (const auto& c : cases) {
+        PaintCell(c.value, 80, 40);
+        ASSERT_TRUE(viewInfo.HasPicture()) << c.name;
+        EXPECT_EQ(viewInfo.PictureRect() == viewInfo.ClientRect, c.fills) << c.name;
+    }
+}
+
 TEST_F(ImageInPlaceViewTest, BestSizeFitsALargePictureToTheLimit)
 {
     const Variant picture = PictureBytesToValue(ImageEditorEncoded(ImageEditorSample(400, 300), "bmp"));
