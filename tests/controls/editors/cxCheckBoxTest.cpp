@@ -1590,6 +1590,10 @@ TEST(CaptionItemsTest, KeptSortedTheyFollowTheirCaptionsWhateverTheLetterCase)
     EXPECT_EQ(order(), QStringLiteral("Alpha,beta,delta,Gamma"));
     items.Item(0)->SetCaption(QStringLiteral("epsilon"));
     EXPECT_EQ(order(), QStringLiteral("beta,delta,epsilon,Gamma"));
+    // Captions equal but for the letter case keep the order they came in.
+    items.Add(QStringLiteral("BETA"));
+    items.Add(QStringLiteral("Beta"));
+    EXPECT_EQ(order(), QStringLiteral("beta,BETA,Beta,delta,epsilon,Gamma"));
 }
 
 // ---- accelerators ---------------------------------------------------------------------------
