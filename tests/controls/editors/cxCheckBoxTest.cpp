@@ -1138,6 +1138,12 @@ TEST_F(CheckBoxTest, AfterAClickTheMouseLeavingPutsTheCheckAtRest)
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(box, &leave);
     EXPECT_EQ(box->CheckButtonState(), cxcbsNormal);
+    // A box disabled under the mouse stays disabled when the mouse then leaves it.
+    QTest::mouseMove(box, QPoint(8, 10));
+    box->SetEnabled(false);
+    ASSERT_EQ(box->CheckButtonState(), cxcbsDisabled);
+    QApplication::sendEvent(box, &leave);
+    EXPECT_EQ(box->CheckButtonState(), cxcbsDisabled);
 }
 
 // Space held down shows the check pressed at once; released, it is at rest again.
