@@ -881,6 +881,10 @@ TEST_F(ImageInPlaceViewTest, PaintsEachValueFromItsOwnPicture)
     EXPECT_NE(PaintCell(PictureBytesToValue(QByteArray("broken")), 80, 40), qRgb(220, 0, 0));
     ASSERT_TRUE(viewInfo.HasPicture());  // a placeholder, not an empty cell
     EXPECT_EQ(viewInfo.Picture->State(), TcxPicture::psUndecodable);
+    // So is a text beyond single bytes: its characters are kept as bytes too, not dropped.
+    PaintCell(Variant(QStringLiteral("\u20ac broken")), 80, 40);
+    ASSERT_TRUE(viewInfo.HasPicture());
+    EXPECT_EQ(viewInfo.Picture->State(), TcxPicture::psUndecodable);
     // A cell's value is read with the class the event gives for reading, not for pasting.
     properties.OnGetGraphicClass = [](TObject*, bool pasting, TcxGraphicClassRef& graphicClass) {
         if (pasting) graphicClass = GraphicClassOfKind(TcxGraphicKind::Png);
