@@ -4,7 +4,9 @@
 #include "controls/edit/cxEdit_Repository.h"
 #include "controls/edit/cxFilterControlUtils.h"
 #include "controls/edit/cxMaskEdit.h"
+#include "controls/editors/cxBlobEdit.h"
 #include "controls/editors/cxCalcEdit.h"
+#include "controls/editors/cxCheckBox.h"
 #include "controls/editors/cxCurrencyEdit.h"
 #include "controls/editors/cxHyperLinkEdit.h"
 #include "controls/editors/cxImageComboBox.h"
@@ -254,6 +256,9 @@ TEST(EditorFilterHelpers, EachUnitRegistersItsHelperUntilItsFinalization)
          TcxFilterImageComboBoxHelper::StaticClass(), "ImageComboBox"},
         {"spin", cxSpinEditUnit, TcxSpinEditProperties::StaticClass(), TcxFilterSpinEditHelper::StaticClass(),
          "SpinEdit"},
+        {"check box", cxCheckBoxUnit, TcxCheckBoxProperties::StaticClass(), TcxFilterCheckBoxHelper::StaticClass(),
+         "CheckBox"},
+        {"blob, no filter helper", cxBlobEditUnit, TcxBlobEditProperties::StaticClass(), nullptr, "BlobEdit"},
     };
     for (const Case& c : cases) {
         {
@@ -266,6 +271,7 @@ TEST(EditorFilterHelpers, EachUnitRegistersItsHelperUntilItsFinalization)
         }
         EXPECT_TRUE(!FilterEditsControllerIfAny() || !FilterEditsControllerIfAny()->FindHelper(c.properties))
             << c.name;
+        EXPECT_LT(EditPropertiesClassRegistry().IndexOfClass(c.properties), 0) << c.name << ": out of the list again";
     }
 }
 
