@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScopeGuard>
 #include <QTest>
@@ -900,6 +901,46 @@ TEST_F(CalendarTest, TheCaptionUnderTheMouseIsDrawnHot)
     SendMouse(calendar, QEvent::MouseMove, Centre(calendar->YearCaptionRect()), Qt::LeftButton);
     calendar->Repaint();
     EXPECT_EQ(hotPixels(calendar->grab().toImage(), calendar->YearCaptionRect()), 0);
+}
+
+// What the window system is asked to paint again, between two moments.
+struct PaintedArea : QObject {
+    QRegion area;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) area += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
+QRect ToQRect(const TRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }
+
+// Without asking for a repaint of its own, a caption the pointer leaves would keep its hot look
+// on the screen.
+TEST_F(CalendarTest, ThePointerRepaintsTheHotCaptionsItEntersAndLeaves)
+{
+    ShowForm();
+    calendar->SetArrowsForYear(true);
+    calendar->SelectDate(EncodeDate(2024, 2, 10));
+    const struct {
+        const char* name;
+        QPoint from, to;
+    } moves[] = {
+        {"year caption to a day", Centre(calendar->YearCaptionRect()), Centre(calendar->DayCellRect(3, 2))},
+        {"month caption to the year caption", Centre(calendar->MonthCaptionRect()), Centre(calendar->YearCaptionRect())},
+    };
+    for (const auto& m : moves) {
+        SCOPED_TRACE(m.name);
+        SendMouse(calendar, QEvent::MouseMove, m.from, Qt::NoButton);
+        QApplication::processEvents();
+        PaintedArea painting;
+        calendar->installEventFilter(&painting);
+        SendMouse(calendar, QEvent::MouseMove, m.to, Qt::NoButton);
+        QApplication::processEvents();
+        calendar->removeEventFilter(&painting);
+        EXPECT_TRUE(painting.area.contains(ToQRect(calendar->MonthCaptionRect())));
+        EXPECT_TRUE(painting.area.contains(ToQRect(calendar->YearCaptionRect())));
+    }
 }
 
 // ---- month list -----------------------------------------------------------------------------

@@ -551,6 +551,10 @@ TEST(EditorsStoredSettingsTest, ANewSettingOfASharedItemReachesItsHostsOnce)
     expectOneChange(calc, "calc Precision", [](TcxCalcEditProperties& p) { p.SetPrecision(7); });
     texteditorstest::ItemOf<TcxCurrencyEditProperties> currency;
     expectOneChange(currency, "currency DecimalPlaces", [](TcxCurrencyEditProperties& p) { p.SetDecimalPlaces(5); });
+    texteditorstest::ItemOf<TcxDateEditProperties> date;
+    expectOneChange(date, "date range, both ends at once", [](TcxDateEditProperties& p) {
+        p.SetDateRange(platform::EncodeDate(2024, 1, 1), platform::EncodeDate(2024, 12, 31));
+    });
 }
 
 // A radio item whose value is an empty text keeps that value through a stream: it is no Null,
