@@ -15,7 +15,6 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QMouseEvent>
-#include <QPaintEvent>
 #include <QPainter>
 #include <QScopeGuard>
 #include <QTest>
@@ -903,21 +902,11 @@ TEST_F(CalendarTest, TheCaptionUnderTheMouseIsDrawnHot)
     EXPECT_EQ(hotPixels(calendar->grab().toImage(), calendar->YearCaptionRect()), 0);
 }
 
-// What the window system is asked to paint again, between two moments.
-struct PaintedArea : QObject {
-    QRegion area;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint) area += static_cast<QPaintEvent*>(event)->region();
-        return false;
-    }
-};
-
 QRect ToQRect(const TRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }
 
-// Without asking for a repaint of its own, a caption the pointer leaves would keep its hot look
-// on the screen.
-TEST_F(CalendarTest, ThePointerRepaintsTheHotCaptionsItEntersAndLeaves)
+// Without asking for a repaint of its own, a caption or month the pointer leaves would keep its
+// hot look on the screen.
+TEST_F(CalendarTest, ThePointerRepaintsTheHotCaptionsAndMonthsItEntersAndLeaves)
 {
     ShowForm();
     calendar->SetArrowsForYear(true);
@@ -933,14 +922,34 @@ TEST_F(CalendarTest, ThePointerRepaintsTheHotCaptionsItEntersAndLeaves)
         SCOPED_TRACE(m.name);
         SendMouse(calendar, QEvent::MouseMove, m.from, Qt::NoButton);
         QApplication::processEvents();
-        PaintedArea painting;
-        calendar->installEventFilter(&painting);
+        ASSERT_TRUE(calendar->InvalidRegion().isEmpty());
         SendMouse(calendar, QEvent::MouseMove, m.to, Qt::NoButton);
-        QApplication::processEvents();
-        calendar->removeEventFilter(&painting);
-        EXPECT_TRUE(painting.area.contains(ToQRect(calendar->MonthCaptionRect())));
-        EXPECT_TRUE(painting.area.contains(ToQRect(calendar->YearCaptionRect())));
+        EXPECT_TRUE(calendar->InvalidRegion().contains(ToQRect(calendar->MonthCaptionRect())));
+        EXPECT_TRUE(calendar->InvalidRegion().contains(ToQRect(calendar->YearCaptionRect())));
     }
+
+    calendar->SetYearsInMonthList(false);
+    TcxMonthListBox& list = DropMonthList(EncodeDate(2024, 5, 10));
+    SendMouse(calendar, QEvent::MouseButtonRelease, Centre(calendar->MonthCaptionRect()), Qt::NoButton);
+    ASSERT_TRUE(list.IsOpen());
+    const int h = list.ListItemHeight();
+    const auto item = [&list, h](int i) { return QRect(1, 1 + i * h, list.width() - 2, h); };
+    const struct {
+        const char* name;
+        int from, to;
+    } items[] = {{"onto the first month", 3, 0}, {"off the first month", 0, 1}, {"down a month", 1, 2}};
+    for (const auto& m : items) {
+        SCOPED_TRACE(m.name);
+        SendMouse(&list, QEvent::MouseMove, {10, 1 + m.from * h + h / 2}, Qt::NoButton);
+        ASSERT_EQ(list.HotItemIndex(), m.from);
+        QApplication::processEvents();
+        ASSERT_TRUE(list.InvalidRegion().isEmpty());
+        SendMouse(&list, QEvent::MouseMove, {10, 1 + m.to * h + h / 2}, Qt::NoButton);
+        ASSERT_EQ(list.HotItemIndex(), m.to);
+        EXPECT_TRUE(list.InvalidRegion().contains(item(m.from)));
+        EXPECT_TRUE(list.InvalidRegion().contains(item(m.to)));
+    }
+    list.ClosePopup();
 }
 
 // ---- month list -----------------------------------------------------------------------------
