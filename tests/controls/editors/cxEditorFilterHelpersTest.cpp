@@ -10,6 +10,7 @@
 #include "controls/editors/cxCurrencyEdit.h"
 #include "controls/editors/cxHyperLinkEdit.h"
 #include "controls/editors/cxImageComboBox.h"
+#include "controls/editors/cxMRUEdit.h"
 #include "controls/editors/cxMemo.h"
 #include "controls/editors/cxSpinEdit.h"
 
@@ -259,6 +260,7 @@ TEST(EditorFilterHelpers, EachUnitRegistersItsHelperUntilItsFinalization)
         {"check box", cxCheckBoxUnit, TcxCheckBoxProperties::StaticClass(), TcxFilterCheckBoxHelper::StaticClass(),
          "CheckBox"},
         {"blob, no filter helper", cxBlobEditUnit, TcxBlobEditProperties::StaticClass(), nullptr, "BlobEdit"},
+        {"MRU, no filter helper", cxMRUEditUnit, TcxMRUEditProperties::StaticClass(), nullptr, "MRUEdit"},
     };
     for (const Case& c : cases) {
         {

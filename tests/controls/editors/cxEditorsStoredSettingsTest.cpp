@@ -79,6 +79,48 @@ void ExpectSettingsStoredAndAssigned(const char* editor, const std::vector<const
 
 }  // namespace
 
+// Settings a calendar or calculator editor starts off other than a plain popup editor does (no
+// sizing grip, no drop-down on typing): at that start they are not stored, and turned on they are
+// stored and come back on.
+template <class P>
+void ExpectPopupSettingsStoredOffTheirOwnDefaults(const char* editor)
+{
+    SCOPED_TRACE(editor);
+    using Holder = picturetest::PropertiesHolder<P>;
+    const struct {
+        const char* name;
+        void (TcxCustomDropDownEditProperties::*set)(bool);
+        bool (TcxCustomDropDownEditProperties::*get)() const;
+    } settings[] = {
+        {"ImmediateDropDown", &TcxCustomDropDownEditProperties::SetImmediateDropDown,
+         &TcxCustomDropDownEditProperties::ImmediateDropDown},
+        {"PopupSizeable", &TcxCustomDropDownEditProperties::SetPopupSizeable,
+         &TcxCustomDropDownEditProperties::PopupSizeable},
+    };
+    for (const auto& setting : settings) {
+        SCOPED_TRACE(setting.name);
+        Holder defaults;
+        EXPECT_FALSE((defaults.properties.*setting.get)());
+        TMemoryStream plain;
+        TWriter(plain).WriteComponent(defaults);
+        EXPECT_FALSE(StoresSetting(plain.Data(), setting.name));
+        Holder written, read;
+        (written.properties.*setting.set)(true);
+        TMemoryStream stream;
+        TWriter(stream).WriteComponent(written);
+        EXPECT_TRUE(StoresSetting(stream.Data(), setting.name));
+        stream.SetPosition(0);
+        TReader(stream).ReadComponent(read);
+        EXPECT_TRUE((read.properties.*setting.get)());
+    }
+}
+
+TEST(EditorsStoredSettingsTest, CalendarAndCalculatorPopupSettingsAreStoredOffTheirOwnDefaults)
+{
+    ExpectPopupSettingsStoredOffTheirOwnDefaults<TcxDateEditProperties>("date edit");
+    ExpectPopupSettingsStoredOffTheirOwnDefaults<TcxCalcEditProperties>("calc edit");
+}
+
 TEST(EditorsStoredSettingsTest, EachEditorsOwnSettingsAreStoredReadBackAndAssigned)
 {
     ExpectSettingsStoredAndAssigned<TcxDateEditProperties>(
