@@ -574,6 +574,29 @@ TEST_F(CalendarTest, HeldArrowRepeatsUntilReleased)
     TimerWindow()->AdvanceClock(1000);
     EXPECT_EQ(calendar->DisplayedMonthStart(), EncodeDate(2024, 5, 1));
     EXPECT_EQ(calendar->SelectedDate(), EncodeDate(2024, 2, 10));  // the release selected no day
+
+    // Each arrow repeats its own step while held: the year arrows by a year.
+    calendar->SetArrowsForYear(true);
+    const struct {
+        int arrow;
+        TDateTime afterPress, afterTwoRepeats;
+    } arrows[] = {
+        {0, EncodeDate(2024, 4, 1), EncodeDate(2024, 2, 1)},
+        {1, EncodeDate(2024, 6, 1), EncodeDate(2024, 8, 1)},
+        {2, EncodeDate(2023, 5, 1), EncodeDate(2021, 5, 1)},
+        {3, EncodeDate(2025, 5, 1), EncodeDate(2027, 5, 1)},
+    };
+    for (const auto& a : arrows) {
+        SCOPED_TRACE(a.arrow);
+        calendar->SetDisplayedMonth(EncodeDate(2024, 5, 1));
+        const QPoint at = Centre(calendar->ArrowRect(a.arrow));
+        SendMouse(calendar, QEvent::MouseButtonPress, at, Qt::LeftButton);
+        EXPECT_EQ(calendar->DisplayedMonthStart(), a.afterPress);
+        TimerWindow()->AdvanceClock(200);
+        TimerWindow()->AdvanceClock(200);
+        EXPECT_EQ(calendar->DisplayedMonthStart(), a.afterTwoRepeats);
+        SendMouse(calendar, QEvent::MouseButtonRelease, at, Qt::NoButton);
+    }
 }
 
 TEST_F(CalendarTest, ClickingADaySelectsItAndChoosesIt)
