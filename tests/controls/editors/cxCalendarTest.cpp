@@ -280,6 +280,11 @@ TEST_F(CalendarTest, TheSelectionStaysWithinTheDateRange)
         {"a week before the start", EncodeDate(2024, 3, 6), Qt::Key_Up, EncodeDate(2024, 3, 4)},
         {"a month past the end", EncodeDate(2024, 3, 6), Qt::Key_PageDown, EncodeDate(2024, 3, 12)},
         {"a month before the start", EncodeDate(2024, 3, 10), Qt::Key_PageUp, EncodeDate(2024, 3, 4)},
+        // A day of the range keeps the time of the selection, its first and last days too.
+        {"onto the first day at a time", EncodeDate(2024, 3, 5) + EncodeTime(10, 30, 0, 0), Qt::Key_Left,
+         EncodeDate(2024, 3, 4) + EncodeTime(10, 30, 0, 0)},
+        {"onto the last day at a time", EncodeDate(2024, 3, 11) + EncodeTime(10, 30, 0, 0), Qt::Key_Right,
+         EncodeDate(2024, 3, 12) + EncodeTime(10, 30, 0, 0)},
     };
     for (const Case& c : cases) {
         calendar->SelectDate(c.from);
