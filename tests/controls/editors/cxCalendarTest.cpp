@@ -604,6 +604,25 @@ TEST_F(CalendarTest, HeldArrowRepeatsUntilReleased)
     }
 }
 
+// A popup closed by a key while the mouse still holds an arrow: the arrow turns no more months
+// behind the closed popup.
+TEST_F(CalendarTest, ClosingThePopupEndsAHeldArrow)
+{
+    ShowForm();
+    std::vector<int> reasons;
+    calendar->HidePopupHandler = [&reasons](TObject*, int reason) { reasons.push_back(reason); };
+    calendar->SelectDate(EncodeDate(2024, 2, 10));
+    const QPoint next = Centre(calendar->ArrowRect(1));
+    SendMouse(calendar, QEvent::MouseButtonPress, next, Qt::LeftButton);
+    TimerWindow()->AdvanceClock(200);
+    ASSERT_EQ(calendar->DisplayedMonthStart(), EncodeDate(2024, 4, 1));
+    QTest::keyClick(calendar, Qt::Key_Escape);
+    EXPECT_EQ(reasons, std::vector<int>{ccrCancel});
+    TimerWindow()->AdvanceClock(1000);
+    EXPECT_EQ(calendar->DisplayedMonthStart(), EncodeDate(2024, 4, 1));
+    SendMouse(calendar, QEvent::MouseButtonRelease, next, Qt::NoButton);
+}
+
 TEST_F(CalendarTest, ClickingADaySelectsItAndChoosesIt)
 {
     ShowForm();
