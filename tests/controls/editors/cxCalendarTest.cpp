@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScopeGuard>
@@ -1881,6 +1882,22 @@ TEST_F(CalendarTest, TimeEditShowsTheTimeInTheFormatAndHourClockGiven)
         const TRect edit = calendar->TimeEditRect();
         EXPECT_LE(edit.Right, calendar->ClientWidth());
     }
+}
+
+// The time caption above the clock shows the time typed in the time edit: a change asks for it
+// to be painted again.
+TEST_F(CalendarTest, ATimeTypedInTheTimeEditRepaintsTheTimeCaption)
+{
+    calendar->SetKind(ckDateTime);
+    ShowForm();
+    calendar->SetTime(EncodeTime(13, 5, 9, 0));
+    QApplication::processEvents();
+    ASSERT_FALSE(calendar->TimeCaptionRect().IsEmpty());
+    ASSERT_TRUE(calendar->InvalidRegion().isEmpty());
+    calendar->TimeEdit()->SetFocus();
+    QTest::keyClick(calendar->TimeEdit()->InnerLineEdit()->LineEdit(), Qt::Key_Up);
+    EXPECT_NE(calendar->TimeEdit()->Time(), EncodeTime(13, 5, 9, 0));
+    EXPECT_TRUE(calendar->InvalidRegion().contains(ToQRect(calendar->TimeCaptionRect())));
 }
 
 // A changed format lays the calendar out again; an unchanged one leaves it be.
