@@ -1,5 +1,6 @@
 #include "controls/editors/cxCalendar.h"
 
+#include "controls/core/cxControls.h"
 #include "controls/data/cxDateUtils.h"
 #include "controls/data/cxFormats.h"
 #include "controls/edit/cxEdit.h"
@@ -622,6 +623,32 @@ TEST_F(CalendarTest, ClosingThePopupEndsAHeldArrow)
     TimerWindow()->AdvanceClock(1000);
     EXPECT_EQ(calendar->DisplayedMonthStart(), EncodeDate(2024, 4, 1));
     SendMouse(calendar, QEvent::MouseButtonRelease, next, Qt::NoButton);
+}
+
+// The pointer over the calendar is watched for its leaving; a calendar freed while the pointer is
+// over it leaves no watch behind, which would report the leaving to a calendar that is gone.
+TEST_F(CalendarTest, ThePointerIsWatchedOnlyWhileOverALiveCalendar)
+{
+    ShowForm();
+    SendMouse(calendar, QEvent::MouseMove, Centre(calendar->DayCellRect(3, 2)), Qt::NoButton);
+    IcxMouseTrackingCaller* const watched = calendar;
+    ASSERT_TRUE(MouseTrackingActive(watched));
+    // Left and entered again, the window system telling of the leaving or not: watched only while over it.
+    for (const bool told : {true, false, true, false}) {
+        SCOPED_TRACE(told);
+        TMouse::SetCursorPos({calendar->mapToGlobal(QPoint(-30, -30)).x(), calendar->mapToGlobal(QPoint(-30, -30)).y()});
+        if (told) {
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(calendar, &leave);
+        } else {
+            TimerWindow()->AdvanceClock(50);
+        }
+        EXPECT_FALSE(MouseTrackingActive(watched));
+        SendMouse(calendar, QEvent::MouseMove, Centre(calendar->DayCellRect(3, 2)), Qt::NoButton);
+        EXPECT_TRUE(MouseTrackingActive(watched));
+    }
+    form.reset();
+    EXPECT_FALSE(MouseTrackingActive(watched));
 }
 
 TEST_F(CalendarTest, ClickingADaySelectsItAndChoosesIt)
