@@ -146,8 +146,11 @@ TEST_F(CalculatorTest, BackRepeatsWithTheKeyButOtherButtonsRunOncePerPress)
     QApplication::sendEvent(calculator, &repeat);  // auto-repeat: no release between
     EXPECT_EQ(calculator->DisplayText(), QStringLiteral("123"));
     EXPECT_EQ(calculator->PressedButton(), cbBack);
+    QApplication::processEvents();
     QTest::keyRelease(calculator, Qt::Key_Backspace);
     EXPECT_EQ(calculator->PressedButton(), cbNone);
+    const TRect back = calculator->ButtonRect(cbBack);  // drawn up again
+    EXPECT_TRUE(calculator->InvalidRegion().contains(QRect(back.Left, back.Top, back.Width(), back.Height())));
     // A held digit stays one digit however long its key repeats, also where each repeated press
     // comes after a release marked as repeated.
     QTest::keyPress(calculator, Qt::Key_5, Qt::NoModifier);
@@ -273,7 +276,9 @@ TEST_F(CalculatorTest, TheFocusRectangleShowsOnlyWhenAskedFor)
     ASSERT_TRUE(calculator->Focused());
     calculator->SetShowFocusRect(true);
     const QImage with = Shot().copy(eqArea);
+    QApplication::processEvents();
     calculator->SetShowFocusRect(false);
+    EXPECT_TRUE(calculator->InvalidRegion().contains(eqArea));  // gone without another cause to paint
     const QImage without = Shot().copy(eqArea);
     EXPECT_NE(with, without);
     // The rectangle stands three pixels inside the button's edge.
@@ -404,6 +409,20 @@ TEST_F(PopupCalculatorTest, TheHotButtonFollowsThePointerWhereTheLookTracksIt)
         EXPECT_EQ(calculator->HotButton(), cbNone) << int(kind);
         QTest::mouseMove(calculator, QPoint(1, 1));
     }
+    // The button the pointer leaves and the one it enters are both asked to paint again.
+    edit->Style().LookAndFeel().SetKind(lfUltraFlat);
+    const auto area = [this](TcxCalcButtonKind kind) {
+        const TRect b = calculator->ButtonRect(kind);
+        return QRect(b.Left, b.Top, b.Width(), b.Height());
+    };
+    QTest::mouseMove(calculator, centre);
+    ASSERT_EQ(calculator->HotButton(), cbNum7);
+    QApplication::processEvents();
+    ASSERT_TRUE(calculator->InvalidRegion().isEmpty());
+    QTest::mouseMove(calculator, area(cbNum8).center());
+    ASSERT_EQ(calculator->HotButton(), cbNum8);
+    EXPECT_TRUE(calculator->InvalidRegion().contains(area(cbNum7)));
+    EXPECT_TRUE(calculator->InvalidRegion().contains(area(cbNum8)));
 }
 
 class PopupCalculatorThemeTest : protected CalculatorThemeCalls, public PopupCalculatorTest {
