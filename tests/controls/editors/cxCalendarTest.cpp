@@ -665,6 +665,31 @@ TEST_F(CalendarTest, ClickingADaySelectsItAndChoosesIt)
     EXPECT_EQ(chosen, 1);
 }
 
+// A press anywhere in a day's cell, to its first and last pixels, selects that day.
+TEST_F(CalendarTest, APressOnTheEdgeOfADaysCellSelectsThatDay)
+{
+    ShowForm();
+    calendar->SelectDate(EncodeDate(2024, 2, 10));
+    // February 2024 with Sunday-first weeks starts its grid on Sunday 28 January.
+    const struct {
+        int column, row;
+        TDateTime day;
+    } cells[] = {{0, 0, EncodeDate(2024, 1, 28)}, {3, 2, EncodeDate(2024, 2, 14)}, {6, 5, EncodeDate(2024, 3, 9)}};
+    for (const auto& c : cells) {
+        const TRect r = calendar->DayCellRect(c.column, c.row);
+        for (const QPoint at : {QPoint(r.Left, r.Top), QPoint(r.Right - 1, r.Bottom - 1)}) {
+            SCOPED_TRACE(testing::Message() << c.column << "," << c.row << " at " << at.x() << "," << at.y());
+            calendar->SetDisplayedMonth(EncodeDate(2024, 2, 1));
+            calendar->SelectDate(EncodeDate(2024, 2, 10));
+            SendMouse(calendar, QEvent::MouseButtonPress, at, Qt::LeftButton);
+            EXPECT_EQ(calendar->SelectedDate(), c.day);
+            SendMouse(calendar, QEvent::MouseButtonRelease, at, Qt::NoButton);
+        }
+    }
+    // Side by side, the cells leave no column of pixels to nobody.
+    EXPECT_EQ(calendar->DayCellRect(2, 1).Right, calendar->DayCellRect(3, 1).Left);
+}
+
 // A calendar with a time chooses a day by a double click, only a day of its range.
 TEST_F(CalendarTest, ADoubleClickChoosesOnlyADayOfTheRange)
 {

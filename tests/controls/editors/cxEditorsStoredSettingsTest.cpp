@@ -566,12 +566,19 @@ TEST(EditorsStoredSettingsTest, ADateEditorsAssignedFlagsAreCopiedAsOneChange)
     EXPECT_TRUE(static_cast<const TcxCalcEditPropertiesValues&>(calcTarget.AssignedValues()).Precision());
 }
 
-// The flags every text editor shares come along with a currency editor's own.
-TEST(EditorsStoredSettingsTest, ACurrencyEditorsSharedFlagsAreCopiedWithItsOwn)
+// The flags every text editor shares come along with a currency, date or calculator editor's own,
+// and are cleared with them.
+TEST(EditorsStoredSettingsTest, TheSharedFlagsAreCopiedAndClearedWithTheEditorsOwn)
 {
     ExpectAssignedFlagCopiedAndCleared<TcxCurrencyEditProperties, TcxCurrencyEditPropertiesValues>(
         "currency maximum", [](TcxCurrencyEditProperties& p) { p.SetMaxValue(50); },
         [](const TcxCurrencyEditPropertiesValues& v) { return v.MaxValue(); }, nullptr);
+    ExpectAssignedFlagCopiedAndCleared<TcxDateEditProperties, TcxDateEditPropertiesValues>(
+        "date read-only", [](TcxDateEditProperties& p) { p.SetReadOnly(true); },
+        [](const TcxDateEditPropertiesValues& v) { return v.ReadOnly(); }, nullptr);
+    ExpectAssignedFlagCopiedAndCleared<TcxCalcEditProperties, TcxCalcEditPropertiesValues>(
+        "calc read-only", [](TcxCalcEditProperties& p) { p.SetReadOnly(true); },
+        [](const TcxCalcEditPropertiesValues& v) { return v.ReadOnly(); }, nullptr);
 }
 
 // A setting of a shared repository item changed to a new value reaches the hosts once.
