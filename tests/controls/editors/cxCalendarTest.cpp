@@ -10,6 +10,7 @@
 #include "platform/Forms.h"
 #include "platform/SysUtils.h"
 
+#include "../edit/EditTestSupport.h"
 #include "PainterTestSupport.h"
 #include "TestSupport.h"
 
@@ -1077,12 +1078,16 @@ TEST_F(CalendarTest, MonthListScrollsByItsTimerAndPicksTheMonthReleasedOn)
     const int h = list.ListItemHeight();
     const int bottom = list.ClientHeight();
 
-    // Three item heights below the list: a month every 50 ms.
+    // Three item heights below the list: a month every 50 ms, each shown as it scrolls in.
+    QApplication::processEvents();
+    const QImage unscrolled = edittest::ShownOnScreen(list);
     SendMouse(&list, QEvent::MouseMove, {10, bottom + 3 * h + 2}, Qt::LeftButton);
     EXPECT_EQ(list.ScrollInterval(), 50u);
     EXPECT_EQ(list.HotItemIndex(), -1);
     TimerWindow()->AdvanceClock(200);
     EXPECT_EQ(list.TopMonthOffset(), 1);
+    QApplication::processEvents();
+    EXPECT_NE(edittest::ShownOnScreen(list), unscrolled);
     // Just below: every 500 ms.
     SendMouse(&list, QEvent::MouseMove, {10, bottom}, Qt::LeftButton);
     EXPECT_EQ(list.ScrollInterval(), 500u);
