@@ -65,6 +65,13 @@ TEST_F(CalculatorTest, SizesItselfAfterItsButtons)
     const TRect client = calculator->ClientBounds();
     EXPECT_EQ(client.Width(), calculator->Metrics().Width);  // the client area, not the bounds, fits
     EXPECT_EQ(client.Height(), calculator->Metrics().Height);
+    // Given no bounds at all, a new calculator has its size and its buttons in place.
+    auto* fresh = CreateHeld<TcxCustomCalculator>(form.get());
+    EXPECT_EQ(fresh->Width(), 202);
+    EXPECT_EQ(fresh->Height(), 133);
+    const TRect equal = fresh->ButtonRect(cbEqual);
+    EXPECT_FALSE(equal.IsEmpty());
+    EXPECT_LE(equal.Right, fresh->Width());
 }
 
 // Turning the fitting off or on resizes a calculator at once: to its font, or to the area it was given.
