@@ -229,9 +229,12 @@ TEST_F(CalculatorTest, OnlyTheLeftButtonPressesAButton)
 TEST_F(CalculatorTest, ItsKeyHandlerHearsTheKeys)
 {
     int heard = 0;
+    int released = 0;
     calculator->OnKeyDown = [&heard](TObject*, std::uint16_t&, TShiftState) { ++heard; };
+    calculator->OnKeyUp = [&released](TObject*, std::uint16_t&, TShiftState) { ++released; };
     QTest::keyClick(calculator, Qt::Key_7);
     EXPECT_EQ(heard, 1);
+    EXPECT_EQ(released, 1);
     EXPECT_EQ(calculator->DisplayText(), QStringLiteral("7"));
 }
 
