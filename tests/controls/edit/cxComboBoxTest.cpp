@@ -724,6 +724,24 @@ TEST_F(ComboBoxCycleTest, TheReleaseOfAListKeyReachesTheEditorsHandlersOnly)
     EXPECT_GE(line.paints, 1);
 }
 
+// Only the list key's own release is withheld: a key pressed before it and released while the
+// list is open is released as usual, and the spell checker's key slot hears it.
+TEST_F(ComboBoxCycleTest, AnEarlierKeysReleaseIsNotWithheldWithTheListKeys)
+{
+    RecordingKeyHook hook;
+    SetSpellCheckerKeyHook(&hook);
+    const auto unhooked = qScopeGuard([] { SetSpellCheckerKeyHook(nullptr); });
+    combo->Properties().SetImmediateDropDown(false);
+    QTest::keyPress(Line(), Qt::Key_Shift);
+    QTest::keyPress(Line(), Qt::Key_F4);
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return combo->IsPopupOpen(); }));
+    hook.notices.clear();
+    QTest::keyRelease(Line(), Qt::Key_Shift);
+    QTest::keyRelease(Line(), Qt::Key_F4);
+    EXPECT_EQ(hook.notices, std::vector<std::string>{"up " + std::to_string(platform::VK_SHIFT)})
+        << "the Shift release told, the F4 release withheld";
+}
+
 // The list drops without taking the activation: the form stays active with the line focused, as
 // on a desktop, also where the window system activates every window it shows (offscreen).
 TEST_F(ComboBoxCycleTest, TheOpenListLeavesTheFormActiveAndTheLineFocused)
@@ -2547,6 +2565,18 @@ TEST_F(ComboBoxCycleTest, AFixedListsTextAreaIsDrawnByTheDrawEvent)
     QApplication::processEvents();
     combo->grab();
     EXPECT_TRUE(calls.empty());
+    // A repository item that only measures rows draws no text area either: the editor shows its
+    // text as without the item.
+    ComboRepositoryItem item;
+    item.ComboProperties().OnMeasureItem = [](TObject*, TcxCanvas&, int, int& height) { height = 20; };
+    item.ComboProperties().SetDropDownListStyle(lsFixedList);
+    combo->SetRepositoryItem(&item);
+    combo->SetItemIndex(0);
+    QApplication::processEvents();
+    const QImage withItem = combo->grab().toImage();
+    combo->SetRepositoryItem(nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(combo->grab().toImage(), withItem);
 }
 
 // The item drawn over a fixed list's text area leaves the clicks to the editor: a click there opens
@@ -2596,10 +2626,16 @@ TEST_F(ComboBoxCycleTest, TheListsRowsAreMeasuredAndDrawnByTheEvents)
         EXPECT_EQ(list->ItemRect(2).Top - list->ItemRect(0).Top, 12 + 30);
         EXPECT_EQ(list->Height(), 30 + 7 * 12) << "eight rows, one of them taller";
         QApplication::processEvents();
-        list->View()->viewport()->grab();
-        // The eight rows shown, from the first.
+        const QImage shown = list->View()->viewport()->grab().toImage();
+        // The eight rows shown, from the first, as the event drew them.
         const std::set<int> rows(drawn.begin(), drawn.end());
         EXPECT_EQ(rows, (std::set<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+        const TRect tall = list->ItemRect(1);
+        const int scale = int(shown.devicePixelRatio());
+        const QImage row = shown.copy(tall.Left * scale, tall.Top * scale, tall.Width() * scale, tall.Height() * scale);
+        QImage red(row.size(), row.format());
+        red.fill(Qt::red);
+        EXPECT_EQ(row, red) << "nothing drawn over the event's row";
         EXPECT_TRUE(std::all_of(senders.begin(), senders.end(), [this](TObject* s) { return s == combo; }));
         combo->ClosePopup(pcrCancel);
         ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));

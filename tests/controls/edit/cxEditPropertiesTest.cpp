@@ -151,8 +151,8 @@ TEST(StoredVariant, AValueThatCannotTakeTheKindNamedIsRefused)
     EXPECT_TRUE(ReadStoredVariant(empty).IsEmpty());
 }
 
-// A component storing one value of each streamed kind; `rawNumber` and `emptyGlyph` write what
-// a hand-edited form may hold instead.
+// A component storing one value of each streamed kind; `rawNumber`, `trailingValueData` and
+// `emptyGlyph` write what a hand-edited form may hold instead.
 class StreamedValues : public TComponent {
     PLATFORM_CLASS(StreamedValues, TComponent)
 public:
@@ -161,7 +161,16 @@ public:
     {
         TComponent::DefineProperties(filer);
         DefineChar(filer, "Char", ch, true, [this](QChar c) { ch = c; });
-        DefineVariant(filer, "Value", value, storesValue, [this](const Variant& v) { value = v; });
+        if (trailingValueData)
+            filer.DefineBinaryProperty(
+                QStringLiteral("Value"), [](platform::TStream&) {},
+                [this](platform::TStream& stream) {
+                    WriteStoredVariant(stream, value);
+                    WriteStreamWord(stream, 0);
+                },
+                true);
+        else
+            DefineVariant(filer, "Value", value, storesValue, [this](const Variant& v) { value = v; });
         if (rawNumber)
             filer.DefineProperty(
                 QStringLiteral("Number"), [](platform::TReader&) {},
@@ -177,6 +186,7 @@ public:
     QChar ch{u'x'};
     Variant value{5};
     bool storesValue = true;
+    bool trailingValueData = false;
     double number = 1.5;
     std::optional<QString> rawNumber;
     bool emptyGlyph = false;
@@ -192,8 +202,8 @@ void RoundTrip(TComponent& from, TComponent& to)
     platform::TReader(stream).ReadComponent(to);
 }
 
-// The first code of the plane and a Null value travel like any other; a number that is none and
-// an empty glyph in a form are read as a damaged value and as no glyph.
+// The first code of the plane and a Null value travel like any other; a number that is none or a
+// value followed by more data is read as a damaged value, and an empty glyph as no glyph.
 TEST(StoredValues, EdgeValuesTravelAndDamagedOnesAreRefused)
 {
     {
@@ -208,6 +218,14 @@ TEST(StoredValues, EdgeValuesTravelAndDamagedOnesAreRefused)
         StreamedValues written, read;
         written.rawNumber = QStringLiteral("twelve");
         EXPECT_THROW(RoundTrip(written, read), platform::EReadError);
+    }
+    {
+        // Bytes after a stored value: the value is damaged and the reader keeps its own.
+        StreamedValues written, read;
+        written.trailingValueData = true;
+        written.value = Variant(7);
+        EXPECT_THROW(RoundTrip(written, read), platform::EReadError);
+        EXPECT_EQ(read.value, Variant(5));
     }
     {
         StreamedValues written, read;
@@ -744,6 +762,25 @@ TEST(EditPropertiesTest, ValuesThatCannotBeComparedAreNotEqual)
     EXPECT_FALSE(properties.ValuesAreEqual(Variant(QStringLiteral("abc")), Variant(5)));
     EXPECT_TRUE(properties.ValuesAreEqual(Variant(QStringLiteral("5")), Variant(5)));
     EXPECT_FALSE(properties.ValuesAreEqual(Variant(QStringLiteral("6")), Variant(5)));
+}
+
+// Properties that show a text in capitals unless the editor has the focus.
+class CapitalsShownProperties : public TcxCustomEditProperties {
+public:
+    using TcxCustomEditProperties::TcxCustomEditProperties;
+    void EditValueToDisplayValue(const Variant& editValue, Variant& displayValue, bool focused) const override
+    {
+        displayValue = focused ? editValue : Variant(editValue.ToString().toUpper());
+    }
+};
+
+// Two values are equal when they are shown alike without the focus, not by what they hold.
+TEST(EditPropertiesTest, ValuesAreComparedAsShownWithoutTheFocus)
+{
+    CapitalsShownProperties properties(nullptr);
+    EXPECT_TRUE(properties.ValuesAreEqual(Variant(QStringLiteral("diesel")), Variant(QStringLiteral("Diesel"))));
+    EXPECT_TRUE(properties.ValuesAreEqual(Variant(QStringLiteral("Diesel")), Variant(QStringLiteral("DIESEL"))));
+    EXPECT_FALSE(properties.ValuesAreEqual(Variant(QStringLiteral("diesel")), Variant(QStringLiteral("petrol"))));
 }
 
 TEST(EditPropertiesTest, InputErrorTextIsTheLocalizableValidationText)

@@ -486,6 +486,14 @@ TEST_F(PopupEditTest, TabLeavingThePopupTellsTheEditorItsDirection)
         ASSERT_TRUE(testsupport::WaitUntil([&] { return !watcher->IsPopupOpen(); }));
         ASSERT_EQ(watcher->tabs.size(), 1u);
         EXPECT_EQ(watcher->tabs.front() & ssShift, c.shift);
+        // The focus goes on from the editor in that direction: back to the list before it, or on
+        // round to the first editor.
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        QWidget* focused = form->focusWidget();
+        if (c.shift)
+            EXPECT_TRUE(focused && (focused == holder || holder->isAncestorOf(focused)));
+        else
+            EXPECT_EQ(focused, Line());
     }
     // Ctrl+Tab belongs to the popup's own controls: the popup stays open.
     dropdowntest::DropDownLine(*watcher)->setFocus();
@@ -572,6 +580,16 @@ TEST_F(PopupEditTest, AModalResultClosesThePopupForItsReason)
         ASSERT_TRUE(testsupport::WaitUntil([&] { return !edit->IsPopupOpen(); }));
         EXPECT_EQ(reason, int(c.reason));
     }
+}
+
+// The program closing the popup through DroppedDown neither accepts nor cancels: no reason is told.
+TEST_F(PopupEditTest, ThePopupClosedByTheProgramGivesNoReason)
+{
+    Open();
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return edit->IsPopupOpen(); }));
+    edit->SetDroppedDown(false);
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return !edit->IsPopupOpen(); }));
+    EXPECT_EQ(reason, int(pcrUnknown));
 }
 
 // The first reason given in a cycle is the one told: a cancel asked for while an accepted close is
