@@ -22,6 +22,7 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QToolTip>
@@ -383,6 +384,29 @@ TEST_F(ComboBoxCycleTest, EachWayOfClosingGivesItsReasonAfterTheNotices)
         EXPECT_FALSE(combo->IsPopupOpen()) << name;
         EXPECT_EQ(Log(), ClosingLog(reason)) << name;
         EXPECT_EQ(combo->CloseReason(), reason) << name;
+    }
+}
+
+// A click beside the editor closes the list and goes on to where it was aimed, also for a fixed
+// list, whose clicks on the editor itself are used up: here a button that takes no focus.
+TEST_F(ComboBoxCycleTest, AClickBesideTheEditorClosesTheListAndReachesItsTarget)
+{
+    auto* button = new QPushButton(QStringLiteral("Pump"), form.get());
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setGeometry(250, 10, 60, 24);
+    button->show();
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
+    for (const TcxEditDropDownListStyle style : {lsEditList, lsFixedList}) {
+        SCOPED_TRACE(int(style));
+        combo->Properties().SetDropDownListStyle(style);
+        clicks = 0;
+        Line()->setFocus();
+        OpenByF4();
+        QTest::mouseClick(button, Qt::LeftButton);
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        EXPECT_FALSE(combo->IsPopupOpen());
+        EXPECT_EQ(clicks, 1);
     }
 }
 
@@ -2037,10 +2061,12 @@ TEST_F(ComboBoxCycleTest, TheListLiesAgainstTheEditorBelowOrAboveWithItsShadowAs
             EXPECT_EQ(popup->Top() + popup->Height() - shadow, editorTop.Y);
         else
             EXPECT_EQ(popup->Top(), editorTop.Y + combo->Height());
-        // The shadow below a list above the editor leaves the editor uncovered.
+        // The shadow below a list above the editor leaves the editor uncovered, from its left end on.
         if (c.shadow) {
-            const int x = combo->ClientToScreen({combo->Width() / 2, 0}).X - popup->Left();
-            EXPECT_EQ(popup->WindowRegion().contains(QPoint(x, popup->Height() - 1)), !c.above);
+            for (const int at : {kEditPopupShadowSize + 2, combo->Width() / 2}) {
+                const int x = combo->ClientToScreen({at, 0}).X - popup->Left();
+                EXPECT_EQ(popup->WindowRegion().contains(QPoint(x, popup->Height() - 1)), !c.above) << at;
+            }
         }
         combo->ClosePopup(pcrCancel);
         ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
@@ -2337,9 +2363,13 @@ TEST_F(ComboBoxCycleTest, ResizingByTheGripSnapsToWholeRows)
     QApplication::processEvents();
     OpenByF4();
     EXPECT_EQ((TSize{popup->Width(), popup->Height()}), sized);
-    // A list no longer sizeable forgets that the user sized it, also once sizeable again.
+    // Another change of the properties keeps it; a list no longer sizeable forgets that the user
+    // sized it, also once sizeable again.
     combo->ClosePopup(pcrCancel);
+    combo->Properties().SetImmediatePost(true);
+    EXPECT_TRUE(combo->UserResizedPopup());
     combo->Properties().SetDropDownSizeable(false);
+    EXPECT_FALSE(combo->UserResizedPopup());
     combo->Properties().SetDropDownSizeable(true);
     EXPECT_FALSE(combo->UserResizedPopup());
 }

@@ -408,6 +408,9 @@ TEST_F(EditPopupPaintTest, AThreeDFrameMarksAClientEdgeInItsThirdRing)
         v.Bounds = {0, 0, 120, 90};
         v.CalculateLayout();
         v.PaintTo(*cx);
+        // Two raised edges outside it.
+        EXPECT_EQ(image.pixel(60, 0), ColorToQRgb(cl3DLight));
+        EXPECT_EQ(image.pixel(60, 1), ColorToQRgb(clBtnHighlight));
         EXPECT_EQ(image.pixel(60, 2), ColorToQRgb(c.third));
         EXPECT_EQ(image.pixel(2, 45), ColorToQRgb(c.third));
         // Inside it, a plain frame ends in a sunken edge; a client edge or a popup edit's frame in the face.

@@ -605,6 +605,24 @@ TEST_F(PopupEditTest, TheFirstCloseReasonOfACycleIsTheOneTold)
     EXPECT_EQ(edit->CloseReason(), pcrAccept);
 }
 
+// The popup control is a setting: setting the same one again is no change, and assigning copies it,
+// also when the source has none.
+TEST_F(PopupEditTest, ThePopupControlIsASettingLikeAnyOther)
+{
+    TcxPopupEditProperties source(nullptr), target(nullptr);
+    int changes = 0;
+    target.SetOwnerChangedHandler([&changes](TObject*) { ++changes; });
+    target.SetPopupControl(control);
+    EXPECT_EQ(changes, 1);
+    target.SetPopupControl(control);
+    EXPECT_EQ(changes, 1) << "the same control again";
+    target.Assign(&source);
+    EXPECT_EQ(target.PopupControl(), nullptr) << "a source without a control";
+    source.SetPopupControl(control);
+    target.Assign(&source);
+    EXPECT_EQ(target.PopupControl(), control);
+}
+
 // A repository item's close handler hears each close too, after the editor's own, with the same
 // reason.
 TEST_F(PopupEditTest, ARepositoryItemHearsThePopupClose)
