@@ -3355,6 +3355,13 @@ TEST_F(ComboBoxCycleTest, ThePopupLookAndFeelFollowsTheEditorsButtonStyle)
     laf.Refresh();
     EXPECT_EQ(changes.size(), told);
     laf.OnChanged = nullptr;
+    // In a host the popup takes the editor's look and feel instead of its button style.
+    auto cell = Create<TcxComboBox>(form.get(), true);
+    cell->Style().LookAndFeel().SetKind(lfFlat);
+    cell->EditStyle().SetButtonStyle(btsOffice11);
+    cell->RefreshViewInfoAtCursor();
+    cell->PopupLookAndFeel().Refresh();
+    EXPECT_EQ(cell->PopupLookAndFeel().Kind(), lfFlat);
 }
 
 // The popup is seen as part of its form: as translucent as the form when it opens, with the

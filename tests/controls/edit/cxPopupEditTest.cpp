@@ -564,13 +564,14 @@ TEST_F(PopupEditTest, ALetterOpeningThePopupOnActivationReachesThePopupsControl)
     cell->ClosePopup(pcrCancel);
 }
 
-// A popup run in modal mode closes by its result: OK accepts, Cancel cancels.
+// A popup run in modal mode closes by its result: OK accepts, Cancel cancels, another result
+// neither.
 TEST_F(PopupEditTest, AModalResultClosesThePopupForItsReason)
 {
     const struct {
         int result;
         TcxPopupCloseReason reason;
-    } cases[] = {{1, pcrAccept}, {2, pcrCancel}};
+    } cases[] = {{1, pcrAccept}, {2, pcrCancel}, {3, pcrUnknown}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.result);
         reason = -1;
@@ -619,8 +620,10 @@ TEST_F(PopupEditTest, ThePopupControlIsASettingLikeAnyOther)
     target.Assign(&source);
     EXPECT_EQ(target.PopupControl(), nullptr) << "a source without a control";
     source.SetPopupControl(control);
+    source.SetPopupWidth(300);
     target.Assign(&source);
     EXPECT_EQ(target.PopupControl(), control);
+    EXPECT_EQ(target.PopupWidth(), 300) << "with the drop-down settings";
 }
 
 // A repository item's close handler hears each close too, after the editor's own, with the same
