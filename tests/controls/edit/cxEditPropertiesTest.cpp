@@ -461,6 +461,17 @@ TEST(EditPropertiesTest, AnAlignmentChangeIsAChangeOfTheProperties)
                                                       {taBottomJustify, platform::taRightJustify}}));
 }
 
+// The owner told that a flag was marked assigned or cleared finds it so.
+TEST(EditPropertiesTest, TheOwnerToldOfAnAssignedFlagFindsItChanged)
+{
+    TcxCustomEditProperties properties(nullptr);
+    std::vector<bool> seen;
+    properties.SetOwnerChangedHandler([&](platform::TObject*) { seen.push_back(properties.AssignedValues().ReadOnly()); });
+    properties.AssignedValues().SetReadOnly(true);
+    properties.AssignedValues().SetReadOnly(false);
+    EXPECT_EQ(seen, (std::vector<bool>{true, false}));
+}
+
 // ---- fallback chain -------------------------------------------------------------------------
 
 struct FallbackCase {
