@@ -525,6 +525,21 @@ TEST_F(CheckBoxCellPaintTest, AMovedCellPaintsAsOneCalculatedInItsPlace)
     hostcelltest::ExpectAMovedCellPaintsAsOneCalculatedThere(*props, Style(), Variant(true), cell, 30, 10, focused);
 }
 
+// A check cell compared with its own copy shows nothing to repaint, whatever the check shows and
+// however its border is drawn.
+TEST_F(CheckBoxCellPaintTest, ACopyOfACellShowsNoChange)
+{
+    props->SetNullStyle(nssGrayedChecked);
+    for (const TcxEditBorderStyle border : {ebsSingle, ebsFlat, ebs3D}) {
+        Style().SetBorderStyle(border);
+        for (const auto& [name, value] : {std::pair{"checked", Variant(true)}, {"unchecked", Variant(false)},
+                                          {"null", Variant::Null()}}) {
+            SCOPED_TRACE(testing::Message() << "border " << int(border) << ", " << name);
+            hostcelltest::ExpectACopyOfTheCellShowsNoChange(*props, Style(), value, {0, 0, 24, 20});
+        }
+    }
+}
+
 // A host repainting only what changed gets the check's rectangle when its state, its button state
 // or its border changed, and nothing of it when nothing did; an editor repainting what changed
 // since its last calculation repaints then too.

@@ -2,6 +2,7 @@
 #include "controls/editors/cxImage.h"
 
 #include "../edit/EditTestSupport.h"
+#include "HostCellTestSupport.h"
 #include "ImageListTestSupport.h"
 #include "PictureEditorsTestSupport.h"
 #include "platform/ApplicationCore.h"
@@ -852,6 +853,13 @@ TEST_F(ImageInPlaceViewTest, PaintsEachValueFromItsOwnPicture)
     EXPECT_NE(PaintCell(PictureBytesToValue(QByteArray("broken")), 80, 40), qRgb(220, 0, 0));
     ASSERT_TRUE(viewInfo.HasPicture());  // a placeholder, not an empty cell
     EXPECT_EQ(viewInfo.Picture->State(), TcxPicture::psUndecodable);
+}
+
+// A picture cell compared with its own copy shows nothing to repaint.
+TEST_F(ImageInPlaceViewTest, ACopyOfACellShowsNoChange)
+{
+    const Variant picture = PictureBytesToValue(ImageEditorEncoded(ImageEditorSample(24, 12), "bmp"));
+    hostcelltest::ExpectACopyOfTheCellShowsNoChange(properties, Style(), picture, {0, 0, 60, 30});
 }
 
 TEST_F(ImageInPlaceViewTest, BestSizeFitsALargePictureToTheLimit)
