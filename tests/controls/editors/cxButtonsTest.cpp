@@ -93,6 +93,17 @@ TEST(ButtonGlyphTest, StatesShowTheirCellsFromASharedCache)
         ASSERT_NE(third.ImageForState(cxbsNormal), nullptr);
         EXPECT_EQ(TcxGlyphCache::Instance()->ListCount(), lists + 1) << cell.cx << "x" << cell.cy;
     }
+    // A strip of three has a pressed cell of its own: the third.
+    TBitmap three(48, 16, TPixelFormat::pf32bit);
+    for (int i = 0; i < 3; ++i) {
+        three.Canvas().Brush().SetColor(cells[i]);
+        three.Canvas().FillRect(Bounds(i * 16, 0, 16, 16));
+    }
+    TcxButtonGlyph pressed;
+    pressed.SetGlyph(&three);
+    ASSERT_EQ(pressed.NumGlyphs(), 3);
+    EXPECT_EQ(colour(pressed.ImageForState(cxbsPressed)), clBlue);
+    EXPECT_EQ(colour(pressed.ImageForState(cxbsNormal)), clRed);
 }
 
 // A glyph's disabled look: one image shows its shape in the shadow colour, its transparent pixels
@@ -529,6 +540,9 @@ TEST_F(PushButtonTest, ChangingHowTheFaceIsLaidOutRepaintsTheButton)
 {
     TcxButton* ok = MakeButton(10, 10);
     PaintCounter counter(ok);
+    TBitmap glyph(32, 16, TPixelFormat::pf32bit);
+    glyph.Canvas().Brush().SetColor(clRed);
+    glyph.Canvas().FillRect({0, 0, 32, 16});
     const struct {
         const char* name;
         std::function<void()> change;
@@ -540,6 +554,8 @@ TEST_F(PushButtonTest, ChangingHowTheFaceIsLaidOutRepaintsTheButton)
         {"face colour reset", [ok] { ok->Colors().SetColor(cxbcNormal, clNone); }},
         {"down button leaves its group", [ok] { ok->SpeedButtonOptions().SetGroupIndex(0); }},
         {"default", [ok] { ok->SetDefault(true); }},
+        {"glyph", [ok, &glyph] { ok->Glyph().SetGlyph(&glyph); }},
+        {"glyph cells", [ok] { ok->Glyph().SetNumGlyphs(1); }},
         {"look and feel",
          [ok] { ok->LookAndFeel().SetKind(ok->LookAndFeel().Kind() == lfFlat ? lfStandard : lfFlat); }},
     };
