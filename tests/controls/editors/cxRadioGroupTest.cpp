@@ -1014,6 +1014,28 @@ TEST_F(RadioGroupTest, ACellsButtonIsCheckedOnTheReleaseOverIt)
     EXPECT_EQ(cell->EditValue(), Variant(QStringLiteral("Super")));
 }
 
+// In a host a click hands the checked value to the host at once with ImmediatePost; without it the
+// value waits, modified, for the host to post it.
+TEST_F(RadioGroupTest, InPlaceImmediatePostPostsTheClick)
+{
+    for (const bool immediate : {true, false}) {
+        SCOPED_TRACE(immediate ? "ImmediatePost" : "posted by the host");
+        auto cell = CreateHeld<TcxRadioGroup>(form.get(), true);
+        cell->SetBounds(10, 130, 240, 60);
+        for (const char* name : {"Diesel", "Super", "Premium"}) cell->Properties().Items().Add(name);
+        cell->Properties().SetImmediatePost(immediate);
+        int posts = 0;
+        cell->OnPostEditValue = [&posts](TObject*) { ++posts; };
+        cell->Show();
+        QApplication::processEvents();
+        TcxRadioButton* super = cell->Buttons(1);
+        QTest::mouseClick(super, Qt::LeftButton, {}, QPoint(8, super->Height() / 2));
+        ASSERT_EQ(cell->ItemIndex(), 1);
+        EXPECT_EQ(posts, immediate ? 1 : 0);
+        EXPECT_EQ(cell->Modified(), !immediate);
+    }
+}
+
 TEST_F(RadioGroupTest, ReadOnlyRefusesChecks)
 {
     group->Properties().SetReadOnly(true);
