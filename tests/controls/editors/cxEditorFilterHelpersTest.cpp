@@ -5,10 +5,12 @@
 #include "controls/edit/cxFilterControlUtils.h"
 #include "controls/edit/cxMaskEdit.h"
 #include "controls/editors/cxCalcEdit.h"
+#include "controls/editors/cxCheckBox.h"
 #include "controls/editors/cxCurrencyEdit.h"
 #include "controls/editors/cxHyperLinkEdit.h"
 #include "controls/editors/cxImageComboBox.h"
 #include "controls/editors/cxMemo.h"
+#include "controls/editors/cxRadioGroup.h"
 #include "controls/editors/cxSpinEdit.h"
 
 #include <gtest/gtest.h>
@@ -254,6 +256,10 @@ TEST(EditorFilterHelpers, EachUnitRegistersItsHelperUntilItsFinalization)
          TcxFilterImageComboBoxHelper::StaticClass(), "ImageComboBox"},
         {"spin", cxSpinEditUnit, TcxSpinEditProperties::StaticClass(), TcxFilterSpinEditHelper::StaticClass(),
          "SpinEdit"},
+        {"check box", cxCheckBoxUnit, TcxCheckBoxProperties::StaticClass(), TcxFilterCheckBoxHelper::StaticClass(),
+         "CheckBox"},
+        {"radio group", cxRadioGroupUnit, TcxRadioGroupProperties::StaticClass(),
+         TcxFilterRadioGroupHelper::StaticClass(), "RadioGroup"},
     };
     for (const Case& c : cases) {
         {
@@ -266,6 +272,7 @@ TEST(EditorFilterHelpers, EachUnitRegistersItsHelperUntilItsFinalization)
         }
         EXPECT_TRUE(!FilterEditsControllerIfAny() || !FilterEditsControllerIfAny()->FindHelper(c.properties))
             << c.name;
+        EXPECT_LT(EditPropertiesClassRegistry().IndexOfClass(c.properties), 0) << c.name;
     }
 }
 
