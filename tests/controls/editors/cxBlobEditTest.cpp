@@ -125,8 +125,11 @@ TEST(BlobEditTextTest, IconsPairAnEmptyAndAFilledGlyphPerKind)
         EXPECT_EQ(BlobIconIndex(c.kind, value), c.empty + 1) << c.kind;
     }
     // Each glyph is its own picture.
-    for (int i = 1; i < kBlobIconCount; ++i) {
-        EXPECT_NE(BlobIcon(i), BlobIcon(i - 1)) << i;
+    for (int i = 0; i < kBlobIconCount; ++i) {
+        EXPECT_FALSE(BlobIcon(i).isNull()) << i;
+        if (i > 0) {
+            EXPECT_NE(BlobIcon(i), BlobIcon(i - 1)) << i;
+        }
     }
 }
 
