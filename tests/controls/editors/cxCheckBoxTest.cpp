@@ -812,6 +812,9 @@ TEST_F(CheckBoxPropertiesTest, AChangedSettingTellsTheOwnerOnce)
         c.change(*props);
         EXPECT_EQ(changes, 1);
     }
+    // The picture changed in place is the glyph's own, grown from the strip set.
+    ASSERT_NE(props->Glyph(), nullptr);
+    EXPECT_EQ(props->Glyph()->Width(), 3 * 20 + 3);
     changes = 0;
     props->SetAllowGrayed(props->AllowGrayed());
     props->SetMultiLine(props->MultiLine());
