@@ -109,6 +109,13 @@ protected:
 };
 
 // Children are placed inside the frame, below (or beside) the caption's band.
+TEST_F(GroupBoxTest, ANewBoxTakesTheLibrarysSize)
+{
+    const TcxGroupBox* fresh = CreateHeld<TcxGroupBox>(form.get());
+    EXPECT_EQ(fresh->Width(), 185);
+    EXPECT_EQ(fresh->Height(), 105);
+}
+
 TEST_F(GroupBoxTest, ChildrenKeepClearOfTheCaption)
 {
     const TRect extent = box->ContentExtent();
