@@ -179,13 +179,16 @@ TEST_F(ImageEditorTest, AValueThatDoesNotDecodeIsKeptShownAsAPlaceholderAndRepor
     EXPECT_FALSE(source->Modified());
     EXPECT_EQ(source->EditValue(), stored);
     // Without a handler the application's reporter hears of it.
-    std::vector<std::string> reports;
-    const ExceptionReporter previous =
-        SetExceptionReporter([&reports](const std::string&, const std::string& message) { reports.push_back(message); });
+    std::vector<std::pair<std::string, std::string>> reports;
+    const ExceptionReporter previous = SetExceptionReporter(
+        [&reports](const std::string& className, const std::string& message) { reports.emplace_back(className, message); });
     target->OnLoadError = nullptr;
     target->SetEditValue(PictureBytesToValue(QByteArray("garbage")));
     SetExceptionReporter(previous);
-    EXPECT_EQ(reports.size(), 1u);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].first, "EcxEditError");
+    EXPECT_EQ(reports[0].second, target->Picture().ErrorText().toStdString());
+    EXPECT_FALSE(reports[0].second.empty());
     EXPECT_EQ(target->EditValue(), PictureBytesToValue(QByteArray("garbage")));
 }
 
@@ -370,6 +373,25 @@ TEST_F(ImageEditorTest, AFileThatDoesNotDecodeLeavesThePictureAlone)
     EXPECT_EQ(source->EditValue(), value);
     EXPECT_EQ(source->Picture().State(), TcxPicture::psImage);
     EXPECT_FALSE(source->Modified());
+}
+
+// A file loaded into the editor asks the class event for a class to load, not to paste, and the
+// loaded picture is the user's edit.
+TEST_F(ImageEditorTest, ALoadedFileAsksForTheClassToLoad)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString good = folder.filePath(QStringLiteral("pump.bmp"));
+    QFile file(good);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(ImageEditorEncoded(ImageEditorSample(), "bmp"));
+    file.close();
+    std::vector<bool> asked;
+    source->OnGetGraphicClass = [&asked](TObject*, bool pasting, TcxGraphicClassRef&) { asked.push_back(pasting); };
+    EXPECT_TRUE(source->LoadFromFile(good));
+    EXPECT_EQ(asked, std::vector<bool>{false});
+    EXPECT_EQ(source->Picture().Size(), (TSize{24, 12}));
+    EXPECT_TRUE(source->Modified());
 }
 
 // Picture data of the library's own format that does not decode offers no Paste, and Ctrl+V
