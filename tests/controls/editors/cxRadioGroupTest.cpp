@@ -268,6 +268,15 @@ TEST_F(RadioGroupPropertiesTest, AChangedSettingTellsTheOwnerOnce)
         {"DefaultValue", [](TcxCustomRadioGroupProperties& p) { p.SetDefaultValue(Variant(p.DefaultValue().IsNull() ? 1 : 2)); }},
         {"Columns", [](TcxCustomRadioGroupProperties& p) { p.SetColumns(p.Columns() + 1); }},
         {"WordWrap", [](TcxCustomRadioGroupProperties& p) { p.SetWordWrap(!p.WordWrap()); }},
+        {"Assign",
+         [](TcxCustomRadioGroupProperties& p) {
+             const std::unique_ptr<TcxCustomRadioGroupProperties> other{static_cast<TcxCustomRadioGroupProperties*>(
+                 TcxRadioGroupProperties::StaticClass()->CreateProperties(nullptr).release())};
+             other->SetDefaultCaption(QStringLiteral("none"));
+             other->SetDefaultValue(Variant(7));
+             other->SetColumns(4);
+             p.Assign(other.get());
+         }},
     };
     int changes = 0;
     props->SetOwnerChangedHandler([&](TObject*) { ++changes; });
@@ -774,6 +783,18 @@ TEST_F(RadioGroupTest, AClickChecksAndClicksOnce)
 
 // A press on a button checks it only when released over it: its last column still counts, the
 // first one past its right edge does not.
+// A click on the checked button changes nothing: no click, no edit.
+TEST_F(RadioGroupTest, AClickOnTheCheckedButtonChangesNothing)
+{
+    group->SetItemIndex(2);
+    ASSERT_FALSE(group->Modified());
+    clicks = 0;
+    QTest::mouseClick(Button(2), Qt::LeftButton, {}, QPoint(8, Button(2)->Height() / 2));
+    EXPECT_EQ(group->ItemIndex(), 2);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_FALSE(group->Modified());
+}
+
 TEST_F(RadioGroupTest, AReleaseChecksOnlyInsideTheButton)
 {
     for (const bool inside : {false, true}) {
