@@ -24,7 +24,7 @@ TEST(ButtonGlyphTest, NumGlyphsFromTheStripShape)
 {
     const struct {
         int w, h, expected;
-    } cases[] = {{64, 16, 4}, {80, 16, 1}, {48, 16, 3}, {16, 16, 1}, {20, 16, 1}, {0, 0, 1}, {32, 0, 1}};
+    } cases[] = {{64, 16, 4}, {80, 16, 1}, {48, 16, 3}, {16, 16, 1}, {20, 16, 1}, {50, 16, 1}, {0, 0, 1}, {32, 0, 1}};
     for (const auto& c : cases) {
         TBitmap strip(c.w, c.h);
         EXPECT_EQ(NumGlyphsOfBitmap(strip), c.expected) << c.w << "x" << c.h;
@@ -554,6 +554,7 @@ TEST_F(PushButtonTest, ChangingHowTheFaceIsLaidOutRepaintsTheButton)
         {"face colour reset", [ok] { ok->Colors().SetColor(cxbcNormal, clNone); }},
         {"down button leaves its group", [ok] { ok->SpeedButtonOptions().SetGroupIndex(0); }},
         {"default", [ok] { ok->SetDefault(true); }},
+        {"flat", [ok] { ok->SpeedButtonOptions().SetFlat(!ok->SpeedButtonOptions().Flat()); }},
         {"glyph", [ok, &glyph] { ok->Glyph().SetGlyph(&glyph); }},
         {"glyph cells", [ok] { ok->Glyph().SetNumGlyphs(1); }},
         {"look and feel",
