@@ -586,6 +586,7 @@ TEST_F(GroupBoxPaintTest, ChangingThePanelStyleRepaintsThePanel)
     } cases[] = {
         {"background kind", [this] { box->PanelStyle().SetOfficeBackgroundKind(pobkGradient); }},
         {"word wrap", [this] { box->PanelStyle().SetWordWrap(true); }},
+        {"caption indent", [this] { box->PanelStyle().SetCaptionIndent(box->PanelStyle().CaptionIndent() + 4); }},
         {"assigned", [this, model] { box->PanelStyle().Assign(&model->PanelStyle()); }},
     };
     for (const auto& c : cases) {
