@@ -432,6 +432,7 @@ TEST(PictureValueTest, FilesHoldTheGraphicWithoutTheHeader)
     ASSERT_TRUE(picture.LoadFromBytes(PictureValueWithHeader(data), png));
     const QString fileName = folder.filePath(QStringLiteral("pump.png"));
     picture.SaveToFile(fileName);
+    picture.SaveToFile(fileName);  // saved again over itself, the file holds the graphic once
     TcxPicture loaded;
     ASSERT_TRUE(loaded.LoadFromFile(fileName, png));
     EXPECT_EQ(loaded.SaveToBytes(), data);
