@@ -458,6 +458,14 @@ TEST_F(RadioGroupCellPaintTest, AMovedCellPaintsItsButtonsInTheirNewPlace)
                                                              {0, 0, 180, 20}, 30, 10);
 }
 
+// A radio group cell compared with its own copy shows nothing to repaint, with or without a check.
+TEST_F(RadioGroupCellPaintTest, ACopyOfACellShowsNoChange)
+{
+    auto& style = static_cast<TcxCustomEditStyle&>(styles.NormalStyle());
+    for (const Variant& value : {Variant(QStringLiteral("Diesel")), Variant::Null()})
+        hostcelltest::ExpectACopyOfTheCellShowsNoChange(*props, style, value, {0, 0, 180, 20});
+}
+
 // The native look without visual styles draws the standard glyph, checked or not; never nothing.
 TEST_F(RadioGroupCellPaintTest, TheNativeLookWithoutVisualStylesDrawsAGlyph)
 {
@@ -529,6 +537,14 @@ TEST_F(RadioGroupTest, TheColumnsShareTheInsideOfTheFrame)
         EXPECT_LE(right, inner) << columns;
         EXPECT_GT(right, inner - columns) << columns;
     }
+    // More columns than items leave none empty: five items take five columns however many are set.
+    group->Properties().SetColumns(5);
+    QApplication::processEvents();
+    const int fiveWide = Button(0)->Width();
+    group->Properties().SetColumns(7);
+    QApplication::processEvents();
+    EXPECT_EQ(Button(0)->Width(), fiveWide);
+    EXPECT_EQ(Button(4)->Left(), Button(0)->Left() + 4 * fiveWide);
 }
 
 // Each button takes the group's enabled state (an item's own as well), its cursor and its
@@ -1238,7 +1254,7 @@ TEST_F(ButtonFormTest, ARadioButtonsGlyphSitsAPixelInOrAtTheRightEdge)
     }
 }
 
-// A shown radio button is painted again when its alignment or wrapping changes.
+// A shown radio button is painted again when its alignment, wrapping or transparency changes.
 TEST_F(ButtonFormTest, ChangingTheAlignmentOrWrappingRepaintsARadioButton)
 {
     auto* button = CreateHeld<TcxRadioButton>(form.get());
@@ -1251,6 +1267,7 @@ TEST_F(ButtonFormTest, ChangingTheAlignmentOrWrappingRepaintsARadioButton)
     } cases[] = {
         {"alignment", [button] { button->SetAlignment(taLeftJustify); }},
         {"word wrap", [button] { button->SetWordWrap(true); }},
+        {"transparent", [button] { button->SetTransparent(true); }},
     };
     for (const auto& c : cases) {
         button->Repaint();
