@@ -452,12 +452,12 @@ TEST_F(ImageEditorTest, ContextMenuItemsFollowTheStateOfThePicture)
     TcxPopupMenuLayout& layout = PropertiesOf(target).PopupMenuLayout();
     layout.SetMenuItems((1u << pmiCopy) | (1u << pmiCustom));
     layout.SetCustomMenuItemCaption(QStringLiteral("Show the pump"));
-    int clicks = 0;
-    PropertiesOf(target).OnCustomClick = [&clicks](TObject*) { ++clicks; };
+    std::vector<TObject*> clicks;
+    PropertiesOf(target).OnCustomClick = [&clicks](TObject* sender) { clicks.push_back(sender); };
     QMenu* menu = target->ContextMenu();
     EXPECT_EQ(states(menu), QStringLiteral("-+"));
     menu->actions().back()->trigger();
-    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(clicks, std::vector<TObject*>{target});  // the handler is told which editor
     EXPECT_EQ(menu->actions().back()->text(), QStringLiteral("Show the pump"));
 }
 
