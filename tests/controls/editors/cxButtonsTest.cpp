@@ -167,6 +167,12 @@ TEST(ButtonGlyphTest, ANewImageListOrIndexShowsAtOnce)
         EXPECT_EQ(glyph.HasImage(), step.shown != clNone) << step.name;
         EXPECT_EQ(pixel(), step.shown) << step.name;
     }
+    // A glyph of its own wins over the list: another list changes nothing shown.
+    TBitmap own(16, 16, TPixelFormat::pf32bit);
+    glyph.SetGlyph(&own);
+    const int before = changes;
+    glyph.SetImages(blue.get());
+    EXPECT_EQ(changes, before);
 }
 
 // An image list's pictures make cells of the list's width and height, whatever their shape.
