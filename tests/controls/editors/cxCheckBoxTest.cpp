@@ -746,6 +746,8 @@ TEST_F(CheckBoxPropertiesTest, RefusedValuesAreDroppedSilently)
     EXPECT_EQ(props->ValueChecked(), Variant(QStringLiteral("Y")));
     props->AssignStateValues(Variant(1), Variant::Null(), Variant::Null());
     EXPECT_EQ(props->ValueUnchecked(), Variant(false));
+    props->AssignStateValues(Variant(1), Variant(2), Variant::Null());
+    EXPECT_EQ(props->ValueUnchecked(), Variant(false)) << "Null is no unchecked value beside a grayed one";
     props->AssignStateValues(Variant(1), Variant(0), Variant(0));
     EXPECT_EQ(props->ValueChecked(), Variant(QStringLiteral("Y"))) << "the grayed value may not be the unchecked one";
     props->AssignStateValues(Variant(1), Variant::Null(), Variant(0));
@@ -795,6 +797,7 @@ TEST_F(CheckBoxPropertiesTest, AChangedSettingTellsTheOwnerOnce)
              p.SetNullStyle(p.NullStyle() == nssInactive ? nssUnchecked : nssInactive);
          }},
         {"DisplayGrayed", [](TcxCheckBoxProperties& p) { p.SetDisplayGrayed(p.DisplayGrayed() + "?"); }},
+        {"ValueGrayed", [](TcxCheckBoxProperties& p) { p.SetValueGrayed(Variant(p.ValueGrayed().IsNull() ? 7 : 8)); }},
         {"GlyphCount of a glyph", [](TcxCheckBoxProperties& p) { p.SetGlyphCount(p.GlyphCount() == 3 ? 4 : 3); }},
         {"DisplayChecked", [](TcxCheckBoxProperties& p) { p.SetDisplayChecked(p.DisplayChecked() + "!"); }},
         {"DisplayUnchecked", [](TcxCheckBoxProperties& p) { p.SetDisplayUnchecked(p.DisplayUnchecked() + "-"); }},
