@@ -275,9 +275,12 @@ TEST_F(RadioGroupPropertiesTest, AChangedSettingTellsTheOwnerOnce)
              other->SetDefaultCaption(QStringLiteral("none"));
              other->SetDefaultValue(Variant(7));
              other->SetColumns(4);
+             other->Items().Add("Super");
              p.Assign(other.get());
          }},
+        {"an item's value", [](TcxCustomRadioGroupProperties& p) { p.Items().Item(0)->SetValue(Variant(9)); }},
     };
+    props->Items().Add("Diesel");
     int changes = 0;
     props->SetOwnerChangedHandler([&](TObject*) { ++changes; });
     for (const auto& c : cases) {
@@ -288,7 +291,9 @@ TEST_F(RadioGroupPropertiesTest, AChangedSettingTellsTheOwnerOnce)
     }
     changes = 0;
     props->SetDefaultCaption(props->DefaultCaption());
+    props->SetDefaultValue(props->DefaultValue());
     props->SetColumns(props->Columns());
+    props->Items().Item(0)->SetValue(Variant(9));
     EXPECT_EQ(changes, 0);
 }
 
@@ -1065,9 +1070,9 @@ TEST_F(RadioGroupTest, InPlaceImmediatePostPostsTheClick)
         cell->OnPostEditValue = [&posts](TObject*) { ++posts; };
         cell->Show();
         QApplication::processEvents();
-        TcxRadioButton* super = cell->Buttons(1);
-        QTest::mouseClick(super, Qt::LeftButton, {}, QPoint(8, super->Height() / 2));
-        ASSERT_EQ(cell->ItemIndex(), 1);
+        TcxRadioButton* diesel = cell->Buttons(0);
+        QTest::mouseClick(diesel, Qt::LeftButton, {}, QPoint(8, diesel->Height() / 2));
+        ASSERT_EQ(cell->ItemIndex(), 0);
         EXPECT_EQ(posts, immediate ? 1 : 0);
         EXPECT_EQ(cell->Modified(), !immediate);
     }
