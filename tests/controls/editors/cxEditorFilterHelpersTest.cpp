@@ -8,6 +8,7 @@
 #include "controls/editors/cxCheckBox.h"
 #include "controls/editors/cxCurrencyEdit.h"
 #include "controls/editors/cxHyperLinkEdit.h"
+#include "controls/editors/cxImage.h"
 #include "controls/editors/cxImageComboBox.h"
 #include "controls/editors/cxMemo.h"
 #include "controls/editors/cxRadioGroup.h"
@@ -260,6 +261,7 @@ TEST(EditorFilterHelpers, EachUnitRegistersItsHelperUntilItsFinalization)
          "CheckBox"},
         {"radio group", cxRadioGroupUnit, TcxRadioGroupProperties::StaticClass(),
          TcxFilterRadioGroupHelper::StaticClass(), "RadioGroup"},
+        {"image", cxImageUnit, TcxCustomImageProperties::StaticClass(), nullptr, "Image"},  // no filter field
     };
     for (const Case& c : cases) {
         {
