@@ -202,6 +202,19 @@ TEST(BlobEditPropertiesTest, KindsGiveTheirButtonAndAutoFollowsTheBoundData)
     EXPECT_FALSE(properties.ValuesAreEqual(a, a));
 }
 
+// Editors and host cells showing blobs redraw on the owner's word for each setting.
+TEST(BlobEditPropertiesTest, EachChangedSettingTellsTheOwnerOnce)
+{
+    edittest::EditUnits units;
+    using P = TcxBlobEditProperties;
+    P p(nullptr);
+    edittest::ExpectEachChangedSettingTellsOnce<P>(p, {
+        {"BlobEditKind without a new button", [](P& q) { q.SetBlobEditKind(bekOle); }},
+        {"BlobEditKind with a new button", [](P& q) { q.SetBlobEditKind(bekMemo); }},
+        {"BlobPaintStyle", [](P& q) { q.SetBlobPaintStyle(TcxBlobPaintStyle::bpsText); }},
+    });
+}
+
 using BlobPropertiesHolder = picturetest::PropertiesHolder<TcxBlobEditProperties>;
 
 // Properties assigned from a repository item bring its picture handlers along.
@@ -229,13 +242,16 @@ TEST(BlobEditPropertiesTest, TheClassEventIsToldWhetherItIsForAPaste)
     TcxBlobEditProperties properties(nullptr);
     properties.SetPictureGraphicClass(nullptr);
     std::vector<bool> asked;
-    properties.OnGetGraphicClass = [&asked](TObject*, bool pasting, TcxGraphicClassRef& graphicClass) {
+    std::vector<TObject*> senders;
+    properties.OnGetGraphicClass = [&](TObject* sender, bool pasting, TcxGraphicClassRef& graphicClass) {
         asked.push_back(pasting);
+        senders.push_back(sender);
         if (pasting) graphicClass = GraphicClassOfKind(TcxGraphicKind::Png);
     };
     EXPECT_EQ(properties.GraphicClassFor(false), nullptr);
     EXPECT_EQ(properties.GraphicClassFor(true), GraphicClassOfKind(TcxGraphicKind::Png));
     EXPECT_EQ(asked, (std::vector<bool>{false, true}));
+    EXPECT_EQ(senders, (std::vector<TObject*>{&properties, &properties})) << "the properties ask";
 }
 
 TEST(BlobEditPropertiesTest, NoPictureClassStreamsAsItsOwnFlag)
@@ -408,6 +424,33 @@ TEST(BlobEditCellTest, ACopyOfACellShowsNoChange)
         hostcelltest::ExpectACopyOfTheCellShowsNoChange(properties, editStyle, Variant(QStringLiteral("Tank 3 refilled")),
                                                         {0, 0, 60, 24});
     }
+}
+
+// A cell of the automatic kind shows the icon of the kind its bound data holds.
+TEST(BlobEditCellTest, AnAutomaticKindsCellShowsTheIconOfItsDatasKind)
+{
+    edittest::EditUnits units;
+    class BlobData : public TcxCustomEditDefaultValuesProvider {
+    public:
+        TcxBlobKind Kind = bkBlob;
+        TcxBlobKind DefaultBlobKind() const override { return Kind; }
+    } data;
+    TcxBlobEditProperties properties(nullptr);
+    properties.SetBlobEditKind(bekAuto);
+    properties.AttachDefaultValuesProvider(&data);
+    TcxEditStyle editStyle(nullptr, true);
+    const Variant bytes(QStringLiteral("xy"));
+    const struct {
+        TcxBlobKind data;
+        TcxBlobEditKind shown;
+    } cases[] = {{bkGraphic, bekPict}, {bkMemo, bekMemo}, {bkOle, bekOle}, {bkBlob, bekBlob}};
+    for (const auto& c : cases) {
+        data.Kind = c.data;
+        const auto cell = hostcelltest::CalculateCell(properties, editStyle, bytes, {0, 0, 40, 24});
+        EXPECT_EQ(static_cast<const TcxBlobEditViewInfo&>(*cell).IconIndex, BlobIconIndex(c.shown, bytes))
+            << int(c.data);
+    }
+    properties.AttachDefaultValuesProvider(nullptr);
 }
 
 // An editor repainting what changed since its last calculation repaints a blob whose shown text

@@ -165,6 +165,7 @@ TEST(ButtonGlyphTest, ANewImageListOrIndexShowsAtOnce)
         step.change();
         EXPECT_GT(changes, before) << step.name;
         EXPECT_EQ(glyph.HasImage(), step.shown != clNone) << step.name;
+        EXPECT_EQ(glyph.CellSize() == (TSize{0, 0}), step.shown == clNone) << step.name << ": no room for no image";
         EXPECT_EQ(pixel(), step.shown) << step.name;
     }
     // A glyph of its own wins over the list: another list changes nothing shown.
@@ -732,8 +733,12 @@ TEST_F(PushButtonTest, ColoursAndSpeedButtonOptionsAssignedFromAnotherButton)
     TcxButton* copy = MakeButton(10, 50, "Nozzle");
     source->Colors().SetColor(cxbcNormal, clLime);
     source->Colors().SetColor(cxbcHotText, clNavy);
+    copy->Update();
     copy->Colors().Assign(&source->Colors());
+    EXPECT_FALSE(copy->InvalidRegion().isEmpty()) << "the copy shows its new colours";
     EXPECT_EQ(copy->Colors().AssignedColors(), source->Colors().AssignedColors());
+    // The colours take no other kind of setting.
+    EXPECT_THROW(copy->Colors().Assign(&source->SpeedButtonOptions()), EConvertError);
     for (int state = cxbsDefault; state <= cxbsDisabled; ++state) {
         EXPECT_EQ(copy->Colors().ColorForState(TcxButtonState(state)), source->Colors().ColorForState(TcxButtonState(state)));
         EXPECT_EQ(copy->Colors().TextColorForState(TcxButtonState(state)),

@@ -4,6 +4,7 @@
 #include "controls/edit/cxEdit_Repository.h"
 #include "controls/edit/cxFilterControlUtils.h"
 #include "controls/edit/cxMaskEdit.h"
+#include "controls/editors/cxBlobEdit.h"
 #include "controls/editors/cxCalcEdit.h"
 #include "controls/editors/cxCheckBox.h"
 #include "controls/editors/cxCurrencyEdit.h"
@@ -261,7 +262,8 @@ TEST(EditorFilterHelpers, EachUnitRegistersItsHelperUntilItsFinalization)
          "CheckBox"},
         {"radio group", cxRadioGroupUnit, TcxRadioGroupProperties::StaticClass(),
          TcxFilterRadioGroupHelper::StaticClass(), "RadioGroup"},
-        {"image", cxImageUnit, TcxCustomImageProperties::StaticClass(), nullptr, "Image"},  // no filter field
+        {"image, no filter helper", cxImageUnit, TcxCustomImageProperties::StaticClass(), nullptr, "Image"},
+        {"blob, no filter helper", cxBlobEditUnit, TcxBlobEditProperties::StaticClass(), nullptr, "BlobEdit"},
     };
     for (const Case& c : cases) {
         {
@@ -274,7 +276,7 @@ TEST(EditorFilterHelpers, EachUnitRegistersItsHelperUntilItsFinalization)
         }
         EXPECT_TRUE(!FilterEditsControllerIfAny() || !FilterEditsControllerIfAny()->FindHelper(c.properties))
             << c.name;
-        EXPECT_LT(EditPropertiesClassRegistry().IndexOfClass(c.properties), 0) << c.name;
+        EXPECT_LT(EditPropertiesClassRegistry().IndexOfClass(c.properties), 0) << c.name << ": out of the list again";
     }
 }
 

@@ -336,7 +336,7 @@ TEST(EditorsStoredSettingsTest, TheCheckPictureAndImageChoiceSettingsAreStoredRe
             p.SetAlwaysSaveData(false);
             p.SetMemoAutoReplace(true);
             p.SetMemoMaxLength(40);
-            p.SetMemoScrollBars(ssVertical);
+            p.SetMemoScrollBars(ssBoth);
             p.SetMemoWantReturns(false);
             p.SetMemoWantTabs(false);
             p.SetMemoWordWrap(false);
@@ -353,7 +353,7 @@ TEST(EditorsStoredSettingsTest, TheCheckPictureAndImageChoiceSettingsAreStoredRe
             EXPECT_FALSE(p.AlwaysSaveData());
             EXPECT_TRUE(p.MemoAutoReplace());
             EXPECT_EQ(p.MemoMaxLength(), 40);
-            EXPECT_EQ(p.MemoScrollBars(), ssVertical);
+            EXPECT_EQ(p.MemoScrollBars(), ssBoth);
             EXPECT_FALSE(p.MemoWantReturns());
             EXPECT_FALSE(p.MemoWantTabs());
             EXPECT_FALSE(p.MemoWordWrap());

@@ -607,6 +607,13 @@ TEST_F(GroupBoxPaintTest, ChangingThePanelStyleRepaintsThePanel)
         c.change();
         EXPECT_TRUE(testsupport::WaitUntil([&counter] { return counter.paints > 0; })) << c.name;
     }
+    // The same settings again ask for no repaint.
+    box->Update();
+    ASSERT_TRUE(box->InvalidRegion().isEmpty());
+    TcxPanelStyle& style = box->PanelStyle();
+    style.SetOfficeBackgroundKind(style.OfficeBackgroundKind());
+    style.SetWordWrap(style.WordWrap());
+    EXPECT_TRUE(box->InvalidRegion().isEmpty());
 }
 
 // A panel's caption sits inside the border, indented on its own sides only.

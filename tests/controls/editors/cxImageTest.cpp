@@ -245,6 +245,30 @@ TEST_F(ImageEditorTest, APastedPictureIsAssignedOnceWhenTheEditorIsLeft)
     EXPECT_EQ(assigned, (std::vector<TSize>{{5, 5}}));
 }
 
+// With a repository item, the editor's own picture handler and the item's both run, the own one first.
+TEST_F(ImageEditorTest, TheOwnAndTheRepositoryItemsPictureHandlersBothRun)
+{
+    class ImageItem : public TcxEditRepositoryItem {
+    public:
+        TcxCustomEditPropertiesClass PropertiesClass() const override { return TcxImageProperties::StaticClass(); }
+    };
+    ImageItem item;
+    source->SetRepositoryItem(&item);
+    QStringList calls;
+    PropertiesOf(source).OnAssignPicture = [&calls](TObject*, const TcxPicture&) { calls << "own"; };
+    static_cast<TcxCustomImageProperties&>(item.Properties()).OnAssignPicture = [&calls](TObject*, const TcxPicture&) {
+        calls << "item";
+    };
+    auto* data = new QMimeData;
+    data->setImageData(ImageEditorSample(5, 5));
+    QGuiApplication::clipboard()->setMimeData(data);
+    Focus(source);
+    QTest::keyClick(source, Qt::Key_V, Qt::ControlModifier);
+    Focus(target);
+    EXPECT_EQ(calls, (QStringList{"own", "item"}));
+    source->SetRepositoryItem(nullptr);
+}
+
 TEST_F(ImageEditorTest, AnImageFromAnotherProgramPastesAndNothingPastesIntoAReadOnlyEditor)
 {
     auto* data = new QMimeData;
@@ -809,6 +833,8 @@ TEST(ImagePropertiesTest, AssignTakesTheCustomMenuGlyphAndTheHandlers)
     source.properties.OnCustomClick = [&customClicks](TObject*) { ++customClicks; };
     assigned.properties.Assign(&source.properties);
     EXPECT_EQ(assigned.properties.PopupMenuLayout().CustomMenuItemGlyph(), glyph);
+    // The menu layout takes no other kind of setting.
+    EXPECT_THROW(assigned.properties.PopupMenuLayout().Assign(&source.properties), EConvertError);
     ASSERT_TRUE(assigned.properties.OnCustomClick);
     assigned.properties.OnCustomClick(nullptr);
     EXPECT_EQ(customClicks, 1);
@@ -830,10 +856,13 @@ TEST(ImagePropertiesTest, DisplayTextIsTheCaptionForAnyPicture)
     EXPECT_EQ(holder.properties.GraphicClassFor(false), nullptr);
     EXPECT_EQ(holder.properties.GraphicClassFor(true), GraphicClassOfKind(TcxGraphicKind::Bitmap));
     // The properties' own class event has the last word.
-    holder.properties.OnGetGraphicClass = [](TObject*, bool pasting, TcxGraphicClassRef& graphicClass) {
+    TObject* sender = nullptr;
+    holder.properties.OnGetGraphicClass = [&sender](TObject* asking, bool pasting, TcxGraphicClassRef& graphicClass) {
+        sender = asking;
         if (pasting) graphicClass = GraphicClassOfKind(TcxGraphicKind::Png);
     };
     EXPECT_EQ(holder.properties.GraphicClassFor(true), GraphicClassOfKind(TcxGraphicKind::Png));
+    EXPECT_EQ(sender, &holder.properties) << "the properties ask";
     EXPECT_EQ(holder.properties.GraphicClassFor(false), nullptr);
 }
 
@@ -875,6 +904,44 @@ TEST_F(ImageInPlaceViewTest, PaintsEachValueFromItsOwnPicture)
     EXPECT_NE(PaintCell(PictureBytesToValue(QByteArray("broken")), 80, 40), qRgb(220, 0, 0));
     ASSERT_TRUE(viewInfo.HasPicture());  // a placeholder, not an empty cell
     EXPECT_EQ(viewInfo.Picture->State(), TcxPicture::psUndecodable);
+    // So is a text beyond single bytes: its characters are kept as bytes too, not dropped.
+    PaintCell(Variant(QStringLiteral("\u20ac broken")), 80, 40);
+    ASSERT_TRUE(viewInfo.HasPicture());
+    EXPECT_EQ(viewInfo.Picture->State(), TcxPicture::psUndecodable);
+    // A cell's value is read with the class the event gives for reading, not for pasting.
+    properties.OnGetGraphicClass = [](TObject*, bool pasting, TcxGraphicClassRef& graphicClass) {
+        if (pasting) graphicClass = GraphicClassOfKind(TcxGraphicKind::Png);
+    };
+    EXPECT_EQ(PaintCell(picture, 80, 40), qRgb(220, 0, 0));
+    properties.OnGetGraphicClass = nullptr;
+}
+
+// A metafile whose box has a side of no length shows as a placeholder filling the cell, like one
+// of no size at all; one with a box shows at the box's size.
+TEST_F(ImageInPlaceViewTest, AMetafileWithAnEmptySideIsAPlaceholderFillingTheCell)
+{
+    properties.SetGraphicClass(GraphicClassOfKind(TcxGraphicKind::Metafile));
+    const auto wmf = [](qint16 right, qint16 bottom) {
+        QByteArray bytes = picturetest::PlaceableWmfHeader();
+        qToLittleEndian<qint16>(right, reinterpret_cast<uchar*>(bytes.data()) + 10);
+        qToLittleEndian<qint16>(bottom, reinterpret_cast<uchar*>(bytes.data()) + 12);
+        return PictureBytesToValue(bytes);
+    };
+    const struct {
+        const char* name;
+        Variant value;
+        bool fills;
+    } cases[] = {
+        {"no height", wmf(1440, 0), true},
+        {"no width", wmf(0, 720), true},
+        {"no size", wmf(0, 0), true},
+        {"a box", wmf(720, 360), false},
+    };
+    for (const auto& c : cases) {
+        PaintCell(c.value, 80, 40);
+        ASSERT_TRUE(viewInfo.HasPicture()) << c.name;
+        EXPECT_EQ(viewInfo.PictureRect() == viewInfo.ClientRect, c.fills) << c.name;
+    }
 }
 
 // A picture cell compared with its own copy shows nothing to repaint.

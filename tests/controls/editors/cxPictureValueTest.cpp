@@ -123,6 +123,20 @@ TEST(PictureValueTest, EveryChangeIsWrittenAnew)
     }
 }
 
+// A change its class cannot write (wider than a JPEG may be) is refused when its bytes are asked
+// for, each time: an empty value would pass for a cleared picture.
+TEST(PictureValueTest, AChangeTheClassCannotWriteRaisesInsteadOfGivingNoBytes)
+{
+    const TcxGraphicClassRef jpeg = FindGraphicClassByName(QStringLiteral("TJPEGImage"));
+    ASSERT_NE(jpeg, nullptr);
+    QImage wide(70000, 1, QImage::Format_RGB32);
+    wide.fill(Qt::darkGreen);
+    TcxPicture picture;
+    picture.SetImage(wide, jpeg);
+    EXPECT_THROW(picture.SaveToBytes(), Exception);
+    EXPECT_THROW(picture.SaveToBytes(), Exception) << "asked again";
+}
+
 TEST(PictureValueTest, HeaderIsTakenOnlyWhenAllThreeFieldsMatch)
 {
     const QByteArray data = PictureValueEncoded(PictureValueSampleImage(), "png");

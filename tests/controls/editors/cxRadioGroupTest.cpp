@@ -275,12 +275,12 @@ TEST_F(RadioGroupPropertiesTest, AChangedSettingTellsTheOwnerOnce)
              other->SetDefaultCaption(QStringLiteral("none"));
              other->SetDefaultValue(Variant(7));
              other->SetColumns(4);
-             other->Items().Add("Super");
+             other->Items().Add("Petrol", Variant(QStringLiteral("P")));
              p.Assign(other.get());
          }},
         {"an item's value", [](TcxCustomRadioGroupProperties& p) { p.Items().Item(0)->SetValue(Variant(9)); }},
     };
-    props->Items().Add("Diesel");
+    props->Items().Add("Petrol", Variant(QStringLiteral("P")));
     int changes = 0;
     props->SetOwnerChangedHandler([&](TObject*) { ++changes; });
     for (const auto& c : cases) {
@@ -293,6 +293,8 @@ TEST_F(RadioGroupPropertiesTest, AChangedSettingTellsTheOwnerOnce)
     props->SetDefaultCaption(props->DefaultCaption());
     props->SetDefaultValue(props->DefaultValue());
     props->SetColumns(props->Columns());
+    props->SetWordWrap(props->WordWrap());
+    props->Items().Item(0)->SetCaption("Petrol");
     props->Items().Item(0)->SetValue(Variant(9));
     EXPECT_EQ(changes, 0);
 }
@@ -326,6 +328,8 @@ TEST_F(RadioGroupPropertiesTest, ItemIndexOfValue)
     }
     EXPECT_EQ(props->ValueOfItemIndex(1), Variant(QStringLiteral("Super")));
     EXPECT_EQ(props->ValueOfItemIndex(-1), Variant::Null());
+    // No item past either end matches anything.
+    for (const int index : {-1, 4}) EXPECT_FALSE(props->ItemMatchesValue(index, Variant(10))) << index;
     QString text;
     props->DisplayTextOfValue(Variant(99), text, true);
     EXPECT_EQ(text, "none");
@@ -1180,6 +1184,18 @@ TEST_F(ButtonFormTest, EnterHeldOnARadioButtonShowsNoPress)
     QTest::keyPress(button, Qt::Key_Return);
     EXPECT_NE(button->VisualState(), cxbsPressed);
     QTest::keyRelease(button, Qt::Key_Return);
+}
+
+// A radio button repaints when its own look changes.
+TEST_F(ButtonFormTest, ARadioButtonRepaintsForANewLook)
+{
+    auto* button = CreateHeld<TcxRadioButton>(form.get());
+    button->SetBounds(10, 10, 90, 20);
+    QApplication::processEvents();
+    button->Update();
+    ASSERT_TRUE(button->InvalidRegion().isEmpty());
+    button->LookAndFeel().SetKind(button->LookAndFeel().Kind() == lfFlat ? lfStandard : lfFlat);
+    EXPECT_FALSE(button->InvalidRegion().isEmpty());
 }
 
 // A held Space shows the button pressed wherever the mouse is; the release or leaving lets it go.
