@@ -125,8 +125,11 @@ TEST(BlobEditTextTest, IconsPairAnEmptyAndAFilledGlyphPerKind)
         EXPECT_EQ(BlobIconIndex(c.kind, value), c.empty + 1) << c.kind;
     }
     // Each glyph is its own picture.
-    for (int i = 1; i < kBlobIconCount; ++i) {
-        EXPECT_NE(BlobIcon(i), BlobIcon(i - 1)) << i;
+    for (int i = 0; i < kBlobIconCount; ++i) {
+        EXPECT_FALSE(BlobIcon(i).isNull()) << i;
+        if (i > 0) {
+            EXPECT_NE(BlobIcon(i), BlobIcon(i - 1)) << i;
+        }
     }
 }
 
@@ -409,6 +412,20 @@ TEST(BlobEditCellTest, AMovedCellPaintsAsOneCalculatedInItsPlace)
     }
 }
 
+// A blob cell compared with its own copy shows nothing to repaint, as an icon or as text.
+TEST(BlobEditCellTest, ACopyOfACellShowsNoChange)
+{
+    edittest::EditUnits units;
+    TcxBlobEditProperties properties(nullptr);
+    properties.SetBlobEditKind(bekMemo);
+    TcxEditStyle editStyle(nullptr, true);
+    for (const TcxBlobPaintStyle paintStyle : {TcxBlobPaintStyle::bpsIcon, TcxBlobPaintStyle::bpsText}) {
+        properties.SetBlobPaintStyle(paintStyle);
+        hostcelltest::ExpectACopyOfTheCellShowsNoChange(properties, editStyle, Variant(QStringLiteral("Tank 3 refilled")),
+                                                        {0, 0, 60, 24});
+    }
+}
+
 // A cell of the automatic kind shows the icon of the kind its bound data holds.
 TEST(BlobEditCellTest, AnAutomaticKindsCellShowsTheIconOfItsDatasKind)
 {
@@ -437,21 +454,35 @@ TEST(BlobEditCellTest, AnAutomaticKindsCellShowsTheIconOfItsDatasKind)
 }
 
 // An editor repainting what changed since its last calculation repaints a blob whose shown text
-// changed, and nothing when it did not.
+// or icon changed, and nothing when it did not.
 TEST(BlobEditCellTest, AChangedTextIsRepainted)
 {
     edittest::EditUnits units;
     TcxBlobEditProperties properties(nullptr);
     properties.SetBlobEditKind(bekMemo);
-    properties.SetBlobPaintStyle(TcxBlobPaintStyle::bpsText);
     TcxEditStyle editStyle(nullptr, true);
     TForm window;
     const TRect cell{0, 0, 60, 24};
-    const auto before = hostcelltest::CalculateCell(properties, editStyle, Variant(QStringLiteral("Tank 3")), cell);
-    for (const auto& [text, changed] : {std::pair{"Tank 3", false}, {"Tank 4", true}}) {
-        const auto after = hostcelltest::CalculateCell(properties, editStyle, Variant(QString::fromLatin1(text)), cell);
-        EXPECT_EQ(after->RepaintChangesInRect(&window, after->ClientRect, before.get()), changed) << text;
+    const Variant tank3(QStringLiteral("Tank 3")), tank4(QStringLiteral("Tank 4"));
+    const struct {
+        TcxBlobPaintStyle paintStyle;
+        Variant before, after;
+        bool changed;
+    } cases[] = {
+        {TcxBlobPaintStyle::bpsText, tank3, tank3, false},
+        {TcxBlobPaintStyle::bpsText, tank3, tank4, true},
+        {TcxBlobPaintStyle::bpsIcon, tank3, tank4, false},          // the same icon of a memo with text
+        {TcxBlobPaintStyle::bpsIcon, Variant::Null(), tank4, true},  // the empty memo's icon gives way
+    };
+    for (const auto& c : cases) {
+        properties.SetBlobPaintStyle(c.paintStyle);
+        const auto before = hostcelltest::CalculateCell(properties, editStyle, c.before, cell);
+        const auto after = hostcelltest::CalculateCell(properties, editStyle, c.after, cell);
+        EXPECT_EQ(after->RepaintChangesInRect(&window, after->ClientRect, before.get()), c.changed)
+            << int(c.paintStyle) << " " << c.after.ToString().toStdString();
     }
+    properties.SetBlobPaintStyle(TcxBlobPaintStyle::bpsText);
+    const auto before = hostcelltest::CalculateCell(properties, editStyle, tank3, cell);
     // A cell its host shows elsewhere (its origin) is invalidated where it shows.
     const auto moved = hostcelltest::CalculateCell(properties, editStyle, Variant(QStringLiteral("Tank 4")), cell);
     moved->Origin = {70, 30};
@@ -625,10 +656,29 @@ TEST_F(BlobEditTest, TheFocusRectangleGoesWhileThePopupIsOpen)
         EXPECT_EQ(minX, client.Left + 1);
         EXPECT_EQ(minY, client.Top + 1);
     }
+    // Opening and closing the popup paint the rectangle away and back by themselves.
+    struct PaintedRegion : QObject {
+        QRegion region;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(e)->region();
+            return false;
+        }
+    } painted;
+    edit->installEventFilter(&painted);
+    const TRect client = edit->EditViewInfo().ClientRect;
+    const QRect focusRect(client.Left + 1, client.Top + 1, client.Width() - 2, client.Height() - 2);
     Open();
+    QApplication::processEvents();
+    EXPECT_TRUE(painted.region.contains(focusRect)) << "opened";
     EXPECT_EQ(left(), unfocused);
+    painted.region = {};
     edit->ClosePopup(pcrCancel);
     WaitClosed();
+    QApplication::processEvents();
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return painted.region.contains(focusRect); })) << "closed";
+    EXPECT_NE(left(), unfocused);
+    edit->removeEventFilter(&painted);
 }
 
 // In the default paint style a focused memo editor shows its text, an unfocused one the kind's name.

@@ -528,6 +528,21 @@ TEST_F(CheckBoxCellPaintTest, AMovedCellPaintsAsOneCalculatedInItsPlace)
     hostcelltest::ExpectAMovedCellPaintsAsOneCalculatedThere(*props, Style(), Variant(true), cell, 30, 10, focused);
 }
 
+// A check cell compared with its own copy shows nothing to repaint, whatever the check shows and
+// however its border is drawn.
+TEST_F(CheckBoxCellPaintTest, ACopyOfACellShowsNoChange)
+{
+    props->SetNullStyle(nssGrayedChecked);
+    for (const TcxEditBorderStyle border : {ebsSingle, ebsFlat, ebs3D}) {
+        Style().SetBorderStyle(border);
+        for (const auto& [name, value] : {std::pair{"checked", Variant(true)}, {"unchecked", Variant(false)},
+                                          {"null", Variant::Null()}}) {
+            SCOPED_TRACE(testing::Message() << "border " << int(border) << ", " << name);
+            hostcelltest::ExpectACopyOfTheCellShowsNoChange(*props, Style(), value, {0, 0, 24, 20});
+        }
+    }
+}
+
 // A host repainting only what changed gets the check's rectangle when its state, its button state
 // or its border changed, and nothing of it when nothing did; an editor repainting what changed
 // since its last calculation repaints then too.
@@ -755,6 +770,8 @@ TEST_F(CheckBoxPropertiesTest, RefusedValuesAreDroppedSilently)
     EXPECT_EQ(props->ValueChecked(), Variant(QStringLiteral("Y")));
     props->AssignStateValues(Variant(1), Variant::Null(), Variant::Null());
     EXPECT_EQ(props->ValueUnchecked(), Variant(false));
+    props->AssignStateValues(Variant(1), Variant(2), Variant::Null());
+    EXPECT_EQ(props->ValueUnchecked(), Variant(false)) << "Null is no unchecked value beside a grayed one";
     props->AssignStateValues(Variant(1), Variant(0), Variant(0));
     EXPECT_EQ(props->ValueChecked(), Variant(QStringLiteral("Y"))) << "the grayed value may not be the unchecked one";
     props->AssignStateValues(Variant(1), Variant::Null(), Variant(0));
@@ -804,6 +821,7 @@ TEST_F(CheckBoxPropertiesTest, AChangedSettingTellsTheOwnerOnce)
              p.SetNullStyle(p.NullStyle() == nssInactive ? nssUnchecked : nssInactive);
          }},
         {"DisplayGrayed", [](TcxCheckBoxProperties& p) { p.SetDisplayGrayed(p.DisplayGrayed() + "?"); }},
+        {"ValueGrayed", [](TcxCheckBoxProperties& p) { p.SetValueGrayed(Variant(p.ValueGrayed().IsNull() ? 7 : 8)); }},
         {"GlyphCount of a glyph", [](TcxCheckBoxProperties& p) { p.SetGlyphCount(p.GlyphCount() == 3 ? 4 : 3); }},
         {"DisplayChecked", [](TcxCheckBoxProperties& p) { p.SetDisplayChecked(p.DisplayChecked() + "!"); }},
         {"DisplayUnchecked", [](TcxCheckBoxProperties& p) { p.SetDisplayUnchecked(p.DisplayUnchecked() + "-"); }},
@@ -821,6 +839,9 @@ TEST_F(CheckBoxPropertiesTest, AChangedSettingTellsTheOwnerOnce)
         c.change(*props);
         EXPECT_EQ(changes, 1);
     }
+    // The picture changed in place is the glyph's own, grown from the strip set.
+    ASSERT_NE(props->Glyph(), nullptr);
+    EXPECT_EQ(props->Glyph()->Width(), 3 * 20 + 3);
     changes = 0;
     props->SetAllowGrayed(props->AllowGrayed());
     props->SetMultiLine(props->MultiLine());

@@ -9,9 +9,11 @@
 #include "controls/editors/cxCheckBox.h"
 #include "controls/editors/cxCurrencyEdit.h"
 #include "controls/editors/cxHyperLinkEdit.h"
+#include "controls/editors/cxImage.h"
 #include "controls/editors/cxImageComboBox.h"
 #include "controls/editors/cxMRUEdit.h"
 #include "controls/editors/cxMemo.h"
+#include "controls/editors/cxRadioGroup.h"
 #include "controls/editors/cxSpinEdit.h"
 
 #include <gtest/gtest.h>
@@ -259,6 +261,9 @@ TEST(EditorFilterHelpers, EachUnitRegistersItsHelperUntilItsFinalization)
          "SpinEdit"},
         {"check box", cxCheckBoxUnit, TcxCheckBoxProperties::StaticClass(), TcxFilterCheckBoxHelper::StaticClass(),
          "CheckBox"},
+        {"radio group", cxRadioGroupUnit, TcxRadioGroupProperties::StaticClass(),
+         TcxFilterRadioGroupHelper::StaticClass(), "RadioGroup"},
+        {"image, no filter helper", cxImageUnit, TcxCustomImageProperties::StaticClass(), nullptr, "Image"},
         {"blob, no filter helper", cxBlobEditUnit, TcxBlobEditProperties::StaticClass(), nullptr, "BlobEdit"},
         {"MRU, no filter helper", cxMRUEditUnit, TcxMRUEditProperties::StaticClass(), nullptr, "MRUEdit"},
     };

@@ -673,7 +673,7 @@ TEST(EditorsStoredSettingsTest, AStoredBinarySettingWithDataAfterItIsRefused)
 }
 
 // Settings whose default an editor declares anew are not stored while they keep that default: an
-// image combo box's fixed list, a blob edit's immediate popup and its popup's least size.
+// image combo box's fixed list and immediate drop-down, a blob edit's immediate popup and its popup's least size.
 TEST(EditorsStoredSettingsTest, DefaultsAnEditorDeclaresAnewAreNotStored)
 {
     const auto storedAtDefaults = [](auto& holder) {
@@ -683,7 +683,10 @@ TEST(EditorsStoredSettingsTest, DefaultsAnEditorDeclaresAnewAreNotStored)
     };
     picturetest::PropertiesHolder<TcxImageComboBoxProperties> imageCombo;
     EXPECT_EQ(imageCombo.properties.DropDownListStyle(), lsFixedList);
-    EXPECT_FALSE(StoresSetting(storedAtDefaults(imageCombo), "DropDownListStyle"));
+    EXPECT_TRUE(imageCombo.properties.ImmediateDropDown());
+    const QByteArray imageComboStream = storedAtDefaults(imageCombo);
+    for (const char* name : {"DropDownListStyle", "ImmediateDropDown"})
+        EXPECT_FALSE(StoresSetting(imageComboStream, name)) << name;
     picturetest::PropertiesHolder<TcxBlobEditProperties> blob;
     const QByteArray blobStream = storedAtDefaults(blob);
     for (const char* name : {"ImmediatePopup", "PopupMinHeight", "PopupMinWidth", "PopupSysPanelStyle"})

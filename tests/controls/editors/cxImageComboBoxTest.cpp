@@ -760,6 +760,9 @@ TEST(ImageComboBoxPropertiesTest, ImageListsSignalAChangeWhenSetChangedOrFreed)
     auto second = ImageComboImages({clLime});
     p.SetImages(first.get());
     EXPECT_GT(changes, 0) << "set";
+    changes = 0;
+    p.SetImages(first.get());
+    EXPECT_EQ(changes, 0) << "set again";
     p.SetImages(second.get());
     changes = 0;
     first->Clear();

@@ -2,6 +2,7 @@
 #include "controls/editors/cxImage.h"
 
 #include "../edit/EditTestSupport.h"
+#include "HostCellTestSupport.h"
 #include "ImageListTestSupport.h"
 #include "PictureEditorsTestSupport.h"
 #include "platform/ApplicationCore.h"
@@ -178,13 +179,16 @@ TEST_F(ImageEditorTest, AValueThatDoesNotDecodeIsKeptShownAsAPlaceholderAndRepor
     EXPECT_FALSE(source->Modified());
     EXPECT_EQ(source->EditValue(), stored);
     // Without a handler the application's reporter hears of it.
-    std::vector<std::string> reports;
-    const ExceptionReporter previous =
-        SetExceptionReporter([&reports](const std::string&, const std::string& message) { reports.push_back(message); });
+    std::vector<std::pair<std::string, std::string>> reports;
+    const ExceptionReporter previous = SetExceptionReporter(
+        [&reports](const std::string& className, const std::string& message) { reports.emplace_back(className, message); });
     target->OnLoadError = nullptr;
     target->SetEditValue(PictureBytesToValue(QByteArray("garbage")));
     SetExceptionReporter(previous);
-    EXPECT_EQ(reports.size(), 1u);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].first, "EcxEditError");
+    EXPECT_EQ(reports[0].second, target->Picture().ErrorText().toStdString());
+    EXPECT_FALSE(reports[0].second.empty());
     EXPECT_EQ(target->EditValue(), PictureBytesToValue(QByteArray("garbage")));
 }
 
@@ -395,6 +399,25 @@ TEST_F(ImageEditorTest, AFileThatDoesNotDecodeLeavesThePictureAlone)
     EXPECT_FALSE(source->Modified());
 }
 
+// A file loaded into the editor asks the class event for a class to load, not to paste, and the
+// loaded picture is the user's edit.
+TEST_F(ImageEditorTest, ALoadedFileAsksForTheClassToLoad)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString good = folder.filePath(QStringLiteral("pump.bmp"));
+    QFile file(good);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(ImageEditorEncoded(ImageEditorSample(), "bmp"));
+    file.close();
+    std::vector<bool> asked;
+    source->OnGetGraphicClass = [&asked](TObject*, bool pasting, TcxGraphicClassRef&) { asked.push_back(pasting); };
+    EXPECT_TRUE(source->LoadFromFile(good));
+    EXPECT_EQ(asked, std::vector<bool>{false});
+    EXPECT_EQ(source->Picture().Size(), (TSize{24, 12}));
+    EXPECT_TRUE(source->Modified());
+}
+
 // Picture data of the library's own format that does not decode offers no Paste, and Ctrl+V
 // changes nothing.
 TEST_F(ImageEditorTest, MalformedOwnPictureDataOffersNoPaste)
@@ -453,12 +476,12 @@ TEST_F(ImageEditorTest, ContextMenuItemsFollowTheStateOfThePicture)
     TcxPopupMenuLayout& layout = PropertiesOf(target).PopupMenuLayout();
     layout.SetMenuItems((1u << pmiCopy) | (1u << pmiCustom));
     layout.SetCustomMenuItemCaption(QStringLiteral("Show the pump"));
-    int clicks = 0;
-    PropertiesOf(target).OnCustomClick = [&clicks](TObject*) { ++clicks; };
+    std::vector<TObject*> clicks;
+    PropertiesOf(target).OnCustomClick = [&clicks](TObject* sender) { clicks.push_back(sender); };
     QMenu* menu = target->ContextMenu();
     EXPECT_EQ(states(menu), QStringLiteral("-+"));
     menu->actions().back()->trigger();
-    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(clicks, std::vector<TObject*>{target});  // the handler is told which editor
     EXPECT_EQ(menu->actions().back()->text(), QStringLiteral("Show the pump"));
 }
 
@@ -919,6 +942,13 @@ TEST_F(ImageInPlaceViewTest, AMetafileWithAnEmptySideIsAPlaceholderFillingTheCel
         ASSERT_TRUE(viewInfo.HasPicture()) << c.name;
         EXPECT_EQ(viewInfo.PictureRect() == viewInfo.ClientRect, c.fills) << c.name;
     }
+}
+
+// A picture cell compared with its own copy shows nothing to repaint.
+TEST_F(ImageInPlaceViewTest, ACopyOfACellShowsNoChange)
+{
+    const Variant picture = PictureBytesToValue(ImageEditorEncoded(ImageEditorSample(24, 12), "bmp"));
+    hostcelltest::ExpectACopyOfTheCellShowsNoChange(properties, Style(), picture, {0, 0, 60, 30});
 }
 
 TEST_F(ImageInPlaceViewTest, BestSizeFitsALargePictureToTheLimit)
