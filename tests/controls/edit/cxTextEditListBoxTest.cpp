@@ -9,6 +9,7 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -344,6 +345,33 @@ TEST_F(EditListBoxTest, TheWheelScrollsTheRows)
     list->Perform(WM_MOUSEWHEEL, down, PointToLParam(10, 10));
     EXPECT_EQ(list->TopIndex(), lines);
     EXPECT_EQ(list->ItemIndex(), 0);
+}
+
+// A real wheel turn over the rows scrolls them once, by the wheel's lines alone: the list's view
+// does not scroll them again, and the wheel is not handed on to the window under the list.
+TEST_F(EditListBoxTest, AWheelTurnOverTheRowsScrollsThemOnce)
+{
+    TcxCustomEditListBox* list = Prepare();
+    ASSERT_NE(list, nullptr);
+    data.MoveCurrentItem(TcxLookupMove::First, false);
+    const int lines = std::max(1, QApplication::wheelScrollLines());
+    const QPointF at(10, 10);
+    QWheelEvent turn(at, list->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    QApplication::sendEvent(list, &turn);
+    QApplication::processEvents();
+    EXPECT_EQ(list->TopIndex(), lines);
+    EXPECT_TRUE(turn.isAccepted());
+}
+
+// The list sits in the drop-down window without a frame of its own: its rows take all its width.
+TEST_F(EditListBoxTest, TheListHasNoFrameOfItsOwn)
+{
+    TcxCustomEditListBox* list = Prepare();
+    ASSERT_NE(list, nullptr);
+    const QAbstractScrollArea* view = list->View();
+    EXPECT_EQ(view->frameWidth(), 0);
+    EXPECT_EQ(view->viewport()->geometry().topLeft(), QPoint(0, 0));
 }
 
 }  // namespace

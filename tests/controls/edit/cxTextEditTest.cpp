@@ -1212,7 +1212,7 @@ TEST_F(TextEditTest, AnAcceptedTextThatIsNoLookupItemIsReported)
         const char* typed;
         const char* reported;  // nullptr: nothing
     };
-    const Case cases[] = {{"Kiwi", "Kiwi"}, {"apple", nullptr}, {"Bananas", "Bananas"}};
+    const Case cases[] = {{"Kiwi", "Kiwi"}, {"apple", nullptr}, {"banana", nullptr}, {"Bananas", "Bananas"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         news.clear();
@@ -1526,6 +1526,31 @@ TEST_F(TextEditTest, ANewDisplayFormatShowsAtOnce)
         properties.SetDisplayFormat(QStringLiteral("0.0"));
         EXPECT_EQ(line->text().toStdString(), c.after);
         delete number;
+    }
+}
+
+// A new display or edit format is a change of the properties, which the editors showing them
+// hear of; the same format again is none.
+TEST(TextEditProperties, EachNewFormatIsAChangeOfTheProperties)
+{
+    EditUnits units;
+    using Setter = void (TcxCustomTextEditProperties::*)(const QString&);
+    struct Case {
+        const char* name;
+        Setter set;
+    };
+    for (const Case& c : {Case{"display format", &TcxCustomTextEditProperties::SetDisplayFormat},
+                          Case{"edit format", &TcxCustomTextEditProperties::SetEditFormat}}) {
+        SCOPED_TRACE(c.name);
+        NumberTextProperties p(nullptr);
+        int changes = 0;
+        p.SetOwnerChangedHandler([&](TObject*) { ++changes; });
+        (p.*c.set)(QStringLiteral("0.000"));
+        EXPECT_EQ(changes, 1);
+        (p.*c.set)(QStringLiteral("0.000"));
+        EXPECT_EQ(changes, 1) << "the same format again";
+        (p.*c.set)(QStringLiteral("0.0"));
+        EXPECT_EQ(changes, 2);
     }
 }
 
