@@ -263,12 +263,16 @@ TEST_F(EditListBoxTest, AClickedRowIsTheListsRow)
     EXPECT_EQ(data.CurrentKey(), -1);
     // Rows are picked with the left button alone.
     const TRect other = list->ItemRect(8);
+    const QPoint middle((other.Left + other.Right) / 2, (other.Top + other.Bottom) / 2);
     for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
-        QTest::mouseClick(list->View()->viewport(), button, {},
-                          QPoint((other.Left + other.Right) / 2, (other.Top + other.Bottom) / 2));
+        QTest::mouseClick(list->View()->viewport(), button, {}, middle);
         QApplication::processEvents();
         EXPECT_EQ(list->ItemIndex(), 5) << button;
         EXPECT_EQ(data.ListItemIndex(), 5) << button;
+        QTest::mouseDClick(list->View()->viewport(), button, {}, middle);
+        QApplication::processEvents();
+        EXPECT_EQ(list->ItemIndex(), 5) << button << " (double click)";
+        EXPECT_EQ(data.ListItemIndex(), 5) << button << " (double click)";
     }
 }
 

@@ -883,6 +883,55 @@ TEST_F(TextEditTest, ATransparentEditorDoesNotPaintAllOfItself)
     EXPECT_TRUE(edit->testAttribute(Qt::WA_OpaquePaintEvent));
 }
 
+// The release of every key but Tab reaches the editor's OnKeyUp handler.
+TEST_F(TextEditTest, TheReleaseOfAKeyReachesTheEditor)
+{
+    Inner()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Inner()->hasFocus(); }));
+    struct Case {
+        Qt::Key key;
+        std::uint16_t vk;
+    };
+    for (const Case& c : {Case{Qt::Key_Return, platform::VK_RETURN}, Case{Qt::Key_A, std::uint16_t('A')},
+                          Case{Qt::Key_End, platform::VK_END}}) {
+        std::vector<std::uint16_t> released;
+        edit->OnKeyUp = [&](TObject*, std::uint16_t& key, TShiftState) { released.push_back(key); };
+        QTest::keyClick(Inner(), c.key);
+        EXPECT_EQ(released, std::vector<std::uint16_t>{c.vk}) << c.vk;
+    }
+}
+
+// A press in the editor's text does not leave the editor thinking its text is pressed: a later
+// click on the editor's own frame still takes the focus to it.
+TEST_F(TextEditTest, AClickOnTheFrameFocusesTheEditorAfterAClickInItsText)
+{
+    QTest::mouseClick(Inner(), Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Inner()->hasFocus(); }));
+    bare->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bare->hasFocus(); }));
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(1, 1));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Inner()->hasFocus(); }));
+}
+
+// A cut with nothing selected cuts nothing: the clipboard keeps what it held, the text stays, and
+// the editor is neither asked for editing nor marked modified.
+TEST_F(TextEditTest, ACutWithoutASelectionChangesNothing)
+{
+    edit->SetEditValue(Variant(QStringLiteral("Petrol")));
+    int asked = 0;
+    edit->OnEditing = [&](TObject*, bool&) { ++asked; };
+    Inner()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Inner()->hasFocus(); }));
+    edit->SetSelStart(2);
+    edit->SetSelLength(0);
+    QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
+    QTest::keyClick(Inner(), Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(edit->Text(), "Petrol");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept");
+    EXPECT_FALSE(edit->ModifiedAfterEnter());
+    EXPECT_EQ(asked, 0);
+}
+
 // A fixed list paints its text and selection itself: the selection shows while the editor has the
 // focus, and away from it only when HideSelection is off.
 TEST_F(TextEditTest, AFixedListPaintsTheSelectionAsHideSelectionSays)
