@@ -555,6 +555,32 @@ TEST_F(MaskEditTest, TheProgramsValueIsShownInTheMasksLetterCase)
     EXPECT_EQ(edit->EditValue().ToString(), "abCD");
 }
 
+// An editor away from the focus shows the program's value as the expression takes it, forced
+// literals and all, the same as when it is entered.
+TEST_F(MaskEditTest, AnUnfocusedEditorShowsTheValueAsTheExpressionTakesIt)
+{
+    struct Row {
+        TcxEditMaskKind kind;
+        const char* mask;
+        const char* value;
+        const char* shown;
+    };
+    const Row rows[] = {
+        {TcxEditMaskKind::emkRegExprEx, "'+'\\d\\d'-'\\d\\d", "+12", "+12-"},
+        {TcxEditMaskKind::emkRegExprEx, "\\d\\d'-'\\d\\d", "12-3", "12-3"},
+        {TcxEditMaskKind::emkRegExpr, "\\d\\d-\\d\\d", "12-34", "12-34"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.mask);
+        Mask(r.kind, r.mask);
+        edit->SetEditValue(Variant(QString::fromLatin1(r.value)));
+        EXPECT_EQ(Inner()->text().toStdString(), r.shown);
+        Focus();
+        EXPECT_EQ(Inner()->text().toStdString(), r.shown) << "focused";
+        Leave();
+    }
+}
+
 // Tabbing into an editor selects its whole text, also when the focus brings the template out.
 TEST_F(MaskEditTest, TabbingInSelectsTheWholeTemplate)
 {
