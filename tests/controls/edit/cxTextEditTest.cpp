@@ -932,6 +932,36 @@ TEST_F(TextEditTest, ACutWithoutASelectionChangesNothing)
     EXPECT_EQ(asked, 0);
 }
 
+// An editor that paints itself as a copy shows its stored value in its own painting.
+class CopyPaintedTextEdit : public TcxTextEdit {
+    PLATFORM_CLASS(CopyPaintedTextEdit, TcxTextEdit)
+protected:
+    using TcxTextEdit::TcxTextEdit;
+    bool PaintsAsCopy() const override { return true; }
+};
+
+TEST_F(TextEditTest, AnEditorPaintedAsACopyShowsItsStoredValue)
+{
+    auto* copy = CreateHeld<CopyPaintedTextEdit>(form.get());
+    copy->SetBounds(10, 50, 150, 21);
+    copy->Show();
+    const auto darkPixels = [copy] {
+        for (int turn = 0; turn < 3; ++turn) QApplication::processEvents();
+        QImage image(copy->size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        copy->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());  // its own painting alone
+        int dark = 0;
+        for (int y = 3; y < image.height() - 3; ++y)
+            for (int x = 3; x < image.width() - 3; ++x) dark += qGray(image.pixel(x, y)) < 96;
+        return dark;
+    };
+    copy->SetEditValue(Variant(QStringLiteral("WWWW")));
+    EXPECT_GT(darkPixels(), 10);
+    copy->SetEditValue(Variant::Null());
+    EXPECT_EQ(darkPixels(), 0);
+    delete copy;
+}
+
 // A fixed list paints its text and selection itself: the selection shows while the editor has the
 // focus, and away from it only when HideSelection is off.
 TEST_F(TextEditTest, AFixedListPaintsTheSelectionAsHideSelectionSays)
