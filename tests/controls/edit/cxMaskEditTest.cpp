@@ -589,6 +589,23 @@ TEST_F(MaskEditTest, TabbingInSelectsTheWholeTemplate)
     EXPECT_EQ(Inner()->selectedText(), "12-__");
 }
 
+// Entered, a mask that keeps no literals in its value puts the value's characters in the places to
+// type, around the literals; one that keeps them takes the value as it stands.
+TEST_F(MaskEditTest, EnteringShowsTheValueInTheTemplate)
+{
+    struct Row {
+        const char* mask;
+        const char* value;
+        const char* shown;
+    };
+    for (const Row& r : {Row{"00-00;0;_", "1234", "12-34"}, Row{"00-00;1;_", "12-34", "12-34"},
+                         Row{"00-00;0;_", "123", "12-3_"}}) {
+        SCOPED_TRACE(r.mask);
+        TabInto(TcxEditMaskKind::emkStandard, r.mask, r.value);
+        EXPECT_EQ(Inner()->text().toStdString(), r.shown);
+    }
+}
+
 // A whole value pasted from the clipboard overwrites the template from the caret, and the
 // clipboard's paste and the program's paste give the same result.
 TEST_F(MaskEditTest, PasteOfAWholeValue)

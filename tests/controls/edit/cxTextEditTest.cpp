@@ -913,6 +913,17 @@ TEST_F(TextEditTest, AClickOnTheFrameFocusesTheEditorAfterAClickInItsText)
     EXPECT_TRUE(QTest::qWaitFor([&] { return Inner()->hasFocus(); }));
 }
 
+// A press in the text reaches the editor's OnMouseDown at the point pressed, in the editor's own
+// coordinates.
+TEST_F(TextEditTest, APressInTheTextReachesTheEditorWhereItWasMade)
+{
+    std::vector<QPoint> pressed;
+    edit->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int x, int y) { pressed.push_back({x, y}); };
+    const QPoint at(40, 6);
+    QTest::mouseClick(Inner(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(pressed, std::vector<QPoint>{Inner()->mapTo(edit, at)});
+}
+
 // A cut with nothing selected cuts nothing: the clipboard keeps what it held, the text stays, and
 // the editor is neither asked for editing nor marked modified.
 TEST_F(TextEditTest, ACutWithoutASelectionChangesNothing)
