@@ -1077,6 +1077,21 @@ TEST_F(EditTest, TheClearKeyClearsTheValueWithOneChange)
     EXPECT_EQ(changes, 1);
 }
 
+// Entering, leaving and turning read-only clear only what the user edited: an editor holding the
+// data's value stays unmodified through them.
+TEST_F(EditTest, AnUnmodifiedEditorStaysUnmodifiedThroughEnteringLeavingAndReadOnly)
+{
+    edit->SetEditValue(Variant(QStringLiteral("Diesel")));
+    ASSERT_FALSE(edit->Modified());
+    FocusEdit();
+    EXPECT_FALSE(edit->Modified()) << "entered";
+    other->setFocus();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return other->LineEdit()->hasFocus(); }));
+    EXPECT_FALSE(edit->Modified()) << "left";
+    edit->Properties().SetReadOnly(true);
+    EXPECT_FALSE(edit->Modified()) << "read-only";
+}
+
 TEST_F(EditTest, TheClickKeyClicksTheDefaultButton)
 {
     edit->Properties().Buttons().AddButton()->SetKind(bkEllipsis);
