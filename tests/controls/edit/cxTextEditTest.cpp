@@ -1543,6 +1543,32 @@ TEST(TextEditProperties, TheDatasDisplayFormatHoldsUntilTheEditorHasItsOwn)
     plain.AttachDefaultValuesProvider(nullptr);
 }
 
+// A kind of editor with a display format of its own shows its numbers in it while neither the
+// editor nor the data gives one.
+class OwnFormatNumberProperties : public NumberTextProperties {
+    PLATFORM_CLASS(OwnFormatNumberProperties, NumberTextProperties)
+public:
+    using NumberTextProperties::NumberTextProperties;
+    QString DefaultDisplayFormat() const override { return QStringLiteral("0.000"); }
+};
+
+TEST(TextEditProperties, TheKindsOwnDisplayFormatHoldsWhileNoOtherIsGiven)
+{
+    EditUnits units;
+    const ScopedFormatSettings locale(TFormatSettings::Dot());
+    OwnFormatNumberProperties p(nullptr);
+    TcxCustomEditDefaultValuesProvider data;  // gives no format
+    p.AttachDefaultValuesProvider(&data);
+    QString shown;
+    p.DisplayTextOfValue(Variant(1234.5), shown, false);
+    EXPECT_EQ(shown, "1234.500");
+    FormattedData formatted;
+    p.AttachDefaultValuesProvider(&formatted);
+    p.DisplayTextOfValue(Variant(1234.5), shown, false);
+    EXPECT_EQ(shown, "1,234.50") << "the data's format";
+    p.AttachDefaultValuesProvider(nullptr);
+}
+
 // The data's edit format shows the value while it is edited, its display form staying plain.
 class EditFormattedData : public TcxCustomEditDefaultValuesProvider {
 public:
