@@ -276,6 +276,21 @@ TEST_F(EditListBoxTest, AClickedRowIsTheListsRow)
     }
 }
 
+// The other buttons still reach the list's own handlers, though they pick no row.
+TEST_F(EditListBoxTest, OtherButtonsReachTheListsMouseHandlers)
+{
+    TcxCustomEditListBox* list = Prepare();
+    ASSERT_NE(list, nullptr);
+    std::vector<TMouseButton> pressed;
+    list->OnMouseDown = [&](TObject*, TMouseButton button, TShiftState, int, int) { pressed.push_back(button); };
+    const TRect r = list->ItemRect(3);
+    const QPoint middle((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton})
+        QTest::mouseClick(list->View()->viewport(), button, {}, middle);
+    QApplication::processEvents();
+    EXPECT_EQ(pressed, (std::vector<TMouseButton>{TMouseButton::mbRight, TMouseButton::mbMiddle}));
+}
+
 // A right-to-left list starts its rows' text two pixels in from the right, as a left-to-right one
 // from the left (the ink starts where the font's first letter puts it).
 TEST_F(EditListBoxTest, ARowsTextStartsOnTheSideTheLayoutReadsFrom)
