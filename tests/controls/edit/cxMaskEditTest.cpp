@@ -589,6 +589,19 @@ TEST_F(MaskEditTest, TabbingInSelectsTheWholeTemplate)
     EXPECT_EQ(Inner()->selectedText(), "12-__");
 }
 
+// A focused editor keeps showing its template while the program turns AlwaysShowBlanksAndLiterals
+// on and off: the setting is for the editor away from the focus.
+TEST_F(MaskEditTest, TheTemplateStaysWhileFocusedWhateverAlwaysShowBlanksAndLiteralsSays)
+{
+    Mask(TcxEditMaskKind::emkStandard, "00-00;0;_");
+    Focus();
+    ASSERT_EQ(Inner()->text(), "__-__");
+    for (const bool always : {true, false}) {
+        edit->Properties().SetAlwaysShowBlanksAndLiterals(always);
+        EXPECT_EQ(Inner()->text(), "__-__") << always;
+    }
+}
+
 // Entered, a mask that keeps no literals in its value puts the value's characters in the places to
 // type, around the literals; one that keeps them takes the value as it stands.
 TEST_F(MaskEditTest, EnteringShowsTheValueInTheTemplate)
