@@ -111,6 +111,7 @@ const CaptionCase kCaptions[] = {
     {"DoubledMarkKeepsOne", "Fish && Chips", "Fish & Chips"},
     {"MarkInTheMiddle", "Sa&ve", "Save"},
     {"PlainCaption", "Go", "Go"},
+    {"TrailingMarkIsDropped", "Go&", "Go"},
     {"Empty", "", ""},
 };
 

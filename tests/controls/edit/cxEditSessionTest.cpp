@@ -255,3 +255,21 @@ TEST_F(EditSessionTest, AUserActionAsksForThePermissionOnce)
     }
     EXPECT_EQ(client.permissionAsks, 4);
 }
+
+// A refusal holds for the whole user action too: its later changes and values are refused without
+// asking again.
+TEST_F(EditSessionTest, AUserActionRefusedOnceStaysRefused)
+{
+    client.text = "ab";
+    client.mayEdit = false;
+    {
+        const auto action = session.UserAction();
+        EXPECT_FALSE(session.ReplaceAll("cd", TcxEditOrigin::eoPasted));
+        client.mayEdit = true;
+        EXPECT_FALSE(session.ReplaceAll("ef", TcxEditOrigin::eoTyped));
+        session.SetValue(platform::Variant(QStringLiteral("1")), TcxEditValueWrite::evwInternal);
+    }
+    EXPECT_EQ(client.permissionAsks, 1);
+    EXPECT_EQ(client.text, "ab");
+    EXPECT_TRUE(client.stored.empty());
+}

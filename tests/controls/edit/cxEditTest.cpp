@@ -405,17 +405,29 @@ protected:
     using SampleTextEdit::SampleTextEdit;
 };
 
+// The same with a repository item's properties in force: the data still refuses.
+class SampleTextItem : public TcxEditRepositoryItem {
+public:
+    TcxCustomEditPropertiesClass PropertiesClass() const override { return SampleTextProperties::StaticClass(); }
+};
+
 TEST_F(EditTest, CharactersTheDataRefusesAreNotTyped)
 {
-    auto* digits = CreateHeld<DigitsEdit>(form.get());
-    digits->SetBounds(10, 50, 150, 21);
-    ShowActive();
-    QTest::mouseClick(digits, Qt::LeftButton, {}, QPoint(20, 10));
-    ASSERT_TRUE(digits->hasFocus());
-    testsupport::BeepCounter beeps;
-    QTest::keyClicks(FocusTarget(), "1 2x3");
-    EXPECT_EQ(digits->Text(), "123");
-    EXPECT_EQ(beeps.Beeps(), 2);  // each refused character is heard
+    SampleTextItem item;
+    for (const bool withItem : {false, true}) {
+        SCOPED_TRACE(withItem ? "a repository item's properties" : "its own properties");
+        auto* digits = CreateHeld<DigitsEdit>(form.get());
+        digits->SetBounds(10, 50, 150, 21);
+        if (withItem) digits->SetRepositoryItem(&item);
+        ShowActive();
+        QTest::mouseClick(digits, Qt::LeftButton, {}, QPoint(20, 10));
+        ASSERT_TRUE(digits->hasFocus());
+        testsupport::BeepCounter beeps;
+        QTest::keyClicks(FocusTarget(), "1 2x3");
+        EXPECT_EQ(digits->Text(), "123");
+        EXPECT_EQ(beeps.Beeps(), 2);  // each refused character is heard
+        delete digits;
+    }
 }
 
 // Data that may refuse editing: either refusal keeps a stand-alone editor from taking keys.
@@ -1075,6 +1087,21 @@ TEST_F(EditTest, TheClearKeyClearsTheValueWithOneChange)
     EXPECT_EQ(edit->Text(), "");
     EXPECT_EQ(valueChanges, 1);
     EXPECT_EQ(changes, 1);
+}
+
+// Entering, leaving and turning read-only clear only what the user edited: an editor holding the
+// data's value stays unmodified through them.
+TEST_F(EditTest, AnUnmodifiedEditorStaysUnmodifiedThroughEnteringLeavingAndReadOnly)
+{
+    edit->SetEditValue(Variant(QStringLiteral("Diesel")));
+    ASSERT_FALSE(edit->Modified());
+    FocusEdit();
+    EXPECT_FALSE(edit->Modified()) << "entered";
+    other->setFocus();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return other->LineEdit()->hasFocus(); }));
+    EXPECT_FALSE(edit->Modified()) << "left";
+    edit->Properties().SetReadOnly(true);
+    EXPECT_FALSE(edit->Modified()) << "read-only";
 }
 
 TEST_F(EditTest, TheClickKeyClicksTheDefaultButton)

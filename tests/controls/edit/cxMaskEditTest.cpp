@@ -555,12 +555,68 @@ TEST_F(MaskEditTest, TheProgramsValueIsShownInTheMasksLetterCase)
     EXPECT_EQ(edit->EditValue().ToString(), "abCD");
 }
 
+// An editor away from the focus shows the program's value as the expression takes it, forced
+// literals and all, the same as when it is entered.
+TEST_F(MaskEditTest, AnUnfocusedEditorShowsTheValueAsTheExpressionTakesIt)
+{
+    struct Row {
+        TcxEditMaskKind kind;
+        const char* mask;
+        const char* value;
+        const char* shown;
+    };
+    const Row rows[] = {
+        {TcxEditMaskKind::emkRegExprEx, "'+'\\d\\d'-'\\d\\d", "+12", "+12-"},
+        {TcxEditMaskKind::emkRegExprEx, "\\d\\d'-'\\d\\d", "12-3", "12-3"},
+        {TcxEditMaskKind::emkRegExpr, "\\d\\d-\\d\\d", "12-34", "12-34"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.mask);
+        Mask(r.kind, r.mask);
+        edit->SetEditValue(Variant(QString::fromLatin1(r.value)));
+        EXPECT_EQ(Inner()->text().toStdString(), r.shown);
+        Focus();
+        EXPECT_EQ(Inner()->text().toStdString(), r.shown) << "focused";
+        Leave();
+    }
+}
+
 // Tabbing into an editor selects its whole text, also when the focus brings the template out.
 TEST_F(MaskEditTest, TabbingInSelectsTheWholeTemplate)
 {
     TabInto(TcxEditMaskKind::emkStandard, "00-00;0;_", "12");
     EXPECT_EQ(Inner()->text(), "12-__");
     EXPECT_EQ(Inner()->selectedText(), "12-__");
+}
+
+// A focused editor keeps showing its template while the program turns AlwaysShowBlanksAndLiterals
+// on and off: the setting is for the editor away from the focus.
+TEST_F(MaskEditTest, TheTemplateStaysWhileFocusedWhateverAlwaysShowBlanksAndLiteralsSays)
+{
+    Mask(TcxEditMaskKind::emkStandard, "00-00;0;_");
+    Focus();
+    ASSERT_EQ(Inner()->text(), "__-__");
+    for (const bool always : {true, false}) {
+        edit->Properties().SetAlwaysShowBlanksAndLiterals(always);
+        EXPECT_EQ(Inner()->text(), "__-__") << always;
+    }
+}
+
+// Entered, a mask that keeps no literals in its value puts the value's characters in the places to
+// type, around the literals; one that keeps them takes the value as it stands.
+TEST_F(MaskEditTest, EnteringShowsTheValueInTheTemplate)
+{
+    struct Row {
+        const char* mask;
+        const char* value;
+        const char* shown;
+    };
+    for (const Row& r : {Row{"00-00;0;_", "1234", "12-34"}, Row{"00-00;1;_", "12-34", "12-34"},
+                         Row{"00-00;0;_", "123", "12-3_"}}) {
+        SCOPED_TRACE(r.mask);
+        TabInto(TcxEditMaskKind::emkStandard, r.mask, r.value);
+        EXPECT_EQ(Inner()->text().toStdString(), r.shown);
+    }
 }
 
 // A whole value pasted from the clipboard overwrites the template from the caret, and the

@@ -49,6 +49,9 @@ TEST_F(ButtonEditTest, AStoredFormKeepsEveryButtonSetting)
     // Reading a button's glyph makes an empty one: that is no glyph to store.
     EXPECT_TRUE(edit->Properties().Buttons().ButtonAt(0)->Glyph().Empty());
     SetEveryButtonSetting(*edit->Properties().Buttons().AddButton());
+    // The settings it has as a masked editor are stored with the buttons.
+    edit->Properties().SetMaskKind(TcxEditMaskKind::emkRegExpr);
+    edit->Properties().SetEditMask(QStringLiteral("\\d+"));
     platform::TMemoryStream stream;
     platform::TWriter(stream).WriteComponent(*edit);
     auto* read = CreateHeld<TcxButtonEdit>(form.get());
@@ -59,6 +62,8 @@ TEST_F(ButtonEditTest, AStoredFormKeepsEveryButtonSetting)
     EXPECT_EQ(buttons.ButtonAt(0)->Kind(), bkEllipsis);
     EXPECT_EQ(buttons.ButtonAt(0)->GlyphIfAny(), nullptr);
     ExpectEveryButtonSetting(*buttons.ButtonAt(1), clBtnText);
+    EXPECT_EQ(read->Properties().MaskKind(), TcxEditMaskKind::emkRegExpr);
+    EXPECT_EQ(read->Properties().EditMask(), QStringLiteral("\\d+"));
 }
 
 // A button editor stores the style values about its buttons; the popup and gradient values are

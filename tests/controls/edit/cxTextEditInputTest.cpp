@@ -592,6 +592,28 @@ TEST_F(TextInputTest, AnEmptyClipboardLeavesTheSelectionAsItIs)
     EXPECT_EQ(edit->SelLength(), 4);
 }
 
+// A clipboard of blanks alone is text like any other: the key and the program's paste both put it
+// in place of the selection.
+TEST_F(TextInputTest, AClipboardOfBlanksIsPasted)
+{
+    auto* edit = Make<TcxTextEdit>();
+    FocusOn(LineOf(edit));
+    QApplication::clipboard()->setText(QStringLiteral("  "));
+    struct Road {
+        const char* name;
+        std::function<void()> paste;
+    };
+    for (const Road& road : {Road{"Ctrl+V", [&] { QTest::keyClick(LineOf(edit), Qt::Key_V, Qt::ControlModifier); }},
+                             Road{"WM_PASTE", [&] { edit->Perform(WM_PASTE); }}}) {
+        SCOPED_TRACE(road.name);
+        edit->SetText("pump");
+        QTest::keyClick(LineOf(edit), Qt::Key_End);
+        QTest::keyClick(LineOf(edit), Qt::Key_Left, Qt::ShiftModifier);
+        road.paste();
+        EXPECT_EQ(edit->Text(), "pum  ");
+    }
+}
+
 // Text written straight into the line edit, past the editor, is still a change of the editor;
 // the session keeps count of such writes, and of none of its own.
 TEST_F(TextInputTest, AWritePastTheEditorIsAChangeTheSessionCounts)

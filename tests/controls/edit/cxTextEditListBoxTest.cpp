@@ -9,6 +9,7 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -262,13 +263,32 @@ TEST_F(EditListBoxTest, AClickedRowIsTheListsRow)
     EXPECT_EQ(data.CurrentKey(), -1);
     // Rows are picked with the left button alone.
     const TRect other = list->ItemRect(8);
+    const QPoint middle((other.Left + other.Right) / 2, (other.Top + other.Bottom) / 2);
     for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
-        QTest::mouseClick(list->View()->viewport(), button, {},
-                          QPoint((other.Left + other.Right) / 2, (other.Top + other.Bottom) / 2));
+        QTest::mouseClick(list->View()->viewport(), button, {}, middle);
         QApplication::processEvents();
         EXPECT_EQ(list->ItemIndex(), 5) << button;
         EXPECT_EQ(data.ListItemIndex(), 5) << button;
+        QTest::mouseDClick(list->View()->viewport(), button, {}, middle);
+        QApplication::processEvents();
+        EXPECT_EQ(list->ItemIndex(), 5) << button << " (double click)";
+        EXPECT_EQ(data.ListItemIndex(), 5) << button << " (double click)";
     }
+}
+
+// The other buttons still reach the list's own handlers, though they pick no row.
+TEST_F(EditListBoxTest, OtherButtonsReachTheListsMouseHandlers)
+{
+    TcxCustomEditListBox* list = Prepare();
+    ASSERT_NE(list, nullptr);
+    std::vector<TMouseButton> pressed;
+    list->OnMouseDown = [&](TObject*, TMouseButton button, TShiftState, int, int) { pressed.push_back(button); };
+    const TRect r = list->ItemRect(3);
+    const QPoint middle((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton})
+        QTest::mouseClick(list->View()->viewport(), button, {}, middle);
+    QApplication::processEvents();
+    EXPECT_EQ(pressed, (std::vector<TMouseButton>{TMouseButton::mbRight, TMouseButton::mbMiddle}));
 }
 
 // A right-to-left list starts its rows' text two pixels in from the right, as a left-to-right one
@@ -344,6 +364,33 @@ TEST_F(EditListBoxTest, TheWheelScrollsTheRows)
     list->Perform(WM_MOUSEWHEEL, down, PointToLParam(10, 10));
     EXPECT_EQ(list->TopIndex(), lines);
     EXPECT_EQ(list->ItemIndex(), 0);
+}
+
+// A real wheel turn over the rows scrolls them once, by the wheel's lines alone: the list's view
+// does not scroll them again, and the wheel is not handed on to the window under the list.
+TEST_F(EditListBoxTest, AWheelTurnOverTheRowsScrollsThemOnce)
+{
+    TcxCustomEditListBox* list = Prepare();
+    ASSERT_NE(list, nullptr);
+    data.MoveCurrentItem(TcxLookupMove::First, false);
+    const int lines = std::max(1, QApplication::wheelScrollLines());
+    const QPointF at(10, 10);
+    QWheelEvent turn(at, list->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    QApplication::sendEvent(list, &turn);
+    QApplication::processEvents();
+    EXPECT_EQ(list->TopIndex(), lines);
+    EXPECT_TRUE(turn.isAccepted());
+}
+
+// The list sits in the drop-down window without a frame of its own: its rows take all its width.
+TEST_F(EditListBoxTest, TheListHasNoFrameOfItsOwn)
+{
+    TcxCustomEditListBox* list = Prepare();
+    ASSERT_NE(list, nullptr);
+    const QAbstractScrollArea* view = list->View();
+    EXPECT_EQ(view->frameWidth(), 0);
+    EXPECT_EQ(view->viewport()->geometry().topLeft(), QPoint(0, 0));
 }
 
 }  // namespace

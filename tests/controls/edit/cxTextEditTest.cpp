@@ -883,6 +883,96 @@ TEST_F(TextEditTest, ATransparentEditorDoesNotPaintAllOfItself)
     EXPECT_TRUE(edit->testAttribute(Qt::WA_OpaquePaintEvent));
 }
 
+// The release of every key but Tab reaches the editor's OnKeyUp handler.
+TEST_F(TextEditTest, TheReleaseOfAKeyReachesTheEditor)
+{
+    Inner()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Inner()->hasFocus(); }));
+    struct Case {
+        Qt::Key key;
+        std::uint16_t vk;
+    };
+    for (const Case& c : {Case{Qt::Key_Return, platform::VK_RETURN}, Case{Qt::Key_A, std::uint16_t('A')},
+                          Case{Qt::Key_End, platform::VK_END}}) {
+        std::vector<std::uint16_t> released;
+        edit->OnKeyUp = [&](TObject*, std::uint16_t& key, TShiftState) { released.push_back(key); };
+        QTest::keyClick(Inner(), c.key);
+        EXPECT_EQ(released, std::vector<std::uint16_t>{c.vk}) << c.vk;
+    }
+}
+
+// A press in the editor's text does not leave the editor thinking its text is pressed: a later
+// click on the editor's own frame still takes the focus to it.
+TEST_F(TextEditTest, AClickOnTheFrameFocusesTheEditorAfterAClickInItsText)
+{
+    QTest::mouseClick(Inner(), Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Inner()->hasFocus(); }));
+    bare->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bare->hasFocus(); }));
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(1, 1));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Inner()->hasFocus(); }));
+}
+
+// A press in the text reaches the editor's OnMouseDown at the point pressed, in the editor's own
+// coordinates.
+TEST_F(TextEditTest, APressInTheTextReachesTheEditorWhereItWasMade)
+{
+    std::vector<QPoint> pressed;
+    edit->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int x, int y) { pressed.push_back({x, y}); };
+    const QPoint at(40, 6);
+    QTest::mouseClick(Inner(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(pressed, std::vector<QPoint>{Inner()->mapTo(edit, at)});
+}
+
+// A cut with nothing selected cuts nothing: the clipboard keeps what it held, the text stays, and
+// the editor is neither asked for editing nor marked modified.
+TEST_F(TextEditTest, ACutWithoutASelectionChangesNothing)
+{
+    edit->SetEditValue(Variant(QStringLiteral("Petrol")));
+    int asked = 0;
+    edit->OnEditing = [&](TObject*, bool&) { ++asked; };
+    Inner()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Inner()->hasFocus(); }));
+    edit->SetSelStart(2);
+    edit->SetSelLength(0);
+    QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
+    QTest::keyClick(Inner(), Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(edit->Text(), "Petrol");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept");
+    EXPECT_FALSE(edit->ModifiedAfterEnter());
+    EXPECT_EQ(asked, 0);
+}
+
+// An editor that paints itself as a copy shows its stored value in its own painting.
+class CopyPaintedTextEdit : public TcxTextEdit {
+    PLATFORM_CLASS(CopyPaintedTextEdit, TcxTextEdit)
+protected:
+    using TcxTextEdit::TcxTextEdit;
+    bool PaintsAsCopy() const override { return true; }
+};
+
+TEST_F(TextEditTest, AnEditorPaintedAsACopyShowsItsStoredValue)
+{
+    auto* copy = CreateHeld<CopyPaintedTextEdit>(form.get());
+    copy->SetBounds(10, 50, 150, 21);
+    copy->Show();
+    const auto darkPixels = [copy] {
+        for (int turn = 0; turn < 3; ++turn) QApplication::processEvents();
+        QImage image(copy->size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        copy->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());  // its own painting alone
+        int dark = 0;
+        for (int y = 3; y < image.height() - 3; ++y)
+            for (int x = 3; x < image.width() - 3; ++x) dark += qGray(image.pixel(x, y)) < 96;
+        return dark;
+    };
+    copy->SetEditValue(Variant(QStringLiteral("WWWW")));
+    EXPECT_GT(darkPixels(), 10);
+    copy->SetEditValue(Variant::Null());
+    EXPECT_EQ(darkPixels(), 0);
+    delete copy;
+}
+
 // A fixed list paints its text and selection itself: the selection shows while the editor has the
 // focus, and away from it only when HideSelection is off.
 TEST_F(TextEditTest, AFixedListPaintsTheSelectionAsHideSelectionSays)
@@ -1212,7 +1302,7 @@ TEST_F(TextEditTest, AnAcceptedTextThatIsNoLookupItemIsReported)
         const char* typed;
         const char* reported;  // nullptr: nothing
     };
-    const Case cases[] = {{"Kiwi", "Kiwi"}, {"apple", nullptr}, {"Bananas", "Bananas"}};
+    const Case cases[] = {{"Kiwi", "Kiwi"}, {"apple", nullptr}, {"banana", nullptr}, {"Bananas", "Bananas"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         news.clear();
@@ -1453,6 +1543,32 @@ TEST(TextEditProperties, TheDatasDisplayFormatHoldsUntilTheEditorHasItsOwn)
     plain.AttachDefaultValuesProvider(nullptr);
 }
 
+// A kind of editor with a display format of its own shows its numbers in it while neither the
+// editor nor the data gives one.
+class OwnFormatNumberProperties : public NumberTextProperties {
+    PLATFORM_CLASS(OwnFormatNumberProperties, NumberTextProperties)
+public:
+    using NumberTextProperties::NumberTextProperties;
+    QString DefaultDisplayFormat() const override { return QStringLiteral("0.000"); }
+};
+
+TEST(TextEditProperties, TheKindsOwnDisplayFormatHoldsWhileNoOtherIsGiven)
+{
+    EditUnits units;
+    const ScopedFormatSettings locale(TFormatSettings::Dot());
+    OwnFormatNumberProperties p(nullptr);
+    TcxCustomEditDefaultValuesProvider data;  // gives no format
+    p.AttachDefaultValuesProvider(&data);
+    QString shown;
+    p.DisplayTextOfValue(Variant(1234.5), shown, false);
+    EXPECT_EQ(shown, "1234.500");
+    FormattedData formatted;
+    p.AttachDefaultValuesProvider(&formatted);
+    p.DisplayTextOfValue(Variant(1234.5), shown, false);
+    EXPECT_EQ(shown, "1,234.50") << "the data's format";
+    p.AttachDefaultValuesProvider(nullptr);
+}
+
 // The data's edit format shows the value while it is edited, its display form staying plain.
 class EditFormattedData : public TcxCustomEditDefaultValuesProvider {
 public:
@@ -1526,6 +1642,31 @@ TEST_F(TextEditTest, ANewDisplayFormatShowsAtOnce)
         properties.SetDisplayFormat(QStringLiteral("0.0"));
         EXPECT_EQ(line->text().toStdString(), c.after);
         delete number;
+    }
+}
+
+// A new display or edit format is a change of the properties, which the editors showing them
+// hear of; the same format again is none.
+TEST(TextEditProperties, EachNewFormatIsAChangeOfTheProperties)
+{
+    EditUnits units;
+    using Setter = void (TcxCustomTextEditProperties::*)(const QString&);
+    struct Case {
+        const char* name;
+        Setter set;
+    };
+    for (const Case& c : {Case{"display format", &TcxCustomTextEditProperties::SetDisplayFormat},
+                          Case{"edit format", &TcxCustomTextEditProperties::SetEditFormat}}) {
+        SCOPED_TRACE(c.name);
+        NumberTextProperties p(nullptr);
+        int changes = 0;
+        p.SetOwnerChangedHandler([&](TObject*) { ++changes; });
+        (p.*c.set)(QStringLiteral("0.000"));
+        EXPECT_EQ(changes, 1);
+        (p.*c.set)(QStringLiteral("0.000"));
+        EXPECT_EQ(changes, 1) << "the same format again";
+        (p.*c.set)(QStringLiteral("0.0"));
+        EXPECT_EQ(changes, 2);
     }
 }
 
