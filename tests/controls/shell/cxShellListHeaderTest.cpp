@@ -73,6 +73,9 @@ TEST_F(ShellListHeaderTest, TheSortMarkPointsUpAscendingAndDownDescending)
     EXPECT_GT(descending, 3);
     // Only the sorted column carries a mark.
     EXPECT_EQ(DarkPixelsInTopRowOfMark(Header().SectionImage(2)), 0);
+    // Each section is drawn as wide as it is.
+    Header().resizeSection(1, Header().sectionSize(0) + 40);
+    EXPECT_EQ(Header().SectionImage(1).width(), Header().sectionSize(1));
 }
 
 TEST_F(ShellListHeaderTest, APressedSectionStaysPressedUntilTheMouseIsReleased)
