@@ -159,6 +159,28 @@ QString TrashFilesPath()
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash/files");
 }
 
+bool MoveToTrash(const QString& path)
+{
+    // The home trash lies under the data home, which a new account may not have yet, and the
+    // library makes only the trash itself.
+    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    // Where it can make no trash at all, the library moves the entry into "files" of the working
+    // folder and reports success: the entry goes back, and what that attempt made goes.
+    const std::array<QString, 2> made{QStringLiteral("files"), QStringLiteral("info")};
+    std::array<bool, 2> existed{};
+    for (std::size_t i = 0; i < made.size(); ++i) existed[i] = QFileInfo(made[i]).exists() || QFileInfo(made[i]).isSymLink();
+    QString inTrash;
+    bool trashed = QFile::moveToTrash(path, &inTrash);
+    if (trashed && QDir::isRelativePath(inTrash)) {
+        trashed = false;
+        if (QFile::rename(inTrash, path))
+            QFile::remove(made[1] + '/' + QFileInfo(inTrash).fileName() + QStringLiteral(".trashinfo"));
+    }
+    for (std::size_t i = 0; i < made.size(); ++i)
+        if (!existed[i]) QDir().rmdir(made[i]);  // only an empty folder goes
+    return trashed;
+}
+
 namespace detail {
 
 // ---- TcxDesktopFolder ------------------------------------------------------------------------

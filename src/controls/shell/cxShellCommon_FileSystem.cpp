@@ -375,7 +375,7 @@ bool TcxTrashFolder::Drop(const QMimeData& data, std::uint32_t effect) const
 {
     if (effect != DROPEFFECT_MOVE) return false;
     bool trashed = true;
-    for (const QUrl& url : LocalUrls(data)) trashed = QFile::moveToTrash(url.toLocalFile()) && trashed;
+    for (const QUrl& url : LocalUrls(data)) trashed = MoveToTrash(url.toLocalFile()) && trashed;
     return trashed;
 }
 

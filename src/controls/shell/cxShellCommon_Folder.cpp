@@ -119,7 +119,7 @@ bool IShellFolder::InvokeAction(const QString& verb, const std::vector<TItemIDLi
         if (verb == QLatin1String("open"))
             done = !path.isEmpty() && LaunchShellUrl(QUrl::fromLocalFile(path)) && done;
         else if (verb == QLatin1String("trash"))
-            done = QFile::moveToTrash(path) && done;
+            done = MoveToTrash(path) && done;
         else
             return false;  // "rename" is the view's to carry out
     }

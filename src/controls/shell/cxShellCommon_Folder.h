@@ -204,5 +204,7 @@ inline constexpr char cxShellTrashKey[] = "trash";
 TItemIDList VirtualFolderPidl(const char* key);
 // The trash's folder on disk (its "files" folder under the data home).
 QString TrashFilesPath();
+// Moves a file or folder to the trash; false when it stays where it was.
+bool MoveToTrash(const QString& path);
 
 }  // namespace cx

@@ -201,4 +201,12 @@ void ExpectEachChangedSettingTellsOnce(P& p, const std::vector<SettingChange<P>>
     p.SetOwnerChangedHandler(nullptr);
 }
 
+// Writes down the key presses and releases the editors tell the spell checker's key slot.
+class RecordingKeyHook : public IcxSpellCheckerKeyHook {
+public:
+    std::vector<std::string> notices;
+    void KeyDown(std::uint16_t key, TShiftState) override { notices.push_back("down " + std::to_string(key)); }
+    void KeyUp(std::uint16_t key, TShiftState) override { notices.push_back("up " + std::to_string(key)); }
+};
+
 }  // namespace edittest

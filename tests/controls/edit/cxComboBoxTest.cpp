@@ -22,6 +22,7 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QToolTip>
@@ -386,6 +387,29 @@ TEST_F(ComboBoxCycleTest, EachWayOfClosingGivesItsReasonAfterTheNotices)
     }
 }
 
+// A click beside the editor closes the list and goes on to where it was aimed, also for a fixed
+// list, whose clicks on the editor itself are used up: here a button that takes no focus.
+TEST_F(ComboBoxCycleTest, AClickBesideTheEditorClosesTheListAndReachesItsTarget)
+{
+    auto* button = new QPushButton(QStringLiteral("Pump"), form.get());
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setGeometry(250, 10, 60, 24);
+    button->show();
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
+    for (const TcxEditDropDownListStyle style : {lsEditList, lsFixedList}) {
+        SCOPED_TRACE(int(style));
+        combo->Properties().SetDropDownListStyle(style);
+        clicks = 0;
+        Line()->setFocus();
+        OpenByF4();
+        QTest::mouseClick(button, Qt::LeftButton);
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        EXPECT_FALSE(combo->IsPopupOpen());
+        EXPECT_EQ(clicks, 1);
+    }
+}
+
 // The press on the button that closes the popup is used up: the popup stays closed.
 TEST_F(ComboBoxCycleTest, TheButtonClosesAnOpenPopupWithoutOpeningItAgain)
 {
@@ -722,6 +746,24 @@ TEST_F(ComboBoxCycleTest, TheReleaseOfAListKeyReachesTheEditorsHandlersOnly)
     QTest::keyClick(Line(), Qt::Key_End);
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
     EXPECT_GE(line.paints, 1);
+}
+
+// Only the list key's own release is withheld: a key pressed before it and released while the
+// list is open is released as usual, and the spell checker's key slot hears it.
+TEST_F(ComboBoxCycleTest, AnEarlierKeysReleaseIsNotWithheldWithTheListKeys)
+{
+    RecordingKeyHook hook;
+    SetSpellCheckerKeyHook(&hook);
+    const auto unhooked = qScopeGuard([] { SetSpellCheckerKeyHook(nullptr); });
+    combo->Properties().SetImmediateDropDown(false);
+    QTest::keyPress(Line(), Qt::Key_Shift);
+    QTest::keyPress(Line(), Qt::Key_F4);
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return combo->IsPopupOpen(); }));
+    hook.notices.clear();
+    QTest::keyRelease(Line(), Qt::Key_Shift);
+    QTest::keyRelease(Line(), Qt::Key_F4);
+    EXPECT_EQ(hook.notices, std::vector<std::string>{"up " + std::to_string(platform::VK_SHIFT)})
+        << "the Shift release told, the F4 release withheld";
 }
 
 // The list drops without taking the activation: the form stays active with the line focused, as
@@ -2019,10 +2061,12 @@ TEST_F(ComboBoxCycleTest, TheListLiesAgainstTheEditorBelowOrAboveWithItsShadowAs
             EXPECT_EQ(popup->Top() + popup->Height() - shadow, editorTop.Y);
         else
             EXPECT_EQ(popup->Top(), editorTop.Y + combo->Height());
-        // The shadow below a list above the editor leaves the editor uncovered.
+        // The shadow below a list above the editor leaves the editor uncovered, from its left end on.
         if (c.shadow) {
-            const int x = combo->ClientToScreen({combo->Width() / 2, 0}).X - popup->Left();
-            EXPECT_EQ(popup->WindowRegion().contains(QPoint(x, popup->Height() - 1)), !c.above);
+            for (const int at : {kEditPopupShadowSize + 2, combo->Width() / 2}) {
+                const int x = combo->ClientToScreen({at, 0}).X - popup->Left();
+                EXPECT_EQ(popup->WindowRegion().contains(QPoint(x, popup->Height() - 1)), !c.above) << at;
+            }
         }
         combo->ClosePopup(pcrCancel);
         ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
@@ -2319,9 +2363,13 @@ TEST_F(ComboBoxCycleTest, ResizingByTheGripSnapsToWholeRows)
     QApplication::processEvents();
     OpenByF4();
     EXPECT_EQ((TSize{popup->Width(), popup->Height()}), sized);
-    // A list no longer sizeable forgets that the user sized it, also once sizeable again.
+    // Another change of the properties keeps it; a list no longer sizeable forgets that the user
+    // sized it, also once sizeable again.
     combo->ClosePopup(pcrCancel);
+    combo->Properties().SetImmediatePost(true);
+    EXPECT_TRUE(combo->UserResizedPopup());
     combo->Properties().SetDropDownSizeable(false);
+    EXPECT_FALSE(combo->UserResizedPopup());
     combo->Properties().SetDropDownSizeable(true);
     EXPECT_FALSE(combo->UserResizedPopup());
 }
@@ -2547,6 +2595,18 @@ TEST_F(ComboBoxCycleTest, AFixedListsTextAreaIsDrawnByTheDrawEvent)
     QApplication::processEvents();
     combo->grab();
     EXPECT_TRUE(calls.empty());
+    // A repository item that only measures rows draws no text area either: the editor shows its
+    // text as without the item.
+    ComboRepositoryItem item;
+    item.ComboProperties().OnMeasureItem = [](TObject*, TcxCanvas&, int, int& height) { height = 20; };
+    item.ComboProperties().SetDropDownListStyle(lsFixedList);
+    combo->SetRepositoryItem(&item);
+    combo->SetItemIndex(0);
+    QApplication::processEvents();
+    const QImage withItem = combo->grab().toImage();
+    combo->SetRepositoryItem(nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(combo->grab().toImage(), withItem);
 }
 
 // The item drawn over a fixed list's text area leaves the clicks to the editor: a click there opens
@@ -2596,10 +2656,16 @@ TEST_F(ComboBoxCycleTest, TheListsRowsAreMeasuredAndDrawnByTheEvents)
         EXPECT_EQ(list->ItemRect(2).Top - list->ItemRect(0).Top, 12 + 30);
         EXPECT_EQ(list->Height(), 30 + 7 * 12) << "eight rows, one of them taller";
         QApplication::processEvents();
-        list->View()->viewport()->grab();
-        // The eight rows shown, from the first.
+        const QImage shown = list->View()->viewport()->grab().toImage();
+        // The eight rows shown, from the first, as the event drew them.
         const std::set<int> rows(drawn.begin(), drawn.end());
         EXPECT_EQ(rows, (std::set<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+        const TRect tall = list->ItemRect(1);
+        const int scale = int(shown.devicePixelRatio());
+        const QImage row = shown.copy(tall.Left * scale, tall.Top * scale, tall.Width() * scale, tall.Height() * scale);
+        QImage red(row.size(), row.format());
+        red.fill(Qt::red);
+        EXPECT_EQ(row, red) << "nothing drawn over the event's row";
         EXPECT_TRUE(std::all_of(senders.begin(), senders.end(), [this](TObject* s) { return s == combo; }));
         combo->ClosePopup(pcrCancel);
         ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
@@ -3289,6 +3355,13 @@ TEST_F(ComboBoxCycleTest, ThePopupLookAndFeelFollowsTheEditorsButtonStyle)
     laf.Refresh();
     EXPECT_EQ(changes.size(), told);
     laf.OnChanged = nullptr;
+    // In a host the popup takes the editor's look and feel instead of its button style.
+    auto cell = Create<TcxComboBox>(form.get(), true);
+    cell->Style().LookAndFeel().SetKind(lfFlat);
+    cell->EditStyle().SetButtonStyle(btsOffice11);
+    cell->RefreshViewInfoAtCursor();
+    cell->PopupLookAndFeel().Refresh();
+    EXPECT_EQ(cell->PopupLookAndFeel().Kind(), lfFlat);
 }
 
 // The popup is seen as part of its form: as translucent as the form when it opens, with the

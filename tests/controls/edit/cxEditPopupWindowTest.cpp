@@ -408,6 +408,9 @@ TEST_F(EditPopupPaintTest, AThreeDFrameMarksAClientEdgeInItsThirdRing)
         v.Bounds = {0, 0, 120, 90};
         v.CalculateLayout();
         v.PaintTo(*cx);
+        // Two raised edges outside it.
+        EXPECT_EQ(image.pixel(60, 0), ColorToQRgb(cl3DLight));
+        EXPECT_EQ(image.pixel(60, 1), ColorToQRgb(clBtnHighlight));
         EXPECT_EQ(image.pixel(60, 2), ColorToQRgb(c.third));
         EXPECT_EQ(image.pixel(2, 45), ColorToQRgb(c.third));
         // Inside it, a plain frame ends in a sunken edge; a client edge or a popup edit's frame in the face.
@@ -417,8 +420,9 @@ TEST_F(EditPopupPaintTest, AThreeDFrameMarksAClientEdgeInItsThirdRing)
 }
 
 // From the outside in, each frame paints its rings down the popup's top edge before the face:
-// a flat border's two raised lines, a client edge's two sunken ones (inside a native border too),
-// the top grip's panel filled with the face between its buttons, and the shadow beside the body.
+// a flat border's two raised lines, a 3D frame's two raised edges and its sunken one, a client
+// edge's two sunken ones (inside a native border too), the top grip's panel filled with the face
+// between its buttons, and the shadow beside the body.
 TEST_F(EditPopupPaintTest, EachFramePaintsItsRingsDownTheTopEdge)
 {
     TcxEditPopupFrame nativeFlatEdge = PopupFrame(epbsFlat, true);
@@ -435,6 +439,7 @@ TEST_F(EditPopupPaintTest, EachFramePaintsItsRingsDownTheTopEdge)
     };
     const Case cases[] = {
         {"flat", PopupFrame(epbsFlat), 60, "LHFF"},
+        {"3D", PopupFrame(epbsFrame3D), 60, "LHFDF"},
         {"native flat with a client edge", nativeFlatEdge, 60, "TSDF"},
         {"a panel at the top, away from the grip", topPanel, 60, "TFFFFFFFFFFFFFFFFFFT"},
         {"a flat frame's panel has no line below it", flatTopPanel, 60, "LHFFFFFFFFFFFFFFFFFFFF"},
@@ -585,6 +590,64 @@ TEST(EditPopupTheme, WithoutAThemeANativePanelKeepsTheClassicGripAndButton)
     const TcxEditPopupLayout classic = EditPopupLayout(viewInfo.Frame, EditPopupPanelMetrics(0), {120, 90});
     EXPECT_EQ(viewInfo.Layout.GripZone, classic.GripZone);
     EXPECT_EQ(viewInfo.Layout.CloseButton, classic.CloseButton);
+}
+
+// A theme whose size box has its dots in the bottom-right corner: one marked pixel there.
+class GripDotThemeBackend : public RecordingThemeBackend {
+public:
+    using RecordingThemeBackend::RecordingThemeBackend;
+    bool DrawThemeBackground(TdxTheme theme, TDeviceContext& dc, int part, int state, const TRect& rect,
+                             const TRect* clip) override
+    {
+        RecordingThemeBackend::DrawThemeBackground(theme, dc, part, state, rect, clip);
+        if (opened[size_t(theme - 1)] == "ScrollBar" && dc.Surface())
+            dc.Surface()->setPixel(rect.Right - 1, rect.Bottom - 1, qRgb(255, 0, 0));
+        return true;
+    }
+};
+
+// The theme draws the grip for the bottom-right corner; in every corner its dots lie at the
+// popup's own corner, where the sizing starts.
+TEST(EditPopupTheme, TheThemedGripsDotsLieInThePopupsCorner)
+{
+    std::vector<RecordingThemeBackend::Call> calls;
+    auto backend = std::make_unique<GripDotThemeBackend>(&calls);
+    backend->sizes[{"Window", 18}] = {13, 11};
+    backend->sizes[{"ScrollBar", 10}] = {20, 20};
+    EditUnits units(std::move(backend));
+    const struct {
+        int corner;
+        bool right, bottom;
+    } cases[] = {
+        {epgcBottomRight, true, true},
+        {epgcBottomLeft, false, true},
+        {epgcTopRight, true, false},
+        {epgcTopLeft, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "corner " << c.corner);
+        QImage image(120, 90, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        TRect grip;
+        {
+            TCanvas canvas(&image);
+            TcxCanvas cx(&canvas);
+            TcxCustomEditPopupWindowViewInfo viewInfo;
+            viewInfo.Frame = ThemedPanelFrame(c.corner);
+            viewInfo.Bounds = {0, 0, 120, 90};
+            viewInfo.CalculateLayout();
+            ASSERT_TRUE(viewInfo.Panel.Themed);
+            viewInfo.PaintCore(cx);
+            grip = viewInfo.Layout.Grip;
+        }
+        ASSERT_FALSE(grip.IsEmpty());
+        std::vector<QPoint> dots;
+        for (int y = grip.Top; y < grip.Bottom; ++y)
+            for (int x = grip.Left; x < grip.Right; ++x)
+                if (image.pixel(x, y) == qRgb(255, 0, 0)) dots.emplace_back(x, y);
+        const QPoint corner(c.right ? grip.Right - 1 : grip.Left, c.bottom ? grip.Bottom - 1 : grip.Top);
+        EXPECT_EQ(dots, std::vector<QPoint>{corner});
+    }
 }
 
 }  // namespace

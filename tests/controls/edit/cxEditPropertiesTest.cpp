@@ -54,10 +54,12 @@ public:
         FreeNotificator().WatchComponent(component);
     }
     platform::TComponent* source = nullptr;
+    int freed = 0;
 
 protected:
     void ComponentFreed(platform::TComponent* component) override
     {
+        ++freed;
         if (component == source) source = nullptr;
     }
 };
@@ -151,8 +153,8 @@ TEST(StoredVariant, AValueThatCannotTakeTheKindNamedIsRefused)
     EXPECT_TRUE(ReadStoredVariant(empty).IsEmpty());
 }
 
-// A component storing one value of each streamed kind; `rawNumber` and `emptyGlyph` write what
-// a hand-edited form may hold instead.
+// A component storing one value of each streamed kind; `rawNumber`, `trailingValueData` and
+// `emptyGlyph` write what a hand-edited form may hold instead.
 class StreamedValues : public TComponent {
     PLATFORM_CLASS(StreamedValues, TComponent)
 public:
@@ -161,7 +163,17 @@ public:
     {
         TComponent::DefineProperties(filer);
         DefineChar(filer, "Char", ch, true, [this](QChar c) { ch = c; });
-        DefineVariant(filer, "Value", value, storesValue, [this](const Variant& v) { value = v; });
+        DefineStrings(filer, "Lines", lines, true, [this](const QStringList& l) { lines = l; });
+        if (trailingValueData)
+            filer.DefineBinaryProperty(
+                QStringLiteral("Value"), [](platform::TStream&) {},
+                [this](platform::TStream& stream) {
+                    WriteStoredVariant(stream, value);
+                    WriteStreamWord(stream, 0);
+                },
+                true);
+        else
+            DefineVariant(filer, "Value", value, storesValue, [this](const Variant& v) { value = v; });
         if (rawNumber)
             filer.DefineProperty(
                 QStringLiteral("Number"), [](platform::TReader&) {},
@@ -175,8 +187,10 @@ public:
             DefineBitmap(filer, "Glyph", nullptr, [this](const platform::TBitmap* g) { glyphCleared = !g; });
     }
     QChar ch{u'x'};
+    QStringList lines{QStringLiteral("pump 1")};
     Variant value{5};
     bool storesValue = true;
+    bool trailingValueData = false;
     double number = 1.5;
     std::optional<QString> rawNumber;
     bool emptyGlyph = false;
@@ -192,22 +206,33 @@ void RoundTrip(TComponent& from, TComponent& to)
     platform::TReader(stream).ReadComponent(to);
 }
 
-// The first code of the plane and a Null value travel like any other; a number that is none and
-// an empty glyph in a form are read as a damaged value and as no glyph.
+// The first code of the plane, a Null value and an empty list travel like any other; a number that
+// is none or a value followed by more data is read as a damaged value, and an empty glyph as no
+// glyph.
 TEST(StoredValues, EdgeValuesTravelAndDamagedOnesAreRefused)
 {
     {
         StreamedValues written, read;
         written.ch = QChar(u'\0');
         written.value = Variant::Null();
+        written.lines.clear();
         RoundTrip(written, read);
         EXPECT_EQ(read.ch, QChar(u'\0'));
         EXPECT_TRUE(read.value.IsNull());
+        EXPECT_TRUE(read.lines.isEmpty());
     }
     {
         StreamedValues written, read;
         written.rawNumber = QStringLiteral("twelve");
         EXPECT_THROW(RoundTrip(written, read), platform::EReadError);
+    }
+    {
+        // Bytes after a stored value: the value is damaged and the reader keeps its own.
+        StreamedValues written, read;
+        written.trailingValueData = true;
+        written.value = Variant(7);
+        EXPECT_THROW(RoundTrip(written, read), platform::EReadError);
+        EXPECT_EQ(read.value, Variant(5));
     }
     {
         StreamedValues written, read;
@@ -426,6 +451,25 @@ TEST(EditPropertiesTest, AnAlignmentChangeIsAChangeOfTheProperties)
     properties.Alignment().SetHorz(platform::taCenter);
     EXPECT_EQ(properties.propagations, 2);
     EXPECT_TRUE(properties.StoresAlignment());
+    // The owner told of the change finds the new alignment.
+    TcxCustomEditProperties told(nullptr);
+    std::vector<std::pair<int, int>> seen;  // (vertical, horizontal)
+    told.SetOwnerChangedHandler([&](platform::TObject*) { seen.emplace_back(told.Alignment().Vert(), told.Alignment().Horz()); });
+    told.Alignment().SetVert(taBottomJustify);
+    told.Alignment().SetHorz(platform::taRightJustify);
+    EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{taBottomJustify, platform::taLeftJustify},
+                                                      {taBottomJustify, platform::taRightJustify}}));
+}
+
+// The owner told that a flag was marked assigned or cleared finds it so.
+TEST(EditPropertiesTest, TheOwnerToldOfAnAssignedFlagFindsItChanged)
+{
+    TcxCustomEditProperties properties(nullptr);
+    std::vector<bool> seen;
+    properties.SetOwnerChangedHandler([&](platform::TObject*) { seen.push_back(properties.AssignedValues().ReadOnly()); });
+    properties.AssignedValues().SetReadOnly(true);
+    properties.AssignedValues().SetReadOnly(false);
+    EXPECT_EQ(seen, (std::vector<bool>{true, false}));
 }
 
 // ---- fallback chain -------------------------------------------------------------------------
@@ -746,6 +790,25 @@ TEST(EditPropertiesTest, ValuesThatCannotBeComparedAreNotEqual)
     EXPECT_FALSE(properties.ValuesAreEqual(Variant(QStringLiteral("6")), Variant(5)));
 }
 
+// Properties that show a text in capitals unless the editor has the focus.
+class CapitalsShownProperties : public TcxCustomEditProperties {
+public:
+    using TcxCustomEditProperties::TcxCustomEditProperties;
+    void EditValueToDisplayValue(const Variant& editValue, Variant& displayValue, bool focused) const override
+    {
+        displayValue = focused ? editValue : Variant(editValue.ToString().toUpper());
+    }
+};
+
+// Two values are equal when they are shown alike without the focus, not by what they hold.
+TEST(EditPropertiesTest, ValuesAreComparedAsShownWithoutTheFocus)
+{
+    CapitalsShownProperties properties(nullptr);
+    EXPECT_TRUE(properties.ValuesAreEqual(Variant(QStringLiteral("diesel")), Variant(QStringLiteral("Diesel"))));
+    EXPECT_TRUE(properties.ValuesAreEqual(Variant(QStringLiteral("Diesel")), Variant(QStringLiteral("DIESEL"))));
+    EXPECT_FALSE(properties.ValuesAreEqual(Variant(QStringLiteral("diesel")), Variant(QStringLiteral("petrol"))));
+}
+
 TEST(EditPropertiesTest, InputErrorTextIsTheLocalizableValidationText)
 {
     TcxCustomEditProperties properties(nullptr);
@@ -903,15 +966,21 @@ public:
 // Properties whose flags say whether the data's format may apply (bit 0) and whether a currency
 // flag is no format (bit 1); `byField` makes them show the field's format where it applies, as a
 // date editor does.
+// How the properties format the shown value: as the data's format says, always, or never.
+enum class Formats { ByField, Always, Never };
+
 class FieldFormatProperties : public TcxCustomEditProperties {
 public:
-    FieldFormatProperties(unsigned flags, bool byField) : TcxCustomEditProperties(nullptr), m_flags(flags), m_byField(byField) {}
+    FieldFormatProperties(unsigned flags, Formats formats) : TcxCustomEditProperties(nullptr), m_flags(flags), m_formats(formats) {}
     unsigned DisplayFormatFlags() const override { return m_flags; }
-    bool FormatsDisplayValue(bool focused) const override { return m_byField ? UsesFieldDisplayFormat(focused) : true; }
+    bool FormatsDisplayValue(bool focused) const override
+    {
+        return m_formats == Formats::ByField ? UsesFieldDisplayFormat(focused) : m_formats == Formats::Always;
+    }
 
 private:
     unsigned m_flags;
-    bool m_byField;
+    Formats m_formats;
 };
 
 TEST(EditPropertiesTest, TheDatasDisplayFormatAppliesUnfocusedWhereTheFlagsLetIt)
@@ -919,27 +988,29 @@ TEST(EditPropertiesTest, TheDatasDisplayFormatAppliesUnfocusedWhereTheFlagsLetIt
     struct Case {
         const char* name;
         unsigned flags;
-        bool byField;
+        Formats formats;
         bool provider, format, currency;
         bool usedUnfocused, usedFocused, unfocusedOnly;
     };
     const Case cases[] = {
-        {"a formatted field", 1, true, true, true, false, true, false, true},
-        {"flags that take no format", 0, true, true, true, false, false, false, false},
-        {"no data", 1, true, false, true, false, false, false, false},
-        {"a field without a format", 1, true, true, false, false, false, false, false},
-        {"a currency field where the currency counts", 1, true, true, false, true, true, false, true},
-        {"a currency field where it does not", 3, true, true, false, true, false, false, false},
-        {"a formatted field where the currency does not count", 3, true, true, true, true, true, false, true},
+        {"a formatted field", 1, Formats::ByField, true, true, false, true, false, true},
+        {"flags that take no format", 0, Formats::ByField, true, true, false, false, false, false},
+        {"no data", 1, Formats::ByField, false, true, false, false, false, false},
+        {"a field without a format", 1, Formats::ByField, true, false, false, false, false, false},
+        {"a currency field where the currency counts", 1, Formats::ByField, true, false, true, true, false, true},
+        {"a currency field where it does not", 3, Formats::ByField, true, false, true, false, false, false},
+        {"a formatted field where the currency does not count", 3, Formats::ByField, true, true, true, true, false, true},
         // Formatted focused as well: the format is not the unfocused one alone.
-        {"an editor that always formats", 1, false, true, true, false, true, false, false},
+        {"an editor that always formats", 1, Formats::Always, true, true, false, true, false, false},
+        // Never formatted: the data's format is not used unfocused either.
+        {"an editor that never formats", 1, Formats::Never, true, true, false, true, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FormattedFieldProvider provider;
         provider.format = c.format;
         provider.currency = c.currency;
-        FieldFormatProperties properties(c.flags, c.byField);
+        FieldFormatProperties properties(c.flags, c.formats);
         if (c.provider) properties.AttachDefaultValuesProvider(&provider);
         EXPECT_EQ(properties.UsesFieldDisplayFormat(false), c.usedUnfocused);
         EXPECT_EQ(properties.UsesFieldDisplayFormat(true), c.usedFocused);
@@ -962,4 +1033,13 @@ TEST(EditPropertiesFreeNotice, ADependedOnComponentThatGoesIsForgotten)
     EXPECT_EQ(properties.source, nullptr);
     properties.DependOn(&kept);
     EXPECT_EQ(properties.source, &kept);
+    // Watching one more component keeps the watch on those watched before.
+    properties.freed = 0;
+    {
+        platform::TComponent first(nullptr);
+        properties.DependOn(&first);
+        platform::TComponent second(nullptr);
+        properties.DependOn(&second);
+    }
+    EXPECT_EQ(properties.freed, 2);
 }

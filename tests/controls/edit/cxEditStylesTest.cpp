@@ -164,7 +164,11 @@ TEST_F(EditStyleTest, ValueTableNamesAndPublishedValues)
 TEST_F(EditStyleTest, AWriteNotifiesOnceAndAnUnchangedWriteNotAtAll)
 {
     int changes = 0;
-    styles->SetOnChanged([&](platform::TObject*) { ++changes; });
+    bool closeButtonSeen = true;  // as the notice finds it
+    styles->SetOnChanged([&](platform::TObject*) {
+        ++changes;
+        closeButtonSeen = State(cssNormal).PopupCloseButton();
+    });
     State(cssHot).SetGradient(true);
     State(cssHot).SetGradient(true);
     State(cssNormal).SetButtonStyle(bts3D);
@@ -173,6 +177,7 @@ TEST_F(EditStyleTest, AWriteNotifiesOnceAndAnUnchangedWriteNotAtAll)
     State(cssFocused).SetPopupCloseButton(false);
     EXPECT_EQ(changes, 3);
     EXPECT_FALSE(State(cssNormal).PopupCloseButton());
+    EXPECT_FALSE(closeButtonSeen);
 }
 
 TEST_F(EditStyleTest, AssignCopiesTheEditValuesWithOneNotice)

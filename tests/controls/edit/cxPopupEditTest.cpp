@@ -486,6 +486,14 @@ TEST_F(PopupEditTest, TabLeavingThePopupTellsTheEditorItsDirection)
         ASSERT_TRUE(testsupport::WaitUntil([&] { return !watcher->IsPopupOpen(); }));
         ASSERT_EQ(watcher->tabs.size(), 1u);
         EXPECT_EQ(watcher->tabs.front() & ssShift, c.shift);
+        // The focus goes on from the editor in that direction: back to the list before it, or on
+        // round to the first editor.
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        QWidget* focused = form->focusWidget();
+        if (c.shift)
+            EXPECT_TRUE(focused && (focused == holder || holder->isAncestorOf(focused)));
+        else
+            EXPECT_EQ(focused, Line());
     }
     // Ctrl+Tab belongs to the popup's own controls: the popup stays open.
     dropdowntest::DropDownLine(*watcher)->setFocus();
@@ -556,13 +564,14 @@ TEST_F(PopupEditTest, ALetterOpeningThePopupOnActivationReachesThePopupsControl)
     cell->ClosePopup(pcrCancel);
 }
 
-// A popup run in modal mode closes by its result: OK accepts, Cancel cancels.
+// A popup run in modal mode closes by its result: OK accepts, Cancel cancels, another result
+// neither.
 TEST_F(PopupEditTest, AModalResultClosesThePopupForItsReason)
 {
     const struct {
         int result;
         TcxPopupCloseReason reason;
-    } cases[] = {{1, pcrAccept}, {2, pcrCancel}};
+    } cases[] = {{1, pcrAccept}, {2, pcrCancel}, {3, pcrUnknown}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.result);
         reason = -1;
@@ -572,6 +581,16 @@ TEST_F(PopupEditTest, AModalResultClosesThePopupForItsReason)
         ASSERT_TRUE(testsupport::WaitUntil([&] { return !edit->IsPopupOpen(); }));
         EXPECT_EQ(reason, int(c.reason));
     }
+}
+
+// The program closing the popup through DroppedDown neither accepts nor cancels: no reason is told.
+TEST_F(PopupEditTest, ThePopupClosedByTheProgramGivesNoReason)
+{
+    Open();
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return edit->IsPopupOpen(); }));
+    edit->SetDroppedDown(false);
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return !edit->IsPopupOpen(); }));
+    EXPECT_EQ(reason, int(pcrUnknown));
 }
 
 // The first reason given in a cycle is the one told: a cancel asked for while an accepted close is
@@ -585,6 +604,26 @@ TEST_F(PopupEditTest, TheFirstCloseReasonOfACycleIsTheOneTold)
     ASSERT_TRUE(testsupport::WaitUntil([&] { return !edit->IsPopupOpen(); }));
     EXPECT_EQ(reason, int(pcrAccept));
     EXPECT_EQ(edit->CloseReason(), pcrAccept);
+}
+
+// The popup control is a setting: setting the same one again is no change, and assigning copies it,
+// also when the source has none.
+TEST_F(PopupEditTest, ThePopupControlIsASettingLikeAnyOther)
+{
+    TcxPopupEditProperties source(nullptr), target(nullptr);
+    int changes = 0;
+    target.SetOwnerChangedHandler([&changes](TObject*) { ++changes; });
+    target.SetPopupControl(control);
+    EXPECT_EQ(changes, 1);
+    target.SetPopupControl(control);
+    EXPECT_EQ(changes, 1) << "the same control again";
+    target.Assign(&source);
+    EXPECT_EQ(target.PopupControl(), nullptr) << "a source without a control";
+    source.SetPopupControl(control);
+    source.SetPopupWidth(300);
+    target.Assign(&source);
+    EXPECT_EQ(target.PopupControl(), control);
+    EXPECT_EQ(target.PopupWidth(), 300) << "with the drop-down settings";
 }
 
 // A repository item's close handler hears each close too, after the editor's own, with the same

@@ -456,25 +456,29 @@ TEST_F(TextInputTest, EveryUndoRoadTakesBackTheTyping)
 // A copy or a cut sent to the line edit itself does what the editor's own does.
 TEST_F(TextInputTest, ClipboardMessagesToTheLineEditWorkAsTheEditorsOwn)
 {
-    for (const bool toLine : {false, true}) {
-        auto* edit = Make<TcxTextEdit>();
-        edit->SetText("Diesel");
-        FocusOn(LineOf(edit));
-        const auto send = [&](unsigned message) {
-            if (toLine)
-                edit->InnerLineEdit()->Perform(message);
-            else
-                edit->Perform(message);
-        };
-        QGuiApplication::clipboard()->clear();
-        edit->SelectRange(0, 3);
-        send(WM_COPY);
-        EXPECT_EQ(QGuiApplication::clipboard()->text(), "Die") << toLine;
-        edit->SelectRange(3, 3);
-        send(WM_CUT);
-        EXPECT_EQ(QGuiApplication::clipboard()->text(), "sel") << toLine;
-        EXPECT_EQ(edit->Text(), "Die") << toLine;
-        delete edit;
+    // A text editor, and a combo box (whose own preview of the line's messages passes them on).
+    for (const bool combo : {false, true}) {
+        for (const bool toLine : {false, true}) {
+            SCOPED_TRACE(combo ? "combo box" : "text editor");
+            TcxCustomTextEdit* edit = combo ? static_cast<TcxCustomTextEdit*>(Make<TcxComboBox>()) : Make<TcxTextEdit>();
+            edit->SetText("Diesel");
+            FocusOn(LineOf(edit));
+            const auto send = [&](unsigned message) {
+                if (toLine)
+                    edit->InnerLineEdit()->Perform(message);
+                else
+                    edit->Perform(message);
+            };
+            QGuiApplication::clipboard()->clear();
+            edit->SelectRange(0, 3);
+            send(WM_COPY);
+            EXPECT_EQ(QGuiApplication::clipboard()->text(), "Die") << toLine;
+            edit->SelectRange(3, 3);
+            send(WM_CUT);
+            EXPECT_EQ(QGuiApplication::clipboard()->text(), "sel") << toLine;
+            EXPECT_EQ(edit->Text(), "Die") << toLine;
+            delete edit;
+        }
     }
 }
 

@@ -145,14 +145,6 @@ TEST_F(TextEditSpellCheckerTest, ACharacterTakenAwayIsNotTold)
     EXPECT_EQ(checker.notices.front(), "char b");
 }
 
-// Writes down the key presses and releases the editors tell the checker's key slot.
-class RecordingKeyHook : public IcxSpellCheckerKeyHook {
-public:
-    std::vector<std::string> notices;
-    void KeyDown(std::uint16_t key, TShiftState) override { notices.push_back("down " + std::to_string(key)); }
-    void KeyUp(std::uint16_t key, TShiftState) override { notices.push_back("up " + std::to_string(key)); }
-};
-
 // The checker's key slot hears each key pressed and released in the editor; a press or a release
 // the application's handler takes away is not told.
 TEST_F(TextEditSpellCheckerTest, TheKeySlotHearsEachKeyPressedAndReleased)

@@ -5,6 +5,7 @@
 #include "controls/core/cxGraphics.h"
 #include "controls/edit/cxEdit_Properties.h"
 #include "controls/edit/cxEdit_ViewInfo.h"
+#include "platform/Controls.h"
 #include "platform/Graphics.h"
 
 #include <QImage>
@@ -60,6 +61,23 @@ inline void ExpectAMovedCellPaintsAsOneCalculatedThere(cx::TcxCustomEditProperti
         CalculateCell(properties, style, value, platform::OffsetRect(bounds, dx, dy), setUp);
     const int width = bounds.Right + dx + 1, height = bounds.Bottom + dy + 1;
     EXPECT_EQ(PaintCell(*moved, width, height), PaintCell(*there, width, height));
+}
+
+// An editor keeps a copy of its cell's view info to repaint, after the next calculation, only what
+// changed since: the cell compared with its own copy shows nothing changed and invalidates nothing.
+inline void ExpectACopyOfTheCellShowsNoChange(cx::TcxCustomEditProperties& properties, cx::TcxCustomEditStyle& style,
+                                              const platform::Variant& value, const platform::TRect& bounds,
+                                              const ViewDataSetUp& setUp = {})
+{
+    const std::unique_ptr<cx::TcxCustomEditViewInfo> cell = CalculateCell(properties, style, value, bounds, setUp);
+    std::unique_ptr<cx::TcxCustomEditViewInfo> copy(
+        static_cast<cx::TcxCustomEditViewInfo*>(properties.ClassType()->ViewInfoClass()->Create().release()));
+    copy->CopyFrom(*cell);
+    platform::TCustomControl host(nullptr);
+    host.SetBounds(0, 0, bounds.Right + 1, bounds.Bottom + 1);
+    host.Update();
+    EXPECT_FALSE(cell->RepaintChangesInRect(&host, cell->ClientRect, copy.get()));
+    EXPECT_TRUE(host.InvalidRegion().isEmpty());
 }
 
 }  // namespace hostcelltest

@@ -125,8 +125,11 @@ TEST(BlobEditTextTest, IconsPairAnEmptyAndAFilledGlyphPerKind)
         EXPECT_EQ(BlobIconIndex(c.kind, value), c.empty + 1) << c.kind;
     }
     // Each glyph is its own picture.
-    for (int i = 1; i < kBlobIconCount; ++i) {
-        EXPECT_NE(BlobIcon(i), BlobIcon(i - 1)) << i;
+    for (int i = 0; i < kBlobIconCount; ++i) {
+        EXPECT_FALSE(BlobIcon(i).isNull()) << i;
+        if (i > 0) {
+            EXPECT_NE(BlobIcon(i), BlobIcon(i - 1)) << i;
+        }
     }
 }
 
@@ -199,6 +202,19 @@ TEST(BlobEditPropertiesTest, KindsGiveTheirButtonAndAutoFollowsTheBoundData)
     EXPECT_FALSE(properties.ValuesAreEqual(a, a));
 }
 
+// Editors and host cells showing blobs redraw on the owner's word for each setting.
+TEST(BlobEditPropertiesTest, EachChangedSettingTellsTheOwnerOnce)
+{
+    edittest::EditUnits units;
+    using P = TcxBlobEditProperties;
+    P p(nullptr);
+    edittest::ExpectEachChangedSettingTellsOnce<P>(p, {
+        {"BlobEditKind without a new button", [](P& q) { q.SetBlobEditKind(bekOle); }},
+        {"BlobEditKind with a new button", [](P& q) { q.SetBlobEditKind(bekMemo); }},
+        {"BlobPaintStyle", [](P& q) { q.SetBlobPaintStyle(TcxBlobPaintStyle::bpsText); }},
+    });
+}
+
 using BlobPropertiesHolder = picturetest::PropertiesHolder<TcxBlobEditProperties>;
 
 // Properties assigned from a repository item bring its picture handlers along.
@@ -226,13 +242,16 @@ TEST(BlobEditPropertiesTest, TheClassEventIsToldWhetherItIsForAPaste)
     TcxBlobEditProperties properties(nullptr);
     properties.SetPictureGraphicClass(nullptr);
     std::vector<bool> asked;
-    properties.OnGetGraphicClass = [&asked](TObject*, bool pasting, TcxGraphicClassRef& graphicClass) {
+    std::vector<TObject*> senders;
+    properties.OnGetGraphicClass = [&](TObject* sender, bool pasting, TcxGraphicClassRef& graphicClass) {
         asked.push_back(pasting);
+        senders.push_back(sender);
         if (pasting) graphicClass = GraphicClassOfKind(TcxGraphicKind::Png);
     };
     EXPECT_EQ(properties.GraphicClassFor(false), nullptr);
     EXPECT_EQ(properties.GraphicClassFor(true), GraphicClassOfKind(TcxGraphicKind::Png));
     EXPECT_EQ(asked, (std::vector<bool>{false, true}));
+    EXPECT_EQ(senders, (std::vector<TObject*>{&properties, &properties})) << "the properties ask";
 }
 
 TEST(BlobEditPropertiesTest, NoPictureClassStreamsAsItsOwnFlag)
@@ -393,22 +412,77 @@ TEST(BlobEditCellTest, AMovedCellPaintsAsOneCalculatedInItsPlace)
     }
 }
 
+// A blob cell compared with its own copy shows nothing to repaint, as an icon or as text.
+TEST(BlobEditCellTest, ACopyOfACellShowsNoChange)
+{
+    edittest::EditUnits units;
+    TcxBlobEditProperties properties(nullptr);
+    properties.SetBlobEditKind(bekMemo);
+    TcxEditStyle editStyle(nullptr, true);
+    for (const TcxBlobPaintStyle paintStyle : {TcxBlobPaintStyle::bpsIcon, TcxBlobPaintStyle::bpsText}) {
+        properties.SetBlobPaintStyle(paintStyle);
+        hostcelltest::ExpectACopyOfTheCellShowsNoChange(properties, editStyle, Variant(QStringLiteral("Tank 3 refilled")),
+                                                        {0, 0, 60, 24});
+    }
+}
+
+// A cell of the automatic kind shows the icon of the kind its bound data holds.
+TEST(BlobEditCellTest, AnAutomaticKindsCellShowsTheIconOfItsDatasKind)
+{
+    edittest::EditUnits units;
+    class BlobData : public TcxCustomEditDefaultValuesProvider {
+    public:
+        TcxBlobKind Kind = bkBlob;
+        TcxBlobKind DefaultBlobKind() const override { return Kind; }
+    } data;
+    TcxBlobEditProperties properties(nullptr);
+    properties.SetBlobEditKind(bekAuto);
+    properties.AttachDefaultValuesProvider(&data);
+    TcxEditStyle editStyle(nullptr, true);
+    const Variant bytes(QStringLiteral("xy"));
+    const struct {
+        TcxBlobKind data;
+        TcxBlobEditKind shown;
+    } cases[] = {{bkGraphic, bekPict}, {bkMemo, bekMemo}, {bkOle, bekOle}, {bkBlob, bekBlob}};
+    for (const auto& c : cases) {
+        data.Kind = c.data;
+        const auto cell = hostcelltest::CalculateCell(properties, editStyle, bytes, {0, 0, 40, 24});
+        EXPECT_EQ(static_cast<const TcxBlobEditViewInfo&>(*cell).IconIndex, BlobIconIndex(c.shown, bytes))
+            << int(c.data);
+    }
+    properties.AttachDefaultValuesProvider(nullptr);
+}
+
 // An editor repainting what changed since its last calculation repaints a blob whose shown text
-// changed, and nothing when it did not.
+// or icon changed, and nothing when it did not.
 TEST(BlobEditCellTest, AChangedTextIsRepainted)
 {
     edittest::EditUnits units;
     TcxBlobEditProperties properties(nullptr);
     properties.SetBlobEditKind(bekMemo);
-    properties.SetBlobPaintStyle(TcxBlobPaintStyle::bpsText);
     TcxEditStyle editStyle(nullptr, true);
     TForm window;
     const TRect cell{0, 0, 60, 24};
-    const auto before = hostcelltest::CalculateCell(properties, editStyle, Variant(QStringLiteral("Tank 3")), cell);
-    for (const auto& [text, changed] : {std::pair{"Tank 3", false}, {"Tank 4", true}}) {
-        const auto after = hostcelltest::CalculateCell(properties, editStyle, Variant(QString::fromLatin1(text)), cell);
-        EXPECT_EQ(after->RepaintChangesInRect(&window, after->ClientRect, before.get()), changed) << text;
+    const Variant tank3(QStringLiteral("Tank 3")), tank4(QStringLiteral("Tank 4"));
+    const struct {
+        TcxBlobPaintStyle paintStyle;
+        Variant before, after;
+        bool changed;
+    } cases[] = {
+        {TcxBlobPaintStyle::bpsText, tank3, tank3, false},
+        {TcxBlobPaintStyle::bpsText, tank3, tank4, true},
+        {TcxBlobPaintStyle::bpsIcon, tank3, tank4, false},          // the same icon of a memo with text
+        {TcxBlobPaintStyle::bpsIcon, Variant::Null(), tank4, true},  // the empty memo's icon gives way
+    };
+    for (const auto& c : cases) {
+        properties.SetBlobPaintStyle(c.paintStyle);
+        const auto before = hostcelltest::CalculateCell(properties, editStyle, c.before, cell);
+        const auto after = hostcelltest::CalculateCell(properties, editStyle, c.after, cell);
+        EXPECT_EQ(after->RepaintChangesInRect(&window, after->ClientRect, before.get()), c.changed)
+            << int(c.paintStyle) << " " << c.after.ToString().toStdString();
     }
+    properties.SetBlobPaintStyle(TcxBlobPaintStyle::bpsText);
+    const auto before = hostcelltest::CalculateCell(properties, editStyle, tank3, cell);
     // A cell its host shows elsewhere (its origin) is invalidated where it shows.
     const auto moved = hostcelltest::CalculateCell(properties, editStyle, Variant(QStringLiteral("Tank 4")), cell);
     moved->Origin = {70, 30};
@@ -582,10 +656,29 @@ TEST_F(BlobEditTest, TheFocusRectangleGoesWhileThePopupIsOpen)
         EXPECT_EQ(minX, client.Left + 1);
         EXPECT_EQ(minY, client.Top + 1);
     }
+    // Opening and closing the popup paint the rectangle away and back by themselves.
+    struct PaintedRegion : QObject {
+        QRegion region;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(e)->region();
+            return false;
+        }
+    } painted;
+    edit->installEventFilter(&painted);
+    const TRect client = edit->EditViewInfo().ClientRect;
+    const QRect focusRect(client.Left + 1, client.Top + 1, client.Width() - 2, client.Height() - 2);
     Open();
+    QApplication::processEvents();
+    EXPECT_TRUE(painted.region.contains(focusRect)) << "opened";
     EXPECT_EQ(left(), unfocused);
+    painted.region = {};
     edit->ClosePopup(pcrCancel);
     WaitClosed();
+    QApplication::processEvents();
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return painted.region.contains(focusRect); })) << "closed";
+    EXPECT_NE(left(), unfocused);
+    edit->removeEventFilter(&painted);
 }
 
 // In the default paint style a focused memo editor shows its text, an unfocused one the kind's name.

@@ -24,7 +24,7 @@ TEST(ButtonGlyphTest, NumGlyphsFromTheStripShape)
 {
     const struct {
         int w, h, expected;
-    } cases[] = {{64, 16, 4}, {80, 16, 1}, {48, 16, 3}, {16, 16, 1}, {20, 16, 1}, {0, 0, 1}, {32, 0, 1}};
+    } cases[] = {{64, 16, 4}, {80, 16, 1}, {48, 16, 3}, {16, 16, 1}, {20, 16, 1}, {50, 16, 1}, {0, 0, 1}, {32, 0, 1}};
     for (const auto& c : cases) {
         TBitmap strip(c.w, c.h);
         EXPECT_EQ(NumGlyphsOfBitmap(strip), c.expected) << c.w << "x" << c.h;
@@ -93,6 +93,17 @@ TEST(ButtonGlyphTest, StatesShowTheirCellsFromASharedCache)
         ASSERT_NE(third.ImageForState(cxbsNormal), nullptr);
         EXPECT_EQ(TcxGlyphCache::Instance()->ListCount(), lists + 1) << cell.cx << "x" << cell.cy;
     }
+    // A strip of three has a pressed cell of its own: the third.
+    TBitmap three(48, 16, TPixelFormat::pf32bit);
+    for (int i = 0; i < 3; ++i) {
+        three.Canvas().Brush().SetColor(cells[i]);
+        three.Canvas().FillRect(Bounds(i * 16, 0, 16, 16));
+    }
+    TcxButtonGlyph pressed;
+    pressed.SetGlyph(&three);
+    ASSERT_EQ(pressed.NumGlyphs(), 3);
+    EXPECT_EQ(colour(pressed.ImageForState(cxbsPressed)), clBlue);
+    EXPECT_EQ(colour(pressed.ImageForState(cxbsNormal)), clRed);
 }
 
 // A glyph's disabled look: one image shows its shape in the shadow colour, its transparent pixels
@@ -154,8 +165,15 @@ TEST(ButtonGlyphTest, ANewImageListOrIndexShowsAtOnce)
         step.change();
         EXPECT_GT(changes, before) << step.name;
         EXPECT_EQ(glyph.HasImage(), step.shown != clNone) << step.name;
+        EXPECT_EQ(glyph.CellSize() == (TSize{0, 0}), step.shown == clNone) << step.name << ": no room for no image";
         EXPECT_EQ(pixel(), step.shown) << step.name;
     }
+    // A glyph of its own wins over the list: another list changes nothing shown.
+    TBitmap own(16, 16, TPixelFormat::pf32bit);
+    glyph.SetGlyph(&own);
+    const int before = changes;
+    glyph.SetImages(blue.get());
+    EXPECT_EQ(changes, before);
 }
 
 // An image list's pictures make cells of the list's width and height, whatever their shape.
@@ -529,6 +547,9 @@ TEST_F(PushButtonTest, ChangingHowTheFaceIsLaidOutRepaintsTheButton)
 {
     TcxButton* ok = MakeButton(10, 10);
     PaintCounter counter(ok);
+    TBitmap glyph(32, 16, TPixelFormat::pf32bit);
+    glyph.Canvas().Brush().SetColor(clRed);
+    glyph.Canvas().FillRect({0, 0, 32, 16});
     const struct {
         const char* name;
         std::function<void()> change;
@@ -540,6 +561,9 @@ TEST_F(PushButtonTest, ChangingHowTheFaceIsLaidOutRepaintsTheButton)
         {"face colour reset", [ok] { ok->Colors().SetColor(cxbcNormal, clNone); }},
         {"down button leaves its group", [ok] { ok->SpeedButtonOptions().SetGroupIndex(0); }},
         {"default", [ok] { ok->SetDefault(true); }},
+        {"flat", [ok] { ok->SpeedButtonOptions().SetFlat(!ok->SpeedButtonOptions().Flat()); }},
+        {"glyph", [ok, &glyph] { ok->Glyph().SetGlyph(&glyph); }},
+        {"glyph cells", [ok] { ok->Glyph().SetNumGlyphs(1); }},
         {"look and feel",
          [ok] { ok->LookAndFeel().SetKind(ok->LookAndFeel().Kind() == lfFlat ? lfStandard : lfFlat); }},
     };
@@ -709,8 +733,12 @@ TEST_F(PushButtonTest, ColoursAndSpeedButtonOptionsAssignedFromAnotherButton)
     TcxButton* copy = MakeButton(10, 50, "Nozzle");
     source->Colors().SetColor(cxbcNormal, clLime);
     source->Colors().SetColor(cxbcHotText, clNavy);
+    copy->Update();
     copy->Colors().Assign(&source->Colors());
+    EXPECT_FALSE(copy->InvalidRegion().isEmpty()) << "the copy shows its new colours";
     EXPECT_EQ(copy->Colors().AssignedColors(), source->Colors().AssignedColors());
+    // The colours take no other kind of setting.
+    EXPECT_THROW(copy->Colors().Assign(&source->SpeedButtonOptions()), EConvertError);
     for (int state = cxbsDefault; state <= cxbsDisabled; ++state) {
         EXPECT_EQ(copy->Colors().ColorForState(TcxButtonState(state)), source->Colors().ColorForState(TcxButtonState(state)));
         EXPECT_EQ(copy->Colors().TextColorForState(TcxButtonState(state)),

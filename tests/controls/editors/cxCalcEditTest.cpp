@@ -523,6 +523,14 @@ TEST_F(CalcEditTest, TheCalculatorFollowsTheSettings)
     WaitClosed();
     EXPECT_EQ(reason, int(pcrAccept));
     EXPECT_EQ(Line()->text(), QStringLiteral("6.2832"));
+    // The calculator takes the editor's font when it drops down.
+    QFont large = edit->font();
+    large.setPointSize(large.pointSize() * 2);
+    edit->setFont(large);
+    Open();
+    EXPECT_EQ(edit->Calculator()->font(), large);
+    QTest::keyClick(edit->Calculator(), Qt::Key_Escape);
+    WaitClosed();
 }
 
 // Data that holds numbers of six digits.

@@ -26,7 +26,11 @@ public:
         if (!lock) unlockedChanged.push_back(changed);
     }
     void Beep() override { ++beeps; }
-    void DisplayChanged() override { ++displayChanges; }
+    void DisplayChanged() override
+    {
+        ++displayChanges;
+        shownWhenChanged = display;
+    }
     void CalcResult() override { ++results; }
     void ButtonClick(TcxCalcButtonKind& kind) override
     {
@@ -39,6 +43,7 @@ public:
     std::vector<bool> unlockedChanged;
     int beeps = 0;
     int displayChanges = 0;
+    QString shownWhenChanged;  // what the display held when the change was announced
     int results = 0;
     int memoryNotices = 0;
     TcxCalcButtonKind replaceFrom = cbNone, replaceTo = cbNone;
@@ -128,6 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
         CalcSequenceCase{"123 Back", "12", csValid}, CalcSequenceCase{"5 Back", "0", csValid},
         CalcSequenceCase{"7 +/- Back", "0", csValid}, CalcSequenceCase{"1 . 5 Back Back", "1", csValid},
         CalcSequenceCase{"1 . . 5", "1.5", csValid}, CalcSequenceCase{". 5 + . 5 =", "1", csFirst},
+        CalcSequenceCase{"2 + 3 = .", "0.", csValid}, CalcSequenceCase{"7 + .", "0.", csValid},
         CalcSequenceCase{"0 0 7", "7", csValid}, CalcSequenceCase{"3 +/- +/-", "3", csValid},
         CalcSequenceCase{"2 + 3 = Back", "0", csValid},
         // memory: kept by C, recalled, added to
@@ -220,6 +226,7 @@ TEST(CalcEngineTest, ResultsAndDisplayChangesAreAnnouncedOncePerButton)
     PressCalcKeys(engine, QStringLiteral("="));
     EXPECT_EQ(host.results, 1);
     EXPECT_EQ(host.displayChanges, 1);
+    EXPECT_EQ(host.shownWhenChanged, QStringLiteral("5"));  // announced once shown
     EXPECT_EQ(host.unlockedChanged, std::vector<bool>{true});
     PressCalcKeys(engine, QStringLiteral("= %"));
     EXPECT_EQ(host.results, 3);

@@ -65,6 +65,13 @@ TEST_F(CalculatorTest, SizesItselfAfterItsButtons)
     const TRect client = calculator->ClientBounds();
     EXPECT_EQ(client.Width(), calculator->Metrics().Width);  // the client area, not the bounds, fits
     EXPECT_EQ(client.Height(), calculator->Metrics().Height);
+    // Given no bounds at all, a new calculator has its size and its buttons in place.
+    auto* fresh = CreateHeld<TcxCustomCalculator>(form.get());
+    EXPECT_EQ(fresh->Width(), 202);
+    EXPECT_EQ(fresh->Height(), 133);
+    const TRect equal = fresh->ButtonRect(cbEqual);
+    EXPECT_FALSE(equal.IsEmpty());
+    EXPECT_LE(equal.Right, fresh->Width());
 }
 
 // Turning the fitting off or on resizes a calculator at once: to its font, or to the area it was given.
@@ -146,8 +153,11 @@ TEST_F(CalculatorTest, BackRepeatsWithTheKeyButOtherButtonsRunOncePerPress)
     QApplication::sendEvent(calculator, &repeat);  // auto-repeat: no release between
     EXPECT_EQ(calculator->DisplayText(), QStringLiteral("123"));
     EXPECT_EQ(calculator->PressedButton(), cbBack);
+    QApplication::processEvents();
     QTest::keyRelease(calculator, Qt::Key_Backspace);
     EXPECT_EQ(calculator->PressedButton(), cbNone);
+    const TRect back = calculator->ButtonRect(cbBack);  // drawn up again
+    EXPECT_TRUE(calculator->InvalidRegion().contains(QRect(back.Left, back.Top, back.Width(), back.Height())));
     // A held digit stays one digit however long its key repeats, also where each repeated press
     // comes after a release marked as repeated.
     QTest::keyPress(calculator, Qt::Key_5, Qt::NoModifier);
@@ -219,9 +229,12 @@ TEST_F(CalculatorTest, OnlyTheLeftButtonPressesAButton)
 TEST_F(CalculatorTest, ItsKeyHandlerHearsTheKeys)
 {
     int heard = 0;
+    int released = 0;
     calculator->OnKeyDown = [&heard](TObject*, std::uint16_t&, TShiftState) { ++heard; };
+    calculator->OnKeyUp = [&released](TObject*, std::uint16_t&, TShiftState) { ++released; };
     QTest::keyClick(calculator, Qt::Key_7);
     EXPECT_EQ(heard, 1);
+    EXPECT_EQ(released, 1);
     EXPECT_EQ(calculator->DisplayText(), QStringLiteral("7"));
 }
 
@@ -273,7 +286,9 @@ TEST_F(CalculatorTest, TheFocusRectangleShowsOnlyWhenAskedFor)
     ASSERT_TRUE(calculator->Focused());
     calculator->SetShowFocusRect(true);
     const QImage with = Shot().copy(eqArea);
+    QApplication::processEvents();
     calculator->SetShowFocusRect(false);
+    EXPECT_TRUE(calculator->InvalidRegion().contains(eqArea));  // gone without another cause to paint
     const QImage without = Shot().copy(eqArea);
     EXPECT_NE(with, without);
     // The rectangle stands three pixels inside the button's edge.
@@ -404,6 +419,20 @@ TEST_F(PopupCalculatorTest, TheHotButtonFollowsThePointerWhereTheLookTracksIt)
         EXPECT_EQ(calculator->HotButton(), cbNone) << int(kind);
         QTest::mouseMove(calculator, QPoint(1, 1));
     }
+    // The button the pointer leaves and the one it enters are both asked to paint again.
+    edit->Style().LookAndFeel().SetKind(lfUltraFlat);
+    const auto area = [this](TcxCalcButtonKind kind) {
+        const TRect b = calculator->ButtonRect(kind);
+        return QRect(b.Left, b.Top, b.Width(), b.Height());
+    };
+    QTest::mouseMove(calculator, centre);
+    ASSERT_EQ(calculator->HotButton(), cbNum7);
+    QApplication::processEvents();
+    ASSERT_TRUE(calculator->InvalidRegion().isEmpty());
+    QTest::mouseMove(calculator, area(cbNum8).center());
+    ASSERT_EQ(calculator->HotButton(), cbNum8);
+    EXPECT_TRUE(calculator->InvalidRegion().contains(area(cbNum7)));
+    EXPECT_TRUE(calculator->InvalidRegion().contains(area(cbNum8)));
 }
 
 class PopupCalculatorThemeTest : protected CalculatorThemeCalls, public PopupCalculatorTest {

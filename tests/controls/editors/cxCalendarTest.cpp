@@ -1,5 +1,6 @@
 #include "controls/editors/cxCalendar.h"
 
+#include "controls/core/cxControls.h"
 #include "controls/data/cxDateUtils.h"
 #include "controls/data/cxFormats.h"
 #include "controls/edit/cxEdit.h"
@@ -9,11 +10,13 @@
 #include "platform/Forms.h"
 #include "platform/SysUtils.h"
 
+#include "../edit/EditTestSupport.h"
 #include "PainterTestSupport.h"
 #include "TestSupport.h"
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScopeGuard>
@@ -280,6 +283,11 @@ TEST_F(CalendarTest, TheSelectionStaysWithinTheDateRange)
         {"a week before the start", EncodeDate(2024, 3, 6), Qt::Key_Up, EncodeDate(2024, 3, 4)},
         {"a month past the end", EncodeDate(2024, 3, 6), Qt::Key_PageDown, EncodeDate(2024, 3, 12)},
         {"a month before the start", EncodeDate(2024, 3, 10), Qt::Key_PageUp, EncodeDate(2024, 3, 4)},
+        // A day of the range keeps the time of the selection, its first and last days too.
+        {"onto the first day at a time", EncodeDate(2024, 3, 5) + EncodeTime(10, 30, 0, 0), Qt::Key_Left,
+         EncodeDate(2024, 3, 4) + EncodeTime(10, 30, 0, 0)},
+        {"onto the last day at a time", EncodeDate(2024, 3, 11) + EncodeTime(10, 30, 0, 0), Qt::Key_Right,
+         EncodeDate(2024, 3, 12) + EncodeTime(10, 30, 0, 0)},
     };
     for (const Case& c : cases) {
         calendar->SelectDate(c.from);
@@ -574,6 +582,74 @@ TEST_F(CalendarTest, HeldArrowRepeatsUntilReleased)
     TimerWindow()->AdvanceClock(1000);
     EXPECT_EQ(calendar->DisplayedMonthStart(), EncodeDate(2024, 5, 1));
     EXPECT_EQ(calendar->SelectedDate(), EncodeDate(2024, 2, 10));  // the release selected no day
+
+    // Each arrow repeats its own step while held: the year arrows by a year.
+    calendar->SetArrowsForYear(true);
+    const struct {
+        int arrow;
+        TDateTime afterPress, afterTwoRepeats;
+    } arrows[] = {
+        {0, EncodeDate(2024, 4, 1), EncodeDate(2024, 2, 1)},
+        {1, EncodeDate(2024, 6, 1), EncodeDate(2024, 8, 1)},
+        {2, EncodeDate(2023, 5, 1), EncodeDate(2021, 5, 1)},
+        {3, EncodeDate(2025, 5, 1), EncodeDate(2027, 5, 1)},
+    };
+    for (const auto& a : arrows) {
+        SCOPED_TRACE(a.arrow);
+        calendar->SetDisplayedMonth(EncodeDate(2024, 5, 1));
+        const QPoint at = Centre(calendar->ArrowRect(a.arrow));
+        SendMouse(calendar, QEvent::MouseButtonPress, at, Qt::LeftButton);
+        EXPECT_EQ(calendar->DisplayedMonthStart(), a.afterPress);
+        TimerWindow()->AdvanceClock(200);
+        TimerWindow()->AdvanceClock(200);
+        EXPECT_EQ(calendar->DisplayedMonthStart(), a.afterTwoRepeats);
+        SendMouse(calendar, QEvent::MouseButtonRelease, at, Qt::NoButton);
+    }
+}
+
+// A popup closed by a key while the mouse still holds an arrow: the arrow turns no more months
+// behind the closed popup.
+TEST_F(CalendarTest, ClosingThePopupEndsAHeldArrow)
+{
+    ShowForm();
+    std::vector<int> reasons;
+    calendar->HidePopupHandler = [&reasons](TObject*, int reason) { reasons.push_back(reason); };
+    calendar->SelectDate(EncodeDate(2024, 2, 10));
+    const QPoint next = Centre(calendar->ArrowRect(1));
+    SendMouse(calendar, QEvent::MouseButtonPress, next, Qt::LeftButton);
+    TimerWindow()->AdvanceClock(200);
+    ASSERT_EQ(calendar->DisplayedMonthStart(), EncodeDate(2024, 4, 1));
+    QTest::keyClick(calendar, Qt::Key_Escape);
+    EXPECT_EQ(reasons, std::vector<int>{ccrCancel});
+    TimerWindow()->AdvanceClock(1000);
+    EXPECT_EQ(calendar->DisplayedMonthStart(), EncodeDate(2024, 4, 1));
+    SendMouse(calendar, QEvent::MouseButtonRelease, next, Qt::NoButton);
+}
+
+// The pointer over the calendar is watched for its leaving; a calendar freed while the pointer is
+// over it leaves no watch behind, which would report the leaving to a calendar that is gone.
+TEST_F(CalendarTest, ThePointerIsWatchedOnlyWhileOverALiveCalendar)
+{
+    ShowForm();
+    SendMouse(calendar, QEvent::MouseMove, Centre(calendar->DayCellRect(3, 2)), Qt::NoButton);
+    IcxMouseTrackingCaller* const watched = calendar;
+    ASSERT_TRUE(MouseTrackingActive(watched));
+    // Left and entered again, the window system telling of the leaving or not: watched only while over it.
+    for (const bool told : {true, false, true, false}) {
+        SCOPED_TRACE(told);
+        TMouse::SetCursorPos({calendar->mapToGlobal(QPoint(-30, -30)).x(), calendar->mapToGlobal(QPoint(-30, -30)).y()});
+        if (told) {
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(calendar, &leave);
+        } else {
+            TimerWindow()->AdvanceClock(50);
+        }
+        EXPECT_FALSE(MouseTrackingActive(watched));
+        SendMouse(calendar, QEvent::MouseMove, Centre(calendar->DayCellRect(3, 2)), Qt::NoButton);
+        EXPECT_TRUE(MouseTrackingActive(watched));
+    }
+    form.reset();
+    EXPECT_FALSE(MouseTrackingActive(watched));
 }
 
 TEST_F(CalendarTest, ClickingADaySelectsItAndChoosesIt)
@@ -588,6 +664,31 @@ TEST_F(CalendarTest, ClickingADaySelectsItAndChoosesIt)
     EXPECT_EQ(calendar->SelectedDate(), EncodeDate(2024, 2, 22));
     SendMouse(calendar, QEvent::MouseButtonRelease, cell, Qt::NoButton);
     EXPECT_EQ(chosen, 1);
+}
+
+// A press anywhere in a day's cell, to its first and last pixels, selects that day.
+TEST_F(CalendarTest, APressOnTheEdgeOfADaysCellSelectsThatDay)
+{
+    ShowForm();
+    calendar->SelectDate(EncodeDate(2024, 2, 10));
+    // February 2024 with Sunday-first weeks starts its grid on Sunday 28 January.
+    const struct {
+        int column, row;
+        TDateTime day;
+    } cells[] = {{0, 0, EncodeDate(2024, 1, 28)}, {3, 2, EncodeDate(2024, 2, 14)}, {6, 5, EncodeDate(2024, 3, 9)}};
+    for (const auto& c : cells) {
+        const TRect r = calendar->DayCellRect(c.column, c.row);
+        for (const QPoint at : {QPoint(r.Left, r.Top), QPoint(r.Right - 1, r.Bottom - 1)}) {
+            SCOPED_TRACE(testing::Message() << c.column << "," << c.row << " at " << at.x() << "," << at.y());
+            calendar->SetDisplayedMonth(EncodeDate(2024, 2, 1));
+            calendar->SelectDate(EncodeDate(2024, 2, 10));
+            SendMouse(calendar, QEvent::MouseButtonPress, at, Qt::LeftButton);
+            EXPECT_EQ(calendar->SelectedDate(), c.day);
+            SendMouse(calendar, QEvent::MouseButtonRelease, at, Qt::NoButton);
+        }
+    }
+    // Side by side, the cells leave no column of pixels to nobody.
+    EXPECT_EQ(calendar->DayCellRect(2, 1).Right, calendar->DayCellRect(3, 1).Left);
 }
 
 // A calendar with a time chooses a day by a double click, only a day of its range.
@@ -902,6 +1003,56 @@ TEST_F(CalendarTest, TheCaptionUnderTheMouseIsDrawnHot)
     EXPECT_EQ(hotPixels(calendar->grab().toImage(), calendar->YearCaptionRect()), 0);
 }
 
+QRect ToQRect(const TRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }
+
+// Without asking for a repaint of its own, a caption or month the pointer leaves would keep its
+// hot look on the screen.
+TEST_F(CalendarTest, ThePointerRepaintsTheHotCaptionsAndMonthsItEntersAndLeaves)
+{
+    ShowForm();
+    calendar->SetArrowsForYear(true);
+    calendar->SelectDate(EncodeDate(2024, 2, 10));
+    const struct {
+        const char* name;
+        QPoint from, to;
+    } moves[] = {
+        {"year caption to a day", Centre(calendar->YearCaptionRect()), Centre(calendar->DayCellRect(3, 2))},
+        {"month caption to the year caption", Centre(calendar->MonthCaptionRect()), Centre(calendar->YearCaptionRect())},
+    };
+    for (const auto& m : moves) {
+        SCOPED_TRACE(m.name);
+        SendMouse(calendar, QEvent::MouseMove, m.from, Qt::NoButton);
+        QApplication::processEvents();
+        ASSERT_TRUE(calendar->InvalidRegion().isEmpty());
+        SendMouse(calendar, QEvent::MouseMove, m.to, Qt::NoButton);
+        EXPECT_TRUE(calendar->InvalidRegion().contains(ToQRect(calendar->MonthCaptionRect())));
+        EXPECT_TRUE(calendar->InvalidRegion().contains(ToQRect(calendar->YearCaptionRect())));
+    }
+
+    calendar->SetYearsInMonthList(false);
+    TcxMonthListBox& list = DropMonthList(EncodeDate(2024, 5, 10));
+    SendMouse(calendar, QEvent::MouseButtonRelease, Centre(calendar->MonthCaptionRect()), Qt::NoButton);
+    ASSERT_TRUE(list.IsOpen());
+    const int h = list.ListItemHeight();
+    const auto item = [&list, h](int i) { return QRect(1, 1 + i * h, list.width() - 2, h); };
+    const struct {
+        const char* name;
+        int from, to;
+    } items[] = {{"onto the first month", 3, 0}, {"off the first month", 0, 1}, {"down a month", 1, 2}};
+    for (const auto& m : items) {
+        SCOPED_TRACE(m.name);
+        SendMouse(&list, QEvent::MouseMove, {10, 1 + m.from * h + h / 2}, Qt::NoButton);
+        ASSERT_EQ(list.HotItemIndex(), m.from);
+        QApplication::processEvents();
+        ASSERT_TRUE(list.InvalidRegion().isEmpty());
+        SendMouse(&list, QEvent::MouseMove, {10, 1 + m.to * h + h / 2}, Qt::NoButton);
+        ASSERT_EQ(list.HotItemIndex(), m.to);
+        EXPECT_TRUE(list.InvalidRegion().contains(item(m.from)));
+        EXPECT_TRUE(list.InvalidRegion().contains(item(m.to)));
+    }
+    list.ClosePopup();
+}
+
 // ---- month list -----------------------------------------------------------------------------
 
 // The list scrolls only while the mouse is held outside it, and closing it ends the scrolling.
@@ -927,12 +1078,16 @@ TEST_F(CalendarTest, MonthListScrollsByItsTimerAndPicksTheMonthReleasedOn)
     const int h = list.ListItemHeight();
     const int bottom = list.ClientHeight();
 
-    // Three item heights below the list: a month every 50 ms.
+    // Three item heights below the list: a month every 50 ms, each shown as it scrolls in.
+    QApplication::processEvents();
+    const QImage unscrolled = edittest::ShownOnScreen(list);
     SendMouse(&list, QEvent::MouseMove, {10, bottom + 3 * h + 2}, Qt::LeftButton);
     EXPECT_EQ(list.ScrollInterval(), 50u);
     EXPECT_EQ(list.HotItemIndex(), -1);
     TimerWindow()->AdvanceClock(200);
     EXPECT_EQ(list.TopMonthOffset(), 1);
+    QApplication::processEvents();
+    EXPECT_NE(edittest::ShownOnScreen(list), unscrolled);
     // Just below: every 500 ms.
     SendMouse(&list, QEvent::MouseMove, {10, bottom}, Qt::LeftButton);
     EXPECT_EQ(list.ScrollInterval(), 500u);
@@ -1784,6 +1939,22 @@ TEST_F(CalendarTest, TimeEditShowsTheTimeInTheFormatAndHourClockGiven)
         const TRect edit = calendar->TimeEditRect();
         EXPECT_LE(edit.Right, calendar->ClientWidth());
     }
+}
+
+// The time caption above the clock shows the time typed in the time edit: a change asks for it
+// to be painted again.
+TEST_F(CalendarTest, ATimeTypedInTheTimeEditRepaintsTheTimeCaption)
+{
+    calendar->SetKind(ckDateTime);
+    ShowForm();
+    calendar->SetTime(EncodeTime(13, 5, 9, 0));
+    QApplication::processEvents();
+    ASSERT_FALSE(calendar->TimeCaptionRect().IsEmpty());
+    ASSERT_TRUE(calendar->InvalidRegion().isEmpty());
+    calendar->TimeEdit()->SetFocus();
+    QTest::keyClick(calendar->TimeEdit()->InnerLineEdit()->LineEdit(), Qt::Key_Up);
+    EXPECT_NE(calendar->TimeEdit()->Time(), EncodeTime(13, 5, 9, 0));
+    EXPECT_TRUE(calendar->InvalidRegion().contains(ToQRect(calendar->TimeCaptionRect())));
 }
 
 // A changed format lays the calendar out again; an unchanged one leaves it be.

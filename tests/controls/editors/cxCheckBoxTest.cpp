@@ -1,4 +1,5 @@
 #include "cxButtonsTestSupport.h"
+#include "../edit/EditTestSupport.h"
 #include "HostCellTestSupport.h"
 #include "ImageListTestSupport.h"
 
@@ -167,9 +168,11 @@ TEST_F(CheckGlyphPaintTest, ANativeLookCheckShowsTheMouseHeldDownOnIt)
             p.ButtonState = button;
             return Paint(p);
         };
-        const QImage pressed = look(cxcbsPressed);
-        EXPECT_NE(pressed, look(cxcbsNormal)) << "check " << int(check);
+        const QImage pressed = look(cxcbsPressed), normal = look(cxcbsNormal);
+        EXPECT_NE(pressed, normal) << "check " << int(check);
         EXPECT_NE(pressed, look(cxcbsHot)) << "check " << int(check);
+        // A disabled check shows apart from one at rest too.
+        EXPECT_NE(look(cxcbsDisabled), normal) << "check " << int(check);
     }
 }
 
@@ -525,6 +528,21 @@ TEST_F(CheckBoxCellPaintTest, AMovedCellPaintsAsOneCalculatedInItsPlace)
     hostcelltest::ExpectAMovedCellPaintsAsOneCalculatedThere(*props, Style(), Variant(true), cell, 30, 10, focused);
 }
 
+// A check cell compared with its own copy shows nothing to repaint, whatever the check shows and
+// however its border is drawn.
+TEST_F(CheckBoxCellPaintTest, ACopyOfACellShowsNoChange)
+{
+    props->SetNullStyle(nssGrayedChecked);
+    for (const TcxEditBorderStyle border : {ebsSingle, ebsFlat, ebs3D}) {
+        Style().SetBorderStyle(border);
+        for (const auto& [name, value] : {std::pair{"checked", Variant(true)}, {"unchecked", Variant(false)},
+                                          {"null", Variant::Null()}}) {
+            SCOPED_TRACE(testing::Message() << "border " << int(border) << ", " << name);
+            hostcelltest::ExpectACopyOfTheCellShowsNoChange(*props, Style(), value, {0, 0, 24, 20});
+        }
+    }
+}
+
 // A host repainting only what changed gets the check's rectangle when its state, its button state
 // or its border changed, and nothing of it when nothing did; an editor repainting what changed
 // since its last calculation repaints then too.
@@ -579,6 +597,16 @@ TEST_F(CheckBoxCellPaintTest, ACellsContentIsTheCheckWithTwoPixelsAround)
     props->SetGlyphCount(3);
     const TSize size = props->CreateViewData(&Style(), true)->ContentSizeForValue(*cx, Variant(true), {});
     EXPECT_EQ(size, (TSize{24, 28}));
+    // A font higher than the check makes the content a line of it high.
+    TFont large;
+    large.SetSize(28);
+    Style().SetFont(&large);
+    Reset(24, 20);
+    cx->AssignFont(Style().DisplayFont());
+    const int line = cx->HeightOfText(QStringLiteral("Gg"));
+    ASSERT_GT(line, 24);
+    Reset(24, 20);  // a canvas with a font of its own again
+    EXPECT_EQ(props->CreateViewData(&Style(), true)->ContentSizeForValue(*cx, Variant(true), {}).cy, line + 4);
 }
 
 // A cell that keeps its alignment puts the check two pixels inside the side it is aligned to, or
@@ -620,6 +648,17 @@ protected:
     std::unique_ptr<TcxCheckBoxProperties> props{static_cast<TcxCheckBoxProperties*>(
         TcxCheckBoxProperties::StaticClass()->CreateProperties(nullptr).release())};
 };
+
+// Editors and host cells showing the box redraw on the owner's word for each new state value.
+TEST_F(CheckBoxPropertiesTest, EachNewStateValueTellsTheOwnerOnce)
+{
+    using P = TcxCheckBoxProperties;
+    edittest::ExpectEachChangedSettingTellsOnce<P>(*props, {
+        {"ValueChecked", [](P& p) { p.SetValueChecked(Variant(QStringLiteral("Y"))); }},
+        {"ValueGrayed", [](P& p) { p.SetValueGrayed(Variant(QStringLiteral("?"))); }},
+        {"ValueUnchecked", [](P& p) { p.SetValueUnchecked(Variant(QStringLiteral("N"))); }},
+    });
+}
 
 // A check box in a filter row is a combo box choosing between the checked and the unchecked
 // value by their texts; no row is Null, and a grayed value selects no row.
@@ -731,6 +770,8 @@ TEST_F(CheckBoxPropertiesTest, RefusedValuesAreDroppedSilently)
     EXPECT_EQ(props->ValueChecked(), Variant(QStringLiteral("Y")));
     props->AssignStateValues(Variant(1), Variant::Null(), Variant::Null());
     EXPECT_EQ(props->ValueUnchecked(), Variant(false));
+    props->AssignStateValues(Variant(1), Variant(2), Variant::Null());
+    EXPECT_EQ(props->ValueUnchecked(), Variant(false)) << "Null is no unchecked value beside a grayed one";
     props->AssignStateValues(Variant(1), Variant(0), Variant(0));
     EXPECT_EQ(props->ValueChecked(), Variant(QStringLiteral("Y"))) << "the grayed value may not be the unchecked one";
     props->AssignStateValues(Variant(1), Variant::Null(), Variant(0));
@@ -780,6 +821,7 @@ TEST_F(CheckBoxPropertiesTest, AChangedSettingTellsTheOwnerOnce)
              p.SetNullStyle(p.NullStyle() == nssInactive ? nssUnchecked : nssInactive);
          }},
         {"DisplayGrayed", [](TcxCheckBoxProperties& p) { p.SetDisplayGrayed(p.DisplayGrayed() + "?"); }},
+        {"ValueGrayed", [](TcxCheckBoxProperties& p) { p.SetValueGrayed(Variant(p.ValueGrayed().IsNull() ? 7 : 8)); }},
         {"GlyphCount of a glyph", [](TcxCheckBoxProperties& p) { p.SetGlyphCount(p.GlyphCount() == 3 ? 4 : 3); }},
         {"DisplayChecked", [](TcxCheckBoxProperties& p) { p.SetDisplayChecked(p.DisplayChecked() + "!"); }},
         {"DisplayUnchecked", [](TcxCheckBoxProperties& p) { p.SetDisplayUnchecked(p.DisplayUnchecked() + "-"); }},
@@ -797,6 +839,9 @@ TEST_F(CheckBoxPropertiesTest, AChangedSettingTellsTheOwnerOnce)
         c.change(*props);
         EXPECT_EQ(changes, 1);
     }
+    // The picture changed in place is the glyph's own, grown from the strip set.
+    ASSERT_NE(props->Glyph(), nullptr);
+    EXPECT_EQ(props->Glyph()->Width(), 3 * 20 + 3);
     changes = 0;
     props->SetAllowGrayed(props->AllowGrayed());
     props->SetMultiLine(props->MultiLine());
@@ -889,6 +934,45 @@ TEST_F(CheckBoxTest, SpaceAndClicksCycleTheStates)
         box->SetState(cbsUnchecked);
         EXPECT_EQ(Cycle([this] { ClickBox(); }), expected) << "mouse, grayed " << allowGrayed;
     }
+}
+
+// A double click is two clicks of the box: it toggles twice and is no double click of its own.
+TEST_F(CheckBoxTest, ADoubleClickTogglesTwice)
+{
+    int doubles = 0;
+    box->OnDblClick = [&doubles](TObject*) { ++doubles; };
+    box->SetState(cbsUnchecked);
+    clicks = 0;
+    ClickBox();
+    // The second press of a double click comes as the double click itself.
+    QTest::mouseDClick(box, Qt::LeftButton, {}, QPoint(8, 10));
+    QTest::mouseRelease(box, Qt::LeftButton, {}, QPoint(8, 10));
+    EXPECT_EQ(box->State(), cbsUnchecked);
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(doubles, 0);
+}
+
+// Only the left button presses the check: a right press leaves it at rest and the release toggles nothing.
+TEST_F(CheckBoxTest, ARightPressDoesNotPressTheCheck)
+{
+    box->SetState(cbsUnchecked);
+    QTest::mousePress(box, Qt::RightButton, {}, QPoint(8, 10));
+    EXPECT_NE(box->CheckButtonState(), cxcbsPressed);
+    QTest::mouseRelease(box, Qt::RightButton, {}, QPoint(8, 10));
+    EXPECT_EQ(box->State(), cbsUnchecked);
+}
+
+// Leaving the box tells its exit handler once.
+TEST_F(CheckBoxTest, LeavingTheBoxRunsItsExitHandler)
+{
+    int exits = 0;
+    box->OnExit = [&exits](TObject*) { ++exits; };
+    auto other = CreateHeld<TcxCheckBox>(form.get());
+    other->SetBounds(10, 40, 120, 21);
+    other->SetFocus();
+    QApplication::processEvents();
+    ASSERT_FALSE(box->Focused());
+    EXPECT_EQ(exits, 1);
 }
 
 // Space with a modifier held is no press of the box: it neither toggles nor clicks.
@@ -1075,6 +1159,12 @@ TEST_F(CheckBoxTest, AfterAClickTheMouseLeavingPutsTheCheckAtRest)
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(box, &leave);
     EXPECT_EQ(box->CheckButtonState(), cxcbsNormal);
+    // A box disabled under the mouse stays disabled when the mouse then leaves it.
+    QTest::mouseMove(box, QPoint(8, 10));
+    box->SetEnabled(false);
+    ASSERT_EQ(box->CheckButtonState(), cxcbsDisabled);
+    QApplication::sendEvent(box, &leave);
+    EXPECT_EQ(box->CheckButtonState(), cxcbsDisabled);
 }
 
 // Space held down shows the check pressed at once; released, it is at rest again.
@@ -1527,6 +1617,10 @@ TEST(CaptionItemsTest, KeptSortedTheyFollowTheirCaptionsWhateverTheLetterCase)
     EXPECT_EQ(order(), QStringLiteral("Alpha,beta,delta,Gamma"));
     items.Item(0)->SetCaption(QStringLiteral("epsilon"));
     EXPECT_EQ(order(), QStringLiteral("beta,delta,epsilon,Gamma"));
+    // Captions equal but for the letter case keep the order they came in.
+    items.Add(QStringLiteral("BETA"));
+    items.Add(QStringLiteral("Beta"));
+    EXPECT_EQ(order(), QStringLiteral("beta,BETA,Beta,delta,epsilon,Gamma"));
 }
 
 // ---- accelerators ---------------------------------------------------------------------------

@@ -126,6 +126,9 @@ TEST(CurrencyPropertiesTest, AssignedDecimalPlacesStayWhenTheLocaleChanges)
     CurrencyLocale four(fs);
     EXPECT_EQ(assigned.DecimalPlaces(), 2);
     EXPECT_EQ(following.DecimalPlaces(), 4);
+    // An assigned count takes a new one.
+    assigned.SetDecimalPlaces(1);
+    EXPECT_EQ(assigned.DecimalPlaces(), 1);
     // Assigned from properties that follow the locale, they follow it too.
     assigned.Assign(&following);
     EXPECT_EQ(assigned.DecimalPlaces(), 4);

@@ -4,11 +4,16 @@
 #include "controls/edit/cxEdit_Repository.h"
 #include "controls/edit/cxFilterControlUtils.h"
 #include "controls/edit/cxMaskEdit.h"
+#include "controls/editors/cxBlobEdit.h"
 #include "controls/editors/cxCalcEdit.h"
+#include "controls/editors/cxCheckBox.h"
 #include "controls/editors/cxCurrencyEdit.h"
 #include "controls/editors/cxHyperLinkEdit.h"
+#include "controls/editors/cxImage.h"
 #include "controls/editors/cxImageComboBox.h"
+#include "controls/editors/cxMRUEdit.h"
 #include "controls/editors/cxMemo.h"
+#include "controls/editors/cxRadioGroup.h"
 #include "controls/editors/cxSpinEdit.h"
 
 #include <gtest/gtest.h>
@@ -254,6 +259,13 @@ TEST(EditorFilterHelpers, EachUnitRegistersItsHelperUntilItsFinalization)
          TcxFilterImageComboBoxHelper::StaticClass(), "ImageComboBox"},
         {"spin", cxSpinEditUnit, TcxSpinEditProperties::StaticClass(), TcxFilterSpinEditHelper::StaticClass(),
          "SpinEdit"},
+        {"check box", cxCheckBoxUnit, TcxCheckBoxProperties::StaticClass(), TcxFilterCheckBoxHelper::StaticClass(),
+         "CheckBox"},
+        {"radio group", cxRadioGroupUnit, TcxRadioGroupProperties::StaticClass(),
+         TcxFilterRadioGroupHelper::StaticClass(), "RadioGroup"},
+        {"image, no filter helper", cxImageUnit, TcxCustomImageProperties::StaticClass(), nullptr, "Image"},
+        {"blob, no filter helper", cxBlobEditUnit, TcxBlobEditProperties::StaticClass(), nullptr, "BlobEdit"},
+        {"MRU, no filter helper", cxMRUEditUnit, TcxMRUEditProperties::StaticClass(), nullptr, "MRUEdit"},
     };
     for (const Case& c : cases) {
         {
@@ -266,6 +278,7 @@ TEST(EditorFilterHelpers, EachUnitRegistersItsHelperUntilItsFinalization)
         }
         EXPECT_TRUE(!FilterEditsControllerIfAny() || !FilterEditsControllerIfAny()->FindHelper(c.properties))
             << c.name;
+        EXPECT_LT(EditPropertiesClassRegistry().IndexOfClass(c.properties), 0) << c.name << ": out of the list again";
     }
 }
 

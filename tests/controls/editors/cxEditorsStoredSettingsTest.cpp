@@ -79,6 +79,48 @@ void ExpectSettingsStoredAndAssigned(const char* editor, const std::vector<const
 
 }  // namespace
 
+// Settings a calendar or calculator editor starts off other than a plain popup editor does (no
+// sizing grip, no drop-down on typing): at that start they are not stored, and turned on they are
+// stored and come back on.
+template <class P>
+void ExpectPopupSettingsStoredOffTheirOwnDefaults(const char* editor)
+{
+    SCOPED_TRACE(editor);
+    using Holder = picturetest::PropertiesHolder<P>;
+    const struct {
+        const char* name;
+        void (TcxCustomDropDownEditProperties::*set)(bool);
+        bool (TcxCustomDropDownEditProperties::*get)() const;
+    } settings[] = {
+        {"ImmediateDropDown", &TcxCustomDropDownEditProperties::SetImmediateDropDown,
+         &TcxCustomDropDownEditProperties::ImmediateDropDown},
+        {"PopupSizeable", &TcxCustomDropDownEditProperties::SetPopupSizeable,
+         &TcxCustomDropDownEditProperties::PopupSizeable},
+    };
+    for (const auto& setting : settings) {
+        SCOPED_TRACE(setting.name);
+        Holder defaults;
+        EXPECT_FALSE((defaults.properties.*setting.get)());
+        TMemoryStream plain;
+        TWriter(plain).WriteComponent(defaults);
+        EXPECT_FALSE(StoresSetting(plain.Data(), setting.name));
+        Holder written, read;
+        (written.properties.*setting.set)(true);
+        TMemoryStream stream;
+        TWriter(stream).WriteComponent(written);
+        EXPECT_TRUE(StoresSetting(stream.Data(), setting.name));
+        stream.SetPosition(0);
+        TReader(stream).ReadComponent(read);
+        EXPECT_TRUE((read.properties.*setting.get)());
+    }
+}
+
+TEST(EditorsStoredSettingsTest, CalendarAndCalculatorPopupSettingsAreStoredOffTheirOwnDefaults)
+{
+    ExpectPopupSettingsStoredOffTheirOwnDefaults<TcxDateEditProperties>("date edit");
+    ExpectPopupSettingsStoredOffTheirOwnDefaults<TcxCalcEditProperties>("calc edit");
+}
+
 TEST(EditorsStoredSettingsTest, EachEditorsOwnSettingsAreStoredReadBackAndAssigned)
 {
     ExpectSettingsStoredAndAssigned<TcxDateEditProperties>(
@@ -336,7 +378,7 @@ TEST(EditorsStoredSettingsTest, TheCheckPictureAndImageChoiceSettingsAreStoredRe
             p.SetAlwaysSaveData(false);
             p.SetMemoAutoReplace(true);
             p.SetMemoMaxLength(40);
-            p.SetMemoScrollBars(ssVertical);
+            p.SetMemoScrollBars(ssBoth);
             p.SetMemoWantReturns(false);
             p.SetMemoWantTabs(false);
             p.SetMemoWordWrap(false);
@@ -353,7 +395,7 @@ TEST(EditorsStoredSettingsTest, TheCheckPictureAndImageChoiceSettingsAreStoredRe
             EXPECT_FALSE(p.AlwaysSaveData());
             EXPECT_TRUE(p.MemoAutoReplace());
             EXPECT_EQ(p.MemoMaxLength(), 40);
-            EXPECT_EQ(p.MemoScrollBars(), ssVertical);
+            EXPECT_EQ(p.MemoScrollBars(), ssBoth);
             EXPECT_FALSE(p.MemoWantReturns());
             EXPECT_FALSE(p.MemoWantTabs());
             EXPECT_FALSE(p.MemoWordWrap());
@@ -524,12 +566,19 @@ TEST(EditorsStoredSettingsTest, ADateEditorsAssignedFlagsAreCopiedAsOneChange)
     EXPECT_TRUE(static_cast<const TcxCalcEditPropertiesValues&>(calcTarget.AssignedValues()).Precision());
 }
 
-// The flags every text editor shares come along with a currency editor's own.
-TEST(EditorsStoredSettingsTest, ACurrencyEditorsSharedFlagsAreCopiedWithItsOwn)
+// The flags every text editor shares come along with a currency, date or calculator editor's own,
+// and are cleared with them.
+TEST(EditorsStoredSettingsTest, TheSharedFlagsAreCopiedAndClearedWithTheEditorsOwn)
 {
     ExpectAssignedFlagCopiedAndCleared<TcxCurrencyEditProperties, TcxCurrencyEditPropertiesValues>(
         "currency maximum", [](TcxCurrencyEditProperties& p) { p.SetMaxValue(50); },
         [](const TcxCurrencyEditPropertiesValues& v) { return v.MaxValue(); }, nullptr);
+    ExpectAssignedFlagCopiedAndCleared<TcxDateEditProperties, TcxDateEditPropertiesValues>(
+        "date read-only", [](TcxDateEditProperties& p) { p.SetReadOnly(true); },
+        [](const TcxDateEditPropertiesValues& v) { return v.ReadOnly(); }, nullptr);
+    ExpectAssignedFlagCopiedAndCleared<TcxCalcEditProperties, TcxCalcEditPropertiesValues>(
+        "calc read-only", [](TcxCalcEditProperties& p) { p.SetReadOnly(true); },
+        [](const TcxCalcEditPropertiesValues& v) { return v.ReadOnly(); }, nullptr);
 }
 
 // A setting of a shared repository item changed to a new value reaches the hosts once.
@@ -551,6 +600,10 @@ TEST(EditorsStoredSettingsTest, ANewSettingOfASharedItemReachesItsHostsOnce)
     expectOneChange(calc, "calc Precision", [](TcxCalcEditProperties& p) { p.SetPrecision(7); });
     texteditorstest::ItemOf<TcxCurrencyEditProperties> currency;
     expectOneChange(currency, "currency DecimalPlaces", [](TcxCurrencyEditProperties& p) { p.SetDecimalPlaces(5); });
+    texteditorstest::ItemOf<TcxDateEditProperties> date;
+    expectOneChange(date, "date range, both ends at once", [](TcxDateEditProperties& p) {
+        p.SetDateRange(platform::EncodeDate(2024, 1, 1), platform::EncodeDate(2024, 12, 31));
+    });
 }
 
 // A radio item whose value is an empty text keeps that value through a stream: it is no Null,
@@ -620,7 +673,7 @@ TEST(EditorsStoredSettingsTest, AStoredBinarySettingWithDataAfterItIsRefused)
 }
 
 // Settings whose default an editor declares anew are not stored while they keep that default: an
-// image combo box's fixed list, a blob edit's immediate popup and its popup's least size.
+// image combo box's fixed list and immediate drop-down, a blob edit's immediate popup and its popup's least size.
 TEST(EditorsStoredSettingsTest, DefaultsAnEditorDeclaresAnewAreNotStored)
 {
     const auto storedAtDefaults = [](auto& holder) {
@@ -630,7 +683,10 @@ TEST(EditorsStoredSettingsTest, DefaultsAnEditorDeclaresAnewAreNotStored)
     };
     picturetest::PropertiesHolder<TcxImageComboBoxProperties> imageCombo;
     EXPECT_EQ(imageCombo.properties.DropDownListStyle(), lsFixedList);
-    EXPECT_FALSE(StoresSetting(storedAtDefaults(imageCombo), "DropDownListStyle"));
+    EXPECT_TRUE(imageCombo.properties.ImmediateDropDown());
+    const QByteArray imageComboStream = storedAtDefaults(imageCombo);
+    for (const char* name : {"DropDownListStyle", "ImmediateDropDown"})
+        EXPECT_FALSE(StoresSetting(imageComboStream, name)) << name;
     picturetest::PropertiesHolder<TcxBlobEditProperties> blob;
     const QByteArray blobStream = storedAtDefaults(blob);
     for (const char* name : {"ImmediatePopup", "PopupMinHeight", "PopupMinWidth", "PopupSysPanelStyle"})

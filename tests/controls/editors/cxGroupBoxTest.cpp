@@ -109,6 +109,13 @@ protected:
 };
 
 // Children are placed inside the frame, below (or beside) the caption's band.
+TEST_F(GroupBoxTest, ANewBoxTakesTheLibrarysSize)
+{
+    const TcxGroupBox* fresh = CreateHeld<TcxGroupBox>(form.get());
+    EXPECT_EQ(fresh->Width(), 185);
+    EXPECT_EQ(fresh->Height(), 105);
+}
+
 TEST_F(GroupBoxTest, ChildrenKeepClearOfTheCaption)
 {
     const TRect extent = box->ContentExtent();
@@ -500,6 +507,17 @@ TEST_F(GroupBoxPaintTest, TheFrameStopsTwoPixelsShortOfTheCaption)
         const QImage painted = Painted();
         const TRect caption = box->CaptionRect(), frame = box->FrameRect();
         const QRgb red = ColorToQRgb(clRed);
+        // The frame's edge on the caption's side runs through the middle of the caption's band, not
+        // along the box's own edge.
+        const auto firstRed = [&](bool down) {
+            const int limit = down ? painted.height() : painted.width();
+            for (int i = 0; i < limit; ++i)
+                if ((down ? painted.pixel(caption.Left - 3, i) : painted.pixel(i, caption.Top - 3)) == red) return i;
+            return -1;
+        };
+        const int edge = firstRed(alignment == alTopLeft);
+        EXPECT_GT(edge, alignment == alTopLeft ? caption.Top : caption.Left) << int(alignment);
+        EXPECT_LT(edge, alignment == alTopLeft ? caption.Bottom : caption.Right) << int(alignment);
         if (alignment == alTopLeft) {
             const int y = frame.Top;
             EXPECT_EQ(painted.pixel(caption.Left - 3, y), red);
@@ -579,6 +597,7 @@ TEST_F(GroupBoxPaintTest, ChangingThePanelStyleRepaintsThePanel)
     } cases[] = {
         {"background kind", [this] { box->PanelStyle().SetOfficeBackgroundKind(pobkGradient); }},
         {"word wrap", [this] { box->PanelStyle().SetWordWrap(true); }},
+        {"caption indent", [this] { box->PanelStyle().SetCaptionIndent(box->PanelStyle().CaptionIndent() + 4); }},
         {"assigned", [this, model] { box->PanelStyle().Assign(&model->PanelStyle()); }},
     };
     for (const auto& c : cases) {
@@ -588,6 +607,13 @@ TEST_F(GroupBoxPaintTest, ChangingThePanelStyleRepaintsThePanel)
         c.change();
         EXPECT_TRUE(testsupport::WaitUntil([&counter] { return counter.paints > 0; })) << c.name;
     }
+    // The same settings again ask for no repaint.
+    box->Update();
+    ASSERT_TRUE(box->InvalidRegion().isEmpty());
+    TcxPanelStyle& style = box->PanelStyle();
+    style.SetOfficeBackgroundKind(style.OfficeBackgroundKind());
+    style.SetWordWrap(style.WordWrap());
+    EXPECT_TRUE(box->InvalidRegion().isEmpty());
 }
 
 // A panel's caption sits inside the border, indented on its own sides only.

@@ -546,14 +546,31 @@ TEST_F(ImageComboBoxTest, ADisabledEditorDrawsItsImageDisabled)
     TcxImageComboBoxProperties& p = combo->Properties();
     const auto images = GiveEveryItemAnImage(p, {clRed}, 0);
     combo->SetEditValue(Variant(1));
-    // Also a see-through editor, which draws the image straight over what lies under it.
-    for (const bool transparent : {false, true}) {
-        p.SetTransparentView(transparent);
-        combo->SetEnabled(true);
-        EXPECT_EQ(ImageComboPixelsOf(*combo, clRed), 144) << transparent;
-        combo->SetEnabled(false);
-        EXPECT_EQ(ImageComboPixelsOf(*combo, clRed), 0) << transparent;
-    }
+    // Also a see-through editor, which draws the image straight over what lies under it, with the
+    // image on either side.
+    for (const TcxImageAlign align : {iaLeft, iaRight})
+        for (const bool transparent : {false, true}) {
+            p.SetImageAlign(align);
+            p.SetTransparentView(transparent);
+            combo->SetEnabled(true);
+            EXPECT_EQ(ImageComboPixelsOf(*combo, clRed), 144) << transparent << " align " << int(align);
+            combo->SetEnabled(false);
+            EXPECT_EQ(ImageComboPixelsOf(*combo, clRed), 0) << transparent << " align " << int(align);
+        }
+}
+
+// An editor narrower than its image shows the part that fits beside the button, see-through or not.
+TEST_F(ImageComboBoxTest, AnEditorNarrowerThanItsImageShowsOnlyThePartThatFits)
+{
+    TcxImageComboBoxProperties& p = combo->Properties();
+    const auto images = GiveEveryItemAnImage(p, {clRed}, 0);
+    combo->SetEditValue(Variant(1));
+    combo->SetBounds(10, 10, 30, 21);
+    const int opaque = ImageComboPixelsOf(*combo, clRed);
+    ASSERT_GT(opaque, 0);
+    ASSERT_LT(opaque, 144);
+    p.SetTransparentView(true);
+    EXPECT_EQ(ImageComboPixelsOf(*combo, clRed), opaque);
 }
 
 TEST_F(ImageComboBoxTest, MultiLineRowsWrapTheirDescriptionAndGrowWhileThePopupKeepsTheEditorsWidth)
@@ -743,6 +760,9 @@ TEST(ImageComboBoxPropertiesTest, ImageListsSignalAChangeWhenSetChangedOrFreed)
     auto second = ImageComboImages({clLime});
     p.SetImages(first.get());
     EXPECT_GT(changes, 0) << "set";
+    changes = 0;
+    p.SetImages(first.get());
+    EXPECT_EQ(changes, 0) << "set again";
     p.SetImages(second.get());
     changes = 0;
     first->Clear();

@@ -2,6 +2,7 @@
 #include "controls/editors/cxImage.h"
 
 #include "../edit/EditTestSupport.h"
+#include "HostCellTestSupport.h"
 #include "ImageListTestSupport.h"
 #include "PictureEditorsTestSupport.h"
 #include "platform/ApplicationCore.h"
@@ -178,13 +179,16 @@ TEST_F(ImageEditorTest, AValueThatDoesNotDecodeIsKeptShownAsAPlaceholderAndRepor
     EXPECT_FALSE(source->Modified());
     EXPECT_EQ(source->EditValue(), stored);
     // Without a handler the application's reporter hears of it.
-    std::vector<std::string> reports;
-    const ExceptionReporter previous =
-        SetExceptionReporter([&reports](const std::string&, const std::string& message) { reports.push_back(message); });
+    std::vector<std::pair<std::string, std::string>> reports;
+    const ExceptionReporter previous = SetExceptionReporter(
+        [&reports](const std::string& className, const std::string& message) { reports.emplace_back(className, message); });
     target->OnLoadError = nullptr;
     target->SetEditValue(PictureBytesToValue(QByteArray("garbage")));
     SetExceptionReporter(previous);
-    EXPECT_EQ(reports.size(), 1u);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].first, "EcxEditError");
+    EXPECT_EQ(reports[0].second, target->Picture().ErrorText().toStdString());
+    EXPECT_FALSE(reports[0].second.empty());
     EXPECT_EQ(target->EditValue(), PictureBytesToValue(QByteArray("garbage")));
 }
 
@@ -239,6 +243,30 @@ TEST_F(ImageEditorTest, APastedPictureIsAssignedOnceWhenTheEditorIsLeft)
     QTest::keyClick(source, Qt::Key_V, Qt::ControlModifier);
     Focus(target);
     EXPECT_EQ(assigned, (std::vector<TSize>{{5, 5}}));
+}
+
+// With a repository item, the editor's own picture handler and the item's both run, the own one first.
+TEST_F(ImageEditorTest, TheOwnAndTheRepositoryItemsPictureHandlersBothRun)
+{
+    class ImageItem : public TcxEditRepositoryItem {
+    public:
+        TcxCustomEditPropertiesClass PropertiesClass() const override { return TcxImageProperties::StaticClass(); }
+    };
+    ImageItem item;
+    source->SetRepositoryItem(&item);
+    QStringList calls;
+    PropertiesOf(source).OnAssignPicture = [&calls](TObject*, const TcxPicture&) { calls << "own"; };
+    static_cast<TcxCustomImageProperties&>(item.Properties()).OnAssignPicture = [&calls](TObject*, const TcxPicture&) {
+        calls << "item";
+    };
+    auto* data = new QMimeData;
+    data->setImageData(ImageEditorSample(5, 5));
+    QGuiApplication::clipboard()->setMimeData(data);
+    Focus(source);
+    QTest::keyClick(source, Qt::Key_V, Qt::ControlModifier);
+    Focus(target);
+    EXPECT_EQ(calls, (QStringList{"own", "item"}));
+    source->SetRepositoryItem(nullptr);
 }
 
 TEST_F(ImageEditorTest, AnImageFromAnotherProgramPastesAndNothingPastesIntoAReadOnlyEditor)
@@ -371,6 +399,25 @@ TEST_F(ImageEditorTest, AFileThatDoesNotDecodeLeavesThePictureAlone)
     EXPECT_FALSE(source->Modified());
 }
 
+// A file loaded into the editor asks the class event for a class to load, not to paste, and the
+// loaded picture is the user's edit.
+TEST_F(ImageEditorTest, ALoadedFileAsksForTheClassToLoad)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString good = folder.filePath(QStringLiteral("pump.bmp"));
+    QFile file(good);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(ImageEditorEncoded(ImageEditorSample(), "bmp"));
+    file.close();
+    std::vector<bool> asked;
+    source->OnGetGraphicClass = [&asked](TObject*, bool pasting, TcxGraphicClassRef&) { asked.push_back(pasting); };
+    EXPECT_TRUE(source->LoadFromFile(good));
+    EXPECT_EQ(asked, std::vector<bool>{false});
+    EXPECT_EQ(source->Picture().Size(), (TSize{24, 12}));
+    EXPECT_TRUE(source->Modified());
+}
+
 // Picture data of the library's own format that does not decode offers no Paste, and Ctrl+V
 // changes nothing.
 TEST_F(ImageEditorTest, MalformedOwnPictureDataOffersNoPaste)
@@ -429,12 +476,12 @@ TEST_F(ImageEditorTest, ContextMenuItemsFollowTheStateOfThePicture)
     TcxPopupMenuLayout& layout = PropertiesOf(target).PopupMenuLayout();
     layout.SetMenuItems((1u << pmiCopy) | (1u << pmiCustom));
     layout.SetCustomMenuItemCaption(QStringLiteral("Show the pump"));
-    int clicks = 0;
-    PropertiesOf(target).OnCustomClick = [&clicks](TObject*) { ++clicks; };
+    std::vector<TObject*> clicks;
+    PropertiesOf(target).OnCustomClick = [&clicks](TObject* sender) { clicks.push_back(sender); };
     QMenu* menu = target->ContextMenu();
     EXPECT_EQ(states(menu), QStringLiteral("-+"));
     menu->actions().back()->trigger();
-    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(clicks, std::vector<TObject*>{target});  // the handler is told which editor
     EXPECT_EQ(menu->actions().back()->text(), QStringLiteral("Show the pump"));
 }
 
@@ -786,6 +833,8 @@ TEST(ImagePropertiesTest, AssignTakesTheCustomMenuGlyphAndTheHandlers)
     source.properties.OnCustomClick = [&customClicks](TObject*) { ++customClicks; };
     assigned.properties.Assign(&source.properties);
     EXPECT_EQ(assigned.properties.PopupMenuLayout().CustomMenuItemGlyph(), glyph);
+    // The menu layout takes no other kind of setting.
+    EXPECT_THROW(assigned.properties.PopupMenuLayout().Assign(&source.properties), EConvertError);
     ASSERT_TRUE(assigned.properties.OnCustomClick);
     assigned.properties.OnCustomClick(nullptr);
     EXPECT_EQ(customClicks, 1);
@@ -807,10 +856,13 @@ TEST(ImagePropertiesTest, DisplayTextIsTheCaptionForAnyPicture)
     EXPECT_EQ(holder.properties.GraphicClassFor(false), nullptr);
     EXPECT_EQ(holder.properties.GraphicClassFor(true), GraphicClassOfKind(TcxGraphicKind::Bitmap));
     // The properties' own class event has the last word.
-    holder.properties.OnGetGraphicClass = [](TObject*, bool pasting, TcxGraphicClassRef& graphicClass) {
+    TObject* sender = nullptr;
+    holder.properties.OnGetGraphicClass = [&sender](TObject* asking, bool pasting, TcxGraphicClassRef& graphicClass) {
+        sender = asking;
         if (pasting) graphicClass = GraphicClassOfKind(TcxGraphicKind::Png);
     };
     EXPECT_EQ(holder.properties.GraphicClassFor(true), GraphicClassOfKind(TcxGraphicKind::Png));
+    EXPECT_EQ(sender, &holder.properties) << "the properties ask";
     EXPECT_EQ(holder.properties.GraphicClassFor(false), nullptr);
 }
 
@@ -852,6 +904,51 @@ TEST_F(ImageInPlaceViewTest, PaintsEachValueFromItsOwnPicture)
     EXPECT_NE(PaintCell(PictureBytesToValue(QByteArray("broken")), 80, 40), qRgb(220, 0, 0));
     ASSERT_TRUE(viewInfo.HasPicture());  // a placeholder, not an empty cell
     EXPECT_EQ(viewInfo.Picture->State(), TcxPicture::psUndecodable);
+    // So is a text beyond single bytes: its characters are kept as bytes too, not dropped.
+    PaintCell(Variant(QStringLiteral("\u20ac broken")), 80, 40);
+    ASSERT_TRUE(viewInfo.HasPicture());
+    EXPECT_EQ(viewInfo.Picture->State(), TcxPicture::psUndecodable);
+    // A cell's value is read with the class the event gives for reading, not for pasting.
+    properties.OnGetGraphicClass = [](TObject*, bool pasting, TcxGraphicClassRef& graphicClass) {
+        if (pasting) graphicClass = GraphicClassOfKind(TcxGraphicKind::Png);
+    };
+    EXPECT_EQ(PaintCell(picture, 80, 40), qRgb(220, 0, 0));
+    properties.OnGetGraphicClass = nullptr;
+}
+
+// A metafile whose box has a side of no length shows as a placeholder filling the cell, like one
+// of no size at all; one with a box shows at the box's size.
+TEST_F(ImageInPlaceViewTest, AMetafileWithAnEmptySideIsAPlaceholderFillingTheCell)
+{
+    properties.SetGraphicClass(GraphicClassOfKind(TcxGraphicKind::Metafile));
+    const auto wmf = [](qint16 right, qint16 bottom) {
+        QByteArray bytes = picturetest::PlaceableWmfHeader();
+        qToLittleEndian<qint16>(right, reinterpret_cast<uchar*>(bytes.data()) + 10);
+        qToLittleEndian<qint16>(bottom, reinterpret_cast<uchar*>(bytes.data()) + 12);
+        return PictureBytesToValue(bytes);
+    };
+    const struct {
+        const char* name;
+        Variant value;
+        bool fills;
+    } cases[] = {
+        {"no height", wmf(1440, 0), true},
+        {"no width", wmf(0, 720), true},
+        {"no size", wmf(0, 0), true},
+        {"a box", wmf(720, 360), false},
+    };
+    for (const auto& c : cases) {
+        PaintCell(c.value, 80, 40);
+        ASSERT_TRUE(viewInfo.HasPicture()) << c.name;
+        EXPECT_EQ(viewInfo.PictureRect() == viewInfo.ClientRect, c.fills) << c.name;
+    }
+}
+
+// A picture cell compared with its own copy shows nothing to repaint.
+TEST_F(ImageInPlaceViewTest, ACopyOfACellShowsNoChange)
+{
+    const Variant picture = PictureBytesToValue(ImageEditorEncoded(ImageEditorSample(24, 12), "bmp"));
+    hostcelltest::ExpectACopyOfTheCellShowsNoChange(properties, Style(), picture, {0, 0, 60, 30});
 }
 
 TEST_F(ImageInPlaceViewTest, BestSizeFitsALargePictureToTheLimit)

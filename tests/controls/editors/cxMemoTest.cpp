@@ -686,6 +686,23 @@ TEST_F(MemoTest, LibraryScrollBarMirrorsAndDrivesTheInnerMemo)
     // A sent wheel event goes to the control (the window system's reaches it from the viewport).
     testsupport::TurnWheel(memo->InnerMemo(), -120);
     EXPECT_GT(native->value(), before);
+
+    // Long lines kept whole: the horizontal bar moves the text sideways and leaves the lines be.
+    memo->Properties().SetWordWrap(false);
+    memo->SetLines(QStringList(200, QString(400, QLatin1Char('w'))));
+    memo->Properties().SetScrollBars(ssBoth);
+    QApplication::processEvents();
+    QScrollBar* across = Sheet()->horizontalScrollBar();
+    ASSERT_GT(across->maximum(), 0);
+    TcxControlScrollBar* sideways = memo->HScrollBar();
+    ASSERT_TRUE(sideways->Visible());
+    const int down = native->value();
+    int x = across->maximum() / 2;
+    sideways->OnScroll(sideways, scTrack, x);
+    QApplication::processEvents();
+    EXPECT_EQ(across->value(), across->maximum() / 2);
+    EXPECT_EQ(native->value(), down);
+    EXPECT_EQ(sideways->Position(), across->value());
 }
 
 }  // namespace

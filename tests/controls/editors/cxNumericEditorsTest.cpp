@@ -56,6 +56,12 @@ public:
     bool HasImplicitDisplayFormat() const override { return true; }
 };
 
+// Data with a display format of its own that it does not apply to its text.
+class FormattedDataProvider : public TcxCustomEditDefaultValuesProvider {
+public:
+    bool HasDisplayFormat(bool) const override { return true; }
+};
+
 // A cell shows the text the data made as it is; without such data the same text is an amount the
 // editor formats itself.
 TEST_F(NumericEditorsTest, TheDatasOwnTextIsShownUnformattedInACell)
@@ -72,6 +78,13 @@ TEST_F(NumericEditorsTest, TheDatasOwnTextIsShownUnformattedInACell)
         properties.DisplayTextOfValue(Variant(fieldText), shown, false);
         properties.AttachDefaultValuesProvider(nullptr);
         EXPECT_EQ(shown, fieldText) << e->ClassName().toStdString();
+        // Data with a format the editor applies itself leaves the formatting to the editor.
+        FormattedDataProvider plainData;
+        properties.AttachDefaultValuesProvider(&plainData);
+        QString formatted;
+        properties.DisplayTextOfValue(Variant(fieldText), formatted, false);
+        properties.AttachDefaultValuesProvider(nullptr);
+        EXPECT_EQ(formatted, plain) << e->ClassName().toStdString();
     }
 }
 

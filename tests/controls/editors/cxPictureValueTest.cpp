@@ -123,6 +123,20 @@ TEST(PictureValueTest, EveryChangeIsWrittenAnew)
     }
 }
 
+// A change its class cannot write (wider than a JPEG may be) is refused when its bytes are asked
+// for, each time: an empty value would pass for a cleared picture.
+TEST(PictureValueTest, AChangeTheClassCannotWriteRaisesInsteadOfGivingNoBytes)
+{
+    const TcxGraphicClassRef jpeg = FindGraphicClassByName(QStringLiteral("TJPEGImage"));
+    ASSERT_NE(jpeg, nullptr);
+    QImage wide(70000, 1, QImage::Format_RGB32);
+    wide.fill(Qt::darkGreen);
+    TcxPicture picture;
+    picture.SetImage(wide, jpeg);
+    EXPECT_THROW(picture.SaveToBytes(), Exception);
+    EXPECT_THROW(picture.SaveToBytes(), Exception) << "asked again";
+}
+
 TEST(PictureValueTest, HeaderIsTakenOnlyWhenAllThreeFieldsMatch)
 {
     const QByteArray data = PictureValueEncoded(PictureValueSampleImage(), "png");
@@ -328,8 +342,11 @@ TEST(PictureValueTest, ClipboardCarriesTheBytesLosslesslyToTheSameClass)
     EXPECT_EQ(changes, 2);
 
     TcxPicture otherClass;
+    int converted = 0;
+    otherClass.OnChange = [&converted] { ++converted; };
     ASSERT_TRUE(PictureFromMimeData(data.get(), bitmap, otherClass));
     EXPECT_TRUE(otherClass.Modified());
+    EXPECT_EQ(converted, 1);
     TcxPicture asBitmap;
     EXPECT_TRUE(asBitmap.LoadFromBytes(otherClass.SaveToBytes(), bitmap));  // written as a bitmap
     EXPECT_EQ(asBitmap.Size(), (TSize{16, 16}));
@@ -348,8 +365,23 @@ TEST(PictureValueTest, ClipboardCarriesTheBytesLosslesslyToTheSameClass)
     foreign.setImageData(PictureValueSampleImage());
     foreign.setData(QString::fromLatin1(kPictureMimeType), QByteArray("\x40\x00TBit", 6));
     TcxPicture pasted;
+    int foreignChanges = 0;
+    pasted.OnChange = [&foreignChanges] { ++foreignChanges; };
     ASSERT_TRUE(PictureFromMimeData(&foreign, bitmap, pasted));
     EXPECT_EQ(pasted.Image().convertToFormat(QImage::Format_RGB32), PictureValueSampleImage());
+    EXPECT_EQ(foreignChanges, 1);
+
+    // A picture with no image of its own (a metafile, a placeholder) offers other programs only
+    // its bytes.
+    const TcxGraphicClassRef png = GraphicClassOfKind(TcxGraphicKind::Png);
+    for (const QByteArray& value : {QByteArray("not a png"), PictureValueEmfHeader()}) {
+        TcxPicture noImage;
+        noImage.LoadFromBytes(value, value.startsWith("not") ? png : GraphicClassOfKind(TcxGraphicKind::Metafile));
+        ASSERT_NE(noImage.State(), TcxPicture::psImage);
+        const std::unique_ptr<QMimeData> offered = PictureToMimeData(noImage);
+        EXPECT_TRUE(MimeDataHasPicture(offered.get())) << noImage.State();
+        EXPECT_FALSE(offered->hasImage()) << noImage.State();
+    }
 
     QMimeData text;
     text.setText(QStringLiteral("hello"));
@@ -414,6 +446,7 @@ TEST(PictureValueTest, FilesHoldTheGraphicWithoutTheHeader)
     ASSERT_TRUE(picture.LoadFromBytes(PictureValueWithHeader(data), png));
     const QString fileName = folder.filePath(QStringLiteral("pump.png"));
     picture.SaveToFile(fileName);
+    picture.SaveToFile(fileName);  // saved again over itself, the file holds the graphic once
     TcxPicture loaded;
     ASSERT_TRUE(loaded.LoadFromFile(fileName, png));
     EXPECT_EQ(loaded.SaveToBytes(), data);

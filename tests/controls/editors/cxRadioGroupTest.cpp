@@ -268,7 +268,19 @@ TEST_F(RadioGroupPropertiesTest, AChangedSettingTellsTheOwnerOnce)
         {"DefaultValue", [](TcxCustomRadioGroupProperties& p) { p.SetDefaultValue(Variant(p.DefaultValue().IsNull() ? 1 : 2)); }},
         {"Columns", [](TcxCustomRadioGroupProperties& p) { p.SetColumns(p.Columns() + 1); }},
         {"WordWrap", [](TcxCustomRadioGroupProperties& p) { p.SetWordWrap(!p.WordWrap()); }},
+        {"Assign",
+         [](TcxCustomRadioGroupProperties& p) {
+             const std::unique_ptr<TcxCustomRadioGroupProperties> other{static_cast<TcxCustomRadioGroupProperties*>(
+                 TcxRadioGroupProperties::StaticClass()->CreateProperties(nullptr).release())};
+             other->SetDefaultCaption(QStringLiteral("none"));
+             other->SetDefaultValue(Variant(7));
+             other->SetColumns(4);
+             other->Items().Add("Petrol", Variant(QStringLiteral("P")));
+             p.Assign(other.get());
+         }},
+        {"an item's value", [](TcxCustomRadioGroupProperties& p) { p.Items().Item(0)->SetValue(Variant(9)); }},
     };
+    props->Items().Add("Petrol", Variant(QStringLiteral("P")));
     int changes = 0;
     props->SetOwnerChangedHandler([&](TObject*) { ++changes; });
     for (const auto& c : cases) {
@@ -279,7 +291,11 @@ TEST_F(RadioGroupPropertiesTest, AChangedSettingTellsTheOwnerOnce)
     }
     changes = 0;
     props->SetDefaultCaption(props->DefaultCaption());
+    props->SetDefaultValue(props->DefaultValue());
     props->SetColumns(props->Columns());
+    props->SetWordWrap(props->WordWrap());
+    props->Items().Item(0)->SetCaption("Petrol");
+    props->Items().Item(0)->SetValue(Variant(9));
     EXPECT_EQ(changes, 0);
 }
 
@@ -312,6 +328,8 @@ TEST_F(RadioGroupPropertiesTest, ItemIndexOfValue)
     }
     EXPECT_EQ(props->ValueOfItemIndex(1), Variant(QStringLiteral("Super")));
     EXPECT_EQ(props->ValueOfItemIndex(-1), Variant::Null());
+    // No item past either end matches anything.
+    for (const int index : {-1, 4}) EXPECT_FALSE(props->ItemMatchesValue(index, Variant(10))) << index;
     QString text;
     props->DisplayTextOfValue(Variant(99), text, true);
     EXPECT_EQ(text, "none");
@@ -449,6 +467,14 @@ TEST_F(RadioGroupCellPaintTest, AMovedCellPaintsItsButtonsInTheirNewPlace)
                                                              {0, 0, 180, 20}, 30, 10);
 }
 
+// A radio group cell compared with its own copy shows nothing to repaint, with or without a check.
+TEST_F(RadioGroupCellPaintTest, ACopyOfACellShowsNoChange)
+{
+    auto& style = static_cast<TcxCustomEditStyle&>(styles.NormalStyle());
+    for (const Variant& value : {Variant(QStringLiteral("Diesel")), Variant::Null()})
+        hostcelltest::ExpectACopyOfTheCellShowsNoChange(*props, style, value, {0, 0, 180, 20});
+}
+
 // The native look without visual styles draws the standard glyph, checked or not; never nothing.
 TEST_F(RadioGroupCellPaintTest, TheNativeLookWithoutVisualStylesDrawsAGlyph)
 {
@@ -520,6 +546,14 @@ TEST_F(RadioGroupTest, TheColumnsShareTheInsideOfTheFrame)
         EXPECT_LE(right, inner) << columns;
         EXPECT_GT(right, inner - columns) << columns;
     }
+    // More columns than items leave none empty: five items take five columns however many are set.
+    group->Properties().SetColumns(5);
+    QApplication::processEvents();
+    const int fiveWide = Button(0)->Width();
+    group->Properties().SetColumns(7);
+    QApplication::processEvents();
+    EXPECT_EQ(Button(0)->Width(), fiveWide);
+    EXPECT_EQ(Button(4)->Left(), Button(0)->Left() + 4 * fiveWide);
 }
 
 // Each button takes the group's enabled state (an item's own as well), its cursor and its
@@ -774,6 +808,18 @@ TEST_F(RadioGroupTest, AClickChecksAndClicksOnce)
 
 // A press on a button checks it only when released over it: its last column still counts, the
 // first one past its right edge does not.
+// A click on the checked button changes nothing: no click, no edit.
+TEST_F(RadioGroupTest, AClickOnTheCheckedButtonChangesNothing)
+{
+    group->SetItemIndex(2);
+    ASSERT_FALSE(group->Modified());
+    clicks = 0;
+    QTest::mouseClick(Button(2), Qt::LeftButton, {}, QPoint(8, Button(2)->Height() / 2));
+    EXPECT_EQ(group->ItemIndex(), 2);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_FALSE(group->Modified());
+}
+
 TEST_F(RadioGroupTest, AReleaseChecksOnlyInsideTheButton)
 {
     for (const bool inside : {false, true}) {
@@ -1014,6 +1060,28 @@ TEST_F(RadioGroupTest, ACellsButtonIsCheckedOnTheReleaseOverIt)
     EXPECT_EQ(cell->EditValue(), Variant(QStringLiteral("Super")));
 }
 
+// In a host a click hands the checked value to the host at once with ImmediatePost; without it the
+// value waits, modified, for the host to post it.
+TEST_F(RadioGroupTest, InPlaceImmediatePostPostsTheClick)
+{
+    for (const bool immediate : {true, false}) {
+        SCOPED_TRACE(immediate ? "ImmediatePost" : "posted by the host");
+        auto cell = CreateHeld<TcxRadioGroup>(form.get(), true);
+        cell->SetBounds(10, 130, 240, 60);
+        for (const char* name : {"Diesel", "Super", "Premium"}) cell->Properties().Items().Add(name);
+        cell->Properties().SetImmediatePost(immediate);
+        int posts = 0;
+        cell->OnPostEditValue = [&posts](TObject*) { ++posts; };
+        cell->Show();
+        QApplication::processEvents();
+        TcxRadioButton* diesel = cell->Buttons(0);
+        QTest::mouseClick(diesel, Qt::LeftButton, {}, QPoint(8, diesel->Height() / 2));
+        ASSERT_EQ(cell->ItemIndex(), 0);
+        EXPECT_EQ(posts, immediate ? 1 : 0);
+        EXPECT_EQ(cell->Modified(), !immediate);
+    }
+}
+
 TEST_F(RadioGroupTest, ReadOnlyRefusesChecks)
 {
     group->Properties().SetReadOnly(true);
@@ -1118,6 +1186,18 @@ TEST_F(ButtonFormTest, EnterHeldOnARadioButtonShowsNoPress)
     QTest::keyRelease(button, Qt::Key_Return);
 }
 
+// A radio button repaints when its own look changes.
+TEST_F(ButtonFormTest, ARadioButtonRepaintsForANewLook)
+{
+    auto* button = CreateHeld<TcxRadioButton>(form.get());
+    button->SetBounds(10, 10, 90, 20);
+    QApplication::processEvents();
+    button->Update();
+    ASSERT_TRUE(button->InvalidRegion().isEmpty());
+    button->LookAndFeel().SetKind(button->LookAndFeel().Kind() == lfFlat ? lfStandard : lfFlat);
+    EXPECT_FALSE(button->InvalidRegion().isEmpty());
+}
+
 // A held Space shows the button pressed wherever the mouse is; the release or leaving lets it go.
 TEST_F(ButtonFormTest, AHeldSpaceShowsTheRadioButtonPressedUntilItsRelease)
 {
@@ -1195,7 +1275,7 @@ TEST_F(ButtonFormTest, ARadioButtonsGlyphSitsAPixelInOrAtTheRightEdge)
     }
 }
 
-// A shown radio button is painted again when its alignment or wrapping changes.
+// A shown radio button is painted again when its alignment, wrapping or transparency changes.
 TEST_F(ButtonFormTest, ChangingTheAlignmentOrWrappingRepaintsARadioButton)
 {
     auto* button = CreateHeld<TcxRadioButton>(form.get());
@@ -1208,6 +1288,7 @@ TEST_F(ButtonFormTest, ChangingTheAlignmentOrWrappingRepaintsARadioButton)
     } cases[] = {
         {"alignment", [button] { button->SetAlignment(taLeftJustify); }},
         {"word wrap", [button] { button->SetWordWrap(true); }},
+        {"transparent", [button] { button->SetTransparent(true); }},
     };
     for (const auto& c : cases) {
         button->Repaint();

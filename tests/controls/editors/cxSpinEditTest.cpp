@@ -361,6 +361,13 @@ TEST_F(SpinEditTest, HeldButtonRepeatsOnTheLibraryClock)
     const QPoint down = PressButtonUnderThePointer(0);
     QTest::mouseRelease(edit, Qt::LeftButton, Qt::NoModifier, down);
     EXPECT_EQ(edit->Value().ToInt64(), 4);
+    // The down button held repeats as well.
+    PressButtonUnderThePointer(0);
+    EXPECT_EQ(edit->Value().ToInt64(), 3);
+    TimerWindow()->AdvanceClock(500);
+    EXPECT_EQ(edit->Value().ToInt64(), 1);
+    QTest::mouseRelease(edit, Qt::LeftButton, Qt::NoModifier, down);
+    EXPECT_EQ(edit->Value().ToInt64(), 1);
 }
 
 // Leaving the editor while the mouse still holds a step button ends the repeat: the clock steps

@@ -64,6 +64,13 @@ TEST(TimeEditFormatTest, TimesShowPerFormatAndLocale)
         ASSERT_TRUE(ReadTimeOfDay(c.shown, c.format, c.use24, back)) << c.shown;
         EXPECT_EQ(FormatTimeOfDay(back, c.format, c.use24), c.shown) << c.shown << " read back";
     }
+    // A locale without designators shows a 12-hour time without the blank before them.
+    TFormatSettings none = TimeDot();
+    none.TimeAMString.clear();
+    none.TimePMString.clear();
+    ScopedFormatSettings locale(none);
+    EXPECT_EQ(FormatTimeOfDay(Seconds(13, 5, 9), F::tfHourMinSec, false), "01:05:09");
+    EXPECT_EQ(FormatTimeOfDay(Seconds(1, 0, 0), F::tfHour, false), "01");
 }
 
 TEST(TimeEditFormatTest, TextsReadAsTimesOrNot)

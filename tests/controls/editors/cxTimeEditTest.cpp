@@ -752,9 +752,11 @@ TEST(TimeEditProperties, AssignedSettingsBringTheHourClock)
 TEST(TimeEditUnit, RegistersTheTimeEditAndTheFilterHelpers)
 {
     edittest::EditUnits units;
+    const int formatListeners = FormatControllerInstance().ListenerCount();
     {
         TUnitInitList unit({cxSpinEditUnit(), cxTimeEditUnit()});
         unit.InitializeAll();
+        EXPECT_EQ(FormatControllerInstance().ListenerCount(), formatListeners + 1);
         const int index = EditPropertiesClassRegistry().IndexOfClass(TcxTimeEditProperties::StaticClass());
         ASSERT_GE(index, 0);
         EXPECT_EQ(EditPropertiesClassRegistry().GetDescription(index), QStringLiteral("TimeEdit"));
@@ -783,6 +785,8 @@ TEST(TimeEditUnit, RegistersTheTimeEditAndTheFilterHelpers)
         EXPECT_EQ(properties.EditMask(), before);
     }
     EXPECT_LT(EditPropertiesClassRegistry().IndexOfClass(TcxTimeEditProperties::StaticClass()), 0);
+    // The unit's listener is freed at finalization: the controller must not keep calling it.
+    EXPECT_EQ(FormatControllerInstance().ListenerCount(), formatListeners);
 
     const auto* spin = TcxFilterSpinEditHelper::StaticClass();
     EXPECT_EQ(spin->EditClassForFilter(), TcxSpinEdit::StaticClass());

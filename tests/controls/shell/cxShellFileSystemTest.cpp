@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QMimeData>
 #include <QMimeDatabase>
+#include <QScopeGuard>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -330,6 +331,47 @@ TEST_F(ShellFileSystemTest, MovingToTheTrashLeavesTheEntryInTheTrashFolder)
     ASSERT_TRUE(shelltest::InsideTestHome(*trash, several));
     EXPECT_FALSE(trash->Drop(several, DROPEFFECT_MOVE));
     EXPECT_FALSE(QFileInfo::exists(home.File("tree/sub/inner.png")));
+}
+
+// A new account may have no data home yet: what goes to the trash goes to a trash made there, never
+// into "files" of the folder the program was started from. Where no trash can be made, the entry
+// stays where it was, the move tells of the failure, and that folder is left as it was.
+TEST_F(ShellFileSystemTest, TrashingWithoutADataHomeNeverFillsTheStartingFolder)
+{
+    home.MakeFolder("started-from");
+    home.WriteFile("plain-file");
+    const QString startedFrom = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(home.File("started-from")));
+    const auto back = qScopeGuard([&] { QDir::setCurrent(startedFrom); });
+    const IShellFolderPtr trash = BindToFolder(VirtualFolderPidl(cxShellTrashKey));
+    ASSERT_TRUE(trash);
+    const struct {
+        const char* label;
+        const char* dataHome;  // relative to the test's HOME
+        bool trashed;
+    } homes[] = {
+        {"no data home yet", ".local/share", true},
+        {"a data home that cannot be made", "plain-file/share", false},
+    };
+    for (const auto& h : homes) {
+        testsupport::ScopedEnvironment env;
+        env.Set("XDG_DATA_HOME", home.File(h.dataHome).toStdString());
+        for (const char* road : {"context menu", "drop on the trash"}) {
+            SCOPED_TRACE(std::string(h.label) + ", " + road);
+            ASSERT_TRUE(QDir(home.File(".local/share")).removeRecursively());
+            home.WriteFile("tree/doomed.txt", "d");
+            ASSERT_TRUE(shelltest::InsideTestHome(*folder, {Child("doomed.txt")}));
+            QMimeData dropped;
+            dropped.setUrls({QUrl::fromLocalFile(home.File("tree/doomed.txt"))});
+            const bool done = road == std::string("context menu") ? folder->InvokeAction("trash", {Child("doomed.txt")})
+                                                                  : trash->Drop(dropped, DROPEFFECT_MOVE);
+            EXPECT_EQ(done, h.trashed);
+            EXPECT_EQ(QFileInfo::exists(home.File("tree/doomed.txt")), !h.trashed);
+            EXPECT_EQ(QFileInfo::exists(TrashFilesPath() + "/doomed.txt"), h.trashed);
+            EXPECT_TRUE(QDir(home.File("started-from")).isEmpty()) << QDir(home.File("started-from")).entryList().join(' ').toStdString();
+            QDir(home.File(".local/share/Trash")).removeRecursively();
+        }
+    }
 }
 
 // A trashed entry shows the name its description gives: the last part of its path, whether the
