@@ -772,7 +772,8 @@ TEST_F(ShellComboBoxTest, IncrementalSearchCompletesFromThePopupTreesNodes)
 }
 
 // With IncrementalSearch, Down with the popup closed steps from the completed name to another of
-// the popup tree's folders, wholly selected so the next letter typed replaces it.
+// the popup tree's folders, wholly selected so the next letter typed replaces it; Up steps back,
+// to the first of them (the root) too.
 TEST_F(ShellComboBoxTest, DownStepsToAnotherSearchNodeSelectingItsName)
 {
     combo->Properties().SetIncrementalSearch(true);
@@ -790,6 +791,10 @@ TEST_F(ShellComboBoxTest, DownStepsToAnotherSearchNodeSelectingItsName)
     EXPECT_NE(Line()->text(), completed);
     EXPECT_FALSE(Line()->text().isEmpty());
     EXPECT_EQ(Line()->selectedText(), Line()->text());
+    QTest::keyClick(Line(), Qt::Key_Up);
+    ASSERT_TRUE(shelltest::SettleAll());
+    EXPECT_EQ(Line()->text(), completed);
+    EXPECT_EQ(Line()->selectedText(), completed);
 }
 
 // A name the popup tree shows resolves to its node when it is no path under the root.

@@ -45,7 +45,10 @@ TEST_F(ShellDesktopTest, ListsItsOwnFoldersFirstThenTheDesktopFolder)
     for (const TItemIDList& child : children) names << ItemDisplayName(*desktop, child);
     EXPECT_EQ(names, (QStringList{"Home", "File System", "Computer", "Trash", "note.txt", "project"}));
     // Each shows an icon of its own kind.
-    for (const TItemIDList& child : children) EXPECT_FALSE(desktop->GetTypeInfo(child).IconName.isEmpty()) << ItemDisplayName(*desktop, child).toStdString();
+    QStringList icons;
+    for (const TItemIDList& child : children) icons << desktop->GetTypeInfo(child).IconName;
+    EXPECT_EQ(icons.mid(0, 4), (QStringList{"user-home", "drive-harddisk", "computer", "user-trash"}));
+    for (const QString& icon : icons) EXPECT_FALSE(icon.isEmpty());
 
     QStringList folders;
     const std::vector<TItemIDList> folderChildren = desktop->EnumObjects(SHCONTF_FOLDERS).value();
@@ -186,6 +189,7 @@ TEST_F(ShellDesktopTest, TheComputerListsTheRootVolume)
     EXPECT_EQ(bool(attributes & SFGAO_DROPTARGET), !volume.isReadOnly());
     EXPECT_EQ(bool(attributes & SFGAO_READONLY), volume.isReadOnly());
     EXPECT_FALSE(attributes & SFGAO_REMOVABLE);
+    EXPECT_EQ(computer->GetTypeInfo(rootVolume).IconName, QStringLiteral("drive-harddisk"));
     // A path below a volume is reached through it and keeps its name for parsing.
     // Every level down to it, the first below the volume too; such an item has no attributes of the volume.
     home.WriteFile("Docs/deep.txt");

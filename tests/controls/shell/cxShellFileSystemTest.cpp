@@ -14,6 +14,7 @@
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QMimeData>
+#include <QMimeDatabase>
 #include <QScopeGuard>
 #include <QUrl>
 
@@ -601,7 +602,9 @@ TEST_F(ShellFileSystemTest, TypesAndIconsComeFromTheNameAlone)
     const TcxShellItemTypeInfo png = folder->GetTypeInfo(Child("fake.png"));
     EXPECT_EQ(png.IconName, "image-png");
     const TcxShellItemTypeInfo sub = folder->GetTypeInfo(Child("sub"));
-    EXPECT_FALSE(sub.TypeName.isEmpty());  // the type column names a folder too
+    // The type column names a folder too, as the user reads it.
+    EXPECT_EQ(sub.TypeName, QMimeDatabase().mimeTypeForName(QStringLiteral("inode/directory")).comment());
+    EXPECT_NE(sub.TypeName, QStringLiteral("inode/directory"));
     EXPECT_EQ(sub.IconName, "folder");
     EXPECT_EQ(sub.OpenIconName, "folder-open");
     EXPECT_EQ(ShellIconIndex("folder"), DefaultFolderIconIndex());

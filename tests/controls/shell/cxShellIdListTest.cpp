@@ -99,6 +99,7 @@ TEST(ShellIdListTest, JoinSplitAndSizes)
         {"parent of nil", PidlParent(nil), "nil"},
         {"without first", PidlWithoutFirst(abc, 1), "[b/c]"},
         {"without all", PidlWithoutFirst(abc, 3), "[]"},
+        {"without first of nil", PidlWithoutFirst(nil, 1), "nil"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);

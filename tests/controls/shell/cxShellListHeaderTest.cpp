@@ -73,6 +73,9 @@ TEST_F(ShellListHeaderTest, TheSortMarkPointsUpAscendingAndDownDescending)
     EXPECT_GT(descending, 3);
     // Only the sorted column carries a mark.
     EXPECT_EQ(DarkPixelsInTopRowOfMark(Header().SectionImage(2)), 0);
+    // Each section is drawn as wide as it is.
+    Header().resizeSection(1, Header().sectionSize(0) + 40);
+    EXPECT_EQ(Header().SectionImage(1).width(), Header().sectionSize(1));
 }
 
 TEST_F(ShellListHeaderTest, APressedSectionStaysPressedUntilTheMouseIsReleased)
@@ -107,13 +110,17 @@ TEST_F(ShellListHeaderTest, APressedSectionStaysPressedUntilTheMouseIsReleased)
     EXPECT_EQ(Header().PressedSection(), -1);
 }
 
-// Sections that cannot be clicked are not lit under the mouse.
-TEST_F(ShellListHeaderTest, OnlyClickableSectionsAreHotUnderTheMouse)
+// Sections that cannot be clicked are neither lit under the mouse nor pressed in.
+TEST_F(ShellListHeaderTest, OnlyClickableSectionsAreHotOrPressedIn)
 {
     QWidget* viewport = Header().viewport();
     Header().setSectionsClickable(false);
     QTest::mouseMove(viewport, SectionCenter(1));
     EXPECT_EQ(Header().SectionState(1), cxbsNormal);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, SectionCenter(1));
+    EXPECT_EQ(Header().PressedSection(), -1);
+    EXPECT_NE(Header().SectionState(1), cxbsPressed);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, SectionCenter(1));
     Header().setSectionsClickable(true);
     QTest::mouseMove(viewport, SectionCenter(2));
     EXPECT_EQ(Header().SectionState(2), cxbsHot);

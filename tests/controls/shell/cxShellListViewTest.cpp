@@ -553,7 +553,7 @@ TEST_F(ShellListViewTest, ABurstOfChangesOutsideArrivesAsInsertedAndRemovedRowsF
         insertedRows += last - first + 1;
     });
     QObject::connect(model, &QAbstractItemModel::rowsRemoved, [&] { ++removals; });
-    const int refills = list->RefillCount(), added = list->RowsAddedCount();
+    const int refills = list->RefillCount(), added = list->RowsAddedCount(), removed = list->RowsRemovedCount();
     {
         const TcxGathererPause held(list->ItemsGatherer());
         for (int i = 0; i < 10; ++i) home.WriteFile(QString("burst/n%1").arg(i));
@@ -572,10 +572,15 @@ TEST_F(ShellListViewTest, ABurstOfChangesOutsideArrivesAsInsertedAndRemovedRowsF
     EXPECT_EQ(list->RowsAddedCount(), added + 1) << "the list tells of the one run it added";
     EXPECT_EQ(insertedRows, 10);
     EXPECT_EQ(removals, 2) << "f01-f03 go as one run, f10 as another";
+    EXPECT_GT(list->RowsRemovedCount(), removed) << "the list tells of the rows it removed";
     EXPECT_EQ(list->ItemCaption(list->ItemIndex()), "f20");
     EXPECT_EQ(list->SelectedIndexes(), std::vector<int>{list->ItemIndex()});
     for (const char* gone : {"f01", "f02", "f03", "f10"}) EXPECT_FALSE(Captions().contains(gone)) << gone;
     for (int i = 0; i < 10; ++i) EXPECT_TRUE(Captions().contains(QString("n%1").arg(i))) << i;
+    // Another folder is listed anew, and the list tells of that refill.
+    list->BrowseTo(PidlParent(list->FolderPidl()));
+    ASSERT_TRUE(shelltest::Settled(*list));
+    EXPECT_GT(list->RefillCount(), refills);
 }
 
 // Files removed outside at once, the selection among them: an application that reads the selected
@@ -955,18 +960,18 @@ TEST_F(ShellListViewTest, ARootNamingAFileIsRefusedLikeAMissingOne)
 }
 
 // Sends a drag of local files to a viewport at a point: entering (`enter`) or moving there.
-bool DragFilesOver(QWidget* viewport, QPoint at, const QString& path, bool enter)
+bool DragFilesOver(QWidget* viewport, QPoint at, const QString& path, bool enter, Qt::KeyboardModifiers modifiers = {})
 {
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(path)});
     const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
     if (enter) {
-        QDragEnterEvent e(at, offered, &data, Qt::LeftButton, {});
+        QDragEnterEvent e(at, offered, &data, Qt::LeftButton, modifiers);
         e.setAccepted(false);
         QApplication::sendEvent(viewport, &e);
         return e.isAccepted();
     }
-    QDragMoveEvent e(at, offered, &data, Qt::LeftButton, {});
+    QDragMoveEvent e(at, offered, &data, Qt::LeftButton, modifiers);
     e.setAccepted(false);
     QApplication::sendEvent(viewport, &e);
     return e.isAccepted();
@@ -1295,6 +1300,11 @@ TEST_F(ShellListViewTest, FilesDroppedOnTheTrashAreMovedThereOnly)
     ASSERT_TRUE(shelltest::Settled(*list));
     const int trashRow = RowOf(LoadLocalizedString(cxSShellTrash));
     ASSERT_GE(trashRow, 0) << Captions().join(", ").toStdString();
+    // A copy is refused over the trash already while dragged, the row left unlit.
+    EXPECT_FALSE(DragFilesOver(Viewport(), RowCenter(trashRow), home.File("shown/b.txt"), true, Qt::ControlModifier));
+    EXPECT_EQ(list->DropTargetItemIndex(), -1);
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(Viewport(), &leave);
     EXPECT_EQ(shelltest::DropFiles(Viewport(), RowCenter(trashRow), {home.File("shown/b.txt")}, Qt::ControlModifier),
               Qt::IgnoreAction);
     EXPECT_TRUE(QFileInfo::exists(home.File("shown/b.txt")));

@@ -206,6 +206,11 @@ TEST_F(ShellTreeViewTest, ARebuildKeepsExpandedNodesAndTheSelection)
     Settle(tree);
     EXPECT_TRUE(tree->IsExpanded(Node("top/a/b")));
     EXPECT_TRUE(told.isEmpty()) << told.join(", ").toStdString();
+    // Nothing selected stays so: the rebuild selects no node in its stead.
+    ASSERT_TRUE(tree->Select(nullptr));
+    tree->RebuildTree();
+    Settle(tree);
+    EXPECT_EQ(tree->Selected(), nullptr);
 }
 
 // A folder removed outside takes the selection to the folder above it when the selected node was

@@ -199,6 +199,12 @@ TEST_F(ShellViewControlsTest, LinkedContainersShowTheSameFolder)
     ASSERT_TRUE(shelltest::SettleAll());
     EXPECT_EQ(tree->ShellListView(), nullptr);
     EXPECT_EQ(list->InnerListView().TreeViewLink(), nullptr);
+    // Linked from the list's side, the tree links back and follows the list.
+    list->InnerListView().SetTreeViewLink(&tree->InnerTreeView());
+    EXPECT_EQ(tree->InnerTreeView().ListViewLink(), &list->InnerListView());
+    list->SetAbsolutePidl(Pidl("root/docs"));
+    ASSERT_TRUE(shelltest::SettleAll());
+    EXPECT_EQ(tree->CurrentFolderPidl(), Pidl("root/docs"));
 }
 
 }  // namespace

@@ -119,6 +119,14 @@ TEST_F(ShellWorkerTest, ClearingKeepsTheOtherProducersRequestsInOrder)
     left.clear();
     for (const TcxShellItemRequest& request : gatherer.QueuedRequests()) left.emplace_back(request.Producer, request.ItemIndex);
     EXPECT_EQ(left, (std::vector<std::pair<const TcxCustomItemProducer*, int>>{{&other, 3}, {&other, 1}, {&producer, 0}}));
+    // A request is found by its own producer only.
+    EXPECT_EQ(gatherer.FindRequest(&other, 1), 1);
+    EXPECT_EQ(gatherer.FindRequest(&producer, 1), -1);
+    // A producer forgotten takes its requests along; the others' stay.
+    gatherer.ForgetProducer(&producer);
+    left.clear();
+    for (const TcxShellItemRequest& request : gatherer.QueuedRequests()) left.emplace_back(request.Producer, request.ItemIndex);
+    EXPECT_EQ(left, (std::vector<std::pair<const TcxCustomItemProducer*, int>>{{&other, 3}, {&other, 1}}));
     gatherer.ClearRequests(nullptr);
     EXPECT_TRUE(gatherer.QueuedRequests().empty());
 }
