@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 using namespace cx;
@@ -71,7 +72,10 @@ TEST_P(DBDataScenario, EditAndPostGoThroughTheDataSet)
     EXPECT_EQ(c.EditState() & TcxCustomDataController::dceEdit, TcxCustomDataController::dceEdit);
     // The edited value shows at once.
     EXPECT_EQ(owner.Column(1), "Item 0001 *Renamed Item 0003");
+    // The post reaches the view as one change, however many steps the dataset takes.
+    owner.log.clear();
     c.PostEditing();
+    EXPECT_EQ(std::count(owner.log.begin(), owner.log.end(), std::string("DataChanged")), 1) << owner.Log();
     EXPECT_EQ(items->State(), dsBrowse);
     EXPECT_EQ(c.EditState(), 0);
     EXPECT_EQ(owner.Column(1), "Item 0001 *Renamed Item 0003");
@@ -250,13 +254,20 @@ TEST_P(DBDataScenario, ChangesBehindTheDataSetArriveWithARefresh)
     auto items = backend->Items(4);
     DBOwner owner(items.get(), kItemColumns, QStringLiteral("ID"));
     TcxDBDataController& c = *owner.controller;
+    c.ChangeMultiSelect(true);
     c.ChangeFocusedRow(3);
+    c.ChangeRowSelection(2, true);
+    c.ChangeRowSelection(3, true);
     backend->DeleteBehind(2);
     EXPECT_EQ(owner.Column(0), "1 2 3 *4");  // nothing seen yet
     owner.log.clear();
     items->Refresh();
     EXPECT_EQ(owner.Column(0), "1 3 *4");
     EXPECT_NE(owner.Log().find("DataChanged"), std::string::npos);
+    // The selected records stay selected where they now stand.
+    EXPECT_EQ(c.SelectedRowCount(), 2);
+    EXPECT_TRUE(c.IsRowSelected(1));
+    EXPECT_TRUE(c.IsRowSelected(2));
 }
 
 // Smart refresh: a posted edit or insert is read back into its own store record, the rows are
