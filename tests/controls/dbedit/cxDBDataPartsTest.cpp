@@ -73,6 +73,41 @@ TEST(DBDataField, AnItemRenamedToAnotherItemsFieldShowsItsValuesAtOnce)
     EXPECT_NE(owner.Log().find("DataChanged"), std::string::npos) << owner.Log();
 }
 
+// Items showing one field share its stored value through the first of them. Binding that first
+// item (or the next one that took over) to another field, one another item shows or one no item
+// shows yet, leaves the others on the field they name.
+TEST(DBDataField, ItemsSharingAFieldKeepItWhenTheFirstIsBoundAnew)
+{
+    auto items = MemoryItems(3);
+    DBOwner owner(items.get(), {"NAME", "NAME", "ID", "NAME"});
+    TcxDBDataController& c = *owner.controller;
+    const std::string names = "*Item 0001 Item 0002 Item 0003";
+    ASSERT_EQ(owner.Column(1), names);
+    ASSERT_EQ(c.FieldOfItem(1)->ReferenceField(), c.FieldOfItem(0));
+    struct Step {
+        int item;
+        const char* name;
+        const char* columns[4];
+    };
+    const Step steps[] = {
+        {0, "ID", {"*1 2 3", "*Item 0001 Item 0002 Item 0003", "*1 2 3", "*Item 0001 Item 0002 Item 0003"}},
+        {1, "PRICE", {"*1 2 3", "*1.5 3 4.5", "*1 2 3", "*Item 0001 Item 0002 Item 0003"}},
+        {3, "ID", {"*1 2 3", "*1.5 3 4.5", "*1 2 3", "*1 2 3"}},
+        {0, "NAME", {"*Item 0001 Item 0002 Item 0003", "*1.5 3 4.5", "*1 2 3", "*1 2 3"}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::to_string(step.item) + " to " + step.name);
+        c.ChangeItemFieldName(step.item, QString::fromLatin1(step.name));
+        for (int item = 0; item < 4; ++item) EXPECT_EQ(owner.Column(item), step.columns[item]) << "item " << item;
+    }
+    // The value written through an item goes to the field it names.
+    c.ChangeFocusedRow(1);
+    c.WriteItemEditValue(0, Variant(QStringLiteral("Renamed")));
+    c.PostEditing();
+    EXPECT_EQ(items->FieldByName("NAME").AsString(), "Renamed");
+    EXPECT_EQ(items->FieldByName("ID").AsInteger(), 2);
+}
+
 // An item naming a field the dataset lacks is no unbound item: it takes no value and puts no
 // record into edit.
 TEST(DBDataField, AnItemNamingAMissingFieldTakesNoValue)
