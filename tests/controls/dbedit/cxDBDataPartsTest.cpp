@@ -603,12 +603,14 @@ TEST(DBDataRelation, TheMasterDetailKeyNeedsBothSidesNamed)
         const char* key;
         std::size_t fields;
     };
-    // The last case renames the detail side alone: the key fields found before are dropped.
+    // The fifth case renames the detail side alone: the key fields found before are dropped. The
+    // last names both sides alike.
     const Case cases[] = {{"QTY", "ID", "QTY", 1},
                           {"QTY", "", "", 0},
                           {"", "ID", "", 0},
                           {"QTY;CAT", "ID;CODE", "QTY;CAT", 2},
-                          {"CAT", "ID;CODE", "CAT", 1}};
+                          {"CAT", "ID;CODE", "CAT", 1},
+                          {"ID", "ID", "ID", 1}};
     auto items = MemoryItems(3);
     DBOwner owner(items.get(), {"ID"});
     TcxDBDataController& c = *owner.controller;
@@ -618,6 +620,8 @@ TEST(DBDataRelation, TheMasterDetailKeyNeedsBothSidesNamed)
         c.SetMasterLinkFieldNames(QString::fromLatin1(k.master));
         EXPECT_EQ(c.MasterDetailKeyFieldNames(), k.key);
         EXPECT_EQ(c.MasterDetailKeyTFields().size(), k.fields);
+        EXPECT_EQ(c.DetailLinkFieldNames(), k.detail);
+        EXPECT_EQ(c.MasterLinkFieldNames(), k.master);
     }
 }
 
