@@ -1469,26 +1469,32 @@ namespace {
 // over them, back as well as forth, leaves the query where it is.
 TEST(DBDataCursor, AForwardOnlyQueryStaysWhereItIsWhileTheViewMovesItsFocus)
 {
-    QTemporaryDir dir;
-    TDatabase db;
-    db.SetDatabaseName(dir.filePath(QStringLiteral("u.db")));
-    db.Open();
-    db.ExecSQL(QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY, NOTE VARCHAR(10))"));
-    db.ExecSQL(QStringLiteral("INSERT INTO T VALUES (1, 'a'), (2, 'b'), (3, 'c'), (4, 'd')"));
-    TQuery q;
-    q.SetDatabase(&db);
-    q.SetUniDirectional(true);
-    q.SetSQL(QStringLiteral("SELECT ID, NOTE FROM T ORDER BY ID"));
-    q.Open();
-    DBOwner view(&q, {"ID", "NOTE"});
-    EXPECT_EQ(view.Column(1), "a b c d");
-    for (const int row : {2, 0, 3, 1}) {
-        SCOPED_TRACE(row);
-        view.controller->ChangeFocusedRow(row);
-        EXPECT_EQ(view.controller->FocusedRowIndex(), row);
-        EXPECT_EQ(q.FieldByName(QStringLiteral("ID")).AsInteger(), 1);
+    // A view asked for grid mode loads a forward-only query whole all the same: a window over it
+    // could not go back.
+    for (const bool gridMode : {false, true}) {
+        SCOPED_TRACE(gridMode ? "grid mode asked for" : "all records");
+        QTemporaryDir dir;
+        TDatabase db;
+        db.SetDatabaseName(dir.filePath(QStringLiteral("u.db")));
+        db.Open();
+        db.ExecSQL(QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY, NOTE VARCHAR(10))"));
+        db.ExecSQL(QStringLiteral("INSERT INTO T VALUES (1, 'a'), (2, 'b'), (3, 'c'), (4, 'd')"));
+        TQuery q;
+        q.SetDatabase(&db);
+        q.SetUniDirectional(true);
+        q.SetSQL(QStringLiteral("SELECT ID, NOTE FROM T ORDER BY ID"));
+        q.Open();
+        DBOwner view(&q, {"ID", "NOTE"}, QString(), gridMode);
+        EXPECT_FALSE(view.controller->InGridMode());
+        EXPECT_EQ(view.Column(1), "a b c d");
+        for (const int row : {2, 0, 3, 1}) {
+            SCOPED_TRACE(row);
+            view.controller->ChangeFocusedRow(row);
+            EXPECT_EQ(view.controller->FocusedRowIndex(), row);
+            EXPECT_EQ(q.FieldByName(QStringLiteral("ID")).AsInteger(), 1);
+        }
+        EXPECT_EQ(view.Column(1), "a *b c d");
     }
-    EXPECT_EQ(view.Column(1), "a *b c d");
 }
 
 }  // namespace
