@@ -1064,6 +1064,10 @@ TEST(DBDataRelation, ADetailAttachedFirstFindsTheMastersKeyItself)
         pattern.controller->AttachToMaster(nullptr, -1);
     });
     EXPECT_EQ(clone.Column(2), "Line 5.0 Line 5.1 Line 5.2");
+    // The pattern holds no records of its own to show through a window: asked for grid mode, it
+    // stays out of it.
+    pattern.controller->DataModeSettings().SetGridMode(true);
+    EXPECT_FALSE(pattern.controller->InGridMode());
 }
 
 // A record added to an item's lines takes the item's key, unless the controller is told not to fill it.
