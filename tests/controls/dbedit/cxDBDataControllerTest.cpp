@@ -87,8 +87,8 @@ TEST_P(DBDataScenario, EditAndPostGoThroughTheDataSet)
     EXPECT_EQ(owner.Focused(1), "Renamed");
 }
 
-// A value written on the dataset itself while it edits shows in the record, and the owner is told
-// to repaint that record.
+// A value written on the dataset itself while it edits shows in the record, the owner is told to
+// repaint that record, and the controller's data change is announced.
 TEST_P(DBDataScenario, AnEditOnTheDataSetItselfRepaintsTheRecord)
 {
     auto items = backend->Items(3);
@@ -100,6 +100,8 @@ TEST_P(DBDataScenario, AnEditOnTheDataSetItselfRepaintsTheRecord)
     items->FieldByName("NAME").SetAsString(QStringLiteral("Renamed"));
     EXPECT_EQ(owner.Column(1), "Item 0001 *Renamed Item 0003");
     EXPECT_NE(owner.Log().find("UpdateRecord 1"), std::string::npos) << owner.Log();
+    // A handler of the controller's data change hears of it too (a status line showing the value).
+    EXPECT_NE(owner.Log().find("DataChanged"), std::string::npos) << owner.Log();
     items->Cancel();
 }
 
