@@ -60,6 +60,27 @@ TEST_P(DBDataScenario, ClosingADataSetWithItsOwnFieldsUnbindsTheItems)
     EXPECT_EQ(owner.Column(1), "*Item 0001 Item 0002 Item 0003");
 }
 
+// Fields the program made for a dataset outlive its closing: the items stay bound to them while it
+// is closed and show their values again once it opens.
+TEST(DBDataField, ClosingADataSetWithFieldsOfTheProgramKeepsTheItemsBound)
+{
+    TMemDataSet items;
+    TField* id = items.AddField<TIntegerField>(QStringLiteral("ID"));
+    TField* name = items.AddField<TStringField>(QStringLiteral("NAME"));
+    items.CreateDataSet();
+    items.AppendRecord({1, QStringLiteral("Pump")});
+    items.First();
+    ASSERT_FALSE(items.DefaultFields());
+    DBOwner owner(&items, {"ID", "NAME"});
+    TcxDBDataController& c = *owner.controller;
+    items.Close();
+    EXPECT_EQ(c.ItemField(0), id);
+    EXPECT_EQ(c.ItemField(1), name);
+    items.Open();
+    EXPECT_EQ(c.ItemField(1), name);
+    EXPECT_EQ(owner.Column(1), "*Pump");
+}
+
 TEST_P(DBDataScenario, EditAndPostGoThroughTheDataSet)
 {
     auto items = backend->Items(3);
