@@ -422,6 +422,17 @@ TEST(DBDataFilter, TheOriginOptionReSendsAnActiveFilter)
     EXPECT_EQ(items->Filter(), "(qty = 2)");
     filter.SetIgnoreOrigin(true);
     EXPECT_EQ(items->Filter(), "(QTY = 2)");
+    // Either option set again as it stands is no change of the filter: its handler hears nothing.
+    int changes = 0;
+    filter.OnChanged = [&](TcxFilterCriteria*) { ++changes; };
+    filter.SetIgnoreOrigin(true);
+    filter.SetAutoDataSetFilter(true);
+    EXPECT_EQ(changes, 0);
+    filter.SetIgnoreOrigin(false);
+    EXPECT_EQ(changes, 1);
+    filter.SetIgnoreOrigin(true);
+    filter.OnChanged = nullptr;
+    EXPECT_EQ(items->Filter(), "(QTY = 2)");
     // Its conditions taken away, the filter leaves the dataset unfiltered though still switched on.
     filter.ClearConditions();
     EXPECT_TRUE(filter.Active());
