@@ -776,7 +776,12 @@ TEST(DBDataFilter, AssignTakesTheDataSetSettings)
     int beforeChanges = 0;
     a.OnBeforeChange = [&](TcxDBDataFilterCriteria*, TDataSet*, const QString&) { ++beforeChanges; };
     a.OnFormatFilterTextValue = [](TcxDBDataFilterCriteria*, const Variant& value, QString& text) { text = QString::number(value.ToInt() + 1); };
+    // The whole copy is one change of the filter taking it (whose handler it copies too).
+    std::vector<TcxFilterCriteria*> changed;
+    a.OnChanged = [&](TcxFilterCriteria* sender) { changed.push_back(sender); };
     b.Assign(&a);
+    b.OnChanged = a.OnChanged = nullptr;
+    EXPECT_EQ(changed, std::vector<TcxFilterCriteria*>{&b});
     EXPECT_EQ(b.AutoDataSetFilter(), a.AutoDataSetFilter());
     EXPECT_EQ(b.IgnoreOrigin(), a.IgnoreOrigin());
     b.NewCondition(nullptr, to.columns[0].get(), foEqual, Variant(2));
