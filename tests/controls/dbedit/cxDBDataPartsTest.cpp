@@ -327,6 +327,14 @@ TEST(DBDataFilter, BeforeChangeHandlerTakesOverAndNullTestsFollowTheDataSet)
     qf.SetActive(true);
     EXPECT_EQ(q.Filter(), "(NOTE IS NULL)");
     EXPECT_EQ(query.Column(0), "*2 3");
+    // So is one written while the query is closed: its text is the query's, open or not.
+    q.Close();
+    qf.ClearConditions();
+    qf.NewCondition(nullptr, query.columns[1].get(), foNotEqual, Variant::Null());
+    EXPECT_EQ(qf.FilterExpression(), "(NOTE IS NOT NULL)");
+    q.Open();
+    EXPECT_EQ(q.Filter(), "(NOTE IS NOT NULL)");
+    EXPECT_EQ(query.Column(0), "*1");
 }
 
 // The filter-text options come back from the criteria stream and shape the text pushed to the dataset.
