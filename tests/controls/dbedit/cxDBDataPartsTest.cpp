@@ -1088,6 +1088,10 @@ TEST(DBDataRelation, ADetailAttachedFirstFindsTheMastersKeyItself)
         pattern.controller->AttachToMaster(nullptr, -1);
     });
     EXPECT_EQ(clone.Column(2), "Line 5.0 Line 5.1 Line 5.2");
+    // The relation reads a master record's key by its index, and refuses an index the master lacks.
+    const auto& link = static_cast<const TcxDBDataRelation&>(*relation);
+    EXPECT_EQ(link.ReadMasterKeyValues(4).ToInt(), 5);
+    for (const int record : {-1, 6}) EXPECT_ANY_THROW(link.ReadMasterKeyValues(record)) << record;
     // The pattern holds no records of its own to show through a window: asked for grid mode, it
     // stays out of it.
     pattern.controller->DataModeSettings().SetGridMode(true);
