@@ -231,6 +231,23 @@ TEST(DBEditDefaults, FreedSourceAndFieldAreForgotten)
     EXPECT_FALSE(p.HasActiveData());
 }
 
+// A source and a field taken away (set to none) are no longer answered from, as if never set.
+TEST(DBEditDefaults, ASourceAndFieldTakenAwayAreForgotten)
+{
+    Fields f;
+    TcxCustomDBEditDefaultValuesProvider p;
+    p.SetLinkedDataSource(&f.source);
+    p.SetLinkedField(f.name);
+    ASSERT_TRUE(p.CanBeginEditing());
+    ASSERT_TRUE(p.HasActiveData());
+    p.SetLinkedDataSource(nullptr);
+    p.SetLinkedField(nullptr);
+    EXPECT_EQ(p.LinkedDataSource(), nullptr);
+    EXPECT_EQ(p.LinkedField(), nullptr);
+    EXPECT_FALSE(p.CanBeginEditing());
+    EXPECT_FALSE(p.HasActiveData());
+}
+
 TEST(DBEditDefaults, LookupFieldIsModifiableThroughItsKeys)
 {
     TMemDataSet ds;
