@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 using namespace cx;
@@ -59,6 +60,27 @@ TEST_P(DBDataScenario, ClosingADataSetWithItsOwnFieldsUnbindsTheItems)
     EXPECT_EQ(owner.Column(1), "*Item 0001 Item 0002 Item 0003");
 }
 
+// Fields the program made for a dataset outlive its closing: the items stay bound to them while it
+// is closed and show their values again once it opens.
+TEST(DBDataField, ClosingADataSetWithFieldsOfTheProgramKeepsTheItemsBound)
+{
+    TMemDataSet items;
+    TField* id = items.AddField<TIntegerField>(QStringLiteral("ID"));
+    TField* name = items.AddField<TStringField>(QStringLiteral("NAME"));
+    items.CreateDataSet();
+    items.AppendRecord({1, QStringLiteral("Pump")});
+    items.First();
+    ASSERT_FALSE(items.DefaultFields());
+    DBOwner owner(&items, {"ID", "NAME"});
+    TcxDBDataController& c = *owner.controller;
+    items.Close();
+    EXPECT_EQ(c.ItemField(0), id);
+    EXPECT_EQ(c.ItemField(1), name);
+    items.Open();
+    EXPECT_EQ(c.ItemField(1), name);
+    EXPECT_EQ(owner.Column(1), "*Pump");
+}
+
 TEST_P(DBDataScenario, EditAndPostGoThroughTheDataSet)
 {
     auto items = backend->Items(3);
@@ -71,7 +93,10 @@ TEST_P(DBDataScenario, EditAndPostGoThroughTheDataSet)
     EXPECT_EQ(c.EditState() & TcxCustomDataController::dceEdit, TcxCustomDataController::dceEdit);
     // The edited value shows at once.
     EXPECT_EQ(owner.Column(1), "Item 0001 *Renamed Item 0003");
+    // The post reaches the view as one change, however many steps the dataset takes.
+    owner.log.clear();
     c.PostEditing();
+    EXPECT_EQ(std::count(owner.log.begin(), owner.log.end(), std::string("DataChanged")), 1) << owner.Log();
     EXPECT_EQ(items->State(), dsBrowse);
     EXPECT_EQ(c.EditState(), 0);
     EXPECT_EQ(owner.Column(1), "Item 0001 *Renamed Item 0003");
@@ -83,8 +108,8 @@ TEST_P(DBDataScenario, EditAndPostGoThroughTheDataSet)
     EXPECT_EQ(owner.Focused(1), "Renamed");
 }
 
-// A value written on the dataset itself while it edits shows in the record, and the owner is told
-// to repaint that record.
+// A value written on the dataset itself while it edits shows in the record, the owner is told to
+// repaint that record, and the controller's data change is announced.
 TEST_P(DBDataScenario, AnEditOnTheDataSetItselfRepaintsTheRecord)
 {
     auto items = backend->Items(3);
@@ -96,6 +121,8 @@ TEST_P(DBDataScenario, AnEditOnTheDataSetItselfRepaintsTheRecord)
     items->FieldByName("NAME").SetAsString(QStringLiteral("Renamed"));
     EXPECT_EQ(owner.Column(1), "Item 0001 *Renamed Item 0003");
     EXPECT_NE(owner.Log().find("UpdateRecord 1"), std::string::npos) << owner.Log();
+    // A handler of the controller's data change hears of it too (a status line showing the value).
+    EXPECT_NE(owner.Log().find("DataChanged"), std::string::npos) << owner.Log();
     items->Cancel();
 }
 
@@ -250,13 +277,20 @@ TEST_P(DBDataScenario, ChangesBehindTheDataSetArriveWithARefresh)
     auto items = backend->Items(4);
     DBOwner owner(items.get(), kItemColumns, QStringLiteral("ID"));
     TcxDBDataController& c = *owner.controller;
+    c.ChangeMultiSelect(true);
     c.ChangeFocusedRow(3);
+    c.ChangeRowSelection(2, true);
+    c.ChangeRowSelection(3, true);
     backend->DeleteBehind(2);
     EXPECT_EQ(owner.Column(0), "1 2 3 *4");  // nothing seen yet
     owner.log.clear();
     items->Refresh();
     EXPECT_EQ(owner.Column(0), "1 3 *4");
     EXPECT_NE(owner.Log().find("DataChanged"), std::string::npos);
+    // The selected records stay selected where they now stand.
+    EXPECT_EQ(c.SelectedRowCount(), 2);
+    EXPECT_TRUE(c.IsRowSelected(1));
+    EXPECT_TRUE(c.IsRowSelected(2));
 }
 
 // Smart refresh: a posted edit or insert is read back into its own store record, the rows are

@@ -63,8 +63,14 @@ TEST(DBDataLinkEvents, ClosingTheDataSetChangesNoItemsValueType)
 class SourceWatchingController : public dbdatatest::DBController {
 public:
     using DBController::DBController;
-    void DataSourceChanged() override { ++sourceChanges; }
+    void DataSourceChanged() override
+    {
+        ++sourceChanges;
+        seen.push_back(DataSet());
+    }
     int sourceChanges = 0;
+    // The dataset the controller stood on when it told the owner: the new source's already.
+    std::vector<TDataSet*> seen;
 };
 
 // The owner hears of every other source linked or unlinked (its columns offer the new fields), and
@@ -88,6 +94,7 @@ TEST(DBDataLinkEvents, TheOwnerHearsOfEachOtherDataSource)
     c->SetLinkedDataSource(nullptr);
     EXPECT_EQ(c->sourceChanges, 3);
     EXPECT_EQ(c->DataSet(), nullptr);
+    EXPECT_EQ(c->seen, (std::vector<TDataSet*>{items.get(), others.get(), nullptr}));
 }
 
 

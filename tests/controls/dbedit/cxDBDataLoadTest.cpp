@@ -90,6 +90,11 @@ TEST_P(DBDataLoad, EveryKindOfFieldArrivesAsTheFieldHoldsIt)
     EXPECT_EQ(controller.ReadItemDisplayText(0, 3).toStdString(), c.priceText);
     const Variant& title = c.expected.back();
     EXPECT_EQ(VarToStr(controller.ReadItemValue(0, 8)), VarIsNull(title) ? QString() : VarToStr(title));
+
+    // A grid-mode view reads the record from the link's window: the same display text.
+    DBOwner window(&data.items, kLoadedColumns, QString(), true);
+    ASSERT_TRUE(window.controller->InGridMode());
+    EXPECT_EQ(window.controller->ReadItemDisplayText(0, 3).toStdString(), c.priceText);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DBDataLoad, ::testing::ValuesIn(kLoadCases), [](const auto& info) {

@@ -73,6 +73,41 @@ TEST(DBDataField, AnItemRenamedToAnotherItemsFieldShowsItsValuesAtOnce)
     EXPECT_NE(owner.Log().find("DataChanged"), std::string::npos) << owner.Log();
 }
 
+// Items showing one field share its stored value through the first of them. Binding that first
+// item (or the next one that took over) to another field, one another item shows or one no item
+// shows yet, leaves the others on the field they name.
+TEST(DBDataField, ItemsSharingAFieldKeepItWhenTheFirstIsBoundAnew)
+{
+    auto items = MemoryItems(3);
+    DBOwner owner(items.get(), {"NAME", "NAME", "ID", "NAME"});
+    TcxDBDataController& c = *owner.controller;
+    const std::string names = "*Item 0001 Item 0002 Item 0003";
+    ASSERT_EQ(owner.Column(1), names);
+    ASSERT_EQ(c.FieldOfItem(1)->ReferenceField(), c.FieldOfItem(0));
+    struct Step {
+        int item;
+        const char* name;
+        const char* columns[4];
+    };
+    const Step steps[] = {
+        {0, "ID", {"*1 2 3", "*Item 0001 Item 0002 Item 0003", "*1 2 3", "*Item 0001 Item 0002 Item 0003"}},
+        {1, "PRICE", {"*1 2 3", "*1.5 3 4.5", "*1 2 3", "*Item 0001 Item 0002 Item 0003"}},
+        {3, "ID", {"*1 2 3", "*1.5 3 4.5", "*1 2 3", "*1 2 3"}},
+        {0, "NAME", {"*Item 0001 Item 0002 Item 0003", "*1.5 3 4.5", "*1 2 3", "*1 2 3"}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::to_string(step.item) + " to " + step.name);
+        c.ChangeItemFieldName(step.item, QString::fromLatin1(step.name));
+        for (int item = 0; item < 4; ++item) EXPECT_EQ(owner.Column(item), step.columns[item]) << "item " << item;
+    }
+    // The value written through an item goes to the field it names.
+    c.ChangeFocusedRow(1);
+    c.WriteItemEditValue(0, Variant(QStringLiteral("Renamed")));
+    c.PostEditing();
+    EXPECT_EQ(items->FieldByName("NAME").AsString(), "Renamed");
+    EXPECT_EQ(items->FieldByName("ID").AsInteger(), 2);
+}
+
 // An item naming a field the dataset lacks is no unbound item: it takes no value and puts no
 // record into edit.
 TEST(DBDataField, AnItemNamingAMissingFieldTakesNoValue)
@@ -292,6 +327,14 @@ TEST(DBDataFilter, BeforeChangeHandlerTakesOverAndNullTestsFollowTheDataSet)
     qf.SetActive(true);
     EXPECT_EQ(q.Filter(), "(NOTE IS NULL)");
     EXPECT_EQ(query.Column(0), "*2 3");
+    // So is one written while the query is closed: its text is the query's, open or not.
+    q.Close();
+    qf.ClearConditions();
+    qf.NewCondition(nullptr, query.columns[1].get(), foNotEqual, Variant::Null());
+    EXPECT_EQ(qf.FilterExpression(), "(NOTE IS NOT NULL)");
+    q.Open();
+    EXPECT_EQ(q.Filter(), "(NOTE IS NOT NULL)");
+    EXPECT_EQ(query.Column(0), "*1");
 }
 
 // The filter-text options come back from the criteria stream and shape the text pushed to the dataset.
@@ -386,6 +429,17 @@ TEST(DBDataFilter, TheOriginOptionReSendsAnActiveFilter)
     filter.SetIgnoreOrigin(false);
     EXPECT_EQ(items->Filter(), "(qty = 2)");
     filter.SetIgnoreOrigin(true);
+    EXPECT_EQ(items->Filter(), "(QTY = 2)");
+    // Either option set again as it stands is no change of the filter: its handler hears nothing.
+    int changes = 0;
+    filter.OnChanged = [&](TcxFilterCriteria*) { ++changes; };
+    filter.SetIgnoreOrigin(true);
+    filter.SetAutoDataSetFilter(true);
+    EXPECT_EQ(changes, 0);
+    filter.SetIgnoreOrigin(false);
+    EXPECT_EQ(changes, 1);
+    filter.SetIgnoreOrigin(true);
+    filter.OnChanged = nullptr;
     EXPECT_EQ(items->Filter(), "(QTY = 2)");
     // Its conditions taken away, the filter leaves the dataset unfiltered though still switched on.
     filter.ClearConditions();
@@ -568,12 +622,14 @@ TEST(DBDataRelation, TheMasterDetailKeyNeedsBothSidesNamed)
         const char* key;
         std::size_t fields;
     };
-    // The last case renames the detail side alone: the key fields found before are dropped.
+    // The fifth case renames the detail side alone: the key fields found before are dropped. The
+    // last names both sides alike.
     const Case cases[] = {{"QTY", "ID", "QTY", 1},
                           {"QTY", "", "", 0},
                           {"", "ID", "", 0},
                           {"QTY;CAT", "ID;CODE", "QTY;CAT", 2},
-                          {"CAT", "ID;CODE", "CAT", 1}};
+                          {"CAT", "ID;CODE", "CAT", 1},
+                          {"ID", "ID", "ID", 1}};
     auto items = MemoryItems(3);
     DBOwner owner(items.get(), {"ID"});
     TcxDBDataController& c = *owner.controller;
@@ -583,6 +639,8 @@ TEST(DBDataRelation, TheMasterDetailKeyNeedsBothSidesNamed)
         c.SetMasterLinkFieldNames(QString::fromLatin1(k.master));
         EXPECT_EQ(c.MasterDetailKeyFieldNames(), k.key);
         EXPECT_EQ(c.MasterDetailKeyTFields().size(), k.fields);
+        EXPECT_EQ(c.DetailLinkFieldNames(), k.detail);
+        EXPECT_EQ(c.MasterLinkFieldNames(), k.master);
     }
 }
 
@@ -726,7 +784,12 @@ TEST(DBDataFilter, AssignTakesTheDataSetSettings)
     int beforeChanges = 0;
     a.OnBeforeChange = [&](TcxDBDataFilterCriteria*, TDataSet*, const QString&) { ++beforeChanges; };
     a.OnFormatFilterTextValue = [](TcxDBDataFilterCriteria*, const Variant& value, QString& text) { text = QString::number(value.ToInt() + 1); };
+    // The whole copy is one change of the filter taking it (whose handler it copies too).
+    std::vector<TcxFilterCriteria*> changed;
+    a.OnChanged = [&](TcxFilterCriteria* sender) { changed.push_back(sender); };
     b.Assign(&a);
+    b.OnChanged = a.OnChanged = nullptr;
+    EXPECT_EQ(changed, std::vector<TcxFilterCriteria*>{&b});
     EXPECT_EQ(b.AutoDataSetFilter(), a.AutoDataSetFilter());
     EXPECT_EQ(b.IgnoreOrigin(), a.IgnoreOrigin());
     b.NewCondition(nullptr, to.columns[0].get(), foEqual, Variant(2));
@@ -1025,6 +1088,14 @@ TEST(DBDataRelation, ADetailAttachedFirstFindsTheMastersKeyItself)
         pattern.controller->AttachToMaster(nullptr, -1);
     });
     EXPECT_EQ(clone.Column(2), "Line 5.0 Line 5.1 Line 5.2");
+    // The relation reads a master record's key by its index, and refuses an index the master lacks.
+    const auto& link = static_cast<const TcxDBDataRelation&>(*relation);
+    EXPECT_EQ(link.ReadMasterKeyValues(4).ToInt(), 5);
+    for (const int record : {-1, 6}) EXPECT_ANY_THROW(link.ReadMasterKeyValues(record)) << record;
+    // The pattern holds no records of its own to show through a window: asked for grid mode, it
+    // stays out of it.
+    pattern.controller->DataModeSettings().SetGridMode(true);
+    EXPECT_FALSE(pattern.controller->InGridMode());
 }
 
 // A record added to an item's lines takes the item's key, unless the controller is told not to fill it.
@@ -1430,26 +1501,32 @@ namespace {
 // over them, back as well as forth, leaves the query where it is.
 TEST(DBDataCursor, AForwardOnlyQueryStaysWhereItIsWhileTheViewMovesItsFocus)
 {
-    QTemporaryDir dir;
-    TDatabase db;
-    db.SetDatabaseName(dir.filePath(QStringLiteral("u.db")));
-    db.Open();
-    db.ExecSQL(QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY, NOTE VARCHAR(10))"));
-    db.ExecSQL(QStringLiteral("INSERT INTO T VALUES (1, 'a'), (2, 'b'), (3, 'c'), (4, 'd')"));
-    TQuery q;
-    q.SetDatabase(&db);
-    q.SetUniDirectional(true);
-    q.SetSQL(QStringLiteral("SELECT ID, NOTE FROM T ORDER BY ID"));
-    q.Open();
-    DBOwner view(&q, {"ID", "NOTE"});
-    EXPECT_EQ(view.Column(1), "a b c d");
-    for (const int row : {2, 0, 3, 1}) {
-        SCOPED_TRACE(row);
-        view.controller->ChangeFocusedRow(row);
-        EXPECT_EQ(view.controller->FocusedRowIndex(), row);
-        EXPECT_EQ(q.FieldByName(QStringLiteral("ID")).AsInteger(), 1);
+    // A view asked for grid mode loads a forward-only query whole all the same: a window over it
+    // could not go back.
+    for (const bool gridMode : {false, true}) {
+        SCOPED_TRACE(gridMode ? "grid mode asked for" : "all records");
+        QTemporaryDir dir;
+        TDatabase db;
+        db.SetDatabaseName(dir.filePath(QStringLiteral("u.db")));
+        db.Open();
+        db.ExecSQL(QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY, NOTE VARCHAR(10))"));
+        db.ExecSQL(QStringLiteral("INSERT INTO T VALUES (1, 'a'), (2, 'b'), (3, 'c'), (4, 'd')"));
+        TQuery q;
+        q.SetDatabase(&db);
+        q.SetUniDirectional(true);
+        q.SetSQL(QStringLiteral("SELECT ID, NOTE FROM T ORDER BY ID"));
+        q.Open();
+        DBOwner view(&q, {"ID", "NOTE"}, QString(), gridMode);
+        EXPECT_FALSE(view.controller->InGridMode());
+        EXPECT_EQ(view.Column(1), "a b c d");
+        for (const int row : {2, 0, 3, 1}) {
+            SCOPED_TRACE(row);
+            view.controller->ChangeFocusedRow(row);
+            EXPECT_EQ(view.controller->FocusedRowIndex(), row);
+            EXPECT_EQ(q.FieldByName(QStringLiteral("ID")).AsInteger(), 1);
+        }
+        EXPECT_EQ(view.Column(1), "a *b c d");
     }
-    EXPECT_EQ(view.Column(1), "a *b c d");
 }
 
 }  // namespace

@@ -379,6 +379,26 @@ TEST(BoundEditSource, ADataSetClosedAndOpenedAgainIsShownAndWrittenAgain)
     EXPECT_EQ(one.ds.FieldByName(QStringLiteral("NAME")).AsString().toStdString(), "Tank");
 }
 
+// The program sets the source and the field an editor already has (a form's settings applied
+// again): nothing changes, and the text the user is typing stays and is written.
+TEST(BoundEditSource, TheSameSourceAndFieldSetAgainKeepTheTypedText)
+{
+    lookuptest::LookupUnits units;
+    OneRecordSource one([](TMemDataSet& ds) { return ds.AddField<TStringField>(QStringLiteral("NAME")); }, Variant(QStringLiteral("Pump")));
+    auto form = std::make_unique<TForm>();
+    auto* edit = AddBoundEditor<TBoundTextEdit>(*form, one.source, QStringLiteral("NAME"));
+    ASSERT_TRUE(ShowActive(*form));
+    QLineEdit* line = edit->InnerLineEdit()->LineEdit();
+    ASSERT_EQ(line->text().toStdString(), "Pump");
+    TypeOver(line, QStringLiteral("Tank"));
+    edit->DBDataBinding().SetDataSource(&one.source);
+    edit->DBDataBinding().SetDataField(QStringLiteral("NAME"));
+    EXPECT_EQ(line->text().toStdString(), "Tank");
+    AddEditorToLeaveTo(*form)->SetFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(one.ds.FieldByName(QStringLiteral("NAME")).AsString().toStdString(), "Tank");
+}
+
 // The program points a bound editor at another open source: the editor shows that source's record
 // and what the user types goes there, not into the dataset it left. Freeing the source left
 // behind, with its dataset and fields, takes nothing from the field now bound: its size still

@@ -112,6 +112,36 @@ TEST(DBEditDefaults, AnswersFromTheBoundField)
     p.SetLinkedDataSource(nullptr);
 }
 
+// Every fractional kind of field takes fractions, whichever class holds it; whole numbers, text and
+// dates do not.
+TEST(DBEditDefaults, FractionalFieldKindsAreFloatValues)
+{
+    TMemDataSet ds;
+    struct Kind {
+        TField* Field;
+        bool Float;
+        bool Currency;
+    };
+    const Kind kinds[] = {
+        {ds.AddField<TFloatField>(QStringLiteral("FLOAT")), true, false},
+        {ds.AddField<TCurrencyField>(QStringLiteral("MONEY")), true, true},
+        {ds.AddField<TBCDField>(QStringLiteral("DECIMAL")), true, false},
+        {ds.AddField<TIntegerField>(QStringLiteral("WHOLE")), false, false},
+        {ds.AddField<TLargeintField>(QStringLiteral("LARGE")), false, false},
+        {ds.AddField<TStringField>(QStringLiteral("TEXT")), false, false},
+        {ds.AddField<TDateTimeField>(QStringLiteral("WHEN")), false, false},
+    };
+    ds.CreateDataSet();
+    TcxCustomDBEditDefaultValuesProvider p;
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.Field->FieldName().toStdString());
+        p.SetLinkedField(k.Field);
+        EXPECT_EQ(p.IsFloatValue(), k.Float);
+        EXPECT_EQ(p.IsCurrencyValue(), k.Currency);
+    }
+    p.SetLinkedField(nullptr);
+}
+
 TEST(DBEditDefaults, CurrencyCountsOnlyWhenAsked)
 {
     Fields f;
@@ -172,6 +202,11 @@ TEST(DBEditDefaults, ClosedDataSetFallsBackToTheNeutralAnswers)
     EXPECT_EQ(p.DefaultBlobKind(), bkNone);
     EXPECT_FALSE(p.HasDisplayFormat(true));
     EXPECT_FALSE(p.CanModifyData());
+    // A currency float field of a closed dataset answers neither float nor currency.
+    f.ratio->SetCurrency(true);
+    p.SetLinkedField(f.ratio);
+    EXPECT_EQ(p.IsFloatValue(), neutral.IsFloatValue());
+    EXPECT_EQ(p.IsCurrencyValue(), neutral.IsCurrencyValue());
 }
 
 TEST(DBEditDefaults, FreedSourceAndFieldAreForgotten)
@@ -193,6 +228,23 @@ TEST(DBEditDefaults, FreedSourceAndFieldAreForgotten)
     p.SetLinkedField(f->name);
     f.reset();
     EXPECT_EQ(p.LinkedField(), nullptr);
+    EXPECT_FALSE(p.HasActiveData());
+}
+
+// A source and a field taken away (set to none) are no longer answered from, as if never set.
+TEST(DBEditDefaults, ASourceAndFieldTakenAwayAreForgotten)
+{
+    Fields f;
+    TcxCustomDBEditDefaultValuesProvider p;
+    p.SetLinkedDataSource(&f.source);
+    p.SetLinkedField(f.name);
+    ASSERT_TRUE(p.CanBeginEditing());
+    ASSERT_TRUE(p.HasActiveData());
+    p.SetLinkedDataSource(nullptr);
+    p.SetLinkedField(nullptr);
+    EXPECT_EQ(p.LinkedDataSource(), nullptr);
+    EXPECT_EQ(p.LinkedField(), nullptr);
+    EXPECT_FALSE(p.CanBeginEditing());
     EXPECT_FALSE(p.HasActiveData());
 }
 

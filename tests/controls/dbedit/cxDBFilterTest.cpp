@@ -63,6 +63,14 @@ TEST(DBAdapterList, NotFoundGivesTheFirstDescendantsPositionAndUnregisterIsExact
     ASSERT_EQ(list.Count(), 2);
     ASSERT_TRUE(list.FindAdapter(TTable::StaticClass(), position));
     EXPECT_EQ(list.AdapterAt(position)->ClassType(), MemAdapter::StaticClass());
+    // A pair registered twice goes with both its registrations.
+    list.RegisterAdapter(TTable::StaticClass(), TcxDBFilterOperatorAdapter::StaticClass());
+    list.RegisterAdapter(TTable::StaticClass(), TcxDBFilterOperatorAdapter::StaticClass());
+    ASSERT_EQ(list.Count(), 4);
+    list.UnregisterAdapter(TTable::StaticClass(), TcxDBFilterOperatorAdapter::StaticClass());
+    ASSERT_EQ(list.Count(), 2);
+    ASSERT_TRUE(list.FindAdapter(TTable::StaticClass(), position));
+    EXPECT_EQ(list.AdapterAt(position)->ClassType(), MemAdapter::StaticClass());
 }
 
 TEST(DBFilterOperatorAdapter, QueryDatasetsWriteNullTestsInSql)
@@ -137,6 +145,12 @@ TEST(DBFieldUtilities, KeyValuesHaveTheShapeOfTheFieldList)
     ds->Post();
     EXPECT_EQ(ds->FieldByName("ID").AsInteger(), 8);
     EXPECT_EQ(ds->FieldByName("NAME").AsString(), "Di");
+
+    // A single field takes a Null as well: the key is cleared.
+    ds->Edit();
+    WriteKeyFieldValues(std::vector<TField*>{ds->FindField("NAME")}, Variant::Null());
+    ds->Post();
+    EXPECT_TRUE(ds->FieldByName("NAME").IsNull());
 }
 
 TEST(DBFieldUtilities, NamesListsAndBrackets)

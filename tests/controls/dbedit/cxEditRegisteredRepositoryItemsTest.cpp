@@ -136,21 +136,64 @@ TEST_F(RegistryTest, AnItemStandingAsTheDefaultKeepsItsDefaultEntryAfterItsTypeE
     EXPECT_EQ(other->ListenerCount(), 0);
 }
 
-// The same in the field registry: an item that also stands as the currency editor keeps the
-// registry listening after its type entry goes, so freeing it clears the currency entry too.
-TEST_F(RegistryTest, AnItemAlsoStandingForCurrencyLeavesThatEntryWhenFreed)
+// The same in the field registry: an item that also stands as the currency or the lookup editor
+// keeps the registry listening after its type entry goes, so freeing it clears that entry too.
+TEST_F(RegistryTest, AnItemAlsoStandingForCurrencyOrLookupLeavesThatEntryWhenFreed)
+{
+    for (const bool lookup : {false, true}) {
+        SCOPED_TRACE(lookup ? "lookup" : "currency");
+        TcxEditDBRegisteredRepositoryItems registry;
+        TcxEditRepositoryItem* fallback = MakeItem();
+        TcxEditRepositoryItem* shared = MakeItem();
+        registry.AddDefaultEntry(0, fallback);
+        registry.AddFieldTypeEntry(ftFloat, 0, shared);
+        if (lookup)
+            registry.AddLookupEntry(0, shared);
+        else
+            registry.AddCurrencyEntry(0, shared);
+        registry.RemoveFieldTypeEntry(ftFloat, 0);
+        EXPECT_EQ(shared->ListenerCount(), 1);
+        delete shared;
+        TCurrencyField money;
+        RegistryTestField looked(ftString);
+        looked.SetLookup(true);
+        EXPECT_EQ(registry.ItemForField(lookup ? static_cast<TField*>(&looked) : &money), fallback);
+    }
+}
+
+// A freed item leaves the field registry's type and default entries as well as its own kinds.
+TEST_F(RegistryTest, AFreedItemLeavesTheFieldRegistrysTypeAndDefaultEntries)
 {
     TcxEditDBRegisteredRepositoryItems registry;
     TcxEditRepositoryItem* fallback = MakeItem();
-    TcxEditRepositoryItem* shared = MakeItem();
+    TcxEditRepositoryItem* gone = MakeItem();
     registry.AddDefaultEntry(0, fallback);
-    registry.AddFieldTypeEntry(ftFloat, 0, shared);
-    registry.AddCurrencyEntry(0, shared);
-    registry.RemoveFieldTypeEntry(ftFloat, 0);
-    EXPECT_EQ(shared->ListenerCount(), 1);
-    delete shared;
-    TCurrencyField money;
-    EXPECT_EQ(registry.ItemForField(&money), fallback);
+    registry.AddDefaultEntry(1, gone);
+    registry.AddFieldTypeEntry(ftInteger, 0, gone);
+    ASSERT_EQ(registry.FieldTypeItem(ftInteger), gone);
+    delete gone;
+    EXPECT_EQ(registry.FieldTypeItem(ftInteger), fallback);
+    EXPECT_TRUE(registry.Entries().empty());
+    EXPECT_EQ(registry.DefaultEntries().size(), 1u);
+}
+
+// A field registry going before its items stops listening to every one of them, whatever entry
+// they stood in: the items outlive it without pointing back at it.
+TEST_F(RegistryTest, AFieldRegistryGoingFirstLeavesNoItemListening)
+{
+    TcxEditRepositoryItem* typed = MakeItem();
+    TcxEditRepositoryItem* fallback = MakeItem();
+    TcxEditRepositoryItem* money = MakeItem();
+    TcxEditRepositoryItem* looked = MakeItem();
+    {
+        TcxEditDBRegisteredRepositoryItems registry;
+        registry.AddFieldTypeEntry(ftInteger, 0, typed);
+        registry.AddDefaultEntry(0, fallback);
+        registry.AddCurrencyEntry(0, money);
+        registry.AddLookupEntry(0, looked);
+        for (TcxEditRepositoryItem* item : {typed, fallback, money, looked}) ASSERT_EQ(item->ListenerCount(), 1);
+    }
+    for (TcxEditRepositoryItem* item : {typed, fallback, money, looked}) EXPECT_EQ(item->ListenerCount(), 0);
 }
 
 // A registry that counts the changes of its entries, as a registry keeping a cache of them would.
