@@ -387,7 +387,8 @@ TEST_F(LookupComboBoxTest, NewListFieldsShowTheValueByTheFieldNowShown)
 }
 
 // Free text keeps to the characters the shown field takes: letters do not go into a number. The
-// shown field is the list's display column, not its first.
+// shown field is the list's display column, not its first. A column of no field of the table
+// holds back no character.
 TEST_F(LookupComboBoxTest, FreeTextTakesOnlyWhatTheShownFieldTakes)
 {
     struct Case {
@@ -395,7 +396,8 @@ TEST_F(LookupComboBoxTest, FreeTextTakesOnlyWhatTheShownFieldTakes)
         int shown;
         const char* text;
     };
-    for (const Case& c : {Case{"ID", 0, "12"}, Case{"ID;NAME", 1, "1a2"}, Case{"NAME;ID", 1, "12"}}) {
+    for (const Case& c :
+         {Case{"ID", 0, "12"}, Case{"ID;NAME", 1, "1a2"}, Case{"NAME;ID", 1, "12"}, Case{"SURNAME", 0, "1a2"}}) {
         SCOPED_TRACE(c.fields);
         auto& p = combo->Properties();
         p.SetListFieldNames(QString::fromLatin1(c.fields));
@@ -976,10 +978,14 @@ TEST_F(LookupComboBoxTest, TheOpenListTakesTheEditorsColourAndFont)
     const TColor colour = TColor(0x00C0F0C0);
     combo->Style().SetColor(colour);
     combo->Style().Font().SetSize(14);
+    combo->Style().LookAndFeel().SetKind(lfStandard);
     combo->SetEditValue(Variant(1));
     Open();
     EXPECT_EQ(Grid().Color(), colour);
     EXPECT_EQ(Grid().Font().Size(), 14);
+    // ... and its look and feel: headers and lines are drawn as the editor's.
+    EXPECT_EQ(Grid().LookAndFeel().Kind(), lfStandard);
+    EXPECT_EQ(Grid().LookAndFeel().Painter(), combo->Style().LookAndFeel().Painter());
     const QImage image = Grid().grab().toImage();
     const TcxLookupGridRowViewInfo* row = Grid().ViewInfo().RowInfoOf(3);
     ASSERT_NE(row, nullptr);
@@ -1270,6 +1276,20 @@ TEST_F(LookupComboBoxTest, AListDefinedAfterTheEditorStillFindsItsRecords)
     EXPECT_EQ(copy.DisplayTextOfListKey(Variant(9)).toStdString(), "Golf");
 }
 
+// The list's source taken away and given back: the shown editor reads its value's text at once,
+// without waiting for its value to change.
+TEST_F(LookupComboBoxTest, AnEditorShowsItsValueByTheListSourceItHasNow)
+{
+    combo->SetEditValue(Variant(4));
+    ASSERT_EQ(combo->Text().toStdString(), "Bakery");
+    auto& p = combo->Properties();
+    p.SetListSource(nullptr);
+    EXPECT_EQ(combo->Text().toStdString(), "") << "no list, no name";
+    EXPECT_EQ(combo->EditValue().ToInt(), 4) << "the value stays";
+    p.SetListSource(&customers.Source());
+    EXPECT_EQ(combo->Text().toStdString(), "Bakery");
+}
+
 TEST_F(LookupComboBoxTest, AFieldAlreadyShownInOtherLetterCaseAddsNoColumn)
 {
     auto& p = combo->Properties();
@@ -1289,7 +1309,12 @@ TEST(LookupComboBoxUnitTest, AFinishedUnitTakesItsFilterHelperAlong)
         LookupComboUnits units;
         ASSERT_EQ(FilterEditsControllerInstance().FindHelper(TcxLookupComboBoxProperties::StaticClass()),
                   TcxFilterLookupComboBoxHelper::StaticClass());
+        // Designers list the editor under its own name, not a plain combo box's.
+        const int index = EditPropertiesClassRegistry().IndexOfClass(TcxLookupComboBoxProperties::StaticClass());
+        ASSERT_GE(index, 0);
+        EXPECT_EQ(EditPropertiesClassRegistry().GetDescription(index), QStringLiteral("LookupComboBox"));
     }
+    EXPECT_LT(EditPropertiesClassRegistry().IndexOfClass(TcxLookupComboBoxProperties::StaticClass()), 0);
     const TcxFilterEditsController* controller = FilterEditsControllerIfAny();
     EXPECT_TRUE(!controller || controller->FindHelper(TcxLookupComboBoxProperties::StaticClass()) !=
                                    TcxFilterLookupComboBoxHelper::StaticClass());
@@ -1774,6 +1799,9 @@ TEST_F(LookupComboBoxTest, AListThatIsTheEditedDataSetOrItsMasterIsRefused)
             EXPECT_NO_THROW(p.SyncWithLookupField());
         }
         EXPECT_EQ(p.ListSource(), &customers.Source());
+        // Refused once, the list is not refused again with each later change of another setting.
+        EXPECT_NO_THROW(p.SetDropDownRows(12));
+        EXPECT_EQ(p.DropDownRows(), 12);
 
         // Pointed at such a list after the binding, the list source stays what it was.
         TcxLookupComboBoxProperties q(nullptr);

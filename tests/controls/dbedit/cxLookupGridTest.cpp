@@ -289,6 +289,11 @@ TEST_F(LookupGridTest, AClickOnARowTakesTheFocusToTheGrid)
     EXPECT_EQ(grid->FocusedRow(), 2);
     Key(Qt::Key_Down);
     EXPECT_EQ(grid->FocusedRow(), 3);
+    // The grid asks for the arrows only: Tab takes the focus on to the form's next control.
+    Key(Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_FALSE(grid->HasFocus());
+    EXPECT_EQ(grid->FocusedRow(), 3);
 }
 
 // A sorted column's header shows its sort mark at the right end of its caption area, another mark
