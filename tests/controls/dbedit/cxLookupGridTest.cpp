@@ -998,6 +998,11 @@ TEST_F(LookupGridTest, AColumnsLeastWidthBoundsItsWidth)
     EXPECT_EQ(column->Width(), 150);
     column->SetMinWidth(60);
     EXPECT_EQ(column->Width(), 150) << "a lower least width leaves the width";
+    // A least width below nothing is none, and no width goes below zero.
+    column->SetMinWidth(-20);
+    EXPECT_EQ(column->MinWidth(), 0);
+    column->SetWidth(-5);
+    EXPECT_EQ(column->Width(), 0);
 }
 
 // Columns wider together than the grid are squeezed to fit it, but none below its least width: the
@@ -1576,6 +1581,27 @@ TEST_F(LookupGridTest, AnUnboundGridsColumnTakesTheValueTypeItIsGiven)
     for (int row = 0; row < data.RowCount(); ++row)
         sorted += (sorted.empty() ? "" : " ") + data.ReadItemDisplayText(data.ReadRowInfo(row).RecordIndex, 0).toStdString();
     EXPECT_EQ(sorted, "9 10 100");
+}
+
+// A grid without data heads each column with its field's name: a column given another field is
+// headed by the new name at once.
+TEST_F(LookupGridTest, AColumnGivenAnotherFieldWithoutDataIsHeadedByItsName)
+{
+    TForm owner;
+    owner.SetBounds(0, 0, 320, 200);
+    auto* unbound = CreateHeld<TcxLookupDBGrid>(&owner);
+    unbound->SetBounds(10, 10, 300, 150);
+    unbound->CreateColumnsForFieldNames(QStringLiteral("NAME;QTY"));
+    owner.Show();
+    const auto heading = [unbound] {
+        std::string out;
+        for (const TcxLookupGridColumnViewInfo& c : unbound->ViewInfo().Columns())
+            out += (out.empty() ? "" : " ") + c.Text.toStdString();
+        return out;
+    };
+    ASSERT_EQ(heading(), "NAME QTY");
+    unbound->DBColumn(1)->SetFieldName(QStringLiteral("CAT"));
+    EXPECT_EQ(heading(), "NAME CAT");
 }
 
 // A column moved to another place keeps its own values: the grid's data follows its columns.

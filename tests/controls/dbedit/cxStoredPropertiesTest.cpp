@@ -906,6 +906,23 @@ TEST(StoredLookupListTest, TheListsSettingsKeepTheirStoredNames)
         EXPECT_TRUE(names.contains(QLatin1String(name))) << name << " not among " << names.join(' ').toStdString();
 }
 
+// A list column stores only what it was given: a fresh one nothing, not even an empty field name.
+TEST(StoredLookupListTest, AFreshColumnStoresNothing)
+{
+    LookupUnits units;
+    TcxLookupComboBoxProperties p(nullptr);
+    auto* column = static_cast<TcxLookupDBGridColumn*>(p.ListColumns().AddColumn());
+    QStringList names;
+    StoredNames filer(names, QString());
+    column->DefineProperties(filer);
+    EXPECT_EQ(names.join(' ').toStdString(), "");
+    column->SetFieldName(QStringLiteral("NAME"));
+    column->SetWidth(80);
+    names.clear();
+    column->DefineProperties(filer);
+    EXPECT_EQ(names.join(' ').toStdString(), "FieldName Width");
+}
+
 // The stored list columns and a key of two fields read back in either order of the two, also
 // into a lookup combo box that has that key already: each column keeps its own field.
 TEST(StoredLookupListTest, ColumnsBesideAKeyOfTwoFieldsReadInEitherOrder)
