@@ -883,6 +883,26 @@ TEST_F(LookupGridTest, ARowCutAtTheBottomIsPaintedButThePageHoldsOnlyWholeRows)
     EXPECT_EQ(image.pixel(QPoint(cell.Bounds.Right - 1, y) * image.devicePixelRatio()),
               ColorToQRgb(ColorToRGB(vi.GridLineColor())))
         << "the line after the cut row's first cell";
+    // A step onto the cut row scrolls it into view whole.
+    grid->SetFocus();
+    grid->FocusRow(4);
+    Key(Qt::Key_Down);
+    EXPECT_EQ(grid->FocusedRow(), 5);
+    EXPECT_EQ(grid->FirstVisibleRow(), 1);
+}
+
+// A step of the focus between two shown rows repaints the grid: the rows show the focus moved.
+TEST_F(LookupGridTest, AStepOfTheFocusBetweenShownRowsIsPainted)
+{
+    Make(10);
+    grid->SetFocus();
+    QApplication::processEvents();
+    paintertest::PaintCounter counter(grid);
+    Key(Qt::Key_Down);
+    QApplication::processEvents();
+    EXPECT_EQ(grid->FocusedRow(), 1);
+    EXPECT_EQ(grid->FirstVisibleRow(), 0);
+    EXPECT_GT(counter.paints, 0);
 }
 
 // ---- columns over the dataset -------------------------------------------------------------------
