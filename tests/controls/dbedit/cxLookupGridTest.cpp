@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -889,6 +890,28 @@ TEST_F(LookupGridTest, ARowCutAtTheBottomIsPaintedButThePageHoldsOnlyWholeRows)
     Key(Qt::Key_Down);
     EXPECT_EQ(grid->FocusedRow(), 5);
     EXPECT_EQ(grid->FirstVisibleRow(), 1);
+}
+
+// Whatever lays the grid out again paints it again: its lines, its header, its top row.
+TEST_F(LookupGridTest, EveryNewLayoutIsPainted)
+{
+    Make(30);
+    const struct {
+        const char* name;
+        std::function<void(TcxLookupDBGrid&)> change;
+    } cases[] = {
+        {"grid lines", [](TcxLookupDBGrid& g) { g.Options().SetGridLines(glNone); }},
+        {"header", [](TcxLookupDBGrid& g) { g.Options().SetShowHeader(false); }},
+        {"top row", [](TcxLookupDBGrid& g) { g.SetFirstVisibleRow(3); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QApplication::processEvents();
+        paintertest::PaintCounter counter(grid);
+        c.change(*grid);
+        QApplication::processEvents();
+        EXPECT_GT(counter.paints, 0);
+    }
 }
 
 // A step of the focus between two shown rows repaints the grid: the rows show the focus moved.
