@@ -1041,6 +1041,10 @@ TEST_F(LookupGridTest, AColumnsLeastWidthBoundsItsWidth)
     EXPECT_EQ(column->Width(), 150);
     column->SetMinWidth(60);
     EXPECT_EQ(column->Width(), 150) << "a lower least width leaves the width";
+    // The grid lays a fixed column out in the width it is given at once.
+    column->SetFixed(true);
+    column->SetWidth(170);
+    EXPECT_EQ(grid->ViewInfo().Columns()[0].Bounds.Width(), 170);
     // A least width below nothing is none, and no width goes below zero.
     column->SetMinWidth(-20);
     EXPECT_EQ(column->MinWidth(), 0);
@@ -1645,6 +1649,18 @@ TEST_F(LookupGridTest, AColumnGivenAnotherFieldWithoutDataIsHeadedByItsName)
     ASSERT_EQ(heading(), "NAME QTY");
     unbound->DBColumn(1)->SetFieldName(QStringLiteral("CAT"));
     EXPECT_EQ(heading(), "NAME CAT");
+}
+
+// An unbound grid's column is as wide as its default, but never narrower than its least width.
+TEST_F(LookupGridTest, AnUnboundGridsColumnIsNoNarrowerThanItsLeastWidth)
+{
+    TForm owner;
+    auto* unbound = CreateHeld<TcxLookupGrid>(&owner);
+    TcxLookupGridColumn* column = unbound->Columns().AddColumn();
+    const int natural = column->Width();
+    column->SetMinWidth(natural + 30);
+    EXPECT_EQ(column->Width(), natural + 30);
+    EXPECT_FALSE(column->IsWidthAssigned());
 }
 
 // A column moved to another place keeps its own values: the grid's data follows its columns.
