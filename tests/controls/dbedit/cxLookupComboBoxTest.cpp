@@ -204,6 +204,10 @@ TEST_F(LookupComboBoxTest, NewPropertiesDescribeAnEditableFixedListWithoutColumn
     EXPECT_EQ(p.DropDownListStyle(), lsEditFixedList);
     EXPECT_EQ(p.DropDownRows(), 8);
     EXPECT_TRUE(p.ImmediateDropDown());
+    // The list has no size of its own: it is sized to its rows and columns.
+    EXPECT_EQ(p.PopupHeight(), p.PopupMinHeight());
+    EXPECT_EQ(p.PopupWidth(), 0);
+    EXPECT_FALSE(p.PopupAutoSize());
     EXPECT_EQ(p.ListSource(), nullptr);
     EXPECT_EQ(p.EffectiveDisplayColumn(), -1);
     EXPECT_EQ(p.ListColumns().ClassType(), TcxLookupDBGridColumns::StaticClass()) << "the list's columns are bound to fields";
@@ -1553,7 +1557,8 @@ TEST_F(LookupComboBoxTest, FewerColumnsMoveTheShownColumnToTheLastForGood)
 TEST_F(LookupComboBoxTest, AShownColumnPastTheColumnsIsTheLastForGood)
 {
     auto& p = combo->Properties();
-    for (const int index : {1, 4}) {
+    // One before the first is the first.
+    for (const int index : {1, 4, -2}) {
         SCOPED_TRACE(index);
         p.SetListFieldNames(QStringLiteral("NAME"));
         p.SetDisplayColumnIndex(0);

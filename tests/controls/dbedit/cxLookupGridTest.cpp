@@ -381,11 +381,14 @@ TEST_F(LookupGridTest, RestoredColumnsTakeTheirDefaultsAgain)
     qty.SetFixed(true);
     qty.SetHeaderAlignment(taCenter);
     qty.SetSorting(false);
-    // The first column too.
+    // The first and the last column too.
     TcxLookupGridColumn& name = *grid->Columns().Column(0);
     name.SetCaption(QStringLiteral("Item"));
+    TcxLookupGridColumn& cat = *grid->Columns().Column(2);
+    cat.SetCaption(QStringLiteral("Category"));
     grid->Columns().RestoreAllColumnDefaults();
     EXPECT_EQ(name.Caption(), QStringLiteral("NAME"));
+    EXPECT_EQ(cat.Caption(), QStringLiteral("CAT"));
     EXPECT_EQ(qty.Caption(), QStringLiteral("QTY"));
     EXPECT_FALSE(qty.IsCaptionAssigned());
     EXPECT_FALSE(qty.IsWidthAssigned());
@@ -1475,6 +1478,9 @@ TEST_F(LookupGridTest, ACancelledRowPressClosesNothingUp)
     // A press that is not cancelled still closes up, accepting.
     Press(row);
     QTest::mouseRelease(grid, Qt::LeftButton, {}, row);
+    EXPECT_EQ(closeUps, std::vector<bool>{true});
+    // The press is over with its release: a click on a header afterwards closes nothing up.
+    QTest::mouseClick(grid, Qt::LeftButton, {}, HeaderCenter(0));
     EXPECT_EQ(closeUps, std::vector<bool>{true});
 }
 
