@@ -1712,6 +1712,8 @@ TEST_F(LookupComboBoxTest, AFreedLookupFieldLeavesTheFirstColumnShown)
         EXPECT_EQ(p.ListFieldNames().toStdString(), c.columns);
         EXPECT_EQ(p.DisplayColumnIndex(), c.shownWhileBound);
         EXPECT_EQ(p.DisplayTextOfListKey(Variant(6)).toStdString(), "Delta");
+        // A column refused while the field defines the list is not kept for later either.
+        EXPECT_THROW(p.SetDisplayColumnIndex(1 - c.shownWhileBound), EDatabaseError);
         orders.orders.reset();
         ASSERT_FALSE(p.IsDefinedByLookupField());
         EXPECT_EQ(p.DisplayColumnIndex(), 0);
