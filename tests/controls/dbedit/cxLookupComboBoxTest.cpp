@@ -1202,6 +1202,19 @@ TEST_F(LookupComboBoxTest, ArrowsStepFromThePastedNameOfTheValue)
     }
 }
 
+// A list of several columns steps through the texts of its shown column, not of its first.
+TEST_F(LookupComboBoxTest, ArrowsWithTheListClosedStepThroughTheShownColumn)
+{
+    auto& p = combo->Properties();
+    p.SetImmediateDropDown(false);
+    p.SetListFieldNames(QStringLiteral("ID;NAME"));
+    p.SetListFieldIndex(1);
+    combo->SetEditValue(Variant(3));
+    ReturnFocus();
+    ASSERT_EQ(Line()->text().toStdString(), "Baker");
+    StepWithTheListClosed(Qt::Key_Down, "Bakery", 4);
+}
+
 // With the list closed, a name typed in full; another form then deletes or inserts a customer of
 // the list's table. The arrow keys step from the typed name's record, wherever the change moved it,
 // in grid mode too, where the list holds only a window of the table.

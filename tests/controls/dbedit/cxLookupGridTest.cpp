@@ -887,6 +887,10 @@ TEST_F(LookupGridTest, ARowCutAtTheBottomIsPaintedButThePageHoldsOnlyWholeRows)
     EXPECT_EQ(image.pixel(QPoint(cell.Bounds.Right - 1, y) * image.devicePixelRatio()),
               ColorToQRgb(ColorToRGB(vi.GridLineColor())))
         << "the line after the cut row's first cell";
+    const TcxLookupGridRowViewInfo& top = vi.Rows()[0];
+    EXPECT_EQ(image.pixel(QPoint(top.Cells.front().ContentBounds.Left + 2, top.Bounds.Bottom - 1) * image.devicePixelRatio()),
+              ColorToQRgb(ColorToRGB(vi.GridLineColor())))
+        << "the line below the top row";
     // A step onto the cut row scrolls it into view whole.
     grid->SetFocus();
     grid->FocusRow(4);
