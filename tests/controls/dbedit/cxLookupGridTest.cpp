@@ -1564,6 +1564,11 @@ TEST_F(LookupGridTest, AColumnsCellsFollowItsRepositoryItemAndItsSettings)
     EXPECT_EQ(firstCellText(copy), "ITEM 0001");
     upper->Properties().SetCharCase(TEditCharCase::ecLowerCase);
     EXPECT_EQ(firstCellText(), "item 0001");
+    // An item with buttons shows them in no cell: a cell of the list is never an editor.
+    auto* buttons = repository->CreateItem(TcxEditRepositoryButtonItem::StaticClass());
+    ASSERT_GT(static_cast<TcxCustomButtonEditProperties&>(buttons->Properties()).Buttons().Count(), 0);
+    grid->Columns().Column(1)->SetRepositoryItem(buttons);
+    for (const TcxLookupGridRowViewInfo& row : grid->ViewInfo().Rows()) EXPECT_EQ(row.Cells[1].EditViewInfo->ButtonCount(), 0);
     repository.reset();
     EXPECT_EQ(firstCellText(), "Item 0001");
 }
