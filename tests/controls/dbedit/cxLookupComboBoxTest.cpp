@@ -1516,6 +1516,26 @@ TEST_F(LookupComboBoxTest, GridModeTypingLeavesACustomerEditedElsewherePending)
     }
 }
 
+// In grid mode the open list follows the dataset: a customer another form starts to insert is not
+// dropped by the list seeking the editor's record again, and the editor keeps its value.
+TEST_F(LookupComboBoxTest, GridModeKeepsACustomerBeingInsertedElsewhere)
+{
+    combo->Properties().SetGridMode(true);
+    combo->SetEditValue(Variant(3));
+    Open();
+    TTable& table = customers.Table();
+    table.Append();
+    EXPECT_EQ(table.State(), dsInsert) << "the other form's new customer is not dropped";
+    table.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("Zulu"));
+    QApplication::processEvents();
+    EXPECT_EQ(table.State(), dsInsert);
+    EXPECT_EQ(combo->Text().toStdString(), "Baker");
+    table.Post();
+    QTest::keyClick(Line(), Qt::Key_Escape);
+    EXPECT_EQ(combo->EditValue().ToInt(), 3);
+    EXPECT_EQ(customers.StoredName(int(kCustomers.size()) + 1), "Zulu");
+}
+
 // In grid mode the list opens on the value's own record, the last one too, though an earlier
 // record shows the same name.
 TEST_F(LookupComboBoxTest, GridModeOpensOnTheValuesRecordAmongRecordsOfOneName)
