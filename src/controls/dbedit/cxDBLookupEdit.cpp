@@ -210,6 +210,13 @@ void TcxCustomDBLookupEditProperties::SetCaseSensitiveSearch(bool value)
     SignalChanged();
 }
 
+bool TcxCustomDBLookupEditProperties::ListDataIsBeingEdited() const
+{
+    TcxDBDataController* dc = ListDBDataController();
+    TDataSet* dataSet = dc ? dc->DataSet() : nullptr;
+    return SearchMovesSharedData() && dataSet && (dataSet->State() == dsEdit || dataSet->State() == dsInsert);
+}
+
 QString TcxCustomDBLookupEditProperties::KeyFieldNames() const
 {
     TcxDBDataController* dc = ListDBDataController();

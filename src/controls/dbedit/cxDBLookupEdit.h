@@ -65,6 +65,7 @@ public:
     bool IsLookupItemText(const QString& text) const override;
     // In grid mode a search moves the list dataset's cursor.
     bool SearchMovesSharedData() const override { return GridMode(); }
+    bool ListDataIsBeingEdited() const override;
     bool UsesIncrementalFiltering() const override;
     // Any change of the list data may change a cached text or bring a missing key.
     void ListDataChanged() override;

@@ -323,7 +323,8 @@ void TcxCustomLookupEditLookupData::WriteCurrentKeyValue(const Variant& key)
 
 void TcxCustomLookupEditLookupData::FocusRecordOfCurrentKey()
 {
-    if (TcxCustomDataController* dc = DataController()) dc->FocusRecord(CurrentKey());
+    TcxCustomDataController* dc = DataController();
+    if (dc && !Properties().ListDataIsBeingEdited()) dc->FocusRecord(CurrentKey());
 }
 
 void TcxCustomLookupEditLookupData::SyncListWithKey()
@@ -500,7 +501,8 @@ void TcxCustomLookupEditLookupData::SyncListWithEditText()
                            : text.isEmpty()                ? -1
                                                            : p.FindRecordByText(column, text, false);
         matches = record >= 0;
-        if (matches) dc->FocusRecord(record);
+        // In grid mode the focus moves the dataset: another view's new or edited record would go.
+        if (matches && !p.ListDataIsBeingEdited()) dc->FocusRecord(record);
         SetCurrentKeyFromRecord(record);
     }
     MarkFocusedRowSelected(matches);

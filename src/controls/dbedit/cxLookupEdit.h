@@ -75,6 +75,8 @@ public:
     virtual int FindRecordByText(int column, const QString& text, bool partial) const;
     // Whether FindRecordByText moves data other views show (a dataset in grid mode).
     virtual bool SearchMovesSharedData() const { return false; }
+    // Whether moving the list's focus would move a record another view is editing or inserting.
+    virtual bool ListDataIsBeingEdited() const { return false; }
     virtual int DisplayColumnIndex() const { return m_displayColumnIndex; }
     // Clamped to the columns; a change is signalled.
     virtual void SetDisplayColumnIndex(int index);

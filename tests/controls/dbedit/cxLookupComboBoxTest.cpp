@@ -204,6 +204,10 @@ TEST_F(LookupComboBoxTest, NewPropertiesDescribeAnEditableFixedListWithoutColumn
     EXPECT_EQ(p.DropDownListStyle(), lsEditFixedList);
     EXPECT_EQ(p.DropDownRows(), 8);
     EXPECT_TRUE(p.ImmediateDropDown());
+    // The list has no size of its own: it is sized to its rows and columns.
+    EXPECT_EQ(p.PopupHeight(), p.PopupMinHeight());
+    EXPECT_EQ(p.PopupWidth(), 0);
+    EXPECT_FALSE(p.PopupAutoSize());
     EXPECT_EQ(p.ListSource(), nullptr);
     EXPECT_EQ(p.EffectiveDisplayColumn(), -1);
     EXPECT_EQ(p.ListColumns().ClassType(), TcxLookupDBGridColumns::StaticClass()) << "the list's columns are bound to fields";
@@ -387,7 +391,8 @@ TEST_F(LookupComboBoxTest, NewListFieldsShowTheValueByTheFieldNowShown)
 }
 
 // Free text keeps to the characters the shown field takes: letters do not go into a number. The
-// shown field is the list's display column, not its first.
+// shown field is the list's display column, not its first. A column of no field of the table
+// holds back no character.
 TEST_F(LookupComboBoxTest, FreeTextTakesOnlyWhatTheShownFieldTakes)
 {
     struct Case {
@@ -395,7 +400,8 @@ TEST_F(LookupComboBoxTest, FreeTextTakesOnlyWhatTheShownFieldTakes)
         int shown;
         const char* text;
     };
-    for (const Case& c : {Case{"ID", 0, "12"}, Case{"ID;NAME", 1, "1a2"}, Case{"NAME;ID", 1, "12"}}) {
+    for (const Case& c :
+         {Case{"ID", 0, "12"}, Case{"ID;NAME", 1, "1a2"}, Case{"NAME;ID", 1, "12"}, Case{"SURNAME", 0, "1a2"}}) {
         SCOPED_TRACE(c.fields);
         auto& p = combo->Properties();
         p.SetListFieldNames(QString::fromLatin1(c.fields));
@@ -976,10 +982,14 @@ TEST_F(LookupComboBoxTest, TheOpenListTakesTheEditorsColourAndFont)
     const TColor colour = TColor(0x00C0F0C0);
     combo->Style().SetColor(colour);
     combo->Style().Font().SetSize(14);
+    combo->Style().LookAndFeel().SetKind(lfStandard);
     combo->SetEditValue(Variant(1));
     Open();
     EXPECT_EQ(Grid().Color(), colour);
     EXPECT_EQ(Grid().Font().Size(), 14);
+    // ... and its look and feel: headers and lines are drawn as the editor's.
+    EXPECT_EQ(Grid().LookAndFeel().Kind(), lfStandard);
+    EXPECT_EQ(Grid().LookAndFeel().Painter(), combo->Style().LookAndFeel().Painter());
     const QImage image = Grid().grab().toImage();
     const TcxLookupGridRowViewInfo* row = Grid().ViewInfo().RowInfoOf(3);
     ASSERT_NE(row, nullptr);
@@ -1192,6 +1202,19 @@ TEST_F(LookupComboBoxTest, ArrowsStepFromThePastedNameOfTheValue)
     }
 }
 
+// A list of several columns steps through the texts of its shown column, not of its first.
+TEST_F(LookupComboBoxTest, ArrowsWithTheListClosedStepThroughTheShownColumn)
+{
+    auto& p = combo->Properties();
+    p.SetImmediateDropDown(false);
+    p.SetListFieldNames(QStringLiteral("ID;NAME"));
+    p.SetListFieldIndex(1);
+    combo->SetEditValue(Variant(3));
+    ReturnFocus();
+    ASSERT_EQ(Line()->text().toStdString(), "Baker");
+    StepWithTheListClosed(Qt::Key_Down, "Bakery", 4);
+}
+
 // With the list closed, a name typed in full; another form then deletes or inserts a customer of
 // the list's table. The arrow keys step from the typed name's record, wherever the change moved it,
 // in grid mode too, where the list holds only a window of the table.
@@ -1270,6 +1293,20 @@ TEST_F(LookupComboBoxTest, AListDefinedAfterTheEditorStillFindsItsRecords)
     EXPECT_EQ(copy.DisplayTextOfListKey(Variant(9)).toStdString(), "Golf");
 }
 
+// The list's source taken away and given back: the shown editor reads its value's text at once,
+// without waiting for its value to change.
+TEST_F(LookupComboBoxTest, AnEditorShowsItsValueByTheListSourceItHasNow)
+{
+    combo->SetEditValue(Variant(4));
+    ASSERT_EQ(combo->Text().toStdString(), "Bakery");
+    auto& p = combo->Properties();
+    p.SetListSource(nullptr);
+    EXPECT_EQ(combo->Text().toStdString(), "") << "no list, no name";
+    EXPECT_EQ(combo->EditValue().ToInt(), 4) << "the value stays";
+    p.SetListSource(&customers.Source());
+    EXPECT_EQ(combo->Text().toStdString(), "Bakery");
+}
+
 TEST_F(LookupComboBoxTest, AFieldAlreadyShownInOtherLetterCaseAddsNoColumn)
 {
     auto& p = combo->Properties();
@@ -1289,7 +1326,12 @@ TEST(LookupComboBoxUnitTest, AFinishedUnitTakesItsFilterHelperAlong)
         LookupComboUnits units;
         ASSERT_EQ(FilterEditsControllerInstance().FindHelper(TcxLookupComboBoxProperties::StaticClass()),
                   TcxFilterLookupComboBoxHelper::StaticClass());
+        // Designers list the editor under its own name, not a plain combo box's.
+        const int index = EditPropertiesClassRegistry().IndexOfClass(TcxLookupComboBoxProperties::StaticClass());
+        ASSERT_GE(index, 0);
+        EXPECT_EQ(EditPropertiesClassRegistry().GetDescription(index), QStringLiteral("LookupComboBox"));
     }
+    EXPECT_LT(EditPropertiesClassRegistry().IndexOfClass(TcxLookupComboBoxProperties::StaticClass()), 0);
     const TcxFilterEditsController* controller = FilterEditsControllerIfAny();
     EXPECT_TRUE(!controller || controller->FindHelper(TcxLookupComboBoxProperties::StaticClass()) !=
                                    TcxFilterLookupComboBoxHelper::StaticClass());
@@ -1474,6 +1516,26 @@ TEST_F(LookupComboBoxTest, GridModeTypingLeavesACustomerEditedElsewherePending)
     }
 }
 
+// In grid mode the open list follows the dataset: a customer another form starts to insert is not
+// dropped by the list seeking the editor's record again, and the editor keeps its value.
+TEST_F(LookupComboBoxTest, GridModeKeepsACustomerBeingInsertedElsewhere)
+{
+    combo->Properties().SetGridMode(true);
+    combo->SetEditValue(Variant(3));
+    Open();
+    TTable& table = customers.Table();
+    table.Append();
+    EXPECT_EQ(table.State(), dsInsert) << "the other form's new customer is not dropped";
+    table.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("Zulu"));
+    QApplication::processEvents();
+    EXPECT_EQ(table.State(), dsInsert);
+    EXPECT_EQ(combo->Text().toStdString(), "Baker");
+    table.Post();
+    QTest::keyClick(Line(), Qt::Key_Escape);
+    EXPECT_EQ(combo->EditValue().ToInt(), 3);
+    EXPECT_EQ(customers.StoredName(int(kCustomers.size()) + 1), "Zulu");
+}
+
 // In grid mode the list opens on the value's own record, the last one too, though an earlier
 // record shows the same name.
 TEST_F(LookupComboBoxTest, GridModeOpensOnTheValuesRecordAmongRecordsOfOneName)
@@ -1528,7 +1590,8 @@ TEST_F(LookupComboBoxTest, FewerColumnsMoveTheShownColumnToTheLastForGood)
 TEST_F(LookupComboBoxTest, AShownColumnPastTheColumnsIsTheLastForGood)
 {
     auto& p = combo->Properties();
-    for (const int index : {1, 4}) {
+    // One before the first is the first.
+    for (const int index : {1, 4, -2}) {
         SCOPED_TRACE(index);
         p.SetListFieldNames(QStringLiteral("NAME"));
         p.SetDisplayColumnIndex(0);
@@ -1682,6 +1745,8 @@ TEST_F(LookupComboBoxTest, AFreedLookupFieldLeavesTheFirstColumnShown)
         EXPECT_EQ(p.ListFieldNames().toStdString(), c.columns);
         EXPECT_EQ(p.DisplayColumnIndex(), c.shownWhileBound);
         EXPECT_EQ(p.DisplayTextOfListKey(Variant(6)).toStdString(), "Delta");
+        // A column refused while the field defines the list is not kept for later either.
+        EXPECT_THROW(p.SetDisplayColumnIndex(1 - c.shownWhileBound), EDatabaseError);
         orders.orders.reset();
         ASSERT_FALSE(p.IsDefinedByLookupField());
         EXPECT_EQ(p.DisplayColumnIndex(), 0);
@@ -1774,6 +1839,9 @@ TEST_F(LookupComboBoxTest, AListThatIsTheEditedDataSetOrItsMasterIsRefused)
             EXPECT_NO_THROW(p.SyncWithLookupField());
         }
         EXPECT_EQ(p.ListSource(), &customers.Source());
+        // Refused once, the list is not refused again with each later change of another setting.
+        EXPECT_NO_THROW(p.SetDropDownRows(12));
+        EXPECT_EQ(p.DropDownRows(), 12);
 
         // Pointed at such a list after the binding, the list source stays what it was.
         TcxLookupComboBoxProperties q(nullptr);

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -289,6 +290,11 @@ TEST_F(LookupGridTest, AClickOnARowTakesTheFocusToTheGrid)
     EXPECT_EQ(grid->FocusedRow(), 2);
     Key(Qt::Key_Down);
     EXPECT_EQ(grid->FocusedRow(), 3);
+    // The grid asks for the arrows only: Tab takes the focus on to the form's next control.
+    Key(Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_FALSE(grid->HasFocus());
+    EXPECT_EQ(grid->FocusedRow(), 3);
 }
 
 // A sorted column's header shows its sort mark at the right end of its caption area, another mark
@@ -375,11 +381,14 @@ TEST_F(LookupGridTest, RestoredColumnsTakeTheirDefaultsAgain)
     qty.SetFixed(true);
     qty.SetHeaderAlignment(taCenter);
     qty.SetSorting(false);
-    // The first column too.
+    // The first and the last column too.
     TcxLookupGridColumn& name = *grid->Columns().Column(0);
     name.SetCaption(QStringLiteral("Item"));
+    TcxLookupGridColumn& cat = *grid->Columns().Column(2);
+    cat.SetCaption(QStringLiteral("Category"));
     grid->Columns().RestoreAllColumnDefaults();
     EXPECT_EQ(name.Caption(), QStringLiteral("NAME"));
+    EXPECT_EQ(cat.Caption(), QStringLiteral("CAT"));
     EXPECT_EQ(qty.Caption(), QStringLiteral("QTY"));
     EXPECT_FALSE(qty.IsCaptionAssigned());
     EXPECT_FALSE(qty.IsWidthAssigned());
@@ -878,6 +887,52 @@ TEST_F(LookupGridTest, ARowCutAtTheBottomIsPaintedButThePageHoldsOnlyWholeRows)
     EXPECT_EQ(image.pixel(QPoint(cell.Bounds.Right - 1, y) * image.devicePixelRatio()),
               ColorToQRgb(ColorToRGB(vi.GridLineColor())))
         << "the line after the cut row's first cell";
+    const TcxLookupGridRowViewInfo& top = vi.Rows()[0];
+    EXPECT_EQ(image.pixel(QPoint(top.Cells.front().ContentBounds.Left + 2, top.Bounds.Bottom - 1) * image.devicePixelRatio()),
+              ColorToQRgb(ColorToRGB(vi.GridLineColor())))
+        << "the line below the top row";
+    // A step onto the cut row scrolls it into view whole.
+    grid->SetFocus();
+    grid->FocusRow(4);
+    Key(Qt::Key_Down);
+    EXPECT_EQ(grid->FocusedRow(), 5);
+    EXPECT_EQ(grid->FirstVisibleRow(), 1);
+}
+
+// Whatever lays the grid out again paints it again: its lines, its header, its top row.
+TEST_F(LookupGridTest, EveryNewLayoutIsPainted)
+{
+    Make(30);
+    const struct {
+        const char* name;
+        std::function<void(TcxLookupDBGrid&)> change;
+    } cases[] = {
+        {"grid lines", [](TcxLookupDBGrid& g) { g.Options().SetGridLines(glNone); }},
+        {"header", [](TcxLookupDBGrid& g) { g.Options().SetShowHeader(false); }},
+        {"top row", [](TcxLookupDBGrid& g) { g.SetFirstVisibleRow(3); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QApplication::processEvents();
+        paintertest::PaintCounter counter(grid);
+        c.change(*grid);
+        QApplication::processEvents();
+        EXPECT_GT(counter.paints, 0);
+    }
+}
+
+// A step of the focus between two shown rows repaints the grid: the rows show the focus moved.
+TEST_F(LookupGridTest, AStepOfTheFocusBetweenShownRowsIsPainted)
+{
+    Make(10);
+    grid->SetFocus();
+    QApplication::processEvents();
+    paintertest::PaintCounter counter(grid);
+    Key(Qt::Key_Down);
+    QApplication::processEvents();
+    EXPECT_EQ(grid->FocusedRow(), 1);
+    EXPECT_EQ(grid->FirstVisibleRow(), 0);
+    EXPECT_GT(counter.paints, 0);
 }
 
 // ---- columns over the dataset -------------------------------------------------------------------
@@ -993,6 +1048,15 @@ TEST_F(LookupGridTest, AColumnsLeastWidthBoundsItsWidth)
     EXPECT_EQ(column->Width(), 150);
     column->SetMinWidth(60);
     EXPECT_EQ(column->Width(), 150) << "a lower least width leaves the width";
+    // The grid lays a fixed column out in the width it is given at once.
+    column->SetFixed(true);
+    column->SetWidth(170);
+    EXPECT_EQ(grid->ViewInfo().Columns()[0].Bounds.Width(), 170);
+    // A least width below nothing is none, and no width goes below zero.
+    column->SetMinWidth(-20);
+    EXPECT_EQ(column->MinWidth(), 0);
+    column->SetWidth(-5);
+    EXPECT_EQ(column->Width(), 0);
 }
 
 // Columns wider together than the grid are squeezed to fit it, but none below its least width: the
@@ -1419,6 +1483,9 @@ TEST_F(LookupGridTest, ACancelledRowPressClosesNothingUp)
     Press(row);
     QTest::mouseRelease(grid, Qt::LeftButton, {}, row);
     EXPECT_EQ(closeUps, std::vector<bool>{true});
+    // The press is over with its release: a click on a header afterwards closes nothing up.
+    QTest::mouseClick(grid, Qt::LeftButton, {}, HeaderCenter(0));
+    EXPECT_EQ(closeUps, std::vector<bool>{true});
 }
 
 // A record another form renames reaches the grid's data listener, and the grid shows the new text.
@@ -1497,6 +1564,11 @@ TEST_F(LookupGridTest, AColumnsCellsFollowItsRepositoryItemAndItsSettings)
     EXPECT_EQ(firstCellText(copy), "ITEM 0001");
     upper->Properties().SetCharCase(TEditCharCase::ecLowerCase);
     EXPECT_EQ(firstCellText(), "item 0001");
+    // An item with buttons shows them in no cell: a cell of the list is never an editor.
+    auto* buttons = repository->CreateItem(TcxEditRepositoryButtonItem::StaticClass());
+    ASSERT_GT(static_cast<TcxCustomButtonEditProperties&>(buttons->Properties()).Buttons().Count(), 0);
+    grid->Columns().Column(1)->SetRepositoryItem(buttons);
+    for (const TcxLookupGridRowViewInfo& row : grid->ViewInfo().Rows()) EXPECT_EQ(row.Cells[1].EditViewInfo->ButtonCount(), 0);
     repository.reset();
     EXPECT_EQ(firstCellText(), "Item 0001");
 }
@@ -1571,6 +1643,39 @@ TEST_F(LookupGridTest, AnUnboundGridsColumnTakesTheValueTypeItIsGiven)
     for (int row = 0; row < data.RowCount(); ++row)
         sorted += (sorted.empty() ? "" : " ") + data.ReadItemDisplayText(data.ReadRowInfo(row).RecordIndex, 0).toStdString();
     EXPECT_EQ(sorted, "9 10 100");
+}
+
+// A grid without data heads each column with its field's name: a column given another field is
+// headed by the new name at once.
+TEST_F(LookupGridTest, AColumnGivenAnotherFieldWithoutDataIsHeadedByItsName)
+{
+    TForm owner;
+    owner.SetBounds(0, 0, 320, 200);
+    auto* unbound = CreateHeld<TcxLookupDBGrid>(&owner);
+    unbound->SetBounds(10, 10, 300, 150);
+    unbound->CreateColumnsForFieldNames(QStringLiteral("NAME;QTY"));
+    owner.Show();
+    const auto heading = [unbound] {
+        std::string out;
+        for (const TcxLookupGridColumnViewInfo& c : unbound->ViewInfo().Columns())
+            out += (out.empty() ? "" : " ") + c.Text.toStdString();
+        return out;
+    };
+    ASSERT_EQ(heading(), "NAME QTY");
+    unbound->DBColumn(1)->SetFieldName(QStringLiteral("CAT"));
+    EXPECT_EQ(heading(), "NAME CAT");
+}
+
+// An unbound grid's column is as wide as its default, but never narrower than its least width.
+TEST_F(LookupGridTest, AnUnboundGridsColumnIsNoNarrowerThanItsLeastWidth)
+{
+    TForm owner;
+    auto* unbound = CreateHeld<TcxLookupGrid>(&owner);
+    TcxLookupGridColumn* column = unbound->Columns().AddColumn();
+    const int natural = column->Width();
+    column->SetMinWidth(natural + 30);
+    EXPECT_EQ(column->Width(), natural + 30);
+    EXPECT_FALSE(column->IsWidthAssigned());
 }
 
 // A column moved to another place keeps its own values: the grid's data follows its columns.

@@ -888,6 +888,41 @@ INSTANTIATE_TEST_SUITE_P(Editors, StoredEditorTest, ::testing::ValuesIn(kStoredE
                              return name;
                          });
 
+// A lookup list's own settings are stored under the names stored forms hold them by.
+TEST(StoredLookupListTest, TheListsSettingsKeepTheirStoredNames)
+{
+    LookupUnits units;
+    TcxEditRepository repository;
+    TcxEditRepositoryItem* item = repository.CreateItem(TcxEditRepositoryLookupComboBoxItem::StaticClass());
+    SetLookupComboBox(item->Properties());
+    QStringList names;
+    StoredNames filer(names, QString());
+    item->Properties().DefineProperties(filer);
+    for (const char* name :
+         {"IncrementalFiltering", "CaseSensitiveSearch", "GridMode", "KeyFieldNames", "ListColumns", "ListFieldIndex",
+          "ListOptions.AnsiSort", "ListOptions.CaseInsensitive", "ListOptions.ColumnSorting",
+          "ListOptions.FocusRowOnMouseMove", "ListOptions.GridLines", "ListOptions.RowSelect", "ListOptions.ShowHeader",
+          "ListOptions.SyncMode"})
+        EXPECT_TRUE(names.contains(QLatin1String(name))) << name << " not among " << names.join(' ').toStdString();
+}
+
+// A list column stores only what it was given: a fresh one nothing, not even an empty field name.
+TEST(StoredLookupListTest, AFreshColumnStoresNothing)
+{
+    LookupUnits units;
+    TcxLookupComboBoxProperties p(nullptr);
+    auto* column = static_cast<TcxLookupDBGridColumn*>(p.ListColumns().AddColumn());
+    QStringList names;
+    StoredNames filer(names, QString());
+    column->DefineProperties(filer);
+    EXPECT_EQ(names.join(' ').toStdString(), "");
+    column->SetFieldName(QStringLiteral("NAME"));
+    column->SetWidth(80);
+    names.clear();
+    column->DefineProperties(filer);
+    EXPECT_EQ(names.join(' ').toStdString(), "FieldName Width");
+}
+
 // The stored list columns and a key of two fields read back in either order of the two, also
 // into a lookup combo box that has that key already: each column keeps its own field.
 TEST(StoredLookupListTest, ColumnsBesideAKeyOfTwoFieldsReadInEitherOrder)
