@@ -105,6 +105,9 @@ public:
     TcxCustomDataField* FieldByItem(const TObject* item) const;
     int IndexOf(const TcxCustomDataField* field) const;
     TcxCustomDataField* AddField(std::unique_ptr<TcxCustomDataField> field);
+    // The first field that refers to this one takes its definition over; later ones refer to that
+    // one. This one keeps its own and is referred to by none.
+    void HandOverReferences(TcxCustomDataField* field);
     // Re-points the fields that referred to it, takes it out of the list, tells the controller
     // and frees it.
     void RemoveField(TcxCustomDataField* field);

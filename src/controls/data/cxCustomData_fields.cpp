@@ -157,12 +157,8 @@ TcxCustomDataField* TcxCustomDataFieldList::AddField(std::unique_ptr<TcxCustomDa
     return f;
 }
 
-void TcxCustomDataFieldList::RemoveField(TcxCustomDataField* field)
+void TcxCustomDataFieldList::HandOverReferences(TcxCustomDataField* field)
 {
-    const int index = IndexOf(field);
-    if (index < 0) return;
-    m_fieldDestroyed = true;
-    // The first field that referred to it takes its definition over; later ones refer to that one.
     TcxCustomDataField* heir = nullptr;
     for (const auto& other : m_items) {
         if (other.get() == field || other->ReferenceField() != field) continue;
@@ -173,6 +169,14 @@ void TcxCustomDataFieldList::RemoveField(TcxCustomDataField* field)
             other->LinkToReferenceField(heir);
         }
     }
+}
+
+void TcxCustomDataFieldList::RemoveField(TcxCustomDataField* field)
+{
+    const int index = IndexOf(field);
+    if (index < 0) return;
+    m_fieldDestroyed = true;
+    HandOverReferences(field);
     std::unique_ptr<TcxCustomDataField> owned = std::move(m_items[std::size_t(index)]);
     m_items.erase(m_items.begin() + index);
     if (m_controller) m_controller->FieldRemoved(field);

@@ -153,21 +153,9 @@ void TcxDBDataController::SetFieldNameField(const QString& names, TcxDBDataField
 
 void TcxDBDataController::BindFieldName(TcxDBDataField* field, const QString& names, bool throughLookup)
 {
-    // Items sharing this field's value still name the old field: the first of them takes the value
-    // over and the others share it from there, so that none follows this one to its new field.
-    if (!throughLookup && !SameFieldName(names, field->BoundFieldName())) {
-        TcxDBDataField* heir = nullptr;
-        for (int i = 0; i < Fields().FieldCount(); ++i) {
-            auto* other = dynamic_cast<TcxDBDataField*>(Fields().FieldAt(i));
-            if (!other || other == field || other->ReferenceField() != field) continue;
-            if (!heir) {
-                heir = other;
-                heir->TakeOverValueDef(field);
-            } else {
-                other->LinkToReferenceField(heir);
-            }
-        }
-    }
+    // Items sharing this field's value still name the old field: none may follow this one to its
+    // new field.
+    if (!throughLookup && !SameFieldName(names, field->BoundFieldName())) Fields().HandOverReferences(field);
     field->ClearSubFields();
     if (!throughLookup && names != field->BoundFieldName()) field->SetBoundFieldName(names);
     BeginUpdate();
