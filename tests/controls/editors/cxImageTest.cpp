@@ -51,6 +51,15 @@ QImage ImageEditorSample(int width = 24, int height = 12)
 
 QByteArray ImageEditorCoordinatePicture(int width, int height);
 
+// A file of that name and content in the folder; its path, or empty when it cannot be written.
+QString ImageEditorFile(const QTemporaryDir& folder, const char* name, const QByteArray& bytes)
+{
+    const QString path = folder.filePath(QString::fromLatin1(name));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return {};
+    return path;
+}
+
 class ImageEditorTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -386,11 +395,8 @@ TEST_F(ImageEditorTest, AFileThatDoesNotDecodeLeavesThePictureAlone)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const QString bad = folder.filePath(QStringLiteral("pump.bmp"));
-    QFile file(bad);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("BM no bitmap follows");
-    file.close();
+    const QString bad = ImageEditorFile(folder, "pump.bmp", "BM no bitmap follows");
+    ASSERT_FALSE(bad.isEmpty());
     const Variant value = PictureBytesToValue(ImageEditorEncoded(ImageEditorSample(), "bmp"));
     source->SetEditValue(value);
     EXPECT_THROW(source->LoadFromFile(bad), EcxEditError);
@@ -405,11 +411,8 @@ TEST_F(ImageEditorTest, ALoadedFileAsksForTheClassToLoad)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const QString good = folder.filePath(QStringLiteral("pump.bmp"));
-    QFile file(good);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(ImageEditorEncoded(ImageEditorSample(), "bmp"));
-    file.close();
+    const QString good = ImageEditorFile(folder, "pump.bmp", ImageEditorEncoded(ImageEditorSample(), "bmp"));
+    ASSERT_FALSE(good.isEmpty());
     std::vector<bool> asked;
     source->OnGetGraphicClass = [&asked](TObject*, bool pasting, TcxGraphicClassRef&) { asked.push_back(pasting); };
     EXPECT_TRUE(source->LoadFromFile(good));
@@ -635,12 +638,8 @@ TEST_F(ImageEditorTest, LoadAndSaveDialogsOfferTheClassAndApplyTheChosenFile)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QByteArray png = ImageEditorEncoded(ImageEditorSample(), "png");
-    const QString chosen = folder.filePath(QStringLiteral("pump.png"));
-    {
-        QFile file(chosen);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(png);
-    }
+    const QString chosen = ImageEditorFile(folder, "pump.png", png);
+    ASSERT_FALSE(chosen.isEmpty());
     PropertiesOf(target).SetGraphicClassName(QStringLiteral("TdxPNGImage"));
     // The editor's popup closes as accepted by a chosen file and as cancelled by Cancel.
     QList<int> closeReasons;
