@@ -714,6 +714,25 @@ TEST_F(EditTest, WhileValidationIsSuppressedAnyInputLeaves)
     edit->SuppressValidation(false);
 }
 
+// Suppressions nest: the input stays unchecked until the last one is lifted, then it is checked again.
+TEST_F(EditTest, SuppressedValidationReturnsOnlyWithTheLastRelease)
+{
+    RefuseTextWithX();
+    edit->SuppressValidation(true);
+    edit->SuppressValidation(true);
+    edit->SuppressValidation(false);
+    FocusEdit();
+    QTest::keyClicks(FocusTarget(), "Tax");
+    QTest::keyClick(FocusTarget(), Qt::Key_Tab);
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return other->LineEdit()->hasFocus(); }));
+    EXPECT_TRUE(reports.empty());
+    edit->SuppressValidation(false);
+    FocusEdit();
+    QTest::keyClicks(FocusTarget(), "Max");
+    QTest::keyClick(FocusTarget(), Qt::Key_Tab);
+    EXPECT_EQ(reports.size(), 1u);
+}
+
 // An invalid input the user can no longer mend there (the editor was disabled under the typing)
 // is reported on leaving and to the program's first post; a further post neither raises it again
 // nor takes it.

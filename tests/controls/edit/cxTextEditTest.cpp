@@ -99,6 +99,33 @@ protected:
     QLineEdit* bare = nullptr;
 };
 
+// A key the editor takes (Enter that validates) goes no further: a handler on the line control
+// hears only the keys left to it, never an emptied one.
+TEST_F(TextEditTest, AKeyTheEditorTakesNeverReachesTheLineControlsHandler)
+{
+    edit->Properties().SetValidateOnEnter(true);
+    std::vector<std::uint16_t> heard;
+    edit->InnerLineEdit()->OnKeyDown = [&heard](platform::TObject*, std::uint16_t& key, platform::TShiftState) {
+        heard.push_back(key);
+    };
+    edit->SetText(QStringLiteral("Pump"));
+    Inner()->setFocus();
+    QApplication::processEvents();
+    struct Row {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool heard;
+    };
+    for (const Row& r : {Row{Qt::Key_Return, Qt::NoModifier, false}, Row{Qt::Key_Left, Qt::NoModifier, true}}) {
+        SCOPED_TRACE(r.key);
+        heard.clear();
+        QTest::keyClick(Inner(), r.key, r.modifiers);
+        EXPECT_EQ(std::count(heard.begin(), heard.end(), std::uint16_t(0)), 0);
+        EXPECT_EQ(!heard.empty(), r.heard);
+    }
+    edit->InnerLineEdit()->OnKeyDown = nullptr;
+}
+
 // The same keys in the editor and in a bare line edit leave the same text, selection and caret
 // after every step.
 TEST_F(TextEditTest, TypingMatchesABareLineEditStepByStep)

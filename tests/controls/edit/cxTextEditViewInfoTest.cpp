@@ -302,6 +302,27 @@ TEST_F(TextEditViewInfoTest, AMovedViewPaintsItsTextWhereItMoved)
     EXPECT_EQ(inked(7, 2), OffsetRect(still, 7, 2));
 }
 
+// A text cut short by the editor's width is its own hint over the text, and the hint's rectangle is
+// where the view is painted: a host painting the editor in a cell away from its corner gets it there.
+TEST_F(TextEditViewInfoTest, ACutTextIsItsHintOverTheTextWhereverTheViewIsPainted)
+{
+    const QString longText = QStringLiteral("Diesel premium ultra low sulphur grade");
+    edit->SetText(longText);
+    for (const TPoint origin : {TPoint{0, 0}, TPoint{30, 40}}) {
+        SCOPED_TRACE(testing::Message() << origin.X << "," << origin.Y);
+        auto info = Calculated(longText, 0, 0, true);
+        info->Origin = origin;
+        const TRect text = info->TextRect;
+        const TPoint inside{(text.Left + text.Right) / 2 + origin.X, (text.Top + text.Bottom) / 2 + origin.Y};
+        QString hint;
+        TRect rect;
+        ASSERT_TRUE(info->HintAt(inside, hint, rect));
+        EXPECT_EQ(hint, longText);
+        EXPECT_EQ(rect, OffsetRect(text, origin.X, origin.Y));
+        EXPECT_TRUE(rect.Contains(inside));
+    }
+}
+
 TEST_F(TextEditViewInfoTest, HighlightColours)
 {
     struct Row {
