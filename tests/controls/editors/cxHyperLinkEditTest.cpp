@@ -447,6 +447,23 @@ TEST_F(HyperLinkEditTest, AHostsActivatingClickOpensASingleClickLinkUnselected)
     }
 }
 
+// Tabbing into a link leaves its address unselected, so a following click or key does not replace
+// it; a program that turns auto-select on gets the whole address selected.
+TEST_F(HyperLinkEditTest, TabbingInSelectsTheAddressOnlyWithAutoSelectTurnedOn)
+{
+    const QString address = QStringLiteral("http://example.org");
+    edit->SetEditValue(Variant(address));
+    for (const bool turnedOn : {false, true}) {
+        SCOPED_TRACE(turnedOn ? "auto-select on" : "as created");
+        if (turnedOn) edit->Properties().SetAutoSelect(true);
+        Focus(next);
+        QTest::keyClick(next, Qt::Key_Tab);
+        QApplication::processEvents();
+        ASSERT_TRUE(edit->Focused());
+        EXPECT_EQ(edit->SelLength(), turnedOn ? int(address.size()) : 0);
+    }
+}
+
 // The hand of a single-click link stands in for the default pointer only: a pointer the program
 // chose stays, and turning single-click off gives the default back.
 TEST_F(HyperLinkEditTest, TheHandReplacesOnlyTheDefaultPointer)
