@@ -1026,6 +1026,24 @@ TEST_F(BlobEditTest, TheEditorsOwnLineTakesNoDeletingPastingOrComposedText)
     }
 }
 
+// An edit mask given to the properties does not bring the value into the line: neither a copy
+// from it nor the data binding's reading of it gets the memo's text.
+TEST_F(BlobEditTest, AMaskedEditorsLineStillHoldsNothingOfTheValue)
+{
+    edit->SetEditValue(Variant(QStringLiteral("kept")));
+    QLineEdit* line = dropdowntest::DropDownLine(*edit);
+    edit->Properties().SetEditMask(QStringLiteral("aaaa"));
+    for (const bool alwaysShow : {false, true}) {
+        edit->Properties().SetAlwaysShowBlanksAndLiterals(alwaysShow);
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(line, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before")) << alwaysShow;
+        EXPECT_EQ(edit->DataBinding().DisplayValue().ToString(), QString()) << alwaysShow;
+    }
+    EXPECT_EQ(BlobEditValueText(edit->EditValue()), QStringLiteral("kept"));
+}
+
 TEST_F(BlobEditTest, OleAndBlobKindsOpenNoPopup)
 {
     for (const TcxBlobEditKind kind : {bekOle, bekBlob}) {

@@ -447,6 +447,23 @@ TEST_F(HyperLinkEditTest, AHostsActivatingClickOpensASingleClickLinkUnselected)
     }
 }
 
+// Tabbing into a link leaves its address unselected, so a following click or key does not replace
+// it; a program that turns auto-select on gets the whole address selected.
+TEST_F(HyperLinkEditTest, TabbingInSelectsTheAddressOnlyWithAutoSelectTurnedOn)
+{
+    const QString address = QStringLiteral("http://example.org");
+    edit->SetEditValue(Variant(address));
+    for (const bool turnedOn : {false, true}) {
+        SCOPED_TRACE(turnedOn ? "auto-select on" : "as created");
+        if (turnedOn) edit->Properties().SetAutoSelect(true);
+        Focus(next);
+        QTest::keyClick(next, Qt::Key_Tab);
+        QApplication::processEvents();
+        ASSERT_TRUE(edit->Focused());
+        EXPECT_EQ(edit->SelLength(), turnedOn ? int(address.size()) : 0);
+    }
+}
+
 // The hand of a single-click link stands in for the default pointer only: a pointer the program
 // chose stays, and turning single-click off gives the default back.
 TEST_F(HyperLinkEditTest, TheHandReplacesOnlyTheDefaultPointer)
@@ -642,8 +659,20 @@ TEST_F(HyperLinkCellPaintTest, AHostPaintsTheValueUnderlinedInTheLinkColour)
     EXPECT_NE(dynamic_cast<TcxHyperLinkEditViewInfo*>(viewInfo.get()), nullptr);
     EXPECT_GT(count, 30) << "the text is in the link colour";
     EXPECT_GT(longest, 60) << "an underline runs under the text";
-    // A cell drawn selected shows the selection's colours instead.
+    // A cell drawn selected shows the selection's colours instead, and no underline: no row of its
+    // text holds a long run of the selection's text colour.
     EXPECT_EQ(LinkInk(true).second, 0);
+    const TRect text = static_cast<TcxCustomTextEditViewInfo&>(*viewInfo).TextRect;
+    const QRgb highlightText = ColorToQRgb(ColorToRGB(clHighlightText));
+    int selectedLongest = 0;
+    for (int y = std::max(0, text.Top); y < std::min(24, text.Bottom); ++y) {
+        int run = 0;
+        for (int x = std::max(0, text.Left); x < std::min(160, text.Right); ++x) {
+            run = image.pixel(x, y) == highlightText ? run + 1 : 0;
+            selectedLongest = std::max(selectedLongest, run);
+        }
+    }
+    EXPECT_LT(selectedLongest, longest / 2) << "a selected cell underlines nothing";
     // The link keeps the cell's font: a larger one gives larger letters.
     static_cast<TcxEditStyle&>(styles.NormalStyle()).Font().SetSize(14);
     EXPECT_GT(LinkInk().second, count * 3 / 2);

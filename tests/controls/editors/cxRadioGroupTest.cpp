@@ -1032,7 +1032,8 @@ TEST_F(RadioGroupTest, AKeyboardEntryChecksOnlyOutsideAHost)
 }
 
 // In a host's cell, where entering checks nothing, a button is checked by the release of Space or
-// of a press on it; a press dragged off the button checks nothing.
+// of a press on it; a press dragged off the button, or a Space pressed on another button, checks
+// nothing.
 TEST_F(RadioGroupTest, ACellsButtonIsCheckedOnTheReleaseOverIt)
 {
     auto cell = CreateHeld<TcxRadioGroup>(form.get(), true);
@@ -1049,10 +1050,15 @@ TEST_F(RadioGroupTest, ACellsButtonIsCheckedOnTheReleaseOverIt)
     QApplication::sendEvent(first, &move);
     QTest::mouseRelease(first, Qt::LeftButton, {}, off);
     EXPECT_EQ(cell->ItemIndex(), -1) << "released off the button";
+    // Space pressed on one button and released after the focus moved on checks neither.
+    first->SetFocus();
+    QApplication::processEvents();
+    QTest::keyPress(first, Qt::Key_Space);
     cell->Buttons(1)->SetFocus();
     QApplication::processEvents();
     ASSERT_TRUE(cell->Buttons(1)->Focused());
-    ASSERT_EQ(cell->ItemIndex(), -1);
+    QTest::keyRelease(cell->Buttons(1), Qt::Key_Space);
+    ASSERT_EQ(cell->ItemIndex(), -1) << "a release without a press on the button";
     QTest::keyPress(cell->Buttons(1), Qt::Key_Space);
     EXPECT_EQ(cell->ItemIndex(), -1) << "the press only shows the button pressed";
     QTest::keyRelease(cell->Buttons(1), Qt::Key_Space);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -243,12 +244,16 @@ TEST(SpinLayout, FastButtonsAreHalfAsWideAgainAsTheStepButtons)
 }
 
 // The buttons' captions (what a reader of the buttons is told) name their steps: down and up, then
-// the fast ones back and forward; turning the fast buttons off and on again keeps them so.
+// the fast ones back and forward, from the first; turning the fast buttons off and on again keeps
+// them so.
 TEST(SpinLayout, TheButtonsCaptionsNameTheirSteps)
 {
     TcxSpinEditProperties properties(nullptr);
-    for (const bool fast : {true, false, true}) {
-        properties.SetShowFastButtons(fast);
+    const std::optional<bool> settings[] = {std::nullopt, true, false, true};  // nothing set: as created
+    for (const std::optional<bool>& setting : settings) {
+        if (setting) properties.SetShowFastButtons(*setting);
+        const bool fast = setting.value_or(false);
+        EXPECT_EQ(properties.ShowFastButtons(), fast);
         const std::vector<char16_t> all = {u'\u25BC', u'\u25B2', u'\u00AB', u'\u00BB'};
         const std::vector<char16_t> expected(all.begin(), all.begin() + (fast ? 4 : 2));
         ASSERT_EQ(properties.Buttons().Count(), int(expected.size()));
