@@ -1268,6 +1268,17 @@ TEST_F(LookupGridTest, InGridModeWithoutRecordNumbersTheScrollBarShowsTheWindowA
     int tracked = 5;
     grid->VScrollBar()->OnScroll(grid->VScrollBar(), scTrack, tracked);
     EXPECT_EQ(grid->FirstVisibleRow(), 0);
+    // Let go with records above the window, the bar's first step is that beyond the window: the
+    // row shown at the top is one before the place the thumb is dropped on.
+    Key(Qt::Key_PageDown, {});
+    Key(Qt::Key_PageDown, {});
+    ASSERT_EQ(grid->ScrollBarData(sbVertical).Position, 1 + grid->FirstVisibleRow());
+    int dropped = 3;
+    grid->VScrollBar()->OnScroll(grid->VScrollBar(), scPosition, dropped);
+    EXPECT_EQ(grid->FirstVisibleRow(), 2);
+    EXPECT_EQ(grid->ViewInfo().Rows().front().RowIndex, 2) << "the top row is shown at the top";
+    EXPECT_EQ(dropped, 3);
+    EXPECT_EQ(grid->ScrollBarData(sbVertical).Position, 3);
     // A disabled source leaves the grid empty in the middle of the records: nothing lies above or
     // below, so there is nothing to scroll.
     Key(Qt::Key_Home, Qt::ControlModifier);
