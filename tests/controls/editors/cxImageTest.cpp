@@ -86,6 +86,13 @@ protected:
         editor->SetFocus();
         QCoreApplication::processEvents();
     }
+    // A small picture on the clipboard, as another program copies one.
+    static void CopySampleToClipboard()
+    {
+        auto* data = new QMimeData;
+        data->setImageData(ImageEditorSample(5, 5));
+        QGuiApplication::clipboard()->setMimeData(data);
+    }
     // The source editor shows a coordinate picture of the size at its own size, from its corner.
     void ShowUnscaledPicture(int width, int height)
     {
@@ -245,9 +252,7 @@ TEST_F(ImageEditorTest, APastedPictureIsAssignedOnceWhenTheEditorIsLeft)
     PropertiesOf(source).OnAssignPicture = [&assigned](TObject*, const TcxPicture& picture) {
         assigned.push_back(picture.Size());
     };
-    auto* data = new QMimeData;
-    data->setImageData(ImageEditorSample(5, 5));
-    QGuiApplication::clipboard()->setMimeData(data);
+    CopySampleToClipboard();
     Focus(source);
     QTest::keyClick(source, Qt::Key_V, Qt::ControlModifier);
     Focus(target);
@@ -268,9 +273,7 @@ TEST_F(ImageEditorTest, TheOwnAndTheRepositoryItemsPictureHandlersBothRun)
     static_cast<TcxCustomImageProperties&>(item.Properties()).OnAssignPicture = [&calls](TObject*, const TcxPicture&) {
         calls << "item";
     };
-    auto* data = new QMimeData;
-    data->setImageData(ImageEditorSample(5, 5));
-    QGuiApplication::clipboard()->setMimeData(data);
+    CopySampleToClipboard();
     Focus(source);
     QTest::keyClick(source, Qt::Key_V, Qt::ControlModifier);
     Focus(target);
@@ -280,9 +283,7 @@ TEST_F(ImageEditorTest, TheOwnAndTheRepositoryItemsPictureHandlersBothRun)
 
 TEST_F(ImageEditorTest, AnImageFromAnotherProgramPastesAndNothingPastesIntoAReadOnlyEditor)
 {
-    auto* data = new QMimeData;
-    data->setImageData(ImageEditorSample(5, 5));
-    QGuiApplication::clipboard()->setMimeData(data);
+    CopySampleToClipboard();
     PropertiesOf(source).SetReadOnly(true);
     Focus(source);
     QTest::keyClick(source, Qt::Key_V, Qt::ControlModifier);
@@ -313,9 +314,7 @@ TEST_F(ImageEditorTest, APastedImageTakesTheClassEventsChoiceOrABitmap)
                 graphicClass = GraphicClassOfKind(TcxGraphicKind::Png);
             };
         }
-        auto* data = new QMimeData;
-        data->setImageData(ImageEditorSample(5, 5));
-        QGuiApplication::clipboard()->setMimeData(data);
+        CopySampleToClipboard();
         Focus(target);
         QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
         QByteArray pasted;
@@ -348,9 +347,7 @@ TEST_F(ImageEditorTest, AReadOnlyEditorKeepsItsPicture)
         PropertiesOf(source).SetReadOnly(false);
         source->SetEditValue(value);
         PropertiesOf(source).SetReadOnly(true);
-        auto* data = new QMimeData;
-        data->setImageData(ImageEditorSample(5, 5));
-        QGuiApplication::clipboard()->setMimeData(data);
+        CopySampleToClipboard();
         Focus(source);
         c.change();
         EXPECT_EQ(source->EditValue(), value) << c.name;
