@@ -356,17 +356,28 @@ TEST(BoundEditField, ANameTheDataSetLacksLeavesTheRecordAlone)
     EXPECT_TRUE(reports.empty()) << reports.front();
 }
 
+// An editor shown on a form, bound to the field NAME of a source's one record, "Pump".
+class BoundEditOnOneRecord : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        edit = AddBoundEditor<TBoundTextEdit>(*form, one.source, QStringLiteral("NAME"));
+        ASSERT_TRUE(ShowActive(*form));
+        line = edit->InnerLineEdit()->LineEdit();
+        ASSERT_EQ(line->text().toStdString(), "Pump");
+    }
+
+    lookuptest::LookupUnits units;
+    OneRecordSource one{[](TMemDataSet& ds) { return ds.AddField<TStringField>(QStringLiteral("NAME")); }, Variant(QStringLiteral("Pump"))};
+    std::unique_ptr<TForm> form = std::make_unique<TForm>();
+    TBoundTextEdit* edit = nullptr;
+    QLineEdit* line = nullptr;
+};
+
 // The program closes the dataset behind a bound editor and opens it again: the editor shows nothing
 // while it is closed, then the field's value again, and what the user types goes to the field.
-TEST(BoundEditSource, ADataSetClosedAndOpenedAgainIsShownAndWrittenAgain)
+TEST_F(BoundEditOnOneRecord, ADataSetClosedAndOpenedAgainIsShownAndWrittenAgain)
 {
-    lookuptest::LookupUnits units;
-    OneRecordSource one([](TMemDataSet& ds) { return ds.AddField<TStringField>(QStringLiteral("NAME")); }, Variant(QStringLiteral("Pump")));
-    auto form = std::make_unique<TForm>();
-    auto* edit = AddBoundEditor<TBoundTextEdit>(*form, one.source, QStringLiteral("NAME"));
-    ASSERT_TRUE(ShowActive(*form));
-    QLineEdit* line = edit->InnerLineEdit()->LineEdit();
-    ASSERT_EQ(line->text().toStdString(), "Pump");
     one.ds.Close();
     EXPECT_EQ(line->text().toStdString(), "");
     one.ds.Open();
@@ -381,15 +392,8 @@ TEST(BoundEditSource, ADataSetClosedAndOpenedAgainIsShownAndWrittenAgain)
 
 // The program sets the source and the field an editor already has (a form's settings applied
 // again): nothing changes, and the text the user is typing stays and is written.
-TEST(BoundEditSource, TheSameSourceAndFieldSetAgainKeepTheTypedText)
+TEST_F(BoundEditOnOneRecord, TheSameSourceAndFieldSetAgainKeepTheTypedText)
 {
-    lookuptest::LookupUnits units;
-    OneRecordSource one([](TMemDataSet& ds) { return ds.AddField<TStringField>(QStringLiteral("NAME")); }, Variant(QStringLiteral("Pump")));
-    auto form = std::make_unique<TForm>();
-    auto* edit = AddBoundEditor<TBoundTextEdit>(*form, one.source, QStringLiteral("NAME"));
-    ASSERT_TRUE(ShowActive(*form));
-    QLineEdit* line = edit->InnerLineEdit()->LineEdit();
-    ASSERT_EQ(line->text().toStdString(), "Pump");
     TypeOver(line, QStringLiteral("Tank"));
     edit->DBDataBinding().SetDataSource(&one.source);
     edit->DBDataBinding().SetDataField(QStringLiteral("NAME"));

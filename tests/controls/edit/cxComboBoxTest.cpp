@@ -3931,6 +3931,17 @@ TEST_F(ComboBoxCycleTest, AnEditorThatPostsAfterClosingTakesTheRowOnceThePopupHa
     };
     auto* later = CreateHeld<PostAfterCloseComboBox>(form.get());
     later->SetBounds(10, 40, 150, 21);
+    // From the first row, the user opens the list by F4 and takes the second row by the keys.
+    const auto takeSecondRow = [](TcxComboBox* box) {
+        box->SetItemIndex(0);
+        QLineEdit* line = dropdowntest::DropDownLine(*box);
+        line->setFocus();
+        if (!testsupport::WaitUntil([line] { return line->hasFocus(); })) return false;
+        dropdowntest::OpenDropDownByF4(*box);
+        QTest::keyClick(line, Qt::Key_Down);
+        QTest::keyClick(line, Qt::Key_Return);
+        return testsupport::WaitUntil([box] { return !box->IsPopupOpen(); });
+    };
     for (TcxComboBox* box : {static_cast<TcxComboBox*>(combo), static_cast<TcxComboBox*>(later)}) {
         const bool postsLater = box == later;
         SCOPED_TRACE(postsLater);
@@ -3939,14 +3950,8 @@ TEST_F(ComboBoxCycleTest, AnEditorThatPostsAfterClosingTakesTheRowOnceThePopupHa
         p.SetImmediatePost(true);
         QString valueAtClose;
         p.OnCloseUp = [&](TObject*) { valueAtClose = box->EditValue().ToString(); };
-        box->SetItemIndex(0);
+        ASSERT_TRUE(takeSecondRow(box));
         QLineEdit* line = dropdowntest::DropDownLine(*box);
-        line->setFocus();
-        ASSERT_TRUE(testsupport::WaitUntil([line] { return line->hasFocus(); }));
-        dropdowntest::OpenDropDownByF4(*box);
-        QTest::keyClick(line, Qt::Key_Down);
-        QTest::keyClick(line, Qt::Key_Return);
-        ASSERT_TRUE(testsupport::WaitUntil([box] { return !box->IsPopupOpen(); }));
         EXPECT_EQ(valueAtClose, postsLater ? "alpha" : "beta");
         EXPECT_EQ(box->EditValue().ToString(), "beta");
         EXPECT_TRUE(line->hasFocus());
@@ -3956,14 +3961,8 @@ TEST_F(ComboBoxCycleTest, AnEditorThatPostsAfterClosingTakesTheRowOnceThePopupHa
     for (TcxComboBox* box : {static_cast<TcxComboBox*>(combo), static_cast<TcxComboBox*>(later)}) {
         SCOPED_TRACE(box == later);
         box->Properties().SetImmediatePost(false);
-        box->SetItemIndex(0);
+        ASSERT_TRUE(takeSecondRow(box));
         QLineEdit* line = dropdowntest::DropDownLine(*box);
-        line->setFocus();
-        ASSERT_TRUE(testsupport::WaitUntil([line] { return line->hasFocus(); }));
-        dropdowntest::OpenDropDownByF4(*box);
-        QTest::keyClick(line, Qt::Key_Down);
-        QTest::keyClick(line, Qt::Key_Return);
-        ASSERT_TRUE(testsupport::WaitUntil([box] { return !box->IsPopupOpen(); }));
         EXPECT_EQ(line->text(), "beta");
         EXPECT_EQ(box->EditValue().ToString(), "alpha");
     }

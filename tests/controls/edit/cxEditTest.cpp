@@ -68,6 +68,13 @@ protected:
         ASSERT_TRUE(edit->hasFocus());
     }
     QWidget* FocusTarget() { return QApplication::focusWidget(); }
+    // The user types into the editor and presses Tab to leave it.
+    void TypeAndTab(const char* text)
+    {
+        FocusEdit();
+        QTest::keyClicks(FocusTarget(), text);
+        QTest::keyClick(FocusTarget(), Qt::Key_Tab);
+    }
     // The pointer moves over the editor: the system's cursor with it.
     void PointAt(QWidget* widget, QPoint at)
     {
@@ -640,9 +647,7 @@ TEST_F(EditTest, TabOutWithInvalidInputReportsTheErrorAndTheFocusComesBack)
     int otherEntered = 0, editExits = 0;
     other->OnEnter = [&](TObject*) { ++otherEntered; };
     edit->OnExit = [&](TObject*) { ++editExits; };
-    FocusEdit();
-    QTest::keyClicks(FocusTarget(), "Tax");
-    QTest::keyClick(FocusTarget(), Qt::Key_Tab);
+    TypeAndTab("Tax");
     ASSERT_TRUE(testsupport::WaitUntil([&] { return edit->hasFocus() && !edit->FocusNoticesHeld(); }));
     EXPECT_EQ(otherEntered, 0);  // the focus only passed through it
     EXPECT_EQ(editExits, 0);
@@ -673,9 +678,7 @@ TEST_F(EditTest, AnInputRefusedWithoutAMessageKeepsTheFocusSilently)
     };
     int editExits = 0;
     edit->OnExit = [&](TObject*) { ++editExits; };
-    FocusEdit();
-    QTest::keyClicks(FocusTarget(), "Tax");
-    QTest::keyClick(FocusTarget(), Qt::Key_Tab);
+    TypeAndTab("Tax");
     ASSERT_TRUE(testsupport::WaitUntil([&] { return edit->hasFocus() && !edit->FocusNoticesHeld(); }));
     EXPECT_EQ(editExits, 0);
     EXPECT_TRUE(reports.empty());
@@ -706,9 +709,7 @@ TEST_F(EditTest, WhileValidationIsSuppressedAnyInputLeaves)
 {
     RefuseTextWithX();
     edit->SuppressValidation(true);
-    FocusEdit();
-    QTest::keyClicks(FocusTarget(), "Tax");
-    QTest::keyClick(FocusTarget(), Qt::Key_Tab);
+    TypeAndTab("Tax");
     EXPECT_TRUE(testsupport::WaitUntil([&] { return other->LineEdit()->hasFocus(); }));
     EXPECT_TRUE(reports.empty());
     edit->SuppressValidation(false);
@@ -721,15 +722,11 @@ TEST_F(EditTest, SuppressedValidationReturnsOnlyWithTheLastRelease)
     edit->SuppressValidation(true);
     edit->SuppressValidation(true);
     edit->SuppressValidation(false);
-    FocusEdit();
-    QTest::keyClicks(FocusTarget(), "Tax");
-    QTest::keyClick(FocusTarget(), Qt::Key_Tab);
+    TypeAndTab("Tax");
     EXPECT_TRUE(testsupport::WaitUntil([&] { return other->LineEdit()->hasFocus(); }));
     EXPECT_TRUE(reports.empty());
     edit->SuppressValidation(false);
-    FocusEdit();
-    QTest::keyClicks(FocusTarget(), "Max");
-    QTest::keyClick(FocusTarget(), Qt::Key_Tab);
+    TypeAndTab("Max");
     EXPECT_EQ(reports.size(), 1u);
 }
 
