@@ -4,6 +4,7 @@
 // view, and icons with a link overlay.
 #include "ShellViewTestSupport.h"
 
+#include "controls/edit/cxPopupEdit.h"
 #include "controls/shell/cxShellComboBox.h"
 #include "controls/shell/cxShellCommon_Types.h"
 
@@ -307,17 +308,20 @@ TEST_F(ShellComboBoxTest, DroppingDownShowsTheCurrentFolderAndKeysChooseAnother)
     EXPECT_EQ(combo->EditSession().UnroutedChanges(), 0);
 }
 
-// Enter with Shift or Ctrl held is not the popup's Enter: the popup stays open and takes nothing.
-TEST_F(ShellComboBoxTest, EnterWithAModifierLeavesThePopupOpen)
+// Enter with Shift or Ctrl held is not the popup's Enter, nor is Alt+F4 its F4: the popup stays
+// open and takes nothing.
+TEST_F(ShellComboBoxTest, EnterWithAModifierOrAltF4LeavesThePopupOpen)
 {
     combo->SetEditValue(platform::Variant(QStringLiteral("music")));
     ASSERT_TRUE(shelltest::SettleAll());
     Focus();
     Open();
     ASSERT_TRUE(PopupRow("data/docs").isValid());
-    for (const Qt::KeyboardModifier modifier : {Qt::ShiftModifier, Qt::ControlModifier}) {
-        SCOPED_TRACE(modifier);
-        QTest::keyClick(PopupView(), Qt::Key_Return, modifier);
+    const std::pair<Qt::Key, Qt::KeyboardModifier> keys[] = {
+        {Qt::Key_Return, Qt::ShiftModifier}, {Qt::Key_Return, Qt::ControlModifier}, {Qt::Key_F4, Qt::AltModifier}};
+    for (const auto& [key, modifier] : keys) {
+        SCOPED_TRACE(QKeySequence(key | modifier).toString().toStdString());
+        QTest::keyClick(PopupView(), key, modifier);
         ASSERT_TRUE(shelltest::SettleAll());
         EXPECT_TRUE(combo->IsPopupOpen());
         EXPECT_EQ(StoredText(), "music");
@@ -901,6 +905,13 @@ TEST_F(ShellComboBoxTest, AssigningPropertiesCopiesEveryShellSetting)
     EXPECT_EQ(copy.Root().BrowseFolder(), bfCustomPath);
     EXPECT_EQ(copy.Root().CustomPath(), home.File("data/docs"));
     EXPECT_TRUE(copy.OnAddFolder);
+    // Properties of a plain popup edit give only what they share; the shell settings stay.
+    TcxPopupEditProperties plain(nullptr);
+    plain.SetReadOnly(true);
+    copy.Assign(&plain);
+    EXPECT_TRUE(copy.ReadOnly());
+    EXPECT_TRUE(copy.FastSearch());
+    EXPECT_EQ(copy.Root().CustomPath(), home.File("data/docs"));
 }
 
 // A repository item of shell combo box properties, shared by the boxes that use it.

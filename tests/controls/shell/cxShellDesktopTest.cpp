@@ -210,6 +210,10 @@ TEST_F(ShellDesktopTest, TheComputerListsTheRootVolume)
     ASSERT_TRUE(volumeFolder);
     EXPECT_EQ(volumeFolder->ChangeSourcePaths(), QStringList{"/"});
     EXPECT_TRUE(computer->EnumObjects(SHCONTF_NONFOLDERS).value().empty());
+    EXPECT_FALSE(computer->GetDetailsOf(rootVolume, 4));  // past the last column
+    // A name of no volume, and a path below a volume to nothing, name nothing.
+    EXPECT_TRUE(computer->ParseDisplayName("no such volume").IsNil());
+    EXPECT_TRUE(computer->ParseDisplayName(home.File("nothing-here/deeper")).IsNil());
 }
 
 // A volume item that names a folder which is no volume's root (from a stored or dropped list)
@@ -223,6 +227,7 @@ TEST_F(ShellDesktopTest, AVolumeItemOfAFolderThatIsNoMountIsRefused)
     ASSERT_FALSE(fake.IsNil());
     EXPECT_FALSE(computer->GetDisplayNameOf(fake, SHGDN_FORPARSING));
     EXPECT_FALSE(computer->BindToObject(fake));
+    EXPECT_FALSE(computer->GetDetailsOf(fake, 1));
     EXPECT_FALSE(BindToFolder(JoinPidls(VirtualFolderPidl(cxShellComputerKey), fake)));
     // Volumes whose details cannot be read order by their names, first to last.
     const TItemIDList a = TItemIDList::FromItem({TcxShellItemKind::Mount, cxShellItemFolder, home.File("Desktop/a")});

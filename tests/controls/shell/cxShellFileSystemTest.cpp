@@ -321,6 +321,9 @@ TEST_F(ShellFileSystemTest, MovingToTheTrashLeavesTheEntryInTheTrashFolder)
     QMimeData dropped;
     dropped.setUrls({QUrl::fromLocalFile(home.File("tree/sub/inner.png"))});
     EXPECT_EQ(trash->DropEffects(dropped), DROPEFFECT_MOVE);
+    EXPECT_EQ(trash->DropEffects(QMimeData()), DROPEFFECT_NONE);
+    // An entry gone from the trash has no attributes.
+    EXPECT_FALSE(trash->GetAttributesOf(TItemIDList::FromItem({TcxShellItemKind::FileSystem, 0, "gone.txt"}), SFGAO_CAPABILITYMASK));
     // A copy asked of it anyway is refused, and the file stays.
     ASSERT_TRUE(shelltest::InsideTestHome(*trash, dropped));
     EXPECT_FALSE(trash->Drop(dropped, DROPEFFECT_COPY));

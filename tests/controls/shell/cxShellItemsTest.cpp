@@ -890,6 +890,31 @@ TEST(ShellOptionsTest, ListingOptionsTellTheOwnerAndMakeTheFlags)
     EXPECT_EQ(copyOwner.Count(SCM_OPTIONSCHANGED.Number()), 1) << "the copy's view lists its folder anew";
 }
 
+// A tree's options give a list's their common settings; the list's own stay. Settings of another
+// kind are refused, not taken silently as nothing.
+TEST(ShellOptionsTest, ATreesOptionsGiveAListTheCommonOnesAndOtherKindsAreRefused)
+{
+    TcxShellTreeViewOptions tree;
+    tree.SetShowHidden(true);
+    tree.SetShowNonFolders(false);
+    TcxShellListViewOptions list;
+    list.SetAutoNavigate(false);
+    list.SetAutoExecute(false);
+    list.Assign(&tree);
+    EXPECT_EQ(list.ShellEnumFlags(), SHCONTF_FOLDERS | SHCONTF_INCLUDEHIDDEN);
+    EXPECT_FALSE(list.AutoNavigate());
+    EXPECT_FALSE(list.AutoExecute());
+
+    TcxDragDropSettings dragDrop;
+    TcxCustomShellRoot root;
+    const std::pair<platform::TPersistent*, const platform::TPersistent*> refused[] = {
+        {&list, &dragDrop}, {&dragDrop, &tree}, {&root, &tree}};
+    for (const auto& [target, source] : refused) {
+        SCOPED_TRACE(target->ClassName().toStdString());
+        EXPECT_THROW(target->Assign(source), platform::EConvertError);
+    }
+}
+
 // ---- stored forms ----------------------------------------------------------------------------
 
 class ShellSettingsHolder : public platform::TComponent {
