@@ -211,6 +211,18 @@ TEST_F(ShellDesktopTest, TheComputerListsTheRootVolume)
     EXPECT_EQ(volumeFolder->ChangeSourcePaths(), QStringList{"/"});
     EXPECT_TRUE(computer->EnumObjects(SHCONTF_NONFOLDERS).value().empty());
     EXPECT_FALSE(computer->GetDetailsOf(rootVolume, 4));  // past the last column
+    EXPECT_TRUE(computer->HasChildren(SHCONTF_FOLDERS));
+    EXPECT_FALSE(computer->HasChildren(SHCONTF_NONFOLDERS));
+    // Entries of the root volume are named from "/" with one separator.
+    EXPECT_EQ(volumeFolder->GetDisplayNameOf(volumeFolder->ParseDisplayName("tmp"), SHGDN_FORPARSING), "/tmp");
+    // A volume is not renamed, and nothing dropped on the computer is taken.
+    EXPECT_TRUE(computer->SetNameOf(rootVolume, "renamed").IsNil());
+    home.WriteFile("Docs/dropped.txt");
+    QMimeData dropped;
+    dropped.setUrls({QUrl::fromLocalFile(home.File("Docs/dropped.txt"))});
+    EXPECT_EQ(computer->DropEffects(dropped), DROPEFFECT_NONE);
+    EXPECT_FALSE(computer->Drop(dropped, DROPEFFECT_COPY));
+    EXPECT_TRUE(QFileInfo::exists(home.File("Docs/dropped.txt")));
     // A name of no volume, and a path below a volume to nothing, name nothing.
     EXPECT_TRUE(computer->ParseDisplayName("no such volume").IsNil());
     EXPECT_TRUE(computer->ParseDisplayName(home.File("nothing-here/deeper")).IsNil());

@@ -89,6 +89,8 @@ TEST_F(ShellFileSystemTest, PipesAndDanglingLinksAreListedWithTheFiles)
     ASSERT_TRUE(QFile::link(home.File("tree/gone.txt"), home.File("tree/dangling")));
     EXPECT_EQ(ListedNames(SHCONTF_NONFOLDERS), (QStringList{"a.txt", "dangling", "link.txt", "pipe"}));
     EXPECT_EQ(ListedNames(SHCONTF_FOLDERS), QStringList{"sub"});
+    // The dangling link is there by its name too.
+    EXPECT_FALSE(Child("dangling").IsNil());
 }
 
 TEST_F(ShellFileSystemTest, AttributesOfEntries)
@@ -441,6 +443,9 @@ TEST_F(ShellFileSystemTest, DropsCopyMoveAndLinkWithoutReplacing)
     home.WriteFile("source/folderX/x.txt", "x");
     ASSERT_EQ(::symlink("f.txt", QFile::encodeName(home.File("source/folder/own")).constData()), 0);
     ASSERT_EQ(::symlink("../folderX/x.txt", QFile::encodeName(home.File("source/folder/sibling")).constData()), 0);
+    // A link whose text is longer than a first read takes (it keeps its whole text).
+    const QByteArray longText = QByteArray("./").repeated(200) + "f.txt";
+    ASSERT_EQ(::symlink(longText.constData(), QFile::encodeName(home.File("source/folder/long")).constData()), 0);
     const IShellFolderPtr target = ShellFolderOfPath(home.File("target"));
     ASSERT_TRUE(target);
     const auto drop = [&](const QString& name, std::uint32_t effect) {
@@ -465,6 +470,7 @@ TEST_F(ShellFileSystemTest, DropsCopyMoveAndLinkWithoutReplacing)
     EXPECT_TRUE(QFileInfo::exists(home.File("target/move.txt")));
     EXPECT_TRUE(QFileInfo(home.File("target/link.txt")).isSymLink());
     EXPECT_EQ(QFileInfo(home.File("target/folder/own")).symLinkTarget(), home.File("target/folder/f.txt"));
+    EXPECT_EQ(QFileInfo(home.File("target/folder/long")).symLinkTarget(), home.File("target/folder/f.txt"));
     EXPECT_EQ(QFileInfo(home.File("target/folder/sibling")).symLinkTarget(), home.File("source/folderX/x.txt"));
 
     EXPECT_FALSE(drop("copy.txt", DROPEFFECT_COPY));  // the copy is there already

@@ -250,6 +250,7 @@ TEST(ShellFolderActionsTest, AnItemOffDiskIsOfferedNoCopyNorTrashAndNoItemNothin
     EXPECT_EQ(verbs("virtual"), (QStringList{"open", "rename"}));
     EXPECT_EQ(verbs("ondisk"), (QStringList{"open", "copy", "trash", "rename"}));
     EXPECT_TRUE(folder.ContextActions({}).empty());  // no item, nothing to do
+    EXPECT_EQ(verbs("gone"), QStringList{"open"});  // nothing is known of it: only the attempt to open
 }
 
 // Dragged items carry a file URL only for what has a path on disk: an item that says it is on disk
