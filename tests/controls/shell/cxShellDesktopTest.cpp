@@ -100,6 +100,9 @@ TEST_F(ShellDesktopTest, EntriesOfTheDesktopFolderAreItsItemsAndTakeItsDrops)
         home.WriteFile(".config/user-dirs.dirs", QByteArray("XDG_DESKTOP_DIR=\"") + place + "\"\n");
         EXPECT_EQ(desktop->EnumObjects(SHCONTF_FOLDERS | SHCONTF_NONFOLDERS).value().size(), 4u);
         EXPECT_FALSE(desktop->GetAttributesOf(note, SFGAO_FOLDER));
+        EXPECT_FALSE(desktop->GetDisplayNameOf(note, SHGDN_NORMAL));
+        EXPECT_TRUE(desktop->ParseDisplayName("note.txt").IsNil());
+        EXPECT_TRUE(desktop->GetInfoTip(note).isEmpty());
         EXPECT_FALSE(desktop->BindToObject(project));
         EXPECT_TRUE(desktop->GetTypeInfo(note).TypeName.isEmpty());
         EXPECT_EQ(desktop->DropEffects(data), DROPEFFECT_NONE);
@@ -241,6 +244,11 @@ TEST_F(ShellDesktopTest, AVolumeItemOfAFolderThatIsNoMountIsRefused)
     EXPECT_FALSE(computer->BindToObject(fake));
     EXPECT_FALSE(computer->GetDetailsOf(fake, 1));
     EXPECT_FALSE(BindToFolder(JoinPidls(VirtualFolderPidl(cxShellComputerKey), fake)));
+    // Likewise a folder of the desktop's own under a key it does not know.
+    const TItemIDList unknown = VirtualFolderPidl("no-such-folder");
+    EXPECT_FALSE(desktop->BindToObject(unknown));
+    EXPECT_FALSE(desktop->GetDisplayNameOf(unknown, SHGDN_NORMAL));
+    EXPECT_FALSE(desktop->GetAttributesOf(unknown, SFGAO_FOLDER));
     // Volumes whose details cannot be read order by their names, first to last.
     const TItemIDList a = TItemIDList::FromItem({TcxShellItemKind::Mount, cxShellItemFolder, home.File("Desktop/a")});
     const TItemIDList b = TItemIDList::FromItem({TcxShellItemKind::Mount, cxShellItemFolder, home.File("Desktop/b")});
