@@ -239,6 +239,7 @@ TEST(ShellChangeLimitTest, FoldersPastTheLimitAreLeftOutWithOneLogLine)
     });
     TcxShellChangeRegistration registration;
     registration.SetFolderLimit(limit);
+    EXPECT_EQ(registration.UnwatchedCount(), 0);  // nothing asked for, nothing left out
     std::vector<TItemIDList> heard;
     const bool watching = registration.RegisterFolders(folders, [&](unsigned, const TItemIDList& folder, const TItemIDList&) {
         heard.push_back(folder);
@@ -273,6 +274,16 @@ TEST(ShellChangeLimitTest, FoldersPastTheLimitAreLeftOutWithOneLogLine)
     home.WriteFile(QString("many/d%1/new.txt").arg(limit + 2));
     ASSERT_TRUE(testsupport::WaitUntil([&] { return !heard.empty(); }));
     EXPECT_EQ(heard.front(), folders.back());
+
+    // A folder asked for twice (reached by two roads) takes one place of the limit.
+    std::vector<TItemIDList> twice(folders.begin(), folders.begin() + limit);
+    twice.insert(twice.begin() + 1, folders.front());
+    ASSERT_TRUE(registration.RegisterFolders(twice, [](unsigned, const TItemIDList&, const TItemIDList&) {}));
+    EXPECT_EQ(int(registration.Folders().size()), limit);
+    EXPECT_EQ(registration.UnwatchedCount(), 0);
+    // Given up, it leaves nothing out.
+    registration.Deregister();
+    EXPECT_EQ(registration.UnwatchedCount(), 0);
 }
 
 }  // namespace

@@ -91,6 +91,7 @@ TEST(ShellIdListTest, JoinSplitAndSizes)
         {"join with empty", JoinPidls(empty, a), "[a]"},
         {"first item", PidlFirstItem(abc), "[a]"},
         {"first of empty", PidlFirstItem(empty), "nil"},
+        {"first of nil", PidlFirstItem(nil), "nil"},
         {"last item", PidlLastItem(abc), "[c]"},
         {"last of nil", PidlLastItem(nil), "nil"},
         {"parent", PidlParent(abc), "[a/b]"},
@@ -121,6 +122,7 @@ TEST(ShellIdListTest, JoinSplitAndSizes)
     // The desktop's own list has no first item to read.
     EXPECT_FALSE(PidlFirstItemData(empty).has_value());
     EXPECT_FALSE(PidlFirstItemData(nil).has_value());
+    EXPECT_FALSE(PidlLastItemData(empty).has_value());
 }
 
 TEST(ShellIdListTest, DepthStopsCountingBeyondTheLimit)
@@ -169,10 +171,12 @@ TEST(ShellIdListTest, BytesThatAreNoListGiveNil)
         {"count below the header", QByteArray("\x03\x00\x01\x00\x00", 5)},
         {"bytes after the terminator", QByteArray("\x05\x00\x01\x00" "a" "\x00\x00" "zz", 9)},
         {"unknown kind", QByteArray("\x05\x00\x07\x00" "a" "\x00\x00", 7)},
+        {"kind zero", QByteArray("\x05\x00\x00\x00" "a" "\x00\x00", 7)},
         {"name not UTF-8", QByteArray("\x05\x00\x01\x00" "\xff" "\x00\x00", 7)},
         {"file name climbing up", QByteArray("\x06\x00\x01\x00" ".." "\x00\x00", 8)},
         {"file name with a slash", QByteArray("\x07\x00\x01\x00" "a/b" "\x00\x00", 9)},
         {"name with a zero byte", QByteArray("\x07\x00\x02\x00" "a\0b" "\x00\x00", 9)},
+        {"file name with a zero byte", QByteArray("\x07\x00\x01\x00" "a\0b" "\x00\x00", 9)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -188,6 +192,10 @@ TEST(ShellIdListTest, ListsOfListsTravelInMimeData)
     EXPECT_EQ(IdListsFromMimeData(data), lists);
 
     const QByteArray good = EncodeIdLists(lists);
+    // Two lists told, the second's length cut short.
+    QByteArray cutLength = EncodeIdLists({Path({"a", "b"})});
+    cutLength[0] = 2;
+    cutLength += "xyz";
     const struct {
         const char* label;
         QByteArray block;
@@ -195,6 +203,7 @@ TEST(ShellIdListTest, ListsOfListsTravelInMimeData)
         {"empty", QByteArray()},
         {"truncated", good.left(good.size() - 1)},
         {"trailing bytes", good + "x"},
+        {"a length cut short", cutLength},
         {"huge count", QByteArray("\xff\xff\xff\x7f", 4)},
         {"length beyond the data", QByteArray("\x01\x00\x00\x00\xff\x00\x00\x00\x00\x00", 10)},
         {"a list that is none", QByteArray("\x01\x00\x00\x00\x03\x00\x00\x00\x01\x00\x00", 11)},
