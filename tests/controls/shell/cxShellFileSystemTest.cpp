@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <future>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -627,6 +628,11 @@ TEST_F(ShellFileSystemTest, TypesAndIconsComeFromTheNameAlone)
     EXPECT_EQ(ShellIconName(index), "image-png");
     EXPECT_FALSE(ShellIcon(index).isNull());
     EXPECT_TRUE(ShellIcon(ShellIconCount()).isNull());
+    EXPECT_TRUE(ShellIcon(-1).isNull());  // no icon, as a value that names no folder has
+    // Icons are made on the GUI thread only: the worker that fetches details gets none.
+    EXPECT_FALSE(ShellOverlaidIcon(index, cxShellOverlayLink).isNull());
+    EXPECT_TRUE(std::async(std::launch::async, [index] { return ShellIcon(index).isNull(); }).get());
+    EXPECT_TRUE(std::async(std::launch::async, [index] { return ShellOverlaidIcon(index, cxShellOverlayLink).isNull(); }).get());
 }
 
 // A link and a share each show their own emblem over the same icon.

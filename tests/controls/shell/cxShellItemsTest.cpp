@@ -122,6 +122,7 @@ TEST_F(ShellItemsTest, ItemsBeforeTheirDetailsShowTheDefaultIcons)
 TEST_F(ShellItemsTest, DetailsMapTheAttributesAndIcons)
 {
     folder->Add({"common.txt", SFGAO_SHARE, "shared", "text-plain"});
+    folder->Add({"plain", SFGAO_FOLDER, "folder", ""});  // a type without an icon of its own
     producer.Flags |= SHCONTF_INCLUDEHIDDEN;
     producer.ProcessItems(folder, folder->AbsoluteIdList(), 0);
     const struct {
@@ -136,6 +137,7 @@ TEST_F(ShellItemsTest, DetailsMapTheAttributesAndIcons)
         {"beta.lnk", false, false, true, true, false, false, false, "emblem-symbolic-link", "emblem-symbolic-link", cxShellOverlayLink},
         {".secret", false, true, false, false, true, false, false, "text-plain", "text-plain", -1},
         {"common.txt", false, false, true, false, false, false, false, "text-plain", "text-plain", cxShellOverlayShare},
+        {"plain", false, false, false, false, false, false, false, "folder", "folder-open", -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -788,6 +790,18 @@ TEST_F(ShellRootTest, ABrowseFolderThatCannotBeOpenedPutsBackTheOneBefore)
     EXPECT_EQ(root.BrowseFolder(), bfDesktop);
     EXPECT_EQ(root.Pidl(), desktop);
     EXPECT_EQ(changes, before);
+    // The failure names what could not be opened: the path, or the browse folder chosen.
+    const auto failure = [this](TcxBrowseFolder folder) {
+        try {
+            root.SetBrowseFolder(folder);
+        } catch (const EcxShellError& error) {
+            return error.Message();
+        }
+        return std::string("no failure");
+    };
+    EXPECT_NE(failure(bfCustomPath).find(home.File("missing").toStdString()), std::string::npos);
+    EXPECT_NE(failure(bfControls).find("bfControls"), std::string::npos);
+    EXPECT_EQ(root.BrowseFolder(), bfDesktop);
 }
 
 TEST_F(ShellRootTest, AssignResolvesAndCanStaySilent)

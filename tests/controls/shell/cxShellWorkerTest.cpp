@@ -353,6 +353,8 @@ TEST(ShellWorkerShutdownTest, TheUnitStopsEveryWorker)
     EXPECT_FALSE(second.WorkerRunning());
     first.StartWorker();
     EXPECT_TRUE(first.WorkerRunning());
+    first.StartWorker();  // running already: the same worker goes on
+    EXPECT_TRUE(first.WorkerRunning());
 }
 
 }  // namespace
