@@ -139,6 +139,31 @@ TEST_F(ShellComboBoxTest, AFolderBesideTheRootWithTheSamePrefixIsStoredInFull)
     EXPECT_EQ(StoredText(), home.File("database/x"));
 }
 
+// Under a root with no path on disk (the computer) a folder on disk is stored with its full path;
+// under the home folder the home folder reached by its path is the root itself.
+TEST_F(ShellComboBoxTest, AFolderIsStoredRelativeOnlyToARootWithAPath)
+{
+    const struct {
+        TcxBrowseFolder root;
+        QString folder;
+        QString stored;
+    } cases[] = {
+        {bfDrives, home.File("data/music"), home.File("data/music")},
+        {bfProfile, home.Path(), QString()},
+        {bfProfile, home.File("data/music"), QStringLiteral("data/music")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        combo->Properties().Root().SetBrowseFolder(c.root);
+        ASSERT_TRUE(shelltest::SettleAll());
+        combo->SetEditValue(platform::Variant(QStringLiteral("x")));
+        combo->SetEditValueFromPidl(ParseShellName(c.folder), QString());
+        ASSERT_TRUE(shelltest::SettleAll());
+        ASSERT_TRUE(platform::VarIsStr(combo->EditValue()));
+        EXPECT_EQ(combo->EditValue().ToString(), c.stored);
+    }
+}
+
 // A folder with no path of its own is stored by names from a marker and read back to itself.
 TEST_F(ShellComboBoxTest, AVirtualFolderIsStoredAsAMarkerPath)
 {
@@ -416,6 +441,23 @@ TEST_F(ShellComboBoxTest, AReadOnlyBoxTakesNoFolderFromThePopup)
     EXPECT_EQ(StoredText(), "music");
     EXPECT_EQ(Line()->text(), "music");
     EXPECT_TRUE(SamePidl(combo->CurrentPidl(), Pidl("data/music")));
+}
+
+// The popup tree moved by the program while the popup is closed changes nothing in the edit.
+TEST_F(ShellComboBoxTest, ThePopupTreeMovedWhileClosedLeavesTheEditAsItIs)
+{
+    combo->SetEditValue(platform::Variant(QStringLiteral("music")));
+    ASSERT_TRUE(shelltest::SettleAll());
+    TcxInnerShellTreeView& tree = combo->PopupTree()->InnerTreeView();
+    tree.SetExpanded(tree.RootNode(), true);
+    ASSERT_TRUE(shelltest::SettleAll());
+    tree.SetExpanded(tree.FindNodeByPidl(Pidl("data/docs")), true);
+    ASSERT_TRUE(shelltest::SettleAll());
+    tree.NavigateToPidl(Pidl("data/docs/old"));
+    ASSERT_TRUE(shelltest::SettleAll());
+    EXPECT_EQ(Line()->text(), "music");
+    EXPECT_TRUE(SamePidl(combo->CurrentPidl(), Pidl("data/music")));
+    EXPECT_EQ(StoredText(), "music");
 }
 
 // A click on a folder's expand button in the popup opens that folder and chooses nothing: the
