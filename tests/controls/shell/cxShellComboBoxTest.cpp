@@ -1089,6 +1089,8 @@ TEST(ShellComboBoxUnit, RegistersTheEditorWithItsFilterHelperUntilFinalization)
         ASSERT_NE(helper, nullptr);
         EXPECT_EQ(helper->EditClassForFilter(), TcxShellComboBox::StaticClass());
         EXPECT_TRUE(helper->KeepsButtons());
+        // A host makes its editor from the registered properties: a shell combo box.
+        EXPECT_EQ(properties->EditClass(), TcxShellComboBox::StaticClass());
         ASSERT_GE(EditPropertiesClassRegistry().IndexOfClass(properties), 0);
         EXPECT_EQ(EditPropertiesClassRegistry().GetDescription(EditPropertiesClassRegistry().IndexOfClass(properties)), "ShellComboBox");
     }
@@ -1302,7 +1304,8 @@ TEST_F(ShellComboBoxTest, EachPopupSettingReachesThePopup)
     }
     for (const bool sizeable : {false, true}) {
         SCOPED_TRACE(sizeable ? "sizeable" : "fixed");
-        combo->Properties().SetPopupSizeable(sizeable);
+        combo->Properties().SetDropDownSizeable(sizeable);  // the box's own name for it
+        EXPECT_EQ(combo->Properties().PopupSizeable(), sizeable);
         Focus();
         Open();
         EXPECT_EQ(combo->PopupWindow()->Sizeable(), sizeable);
