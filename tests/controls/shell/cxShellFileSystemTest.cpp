@@ -109,7 +109,11 @@ TEST_F(ShellFileSystemTest, AttributesOfEntries)
         {"hidden file", ".hidden.txt", SFGAO_HIDDEN, SFGAO_FOLDER},
         {"hidden folder", ".hidden-folder", SFGAO_HIDDEN | SFGAO_FOLDER, 0},
         {"link", "link.txt", SFGAO_LINK | SFGAO_STREAM, SFGAO_FOLDER | SFGAO_DROPTARGET},
+        {"link to a folder", "folder-link", SFGAO_LINK | SFGAO_FOLDER | SFGAO_DROPTARGET, SFGAO_STREAM},
+        {"dangling link", "dangling", SFGAO_LINK | SFGAO_STREAM, SFGAO_FOLDER | SFGAO_DROPTARGET},
     };
+    ASSERT_TRUE(QFile::link(home.File("tree/sub"), home.File("tree/folder-link")));
+    ASSERT_TRUE(QFile::link(home.File("tree/gone.txt"), home.File("tree/dangling")));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         const std::optional<TSFGAOF> attributes = folder->GetAttributesOf(Child(c.name), all);

@@ -384,6 +384,13 @@ TEST(ShellProducerTest, WithoutAFolderThereIsNothingToShowOrWatch)
     producer.ProcessItems(nullptr, TItemIDList(), 0);
     ASSERT_EQ(owner.Count(SCM_SETCOUNT.Number()), 1);
     EXPECT_EQ(owner.Messages.back().WParam, 0u);
+    // Nor is there anything to compare again.
+    QCoreApplication::processEvents();
+    owner.Messages.clear();
+    producer.Rescan();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(owner.Messages.empty());
+    EXPECT_FALSE(producer.ListingPending());
 }
 
 // Items gone at once outside are told to the owner one index at a time, each valid when it
