@@ -509,6 +509,7 @@ public:
         }
         return TcxFileSystemFolder::GetAttributesOf(child, request);
     }
+    void HoldNextItem(bool hold) { m_hold = hold; }
     mutable std::latch Reached{1}, Release{1};
 
 private:
@@ -562,6 +563,34 @@ TEST(ShellProducerTest, ASortChosenWhileTheFolderIsListedOrdersTheListThatComes)
     held.folder->Release.count_down();
     ASSERT_TRUE(held.producer.Listed());
     EXPECT_EQ(Names(held.producer), (QStringList{"b", "a", "c"}));
+}
+
+// A sort by a detail chosen while the worker compares the folder again: the entry that comparison
+// was bringing still comes, in the order chosen.
+TEST(ShellProducerTest, ASortChosenWhileTheFolderIsComparedStillBringsTheNewEntry)
+{
+    TempHome home;
+    WriteSizedFiles(home, "r");
+    QFile::remove(home.File("r/c"));
+    const TItemIDList pidl = ParseShellName(home.File("r"));
+    const auto folder = std::make_shared<HeldListingFolder>(home.File("r"), pidl);
+    folder->HoldNextItem(false);
+    TcxShellItemsInfoGatherer gatherer(nullptr);
+    RecordingOwner owner;
+    TestProducer producer(&owner, &gatherer);
+    producer.ProcessItems(folder, pidl, 0);
+    ASSERT_TRUE(producer.Listed());
+    ASSERT_EQ(Names(producer), (QStringList{"a", "b"}));
+    home.WriteFile("r/c", QByteArray(2000, 'x'));
+    folder->HoldNextItem(true);
+    producer.Rescan();  // as a view does on the folder's notice
+    folder->Reached.wait();
+    EXPECT_FALSE(producer.SortBy(1, false));
+    folder->Release.count_down();
+    EXPECT_TRUE(testsupport::WaitUntil([&] {
+        QCoreApplication::processEvents();
+        return Names(producer) == QStringList({"b", "a", "c"});
+    })) << Names(producer).join(u' ').toStdString();
 }
 
 // A tip asked before the item's details are there is empty and asks the worker for them first;
