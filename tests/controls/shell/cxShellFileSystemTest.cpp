@@ -571,6 +571,12 @@ TEST_F(ShellFileSystemTest, AnEntryThatWentHasNoDetails)
     ASSERT_TRUE(QFile::remove(home.File("tree/a.txt")));
     EXPECT_EQ(TcxShellItemInfo::DetailTextsOf(*folder, child, columns, true), QStringList());
     EXPECT_EQ(folder->GetInfoTip(child), QString());
+    // Nor has an item whose folder went (a stored or dropped identifier) a name or attributes.
+    const TItemIDList inner = ParseShellName(home.File("tree/sub/inner.png"));
+    ASSERT_FALSE(inner.IsNil());
+    ASSERT_TRUE(QDir(home.File("tree/sub")).removeRecursively());
+    EXPECT_TRUE(ShellParsingName(inner).isEmpty());
+    EXPECT_FALSE(AbsoluteAttributes(inner, SFGAO_FILESYSTEM));
 }
 
 TEST_F(ShellFileSystemTest, OpeningGoesThroughTheLauncher)
