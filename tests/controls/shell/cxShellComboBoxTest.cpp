@@ -843,6 +843,22 @@ TEST_F(ShellComboBoxTest, DownStepsToAnotherSearchNodeSelectingItsName)
     EXPECT_EQ(Line()->selectedText(), completed);
 }
 
+// A read-only box steps to no other folder by the keys, searching or not.
+TEST_F(ShellComboBoxTest, DownInAReadOnlyBoxTakesNoOtherFolder)
+{
+    combo->Properties().SetIncrementalSearch(true);
+    combo->SetEditValue(platform::Variant(QStringLiteral("music")));
+    combo->Properties().SetReadOnly(true);
+    ASSERT_TRUE(shelltest::SettleAll());
+    Focus();
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up}) {
+        QTest::keyClick(Line(), key);
+        ASSERT_TRUE(shelltest::SettleAll());
+        EXPECT_EQ(StoredText(), "music");
+        EXPECT_EQ(Line()->text(), "music");
+    }
+}
+
 // A name the popup tree shows resolves to its node when it is no path under the root.
 TEST_F(ShellComboBoxTest, ANameShownInThePopupTreeResolvesToItsNode)
 {
