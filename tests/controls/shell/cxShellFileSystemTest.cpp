@@ -153,11 +153,31 @@ TEST_F(ShellFileSystemTest, EntriesOfAReadOnlyFolderCannotBeRenamed)
         const std::optional<TSFGAOF> attributes = sub->GetAttributesOf(png, SFGAO_CAPABILITYMASK);
         if (!attributes) return 1;
         if (*attributes & (SFGAO_CANRENAME | SFGAO_CANDELETE | SFGAO_CANMOVE)) return 2;
-        return (*attributes & SFGAO_CANCOPY) ? 0 : 3;
+        if (!(*attributes & SFGAO_CANCOPY)) return 3;
+        // Nor is the folder a place to drop into: it reads as read-only.
+        const std::optional<TSFGAOF> own = folder->GetAttributesOf(Child("sub"), SFGAO_READONLY | SFGAO_DROPTARGET);
+        if (!own || (*own & (SFGAO_READONLY | SFGAO_DROPTARGET)) != SFGAO_READONLY) return 4;
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(home.File("tree/a.txt"))});
+        return sub->DropEffects(data) == DROPEFFECT_NONE ? 0 : 5;
     });
     ::chmod(home.File("tree/sub").toUtf8().constData(), 0755);
     ::chmod(top.constData(), 0700);
-    EXPECT_EQ(refused, 0) << "1: no attributes, 2: renamable, 3: not copyable";
+    EXPECT_EQ(refused, 0) << "1: no attributes, 2: renamable, 3: not copyable, 4: not read-only, 5: takes drops";
+}
+
+// A folder whose entries may not be read cannot be listed: the listing fails, it is not empty.
+TEST_F(ShellFileSystemTest, AFolderThatMayNotBeReadCannotBeListed)
+{
+    const IShellFolderPtr sub = folder->BindToObject(Child("sub"));
+    ASSERT_TRUE(sub);
+    const QByteArray top = QFileInfo(home.File("tree")).path().toUtf8();
+    ASSERT_EQ(::chmod(top.constData(), 0755), 0);
+    ASSERT_EQ(::chmod(home.File("tree/sub").toUtf8().constData(), 0311), 0);
+    const int listed = AsUnprivilegedUser([&] { return sub->EnumObjects(SHCONTF_FOLDERS | SHCONTF_NONFOLDERS) ? 1 : 0; });
+    ::chmod(home.File("tree/sub").toUtf8().constData(), 0755);
+    ::chmod(top.constData(), 0700);
+    EXPECT_EQ(listed, 0) << "1: listed, 98/99: could not run as another user";
 }
 
 // A folder replaced by a file meanwhile is no folder to list: the listing fails, it is not empty.
