@@ -178,6 +178,42 @@ TEST_F(ShellFileSystemTest, AFolderThatMayNotBeReadCannotBeListed)
     ::chmod(home.File("tree/sub").toUtf8().constData(), 0755);
     ::chmod(top.constData(), 0700);
     EXPECT_EQ(listed, 0) << "1: listed, 98/99: could not run as another user";
+    // A desktop folder that may not be read leaves the desktop its own folders.
+    ASSERT_EQ(::chmod(top.constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(home.File("Desktop")).constData(), 0311), 0);
+    const int desktopListed = AsUnprivilegedUser([&] {
+        const std::optional<std::vector<TItemIDList>> children = DesktopShellFolder()->EnumObjects(SHCONTF_FOLDERS);
+        return children && children->size() == 4 ? 0 : 1;
+    });
+    ::chmod(QFile::encodeName(home.File("Desktop")).constData(), 0755);
+    ::chmod(top.constData(), 0700);
+    EXPECT_EQ(desktopListed, 0) << "1: not only the desktop's own folders, 98/99: could not run as another user";
+}
+
+// A file that may not be read is not copied by a drop, alone or inside a folder: the drop says so.
+TEST_F(ShellFileSystemTest, ADropOfWhatMayNotBeReadTellsOfTheFailure)
+{
+    home.MakeFolder("target");
+    home.WriteFile("source/closed.txt", "c");
+    home.WriteFile("source/folder/open.txt", "o");
+    home.WriteFile("source/folder/closed.txt", "c");
+    for (const char* name : {"", "/source", "/source/folder", "/target"})
+        ASSERT_EQ(::chmod(QFile::encodeName(home.Path() + name).constData(), name == std::string_view("/target") ? 0777 : 0755), 0);
+    for (const char* name : {"source/closed.txt", "source/folder/closed.txt"})
+        ASSERT_EQ(::chmod(QFile::encodeName(home.File(name)).constData(), 0), 0);
+    const IShellFolderPtr target = ShellFolderOfPath(home.File("target"));
+    ASSERT_TRUE(target);
+    const int result = AsUnprivilegedUser([&] {
+        for (const char* name : {"source/closed.txt", "source/folder"}) {
+            QMimeData data;
+            data.setUrls({QUrl::fromLocalFile(home.File(name))});
+            if (target->Drop(data, DROPEFFECT_COPY)) return 1;
+        }
+        // What could be read arrived all the same.
+        return QFileInfo::exists(home.File("target/folder/open.txt")) ? 0 : 2;
+    });
+    ::chmod(home.Path().toUtf8().constData(), 0700);
+    EXPECT_EQ(result, 0) << "1: a drop reported as whole, 2: the readable file missing";
 }
 
 // A folder replaced by a file meanwhile is no folder to list: the listing fails, it is not empty.
