@@ -190,15 +190,18 @@ TEST_F(ShellFileSystemTest, AFolderThatMayNotBeReadCannotBeListed)
     EXPECT_EQ(desktopListed, 0) << "1: not only the desktop's own folders, 98/99: could not run as another user";
 }
 
-// A file that may not be read is not copied by a drop, alone or inside a folder: the drop says so.
+// A file that may not be read is not copied by a drop, alone or inside a folder, nor is one moved
+// out of a folder that may not be written: the drop says so, and no copy is left behind.
 TEST_F(ShellFileSystemTest, ADropOfWhatMayNotBeReadTellsOfTheFailure)
 {
     home.MakeFolder("target");
     home.WriteFile("source/closed.txt", "c");
     home.WriteFile("source/folder/open.txt", "o");
     home.WriteFile("source/folder/closed.txt", "c");
-    for (const char* name : {"", "/source", "/source/folder", "/target"})
-        ASSERT_EQ(::chmod(QFile::encodeName(home.Path() + name).constData(), name == std::string_view("/target") ? 0777 : 0755), 0);
+    home.WriteFile("locked/stuck.txt", "s");
+    const std::pair<const char*, mode_t> modes[] = {
+        {"", 0755}, {"/source", 0755}, {"/source/folder", 0755}, {"/target", 0777}, {"/locked", 0555}};
+    for (const auto& [name, mode] : modes) ASSERT_EQ(::chmod(QFile::encodeName(home.Path() + name).constData(), mode), 0);
     for (const char* name : {"source/closed.txt", "source/folder/closed.txt"})
         ASSERT_EQ(::chmod(QFile::encodeName(home.File(name)).constData(), 0), 0);
     const IShellFolderPtr target = ShellFolderOfPath(home.File("target"));
@@ -209,11 +212,17 @@ TEST_F(ShellFileSystemTest, ADropOfWhatMayNotBeReadTellsOfTheFailure)
             data.setUrls({QUrl::fromLocalFile(home.File(name))});
             if (target->Drop(data, DROPEFFECT_COPY)) return 1;
         }
+        QMimeData stuck;
+        stuck.setUrls({QUrl::fromLocalFile(home.File("locked/stuck.txt"))});
+        if (target->Drop(stuck, DROPEFFECT_MOVE)) return 3;
+        if (QFileInfo::exists(home.File("target/stuck.txt")) || !QFileInfo::exists(home.File("locked/stuck.txt"))) return 4;
         // What could be read arrived all the same.
         return QFileInfo::exists(home.File("target/folder/open.txt")) ? 0 : 2;
     });
-    ::chmod(home.Path().toUtf8().constData(), 0700);
-    EXPECT_EQ(result, 0) << "1: a drop reported as whole, 2: the readable file missing";
+    ::chmod(QFile::encodeName(home.File("locked")).constData(), 0755);
+    ::chmod(QFile::encodeName(home.Path()).constData(), 0700);
+    EXPECT_EQ(result, 0) << "1: a copy reported as whole, 2: the readable file missing, 3: a move reported as done, "
+                            "4: the moved file copied or gone";
 }
 
 // A folder replaced by a file meanwhile is no folder to list: the listing fails, it is not empty.
