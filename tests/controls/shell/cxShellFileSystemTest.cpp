@@ -585,8 +585,13 @@ TEST_F(ShellFileSystemTest, MovingFromAnotherVolumeCopiesThenRemovesTheOriginal)
     ASSERT_EQ(::symlink("inner/deep.txt", QFile::encodeName(from + "/folder/link").constData()), 0);
     ASSERT_EQ(::symlink("../kept.txt", QFile::encodeName(from + "/folder/outside").constData()), 0);
     ASSERT_TRUE(QFile(from + "/kept.txt").open(QIODevice::WriteOnly));
+    // A link to a folder that stays behind: the link moves, what the folder holds stays.
+    QDir().mkpath(from + "/kept-folder");
+    ASSERT_TRUE(QFile(from + "/kept-folder/k.txt").open(QIODevice::WriteOnly));
+    ASSERT_TRUE(QFile::link(from + "/kept-folder", from + "/folder-link"));
     QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(from + "/file.txt"), QUrl::fromLocalFile(from + "/folder")});
+    data.setUrls({QUrl::fromLocalFile(from + "/file.txt"), QUrl::fromLocalFile(from + "/folder"),
+                  QUrl::fromLocalFile(from + "/folder-link")});
     ASSERT_TRUE(shelltest::InsideTestHome(*folder));
     ASSERT_TRUE(folder->Drop(data, DROPEFFECT_MOVE));
     EXPECT_FALSE(QFileInfo::exists(from + "/file.txt"));
@@ -598,6 +603,9 @@ TEST_F(ShellFileSystemTest, MovingFromAnotherVolumeCopiesThenRemovesTheOriginal)
     }
     EXPECT_EQ(QFileInfo(home.File("tree/folder/link")).symLinkTarget(), home.File("tree/folder/inner/deep.txt"));
     EXPECT_EQ(QFileInfo(home.File("tree/folder/outside")).symLinkTarget(), from + "/kept.txt");
+    EXPECT_FALSE(QFileInfo(from + "/folder-link").isSymLink());
+    EXPECT_EQ(QFileInfo(home.File("tree/folder-link")).symLinkTarget(), from + "/kept-folder");
+    EXPECT_TRUE(QFileInfo::exists(from + "/kept-folder/k.txt"));
 }
 
 TEST_F(ShellFileSystemTest, MimeDataCarriesUrlsAndIdentifiers)
