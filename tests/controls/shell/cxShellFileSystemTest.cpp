@@ -608,6 +608,38 @@ TEST_F(ShellFileSystemTest, MovingFromAnotherVolumeCopiesThenRemovesTheOriginal)
     EXPECT_TRUE(QFileInfo::exists(from + "/kept-folder/k.txt"));
 }
 
+// A file on another volume that may not be read is not moved: the original stays where it is, for
+// nothing is removed that was not copied.
+TEST_F(ShellFileSystemTest, AMoveFromAnotherVolumeThatCannotCopyKeepsTheOriginal)
+{
+    QTemporaryDir elsewhere(QStringLiteral("/dev/shm/cx_shell_tests-XXXXXX"));
+    struct stat there {}, here {};
+    if (!elsewhere.isValid() || ::stat(QFile::encodeName(elsewhere.path()).constData(), &there) != 0 ||
+        ::stat(QFile::encodeName(home.Path()).constData(), &here) != 0 || there.st_dev == here.st_dev)
+        GTEST_SKIP() << "no second volume to move from";
+    const QString closed = elsewhere.path() + "/closed.txt";
+    {
+        QFile file(closed);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("keep me");
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(closed).constData(), 0222), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(elsewhere.path()).constData(), 0777), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(home.Path()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(home.File("tree")).constData(), 0777), 0);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(closed)});
+    ASSERT_TRUE(shelltest::InsideTestHome(*folder));
+    const int moved = AsUnprivilegedUser([&] { return folder->Drop(data, DROPEFFECT_MOVE) ? 1 : 0; });
+    ::chmod(QFile::encodeName(home.Path()).constData(), 0700);
+    EXPECT_EQ(moved, 0) << "1: reported as moved, 98/99: could not run as another user";
+    ASSERT_TRUE(QFileInfo::exists(closed)) << "the original was removed";
+    ASSERT_EQ(::chmod(QFile::encodeName(closed).constData(), 0644), 0);
+    QFile file(closed);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "keep me");
+}
+
 TEST_F(ShellFileSystemTest, MimeDataCarriesUrlsAndIdentifiers)
 {
     const std::vector<TItemIDList> children{Child("a.txt"), Child("sub")};
