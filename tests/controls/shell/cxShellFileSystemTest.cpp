@@ -424,9 +424,11 @@ TEST_F(ShellFileSystemTest, TrashingWithoutADataHomeNeverFillsTheStartingFolder)
         const char* label;
         const char* dataHome;  // relative to the test's HOME
         bool trashed;
+        bool ownFiles = false;  // the starting folder holds an empty "files" of the user's own
     } homes[] = {
         {"no data home yet", ".local/share", true},
         {"a data home that cannot be made", "plain-file/share", false},
+        {"the same, beside a folder \"files\" of the user's", "plain-file/share", false, true},
     };
     for (const auto& h : homes) {
         testsupport::ScopedEnvironment env;
@@ -434,6 +436,7 @@ TEST_F(ShellFileSystemTest, TrashingWithoutADataHomeNeverFillsTheStartingFolder)
         for (const char* road : {"context menu", "drop on the trash"}) {
             SCOPED_TRACE(std::string(h.label) + ", " + road);
             ASSERT_TRUE(QDir(home.File(".local/share")).removeRecursively());
+            if (h.ownFiles) home.MakeFolder("started-from/files");
             home.WriteFile("tree/doomed.txt", "d");
             ASSERT_TRUE(shelltest::InsideTestHome(*folder, {Child("doomed.txt")}));
             QMimeData dropped;
@@ -443,7 +446,14 @@ TEST_F(ShellFileSystemTest, TrashingWithoutADataHomeNeverFillsTheStartingFolder)
             EXPECT_EQ(done, h.trashed);
             EXPECT_EQ(QFileInfo::exists(home.File("tree/doomed.txt")), !h.trashed);
             EXPECT_EQ(QFileInfo::exists(TrashFilesPath() + "/doomed.txt"), h.trashed);
-            EXPECT_TRUE(QDir(home.File("started-from")).isEmpty()) << QDir(home.File("started-from")).entryList().join(' ').toStdString();
+            // Only what the user had there is left, as it was.
+            QDir started(home.File("started-from"));
+            EXPECT_EQ(started.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                      h.ownFiles ? QStringList{"files"} : QStringList());
+            if (h.ownFiles) {
+                EXPECT_TRUE(QDir(home.File("started-from/files")).isEmpty());
+            }
+            QDir(home.File("started-from/files")).removeRecursively();
             QDir(home.File(".local/share/Trash")).removeRecursively();
         }
     }
