@@ -843,6 +843,23 @@ TEST_F(ShellComboBoxTest, DownStepsToAnotherSearchNodeSelectingItsName)
     EXPECT_EQ(Line()->selectedText(), completed);
 }
 
+// A value the program set as a number names the folder of that name; the same folder taken from
+// the popup is stored as text, as every chosen folder is.
+TEST_F(ShellComboBoxTest, AFolderTakenOverANumberValueIsStoredAsText)
+{
+    home.MakeFolder("data/5");
+    combo->SetEditValue(platform::Variant(5));
+    ASSERT_TRUE(shelltest::SettleAll());
+    EXPECT_TRUE(SamePidl(combo->CurrentPidl(), Pidl("data/5")));
+    Focus();
+    Open();
+    ASSERT_TRUE(PopupRow("data/5").isValid());
+    QTest::keyClick(PopupView(), Qt::Key_Return);
+    WaitClosed();
+    EXPECT_TRUE(platform::VarIsStr(combo->EditValue()));
+    EXPECT_EQ(StoredText(), "5");
+}
+
 // A read-only box steps to no other folder by the keys, searching or not.
 TEST_F(ShellComboBoxTest, DownInAReadOnlyBoxTakesNoOtherFolder)
 {
