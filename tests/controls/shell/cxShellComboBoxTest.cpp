@@ -588,6 +588,25 @@ TEST_F(ShellComboBoxTest, APathThatNamesNothingIsRefusedAndTheFolderStays)
     }
 }
 
+// An application's own validation that refuses the text is the reason given, not the folder's.
+TEST_F(ShellComboBoxTest, AnApplicationsRefusalIsTheReasonGiven)
+{
+    combo->Properties().OnValidate = [](platform::TObject*, platform::Variant&, QString& errorText, bool& error) {
+        error = true;
+        errorText = QStringLiteral("not allowed here");
+    };
+    Focus();
+    Line()->selectAll();
+    QTest::keyClicks(Line(), QStringLiteral("nowhere"));
+    ASSERT_TRUE(shelltest::SettleAll());
+    try {
+        combo->ValidateEditContent(true);
+        ADD_FAILURE() << "a refused text passed";
+    } catch (const EcxEditValidationError& error) {
+        EXPECT_EQ(QString::fromStdString(error.what()), "not allowed here");
+    }
+}
+
 // An emptied text stands for the root: it passes validation and Enter makes the root the value.
 TEST_F(ShellComboBoxTest, AnEmptiedTextChoosesTheRoot)
 {
