@@ -249,6 +249,12 @@ TEST_F(ShellDesktopTest, AVolumeItemOfAFolderThatIsNoMountIsRefused)
     EXPECT_FALSE(desktop->BindToObject(unknown));
     EXPECT_FALSE(desktop->GetDisplayNameOf(unknown, SHGDN_NORMAL));
     EXPECT_FALSE(desktop->GetAttributesOf(unknown, SFGAO_FOLDER));
+    // An item below one of its own folders is that folder's to answer for, not the desktop's.
+    const std::vector<TItemIDList> volumes = computer->EnumObjects(SHCONTF_FOLDERS).value();
+    ASSERT_FALSE(volumes.empty());
+    const TItemIDList below = JoinPidls(VirtualFolderPidl(cxShellComputerKey), volumes.front());
+    EXPECT_FALSE(desktop->GetDisplayNameOf(below, SHGDN_NORMAL));
+    EXPECT_FALSE(desktop->GetAttributesOf(below, SFGAO_FOLDER));
     // Volumes whose details cannot be read order by their names, first to last.
     const TItemIDList a = TItemIDList::FromItem({TcxShellItemKind::Mount, cxShellItemFolder, home.File("Desktop/a")});
     const TItemIDList b = TItemIDList::FromItem({TcxShellItemKind::Mount, cxShellItemFolder, home.File("Desktop/b")});
