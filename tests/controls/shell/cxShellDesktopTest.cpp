@@ -229,6 +229,12 @@ TEST_F(ShellDesktopTest, TheComputerListsTheRootVolume)
     // A name of no volume, and a path below a volume to nothing, name nothing.
     EXPECT_TRUE(computer->ParseDisplayName("no such volume").IsNil());
     EXPECT_TRUE(computer->ParseDisplayName(home.File("nothing-here/deeper")).IsNil());
+    // An item whose folder went has no name.
+    home.WriteFile("Gone/x.txt");
+    const TItemIDList goneItem = computer->ParseDisplayName(home.File("Gone/x.txt"));
+    ASSERT_FALSE(goneItem.IsNil());
+    ASSERT_TRUE(QDir(home.File("Gone")).removeRecursively());
+    EXPECT_FALSE(computer->GetDisplayNameOf(goneItem, SHGDN_FORPARSING));
 }
 
 // A volume item that names a folder which is no volume's root (from a stored or dropped list)
