@@ -1599,6 +1599,86 @@ TEST_F(ShellTreeViewQueryTest, ALinkedListAndComboBoxFollowWhereASelectRequestEn
     }
 }
 
+// Input that finds nothing to open, close or move to changes nothing and asks nothing: a double
+// click on a folder without sub-folders or with the right button, a right press below the last row,
+// Left on the closed root, Right on a folder without sub-folders.
+TEST_F(ShellTreeViewQueryTest, InputWithNothingToOpenOrMoveToChangesNothing)
+{
+    struct Case {
+        const char* Name;
+        QString Start;  // the node selected first
+        bool RootOpen;
+        std::function<void()> Act;
+    };
+    const auto doubleClick = [this](Qt::MouseButton button, const QString& node) {
+        QTest::mouseClick(Viewport(), button, {}, Centre(node));
+        QTest::mouseDClick(Viewport(), button, {}, Centre(node));
+        QTest::mouseRelease(Viewport(), button, {}, Centre(node));
+    };
+    const std::vector<Case> cases{
+        {"double click on a folder without sub-folders", "top/x", true, [&] { doubleClick(Qt::LeftButton, "top/x"); }},
+        {"right double click on a folder with sub-folders", "top/a", true, [&] { doubleClick(Qt::RightButton, "top/a"); }},
+        {"right press below the rows", "top/a", true,
+         [this] {
+             const QPoint below(20, Viewport()->height() - 5);
+             ASSERT_FALSE(tree->View()->indexAt(below).isValid());
+             QTest::mousePress(Viewport(), Qt::RightButton, {}, below);
+             QTest::mouseRelease(Viewport(), Qt::RightButton, {}, below);
+         }},
+        {"left on the closed root", "top", false, [this] { Key(Qt::Key_Left); }},
+        {"right on a folder without sub-folders", "top/x", true, [this] { Key(Qt::Key_Right); }},
+    };
+    tree->SetFocus();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TcxShellTreeNode* start = tree->FindNodeByPidl(Pidl(c.Start));
+        ASSERT_NE(start, nullptr);
+        ASSERT_TRUE(tree->SetExpanded(tree->RootNode(), c.RootOpen));
+        ASSERT_TRUE(tree->Select(start));
+        Settle(tree);
+        Listen();
+        refuse = false;
+        c.Act();
+        Settle(tree);
+        EXPECT_TRUE(heard.isEmpty()) << heard.join(", ").toStdString();
+        EXPECT_EQ(tree->Selected(), start);
+        EXPECT_EQ(tree->IsExpanded(start), start == tree->RootNode() && c.RootOpen);
+        EXPECT_EQ(tree->IsExpanded(tree->RootNode()), c.RootOpen);
+    }
+}
+
+// The nodes shown, in the order shown, are those of the open levels: a level closed again keeps its
+// nodes, unshown.
+TEST_F(ShellTreeViewTest, TheShownNodesAreThoseOfTheOpenLevels)
+{
+    Open(Node("top/a"));
+    Open(Node("top/a/b"));
+    ASSERT_TRUE(tree->SetExpanded(Node("top/a/b"), false));
+    TcxShellTreeNode* c = Node("top/a/b/c");
+    ASSERT_NE(c, nullptr);
+    QStringList shown;
+    for (const TcxShellTreeNode* node : tree->VisibleNodes()) shown << node->Text;
+    EXPECT_EQ(shown, QStringList({"top", "a", "b", "b2", "x"}));
+}
+
+// A root folder that went and came back shows again on F5.
+TEST_F(ShellTreeViewTest, F5ShowsARootFolderThatCameBack)
+{
+    tree->TreeRoot().SetCustomPath(home.File("top/a/b2"));
+    tree->TreeRoot().SetBrowseFolder(bfCustomPath);
+    Settle(tree);
+    ASSERT_TRUE(QDir(home.File("top/a/b2")).removeRecursively());
+    EXPECT_THROW(tree->TreeRoot().SetCustomPath(home.File("top/none")), EcxShellError);
+    ASSERT_EQ(tree->RootNode(), nullptr);
+    home.MakeFolder("top/a/b2/back");
+    tree->SetFocus();
+    QTest::keyClick(tree->View(), Qt::Key_F5);
+    Settle(tree);
+    ASSERT_NE(tree->RootNode(), nullptr);
+    EXPECT_EQ(tree->RootNode()->Text, "b2");
+    EXPECT_EQ(ChildTexts(tree->RootNode()), QStringList({"back"}));
+}
+
 // A drag the node under it refuses marks no node, whatever was marked before goes out, and the
 // drag is refused there.
 TEST_F(ShellTreeViewQueryTest, ANodeThatRefusesTheDragIsNotMarked)

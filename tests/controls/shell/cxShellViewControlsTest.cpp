@@ -87,10 +87,16 @@ TEST_F(ShellViewControlsTest, ListEventsReachTheContainerWithItAsSender)
         executing = pidl;
         handled = true;
     };
+    QStringList asked;
+    list->OnAddFolder = [&](platform::TObject* sender, const TcxShellFolder& folder, bool&) {
+        senders.push_back(sender);
+        asked << QFileInfo(PidlToFileSystemPath(folder.AbsoluteIdList())).fileName();
+    };
     list->SetAbsolutePidl(Pidl("root/docs"));
     ASSERT_TRUE(shelltest::SettleAll());
     EXPECT_EQ(list->CurrentFolderPidl(), Pidl("root/docs"));
     EXPECT_EQ(browsing, Pidl("root/docs"));
+    EXPECT_EQ(asked, QStringList({"old", "letter.txt"}));
     ASSERT_EQ(list->InnerListView().ItemCount(), 2);
     const int letter = 1;
     ASSERT_EQ(list->InnerListView().ItemCaption(letter), "letter.txt");
