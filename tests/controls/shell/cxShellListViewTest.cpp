@@ -791,6 +791,16 @@ TEST_F(ShellListViewTest, ANewRootIsListedAndToldOf)
     ASSERT_TRUE(shelltest::Settled(*list));
     EXPECT_EQ(Captions(), QStringList{"inner.txt"});
     EXPECT_EQ(told, 1);
+    // Browsing tells where the list went, once it is there.
+    std::vector<std::pair<TItemIDList, QString>> browsed;
+    list->OnFolderBrowsed = [&](platform::TObject*, const TItemIDList& pidl, const QString& name) {
+        EXPECT_EQ(list->FolderPidl(), pidl);
+        browsed.emplace_back(pidl, name);
+    };
+    list->BrowseUp();
+    ASSERT_TRUE(shelltest::Settled(*list));
+    const std::vector<std::pair<TItemIDList, QString>> expected{{ParseShellName(home.File("shown")), home.File("shown")}};
+    EXPECT_EQ(browsed, expected);
 }
 
 // With nothing selected there is nothing to carry: no data, not an empty one.
@@ -1474,6 +1484,10 @@ TEST_F(ShellListViewTest, TypingALetterAgainFindsTheNextNameWithIt)
     }
     // A capital letter finds the names without regard to case.
     QTest::keyClick(list->View(), 'C', Qt::ShiftModifier);
+    EXPECT_EQ(list->ItemCaption(list->ItemIndex()), "cc.txt");
+    // A letter no name starts with leaves the row where it is.
+    QTest::keyClick(list->View(), Qt::Key_Q);
+    ASSERT_GE(list->ItemIndex(), 0);
     EXPECT_EQ(list->ItemCaption(list->ItemIndex()), "cc.txt");
 }
 

@@ -958,6 +958,12 @@ TEST_F(ShellTreeViewTest, AutoExpandOpensTheSelectedNodeAndClosesThePreviousOne)
     EXPECT_TRUE(tree->IsExpanded(Node("top/a/b")));
     tree->Select(Node("top/x"));
     EXPECT_FALSE(tree->IsExpanded(Node("top/a/b")));
+    // Selecting nothing closes nothing.
+    tree->Select(Node("top/a"));
+    Settle(tree);
+    ASSERT_TRUE(tree->IsExpanded(Node("top/a")));
+    tree->Select(nullptr);
+    EXPECT_TRUE(tree->IsExpanded(Node("top/a")));
     tree->SetAutoExpand(false);
     tree->Select(Node("top/a"));
     Settle(tree);
@@ -1659,6 +1665,11 @@ TEST_F(ShellTreeViewTest, TheShownNodesAreThoseOfTheOpenLevels)
     QStringList shown;
     for (const TcxShellTreeNode* node : tree->VisibleNodes()) shown << node->Text;
     EXPECT_EQ(shown, QStringList({"top", "a", "b", "b2", "x"}));
+    // No node opens or closes: nothing is asked, nothing changes.
+    bool asked = false;
+    tree->OnExpanding = [&](platform::TObject*, TcxShellTreeNode*, bool&) { asked = true; };
+    EXPECT_FALSE(tree->SetExpanded(nullptr, true));
+    EXPECT_FALSE(asked);
 }
 
 // A root folder that went and came back shows again on F5.
@@ -1670,6 +1681,7 @@ TEST_F(ShellTreeViewTest, F5ShowsARootFolderThatCameBack)
     ASSERT_TRUE(QDir(home.File("top/a/b2")).removeRecursively());
     EXPECT_THROW(tree->TreeRoot().SetCustomPath(home.File("top/none")), EcxShellError);
     ASSERT_EQ(tree->RootNode(), nullptr);
+    EXPECT_TRUE(tree->VisibleNodes().empty());
     home.MakeFolder("top/a/b2/back");
     tree->SetFocus();
     QTest::keyClick(tree->View(), Qt::Key_F5);

@@ -104,6 +104,7 @@ TEST_F(ShellViewControlsTest, ListEventsReachTheContainerWithItAsSender)
     EXPECT_EQ(executing, Pidl("root/docs/letter.txt"));
     // No item there, nothing executed: the handler is not asked.
     EXPECT_FALSE(list->InnerListView().ExecuteItem(list->InnerListView().ItemCount()));
+    EXPECT_FALSE(list->InnerListView().ExecuteItem(-1));
     EXPECT_EQ(executing, Pidl("root/docs/letter.txt"));
     // Browsing to the folder shown is no browsing: nothing is told again.
     browsing = TItemIDList();
