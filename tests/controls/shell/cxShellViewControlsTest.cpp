@@ -53,6 +53,29 @@ TEST_F(ShellViewControlsTest, ContainersHoldTheirInnerViewsAtTheirDefaultSizes)
     EXPECT_EQ(std::make_pair(tree->Width(), tree->Height()), std::make_pair(121, 97));
 }
 
+// Each control and inner view names its own class, which descends from the classes it is built on
+// (what a form reader and the designer go by).
+TEST_F(ShellViewControlsTest, EachControlNamesItsClassAndDescendsFromItsBase)
+{
+    const struct {
+        const platform::TObject* control;
+        const char* name;
+        const platform::TObject::TClass* base;
+    } cases[] = {
+        {list, "TcxCustomShellListView", TcxContainer::StaticClass()},
+        {&list->InnerListView(), "TcxInnerShellListView", TcxCustomInnerShellListView::StaticClass()},
+        {tree, "TcxShellTreeView", TcxCustomShellTreeView::StaticClass()},
+        {&tree->InnerTreeView(), "TcxInnerShellTreeView", TcxCustomInnerShellTreeView::StaticClass()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.control->ClassName(), c.name);
+        EXPECT_TRUE(c.control->InheritsFrom(c.base));
+    }
+    EXPECT_EQ(TcxShellTreeView::StaticClass()->ClassParent(), TcxCustomShellTreeView::StaticClass());
+    EXPECT_EQ(TcxCustomShellTreeView::StaticClass()->ClassParent(), TcxContainer::StaticClass());
+}
+
 // A view standing alone draws the frame its border style asks for, and none without one.
 TEST_F(ShellViewControlsTest, AViewsFrameFollowsItsBorderStyle)
 {
