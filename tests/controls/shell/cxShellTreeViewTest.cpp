@@ -1017,13 +1017,16 @@ TEST_F(ShellTreeViewTest, SettingsOfTheLookReachTheView)
     Open(tree->RootNode());
     tree->SetShowRoot(true);
     std::vector<QImage> pictures;
-    for (const auto& [lines, buttons] : {std::pair{true, true}, std::pair{false, true}, std::pair{true, false}}) {
+    for (const auto& [lines, buttons] :
+         {std::pair{true, true}, std::pair{false, true}, std::pair{true, false}, std::pair{false, false}}) {
         tree->SetShowLines(lines);
         tree->SetShowButtons(buttons);
         pictures.push_back(view->viewport()->grab().toImage());
     }
     EXPECT_NE(pictures[0], pictures[1]);
     EXPECT_NE(pictures[0], pictures[2]);
+    EXPECT_NE(pictures[2], pictures[3]);  // lines off without buttons too
+    EXPECT_NE(pictures[1], pictures[3]);
     // A shown tree redraws at once when the buttons are switched: nothing else asks it to.
     struct PaintCounter : QObject {
         int paints = 0;
@@ -1445,8 +1448,25 @@ TEST_F(ShellTreeViewTest, ARightClickWithoutAShellMenuOpensTheTreesOwnMenu)
         if (tree->ContextMenu()) tree->ContextMenu()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    // A request the program's own handler took opens no shell menu.
+    // Below the last row there is no node and no shell menu: the own menu comes.
     tree->TreeOptions().SetContextMenus(true);
+    const QPoint below(20, tree->View()->viewport()->height() - 5);
+    ASSERT_FALSE(tree->View()->indexAt(below).isValid());
+    QContextMenuEvent belowEvent(QContextMenuEvent::Mouse, below, tree->View()->viewport()->mapToGlobal(below));
+    QApplication::sendEvent(tree->View()->viewport(), &belowEvent);
+    EXPECT_EQ(tree->ContextMenu(), nullptr);
+    EXPECT_TRUE(own.TakePopped());
+    // A right click on another node while a node's menu is open closes that menu first.
+    RightClickNode("top/x");
+    const QPointer<QMenu> first = tree->ContextMenu();
+    ASSERT_FALSE(first.isNull());
+    RightClickNode("top/a");
+    ASSERT_NE(tree->ContextMenu(), nullptr);
+    EXPECT_NE(tree->ContextMenu(), first.data());
+    EXPECT_TRUE(first.isNull() || !first->isVisible());
+    tree->ContextMenu()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // A request the program's own handler took opens no shell menu.
     tree->OnContextPopup = [](platform::TObject*, platform::TPoint, bool& handled) { handled = true; };
     RightClickNode("top/x");
     EXPECT_EQ(tree->ContextMenu(), nullptr);
