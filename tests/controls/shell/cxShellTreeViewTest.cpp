@@ -202,10 +202,17 @@ TEST_F(ShellTreeViewTest, ARebuildKeepsExpandedNodesAndTheSelection)
     EXPECT_EQ(ChildTexts(Node("top/a/b")), QStringList({"c", "new"}));
     // The program's own rebuild opens every level anew, the root and those its worker lists
     // later, unasked and untold.
+    QStringList asked;
+    tree->OnExpanding = [&](platform::TObject*, TcxShellTreeNode* node, bool& allow) {
+        asked << node->Text;
+        allow = false;
+    };
     tree->RebuildTree();
     Settle(tree);
     EXPECT_TRUE(tree->IsExpanded(Node("top/a/b")));
     EXPECT_TRUE(told.isEmpty()) << told.join(", ").toStdString();
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(", ").toStdString();
+    tree->OnExpanding = nullptr;
     // Nothing selected stays so: the rebuild selects no node in its stead.
     ASSERT_TRUE(tree->Select(nullptr));
     tree->RebuildTree();
@@ -1692,23 +1699,33 @@ TEST_F(ShellTreeViewTest, TheShownNodesAreThoseOfTheOpenLevels)
     EXPECT_FALSE(asked);
 }
 
-// A root folder that went and came back shows again on F5.
-TEST_F(ShellTreeViewTest, F5ShowsARootFolderThatCameBack)
+// A root folder that went and came back shows again on F5 and on the program's rebuild.
+TEST_F(ShellTreeViewTest, ARootFolderThatCameBackShowsOnARefreshOrARebuild)
 {
+    const struct {
+        const char* name;
+        std::function<void()> act;
+    } ways[] = {
+        {"F5", [this] { QTest::keyClick(tree->View(), Qt::Key_F5); }},
+        {"rebuild", [this] { tree->RebuildTree(); }},
+    };
     tree->TreeRoot().SetCustomPath(home.File("top/a/b2"));
     tree->TreeRoot().SetBrowseFolder(bfCustomPath);
     Settle(tree);
-    ASSERT_TRUE(QDir(home.File("top/a/b2")).removeRecursively());
-    EXPECT_THROW(tree->TreeRoot().SetCustomPath(home.File("top/none")), EcxShellError);
-    ASSERT_EQ(tree->RootNode(), nullptr);
-    EXPECT_TRUE(tree->VisibleNodes().empty());
-    home.MakeFolder("top/a/b2/back");
     tree->SetFocus();
-    QTest::keyClick(tree->View(), Qt::Key_F5);
-    Settle(tree);
-    ASSERT_NE(tree->RootNode(), nullptr);
-    EXPECT_EQ(tree->RootNode()->Text, "b2");
-    EXPECT_EQ(ChildTexts(tree->RootNode()), QStringList({"back"}));
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        ASSERT_TRUE(QDir(home.File("top/a/b2")).removeRecursively());
+        EXPECT_THROW(tree->TreeRoot().SetCustomPath(home.File("top/none")), EcxShellError);
+        ASSERT_EQ(tree->RootNode(), nullptr);
+        EXPECT_TRUE(tree->VisibleNodes().empty());
+        home.MakeFolder("top/a/b2/back");
+        way.act();
+        Settle(tree);
+        ASSERT_NE(tree->RootNode(), nullptr);
+        EXPECT_EQ(tree->RootNode()->Text, "b2");
+        EXPECT_EQ(ChildTexts(tree->RootNode()), QStringList({"back"}));
+    }
 }
 
 // A drag the node under it refuses marks no node, whatever was marked before goes out, and the

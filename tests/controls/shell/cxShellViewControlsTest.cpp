@@ -257,6 +257,17 @@ TEST_F(ShellViewControlsTest, TheContainersCompareHandlerDecidesTheOrderOnlyWhen
     ASSERT_TRUE(shelltest::SettleAll());
     EXPECT_EQ(QStringList({inner.ItemCaption(0), inner.ItemCaption(1)}), QStringList({"letter.txt", "old"}));
     EXPECT_EQ(sender, list);
+    // Without the container's handler, one set on the inner list decides.
+    list->OnItemsCompare = nullptr;
+    inner.OnItemsCompare = [&](platform::TObject* from, const TcxShellFolder& a, const TcxShellFolder& b, int& result) {
+        sender = from;
+        result = QString::compare(PidlLastItemData(a.AbsoluteIdList())->Name, PidlLastItemData(b.AbsoluteIdList())->Name);
+    };
+    sender = nullptr;
+    inner.Refill();
+    ASSERT_TRUE(shelltest::SettleAll());
+    EXPECT_EQ(QStringList({inner.ItemCaption(0), inner.ItemCaption(1)}), QStringList({"letter.txt", "old"}));
+    EXPECT_EQ(sender, &inner);
 }
 
 }  // namespace
