@@ -801,6 +801,13 @@ TEST_F(ShellListViewTest, ANewRootIsListedAndToldOf)
     ASSERT_TRUE(shelltest::Settled(*list));
     const std::vector<std::pair<TItemIDList, QString>> expected{{ParseShellName(home.File("shown")), home.File("shown")}};
     EXPECT_EQ(browsed, expected);
+    // Browsing to no folder goes nowhere and tells nothing.
+    bool browsing = false;
+    list->OnFolderBrowsing = [&](platform::TObject*, const TItemIDList&, const QString&) { browsing = true; };
+    EXPECT_NO_THROW(list->BrowseTo(TItemIDList()));
+    EXPECT_FALSE(browsing);
+    EXPECT_EQ(browsed, expected);
+    EXPECT_EQ(list->FolderPidl(), ParseShellName(home.File("shown")));
 }
 
 // With nothing selected there is nothing to carry: no data, not an empty one.
@@ -1500,6 +1507,10 @@ TEST_F(ShellListViewTest, SettingTheItemIndexSelectsThatRowAlone)
     EXPECT_EQ(list->SelectedIndexes(), std::vector<int>{RowOf("c.md")});
     list->SetItemIndex(-1);
     EXPECT_TRUE(list->SelectedIndexes().empty());
+    // With no current row there is no name to edit.
+    ASSERT_EQ(list->ItemIndex(), -1);
+    EXPECT_FALSE(list->EditCurrentItem());
+    EXPECT_FALSE(ItemViewEditing(*list->View()));
 }
 
 // Enter and a double click open a folder in the list only with AutoNavigate; a file is run only

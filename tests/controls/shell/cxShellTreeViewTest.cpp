@@ -1680,6 +1680,20 @@ TEST_F(ShellTreeViewQueryTest, InputWithNothingToOpenOrMoveToChangesNothing)
     }
 }
 
+// Left on an opened folder that turned out empty hands the selection to its parent.
+TEST_F(ShellTreeViewQueryTest, LeftOnAnOpenedEmptyFolderSelectsItsParent)
+{
+    Open(Node("top/a"));
+    TcxShellTreeNode* b2 = Node("top/a/b2");
+    ASSERT_TRUE(tree->Select(b2));
+    Open(b2);
+    ASSERT_TRUE(tree->IsExpanded(b2));
+    ASSERT_EQ(b2->ChildCount(), 0);
+    tree->SetFocus();
+    Key(Qt::Key_Left);
+    EXPECT_EQ(tree->Selected(), Node("top/a"));
+}
+
 // The nodes shown, in the order shown, are those of the open levels: a level closed again keeps its
 // nodes, unshown.
 TEST_F(ShellTreeViewTest, TheShownNodesAreThoseOfTheOpenLevels)
