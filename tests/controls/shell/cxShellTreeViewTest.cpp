@@ -286,6 +286,54 @@ TEST_F(ShellTreeViewTest, ANoticeOfAFolderRemovedTakesItOutListedOrNot)
 
 // A hidden folder, listed when hidden items are shown, is drawn in the dimmed text of a cut item;
 // with only a hidden folder inside, it still shows its expand button.
+// A notice that comes while a node is dragged waits for the drag to end: the nodes under the drag
+// stay as they were, and the change shows once the drag is over.
+TEST_F(ShellTreeViewTest, ANoticeDuringADragWaitsForTheDragToEnd)
+{
+    delete tree;
+    tree = nullptr;
+    auto* view = platform::CreateHeld<NoticedTreeView>(form.get());
+    view->SetBounds(0, 0, 250, 400);
+    view->TreeOptions().SetShowNonFolders(false);
+    view->TreeOptions().SetTrackShellChanges(false);  // only the notice given here tells of it
+    view->TreeRoot().AssignRootPidl(Pidl("top"));
+    Settle(view);
+    ASSERT_TRUE(view->SetExpanded(view->FindNodeByPidl(Pidl("top/a")), true));
+    Settle(view);
+    TimerWindow()->SetManualClock(true);
+    // Taken where b2's button goes, where a press selects nothing.
+    QWidget* from = view->View()->viewport();
+    const TcxShellTreeNode* b2 = view->FindNodeByPidl(Pidl("top/a/b2"));
+    ASSERT_NE(b2, nullptr);
+    const QModelIndex root = view->View()->model()->index(0, 0);
+    const QRect row = view->View()->visualRect(view->View()->model()->index(b2->Index(), 0, view->View()->model()->index(0, 0, root)));
+    const QPoint press(row.left() - view->View()->indentation() / 2, row.center().y());
+    QCursor::setPos(from->mapToGlobal(press));
+    QTest::mousePress(from, Qt::LeftButton, {}, press);
+    QCursor::setPos(from->mapToGlobal(press + QPoint(15, 15)));
+    QTest::mouseMove(from, press + QPoint(15, 15));
+    ASSERT_TRUE(view->Dragging());
+
+    const TItemIDList b = Pidl("top/a/b");
+    ASSERT_NE(view->FindNodeByPidl(b), nullptr);
+    ASSERT_TRUE(QDir(home.File("top/a/b")).removeRecursively());
+    view->ProcessShellChange(SHCNE_RMDIR, b, {});
+    TimerWindow()->AdvanceClock(1000);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return view->ItemsGatherer().Idle(); }));
+    QCoreApplication::processEvents();
+    EXPECT_NE(view->FindNodeByPidl(b), nullptr);
+
+    // Let go over the form where nothing takes it: the drag ends and the change shows.
+    const QPoint nowhere = from->mapFromGlobal(form->mapToGlobal(QPoint(400, 200)));
+    QCursor::setPos(from->mapToGlobal(nowhere));
+    QTest::mouseMove(from, nowhere);
+    QTest::mouseRelease(from, Qt::LeftButton, {}, nowhere);
+    ASSERT_FALSE(view->Dragging());
+    EXPECT_TRUE(QFileInfo::exists(home.File("top/a/b2")));
+    TimerWindow()->AdvanceClock(1000);
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return !view->Busy() && view->FindNodeByPidl(b) == nullptr; }));
+}
+
 TEST_F(ShellTreeViewTest, AHiddenFolderShowsDimmed)
 {
     home.MakeFolder("top/.secret/.inner");
