@@ -287,7 +287,8 @@ TEST_F(ShellTreeViewTest, ANoticeOfAFolderRemovedTakesItOutListedOrNot)
 // A hidden folder, listed when hidden items are shown, is drawn in the dimmed text of a cut item;
 // with only a hidden folder inside, it still shows its expand button.
 // A notice that comes while a node is dragged waits for the drag to end: the nodes under the drag
-// stay as they were, and the change shows once the drag is over.
+// stay as they were (a rebuild asked for meanwhile is not made), and the change shows once the drag
+// is over.
 TEST_F(ShellTreeViewTest, ANoticeDuringADragWaitsForTheDragToEnd)
 {
     delete tree;
@@ -313,6 +314,11 @@ TEST_F(ShellTreeViewTest, ANoticeDuringADragWaitsForTheDragToEnd)
     QCursor::setPos(from->mapToGlobal(press + QPoint(15, 15)));
     QTest::mouseMove(from, press + QPoint(15, 15));
     ASSERT_TRUE(view->Dragging());
+    // A rebuild asked for now leaves the nodes as they are.
+    const std::uint64_t dragged = b2->Id();
+    view->RebuildTree();
+    ASSERT_NE(view->FindNodeByPidl(Pidl("top/a/b2")), nullptr);
+    EXPECT_EQ(view->FindNodeByPidl(Pidl("top/a/b2"))->Id(), dragged);
 
     const TItemIDList b = Pidl("top/a/b");
     ASSERT_NE(view->FindNodeByPidl(b), nullptr);
