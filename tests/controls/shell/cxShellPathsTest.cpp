@@ -227,6 +227,12 @@ TEST_F(ShellPathsTest, PathTextsAndTheRootCheck)
     EXPECT_EQ(PidlToPathText(VirtualFolderPidl(cxShellComputerKey), true), "Computer");
     EXPECT_EQ(PidlToPathText(VirtualFolderPidl(cxShellComputerKey), false), "Computer");
 
+    // An item whose folder went has no name of its own any more.
+    home.MakeFolder("data/going/item");
+    const TItemIDList item = Path("data/going/item");
+    ASSERT_TRUE(QDir(home.File("data/going")).removeRecursively());
+    EXPECT_EQ(PidlToPathText(item, false), "");
+
     TItemIDList none;
     EXPECT_TRUE(CheckPidlInRoot(none, root, true, true));
     EXPECT_EQ(none, root.Pidl());

@@ -1748,6 +1748,38 @@ TEST_F(ShellTreeViewQueryTest, LeftOnAnOpenedEmptyFolderSelectsItsParent)
     EXPECT_EQ(tree->Selected(), Node("top/a"));
 }
 
+// The wheel over the tree scrolls it.
+TEST_F(ShellTreeViewTest, TheWheelScrollsTheTree)
+{
+    for (int i = 0; i < 60; ++i) home.MakeFolder(QString("top/m/f%1").arg(i, 2, 10, QChar('0')));
+    tree->RefreshTree();
+    Settle(tree);
+    Open(Node("top/m"));
+    QScrollBar* bar = tree->View()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(0);
+    // The turn the rows leave to their control, as Qt hands it on to the parents.
+    const QPointF at(100, 100);
+    QWheelEvent wheel(at, tree->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(tree, &wheel);
+    QApplication::processEvents();
+    EXPECT_GT(bar->value(), 0);
+    EXPECT_TRUE(wheel.isAccepted());
+}
+
+// The root's folder is watched even while the root node may not open: what is made in it later
+// shows once it opens.
+TEST_F(ShellTreeViewTest, TheRootsFolderIsWatchedThoughItMayNotOpen)
+{
+    tree->OnExpanding = [](platform::TObject*, TcxShellTreeNode*, bool& allow) { allow = false; };
+    tree->TreeRoot().AssignRootPidl(Pidl("top/a"));
+    Settle(tree);
+    ASSERT_NE(tree->RootNode(), nullptr);
+    ASSERT_FALSE(tree->RootNode()->Enumerated());
+    const auto watched = tree->WatchedFolders();
+    EXPECT_NE(std::find(watched.begin(), watched.end(), Pidl("top/a")), watched.end());
+}
+
 // The nodes shown, in the order shown, are those of the open levels: a level closed again keeps its
 // nodes, unshown.
 TEST_F(ShellTreeViewTest, TheShownNodesAreThoseOfTheOpenLevels)
