@@ -464,6 +464,18 @@ TEST_F(ShellListViewTest, RenamingInPlaceRenamesOnDiskOrKeepsTheOldName)
         }
     }
     EXPECT_EQ(QFile(home.File("shown/a.log")).size(), 2000);  // the refused name's file is untouched
+    // Only the name cell is edited, and only its edited text renames: a detail cell or a text set
+    // for showing does not.
+    QAbstractItemModel* model = list->View()->model();
+    const int row = RowOf("c.md");
+    ASSERT_GE(row, 0);
+    ASSERT_GT(model->columnCount(), 1);
+    EXPECT_TRUE(model->flags(model->index(row, 0)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(model->flags(model->index(row, 1)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(model->setData(model->index(row, 1), "e.md", Qt::EditRole));
+    EXPECT_FALSE(model->setData(model->index(row, 0), "e.md", Qt::DisplayRole));
+    EXPECT_TRUE(QFileInfo::exists(home.File("shown/c.md")));
+    EXPECT_FALSE(QFileInfo::exists(home.File("shown/e.md")));
 }
 
 // A row clicked on a detail column and F2 edit the row's name: the name is what a row renames.

@@ -670,6 +670,13 @@ TEST_F(ShellTreeViewTest, RenamingANodeRenamesTheFolderOrKeepsTheText)
     EXPECT_FALSE(tree->RenameNode(b2, "b"));  // taken
     EXPECT_EQ(b2->Text, "b2");
     EXPECT_TRUE(QFileInfo::exists(home.File("top/a/b2")));
+    // Only the edited name renames: a text set for showing does not.
+    QAbstractItemModel* rows = tree->View()->model();
+    const QModelIndex b2Row = rows->index(b2->Index(), 0, rows->index(0, 0, rows->index(0, 0)));
+    ASSERT_EQ(b2Row.data().toString(), "b2");
+    EXPECT_FALSE(rows->setData(b2Row, "shown", Qt::DisplayRole));
+    EXPECT_TRUE(QFileInfo::exists(home.File("top/a/b2")));
+    EXPECT_EQ(b2->Text, "b2");
     EXPECT_TRUE(tree->RenameNode(b2, "renamed"));
     EXPECT_EQ(b2->Text, "renamed");
     EXPECT_TRUE(QFileInfo::exists(home.File("top/a/renamed")));
