@@ -1510,6 +1510,32 @@ TEST_F(ShellListViewTest, TypingALetterAgainFindsTheNextNameWithIt)
     EXPECT_EQ(list->ItemCaption(list->ItemIndex()), "cc.txt");
 }
 
+// A drag the program's own handler takes is its own: the shell marks no item under it.
+TEST_F(ShellListViewTest, ADragTheProgramTakesIsNotMarkedByTheShell)
+{
+    list->SetFocus();
+    list->DragDropSettings().SetAllowDragObjects(true);
+    bool asked = false;
+    list->OnDragOver = [&](platform::TObject*, platform::TObject*, int, int, platform::TDragState, bool& accept) {
+        asked = true;
+        accept = true;
+    };
+    const QPoint at = RowCenter(RowOf("a.log")), on = at + QPoint(15, 15), over = RowCenter(RowOf("sub"));
+    QTest::mouseClick(Viewport(), Qt::LeftButton, {}, at);
+    QCursor::setPos(Viewport()->mapToGlobal(at));
+    QTest::mousePress(Viewport(), Qt::LeftButton, {}, at);
+    QCursor::setPos(Viewport()->mapToGlobal(on));
+    QTest::mouseMove(Viewport(), on);
+    ASSERT_TRUE(list->Dragging());
+    QCursor::setPos(Viewport()->mapToGlobal(over));
+    QTest::mouseMove(Viewport(), over);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(list->DropTargetItemIndex(), -1);
+    QTest::keyClick(Viewport(), Qt::Key_Escape);
+    EXPECT_FALSE(list->Dragging());
+    EXPECT_TRUE(QFileInfo::exists(home.File("shown/a.log")));
+}
+
 // Setting the item index selects that row alone.
 TEST_F(ShellListViewTest, SettingTheItemIndexSelectsThatRowAlone)
 {

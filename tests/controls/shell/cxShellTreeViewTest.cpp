@@ -1755,6 +1755,35 @@ TEST_F(ShellTreeViewQueryTest, LeftOnAnOpenedEmptyFolderSelectsItsParent)
     EXPECT_EQ(tree->Selected(), Node("top/a"));
 }
 
+// A drag the program's own handler takes is its own: the shell marks no node under it.
+TEST_F(ShellTreeViewTest, ADragTheProgramTakesIsNotMarkedByTheShell)
+{
+    Open(Node("top/a"));
+    bool asked = false;
+    tree->OnDragOver = [&](platform::TObject*, platform::TObject*, int, int, platform::TDragState, bool& accept) {
+        asked = true;
+        accept = true;
+    };
+    QTreeView* view = tree->View();
+    QWidget* from = view->viewport();
+    const QModelIndex root = view->model()->index(0, 0);
+    const QRect b2 = view->visualRect(view->model()->index(Node("top/a/b2")->Index(), 0, view->model()->index(0, 0, root)));
+    const QPoint press(b2.left() - view->indentation() / 2, b2.center().y());
+    const QPoint over = view->visualRect(view->model()->index(Node("top/x")->Index(), 0, root)).center();
+    QCursor::setPos(from->mapToGlobal(press));
+    QTest::mousePress(from, Qt::LeftButton, {}, press);
+    QCursor::setPos(from->mapToGlobal(press + QPoint(15, 15)));
+    QTest::mouseMove(from, press + QPoint(15, 15));
+    ASSERT_TRUE(tree->Dragging());
+    QCursor::setPos(from->mapToGlobal(over));
+    QTest::mouseMove(from, over);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(tree->DropTargetNode(), nullptr);
+    QTest::keyClick(from, Qt::Key_Escape);
+    EXPECT_FALSE(tree->Dragging());
+    EXPECT_TRUE(QFileInfo::exists(home.File("top/a/b2")));
+}
+
 // The wheel over the tree scrolls it.
 TEST_F(ShellTreeViewTest, TheWheelScrollsTheTree)
 {
