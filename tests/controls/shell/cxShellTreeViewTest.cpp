@@ -931,6 +931,11 @@ TEST_F(ShellTreeViewTest, ANodeDraggedOntoAListMovesAndLeavesItsParent)
     // The root node is no item of a folder shown: it does not drag.
     const QPoint root = tree->View()->visualRect(tree->View()->model()->index(0, 0)).center();
     EXPECT_FALSE(DragWithMouse(*tree, from, root, over));
+    // Nor does any node while drags are not allowed.
+    tree->DragDropSettings().SetAllowDragObjects(false);
+    EXPECT_FALSE(DragWithMouse(*tree, from, press, over));
+    EXPECT_TRUE(QFileInfo::exists(home.File("top/a/b2")));
+    tree->DragDropSettings().SetAllowDragObjects(true);
     ASSERT_TRUE(tree->Select(Node("top/x")));
     ASSERT_TRUE(DragWithMouse(*tree, from, press, over));
     EXPECT_TRUE(QFileInfo::exists(home.File("top/x/b2")));
