@@ -1789,6 +1789,32 @@ TEST_F(ShellTreeViewTest, ADragTheProgramTakesIsNotMarkedByTheShell)
     EXPECT_TRUE(QFileInfo::exists(home.File("top/a/b2")));
 }
 
+// A root folder removed outside shows none of the folders it held once the tree is refreshed;
+// made again, it shows what it holds then.
+TEST_F(ShellTreeViewTest, ARootFolderRemovedOutsideShowsNoneOfItsFolders)
+{
+    tree->TreeRoot().AssignRootPidl(Pidl("top/a"));
+    Settle(tree);
+    ASSERT_EQ(ChildTexts(tree->RootNode()), QStringList({"b", "b2"}));
+    const TItemIDList b = Pidl("top/a/b");
+    ASSERT_NE(tree->FindNodeByPidl(b), nullptr);
+    ASSERT_TRUE(QDir(home.File("top/a")).removeRecursively());
+    tree->SetFocus();
+    QTest::keyClick(tree->View(), Qt::Key_F5);
+    Settle(tree);
+    ASSERT_NE(tree->RootNode(), nullptr);
+    EXPECT_TRUE(ChildTexts(tree->RootNode()).isEmpty());
+    EXPECT_EQ(tree->FindNodeByPidl(b), nullptr);
+    QAbstractItemModel* model = tree->View()->model();
+    EXPECT_EQ(model->rowCount(model->index(0, 0)), 0);
+    EXPECT_FALSE(model->hasChildren(model->index(0, 0)));
+
+    home.MakeFolder("top/a/b");
+    QTest::keyClick(tree->View(), Qt::Key_F5);
+    Settle(tree);
+    EXPECT_EQ(ChildTexts(tree->RootNode()), QStringList({"b"}));
+}
+
 // The wheel over the tree scrolls it.
 TEST_F(ShellTreeViewTest, TheWheelScrollsTheTree)
 {
