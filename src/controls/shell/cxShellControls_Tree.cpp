@@ -717,10 +717,17 @@ void TcxCustomInnerShellTreeView::ChildrenChanged(TcxShellTreeNode* node)
 void TcxCustomInnerShellTreeView::NodeFolderGone(TcxShellTreeNode* node)
 {
     if (!node) return;
+    if (!node->Parent()) {
+        // The root's folder went: nothing it listed stays shown, and a refresh lists it anew.
+        ResetNode(node);
+        node->HasChildren = false;
+        m_model->Changed(node);
+        return;
+    }
     node->HasChildren = false;
     m_model->Changed(node);
     // The folder above lists it no more.
-    if (TcxShellTreeNode* parent = node->Parent()) parent->Producer().Rescan();
+    node->Parent()->Producer().Rescan();
 }
 
 void TcxCustomInnerShellTreeView::UpdateChild(TcxShellTreeNode* node, int index, bool gathered)
@@ -1206,6 +1213,8 @@ void TcxCustomInnerShellTreeView::RefreshTree()
     // Every listed folder is listed again; only what changed in it changes in the tree.
     for (const auto& [id, node] : m_nodes)
         if (node->Enumerated()) node->Producer().Rescan();
+    // An open root whose folder went is listed again: the folder may be back.
+    if (m_rootNode && !m_rootNode->Enumerated() && IsExpanded(m_rootNode.get())) ExpandNode(m_rootNode.get());
     if (OnShellChange) OnShellChange(this, 0, m_root->Pidl(), {});
 }
 

@@ -464,6 +464,18 @@ TEST_F(ShellListViewTest, RenamingInPlaceRenamesOnDiskOrKeepsTheOldName)
         }
     }
     EXPECT_EQ(QFile(home.File("shown/a.log")).size(), 2000);  // the refused name's file is untouched
+    // Only the name cell is edited, and only its edited text renames: a detail cell or a text set
+    // for showing does not.
+    QAbstractItemModel* model = list->View()->model();
+    const int row = RowOf("c.md");
+    ASSERT_GE(row, 0);
+    ASSERT_GT(model->columnCount(), 1);
+    EXPECT_TRUE(model->flags(model->index(row, 0)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(model->flags(model->index(row, 1)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(model->setData(model->index(row, 1), "e.md", Qt::EditRole));
+    EXPECT_FALSE(model->setData(model->index(row, 0), "e.md", Qt::DisplayRole));
+    EXPECT_TRUE(QFileInfo::exists(home.File("shown/c.md")));
+    EXPECT_FALSE(QFileInfo::exists(home.File("shown/e.md")));
 }
 
 // A row clicked on a detail column and F2 edit the row's name: the name is what a row renames.
@@ -791,6 +803,23 @@ TEST_F(ShellListViewTest, ANewRootIsListedAndToldOf)
     ASSERT_TRUE(shelltest::Settled(*list));
     EXPECT_EQ(Captions(), QStringList{"inner.txt"});
     EXPECT_EQ(told, 1);
+    // Browsing tells where the list went, once it is there.
+    std::vector<std::pair<TItemIDList, QString>> browsed;
+    list->OnFolderBrowsed = [&](platform::TObject*, const TItemIDList& pidl, const QString& name) {
+        EXPECT_EQ(list->FolderPidl(), pidl);
+        browsed.emplace_back(pidl, name);
+    };
+    list->BrowseUp();
+    ASSERT_TRUE(shelltest::Settled(*list));
+    const std::vector<std::pair<TItemIDList, QString>> expected{{ParseShellName(home.File("shown")), home.File("shown")}};
+    EXPECT_EQ(browsed, expected);
+    // Browsing to no folder goes nowhere and tells nothing.
+    bool browsing = false;
+    list->OnFolderBrowsing = [&](platform::TObject*, const TItemIDList&, const QString&) { browsing = true; };
+    EXPECT_NO_THROW(list->BrowseTo(TItemIDList()));
+    EXPECT_FALSE(browsing);
+    EXPECT_EQ(browsed, expected);
+    EXPECT_EQ(list->FolderPidl(), ParseShellName(home.File("shown")));
 }
 
 // With nothing selected there is nothing to carry: no data, not an empty one.
@@ -1475,6 +1504,36 @@ TEST_F(ShellListViewTest, TypingALetterAgainFindsTheNextNameWithIt)
     // A capital letter finds the names without regard to case.
     QTest::keyClick(list->View(), 'C', Qt::ShiftModifier);
     EXPECT_EQ(list->ItemCaption(list->ItemIndex()), "cc.txt");
+    // A letter no name starts with leaves the row where it is.
+    QTest::keyClick(list->View(), Qt::Key_Q);
+    ASSERT_GE(list->ItemIndex(), 0);
+    EXPECT_EQ(list->ItemCaption(list->ItemIndex()), "cc.txt");
+}
+
+// A drag the program's own handler takes is its own: the shell marks no item under it.
+TEST_F(ShellListViewTest, ADragTheProgramTakesIsNotMarkedByTheShell)
+{
+    list->SetFocus();
+    list->DragDropSettings().SetAllowDragObjects(true);
+    bool asked = false;
+    list->OnDragOver = [&](platform::TObject*, platform::TObject*, int, int, platform::TDragState, bool& accept) {
+        asked = true;
+        accept = true;
+    };
+    const QPoint at = RowCenter(RowOf("a.log")), on = at + QPoint(15, 15), over = RowCenter(RowOf("sub"));
+    QTest::mouseClick(Viewport(), Qt::LeftButton, {}, at);
+    QCursor::setPos(Viewport()->mapToGlobal(at));
+    QTest::mousePress(Viewport(), Qt::LeftButton, {}, at);
+    QCursor::setPos(Viewport()->mapToGlobal(on));
+    QTest::mouseMove(Viewport(), on);
+    ASSERT_TRUE(list->Dragging());
+    QCursor::setPos(Viewport()->mapToGlobal(over));
+    QTest::mouseMove(Viewport(), over);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(list->DropTargetItemIndex(), -1);
+    QTest::keyClick(Viewport(), Qt::Key_Escape);
+    EXPECT_FALSE(list->Dragging());
+    EXPECT_TRUE(QFileInfo::exists(home.File("shown/a.log")));
 }
 
 // Setting the item index selects that row alone.
@@ -1486,6 +1545,10 @@ TEST_F(ShellListViewTest, SettingTheItemIndexSelectsThatRowAlone)
     EXPECT_EQ(list->SelectedIndexes(), std::vector<int>{RowOf("c.md")});
     list->SetItemIndex(-1);
     EXPECT_TRUE(list->SelectedIndexes().empty());
+    // With no current row there is no name to edit.
+    ASSERT_EQ(list->ItemIndex(), -1);
+    EXPECT_FALSE(list->EditCurrentItem());
+    EXPECT_FALSE(ItemViewEditing(*list->View()));
 }
 
 // Enter and a double click open a folder in the list only with AutoNavigate; a file is run only

@@ -30,6 +30,7 @@ TEST(ShellTypedPathTest, Classification)
         {"UNC path", "\\\\server\\share", "C:\\", false, tpkUncPath, "\\\\server\\share"},
         {"single backslash is the current drive's root", "\\", "D:\\DATA", false, tpkDrivePath, "D:\\"},
         {"backslash path on the current drive", "\\temp", "D:\\DATA", false, tpkDrivePath, "D:\\temp"},
+        {"one name letter from the current drive's root", "\\t", "D:\\DATA", false, tpkDrivePath, "D:\\t"},
         {"backslash path without a drive", "\\temp", "/home", false, tpkInvalid, "\\temp"},
         {"other drive, relative", "E:foo", "D:\\DATA", true, tpkInvalid, "E:foo"},
         {"same drive, relative allowed", "d:foo", "D:\\DATA", true, tpkRelative, "foo"},
@@ -96,6 +97,7 @@ TEST_F(ShellPathsTest, TypedPathsResolveExactlyFirst)
         {"relative name", "Reports", false, Path("data/Reports")},
         {"relative path", "Reports/2024/q1.txt", false, Path("data/Reports/2024/q1.txt")},
         {"relative path through this folder", "./Reports/./2024", false, Path("data/Reports/2024")},
+        {"this folder", ".", false, Path("data")},
         {"other case, one match", "reports/2024", false, Path("data/Reports/2024")},
         {"other case, unique fallback", "ONLY", false, Path("data/Only")},
         {"exact case among several", "Mixed", false, Path("data/Mixed")},
@@ -110,6 +112,7 @@ TEST_F(ShellPathsTest, TypedPathsResolveExactlyFirst)
         {"absolute, other case", home.File("DATA/reports"), false, Path("data/Reports")},
         {"special folder by name", "docs", false, Path("Docs")},
         {"two special folders of one name in other case", "desktop", false, TItemIDList()},
+        {"the first special folder of the exact name", "Desktop", false, NewEmptyPidl()},
         {"drive paths name nothing here", "C:\\Windows", false, TItemIDList()},
         {"a path from the drive's root names nothing here", "\\Reports", false, TItemIDList()},
         {"the file system", "/", false, VirtualFolderPidl(cxShellFileSystemKey)},
@@ -224,6 +227,12 @@ TEST_F(ShellPathsTest, PathTextsAndTheRootCheck)
     EXPECT_EQ(PidlToPathText(VirtualFolderPidl(cxShellComputerKey), true), "Computer");
     EXPECT_EQ(PidlToPathText(VirtualFolderPidl(cxShellComputerKey), false), "Computer");
 
+    // An item whose folder went has no name of its own any more.
+    home.MakeFolder("data/going/item");
+    const TItemIDList item = Path("data/going/item");
+    ASSERT_TRUE(QDir(home.File("data/going")).removeRecursively());
+    EXPECT_EQ(PidlToPathText(item, false), "");
+
     TItemIDList none;
     EXPECT_TRUE(CheckPidlInRoot(none, root, true, true));
     EXPECT_EQ(none, root.Pidl());
@@ -234,6 +243,32 @@ TEST_F(ShellPathsTest, PathTextsAndTheRootCheck)
     QDir(home.File("data/Only")).removeRecursively();
     EXPECT_FALSE(CheckPidlInRoot(gone, root, true, true));
     EXPECT_TRUE(CheckPidlInRoot(gone, root, false, true));
+}
+
+// A root whose folder went resolves nothing typed, not even a special folder's name, and holds no
+// identifier; once the folder is back it is found again.
+TEST_F(ShellPathsTest, ARootWhoseFolderWentResolvesNothingUntilItIsBack)
+{
+    ASSERT_TRUE(QDir(home.File("data")).removeRecursively());
+    root.ResolveRoot();
+    ASSERT_EQ(root.ShellFolder(), nullptr);
+    EXPECT_TRUE(ParseTypedPath("docs", root, all, false).IsNil());
+    TItemIDList none;
+    EXPECT_FALSE(CheckPidlInRoot(none, root, false, false));
+    home.MakeFolder("data/Reports");
+    EXPECT_EQ(ParseTypedPath("docs", root, all, false), Path("Docs"));
+    EXPECT_EQ(ParseTypedPath("Reports", root, all, false), Path("data/Reports"));
+}
+
+// Below a root that is no folder on disk (the desktop) an absolute path is looked for from the
+// file system's root.
+TEST_F(ShellPathsTest, AnAbsolutePathBelowTheDesktopIsFoundFromTheFileSystemsRoot)
+{
+    TcxCustomShellRoot desktop;
+    desktop.ResolveRoot();
+    ASSERT_TRUE(desktop.Pidl().IsEmpty());
+    EXPECT_EQ(ParseTypedPath(home.File("data/Reports"), desktop, all, false), Path("data/Reports"));
+    EXPECT_EQ(ParseTypedPath(home.File("data/Reports"), desktop, all, true), Path("data/Reports"));
 }
 
 TEST_F(ShellPathsTest, VisibilityOfItems)

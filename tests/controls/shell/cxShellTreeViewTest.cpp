@@ -202,10 +202,17 @@ TEST_F(ShellTreeViewTest, ARebuildKeepsExpandedNodesAndTheSelection)
     EXPECT_EQ(ChildTexts(Node("top/a/b")), QStringList({"c", "new"}));
     // The program's own rebuild opens every level anew, the root and those its worker lists
     // later, unasked and untold.
+    QStringList asked;
+    tree->OnExpanding = [&](platform::TObject*, TcxShellTreeNode* node, bool& allow) {
+        asked << node->Text;
+        allow = false;
+    };
     tree->RebuildTree();
     Settle(tree);
     EXPECT_TRUE(tree->IsExpanded(Node("top/a/b")));
     EXPECT_TRUE(told.isEmpty()) << told.join(", ").toStdString();
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(", ").toStdString();
+    tree->OnExpanding = nullptr;
     // Nothing selected stays so: the rebuild selects no node in its stead.
     ASSERT_TRUE(tree->Select(nullptr));
     tree->RebuildTree();
@@ -279,6 +286,60 @@ TEST_F(ShellTreeViewTest, ANoticeOfAFolderRemovedTakesItOutListedOrNot)
 
 // A hidden folder, listed when hidden items are shown, is drawn in the dimmed text of a cut item;
 // with only a hidden folder inside, it still shows its expand button.
+// A notice that comes while a node is dragged waits for the drag to end: the nodes under the drag
+// stay as they were (a rebuild asked for meanwhile is not made), and the change shows once the drag
+// is over.
+TEST_F(ShellTreeViewTest, ANoticeDuringADragWaitsForTheDragToEnd)
+{
+    delete tree;
+    tree = nullptr;
+    auto* view = platform::CreateHeld<NoticedTreeView>(form.get());
+    view->SetBounds(0, 0, 250, 400);
+    view->TreeOptions().SetShowNonFolders(false);
+    view->TreeOptions().SetTrackShellChanges(false);  // only the notice given here tells of it
+    view->TreeRoot().AssignRootPidl(Pidl("top"));
+    Settle(view);
+    ASSERT_TRUE(view->SetExpanded(view->FindNodeByPidl(Pidl("top/a")), true));
+    Settle(view);
+    TimerWindow()->SetManualClock(true);
+    // Taken where b2's button goes, where a press selects nothing.
+    QWidget* from = view->View()->viewport();
+    const TcxShellTreeNode* b2 = view->FindNodeByPidl(Pidl("top/a/b2"));
+    ASSERT_NE(b2, nullptr);
+    const QModelIndex root = view->View()->model()->index(0, 0);
+    const QRect row = view->View()->visualRect(view->View()->model()->index(b2->Index(), 0, view->View()->model()->index(0, 0, root)));
+    const QPoint press(row.left() - view->View()->indentation() / 2, row.center().y());
+    QCursor::setPos(from->mapToGlobal(press));
+    QTest::mousePress(from, Qt::LeftButton, {}, press);
+    QCursor::setPos(from->mapToGlobal(press + QPoint(15, 15)));
+    QTest::mouseMove(from, press + QPoint(15, 15));
+    ASSERT_TRUE(view->Dragging());
+    // A rebuild asked for now leaves the nodes as they are.
+    const std::uint64_t dragged = b2->Id();
+    view->RebuildTree();
+    ASSERT_NE(view->FindNodeByPidl(Pidl("top/a/b2")), nullptr);
+    EXPECT_EQ(view->FindNodeByPidl(Pidl("top/a/b2"))->Id(), dragged);
+
+    const TItemIDList b = Pidl("top/a/b");
+    ASSERT_NE(view->FindNodeByPidl(b), nullptr);
+    ASSERT_TRUE(QDir(home.File("top/a/b")).removeRecursively());
+    view->ProcessShellChange(SHCNE_RMDIR, b, {});
+    TimerWindow()->AdvanceClock(1000);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return view->ItemsGatherer().Idle(); }));
+    QCoreApplication::processEvents();
+    EXPECT_NE(view->FindNodeByPidl(b), nullptr);
+
+    // Let go over the form where nothing takes it: the drag ends and the change shows.
+    const QPoint nowhere = from->mapFromGlobal(form->mapToGlobal(QPoint(400, 200)));
+    QCursor::setPos(from->mapToGlobal(nowhere));
+    QTest::mouseMove(from, nowhere);
+    QTest::mouseRelease(from, Qt::LeftButton, {}, nowhere);
+    ASSERT_FALSE(view->Dragging());
+    EXPECT_TRUE(QFileInfo::exists(home.File("top/a/b2")));
+    TimerWindow()->AdvanceClock(1000);
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return !view->Busy() && view->FindNodeByPidl(b) == nullptr; }));
+}
+
 TEST_F(ShellTreeViewTest, AHiddenFolderShowsDimmed)
 {
     home.MakeFolder("top/.secret/.inner");
@@ -609,6 +670,13 @@ TEST_F(ShellTreeViewTest, RenamingANodeRenamesTheFolderOrKeepsTheText)
     EXPECT_FALSE(tree->RenameNode(b2, "b"));  // taken
     EXPECT_EQ(b2->Text, "b2");
     EXPECT_TRUE(QFileInfo::exists(home.File("top/a/b2")));
+    // Only the edited name renames: a text set for showing does not.
+    QAbstractItemModel* rows = tree->View()->model();
+    const QModelIndex b2Row = rows->index(b2->Index(), 0, rows->index(0, 0, rows->index(0, 0)));
+    ASSERT_EQ(b2Row.data().toString(), "b2");
+    EXPECT_FALSE(rows->setData(b2Row, "shown", Qt::DisplayRole));
+    EXPECT_TRUE(QFileInfo::exists(home.File("top/a/b2")));
+    EXPECT_EQ(b2->Text, "b2");
     EXPECT_TRUE(tree->RenameNode(b2, "renamed"));
     EXPECT_EQ(b2->Text, "renamed");
     EXPECT_TRUE(QFileInfo::exists(home.File("top/a/renamed")));
@@ -863,6 +931,11 @@ TEST_F(ShellTreeViewTest, ANodeDraggedOntoAListMovesAndLeavesItsParent)
     // The root node is no item of a folder shown: it does not drag.
     const QPoint root = tree->View()->visualRect(tree->View()->model()->index(0, 0)).center();
     EXPECT_FALSE(DragWithMouse(*tree, from, root, over));
+    // Nor does any node while drags are not allowed.
+    tree->DragDropSettings().SetAllowDragObjects(false);
+    EXPECT_FALSE(DragWithMouse(*tree, from, press, over));
+    EXPECT_TRUE(QFileInfo::exists(home.File("top/a/b2")));
+    tree->DragDropSettings().SetAllowDragObjects(true);
     ASSERT_TRUE(tree->Select(Node("top/x")));
     ASSERT_TRUE(DragWithMouse(*tree, from, press, over));
     EXPECT_TRUE(QFileInfo::exists(home.File("top/x/b2")));
@@ -958,6 +1031,12 @@ TEST_F(ShellTreeViewTest, AutoExpandOpensTheSelectedNodeAndClosesThePreviousOne)
     EXPECT_TRUE(tree->IsExpanded(Node("top/a/b")));
     tree->Select(Node("top/x"));
     EXPECT_FALSE(tree->IsExpanded(Node("top/a/b")));
+    // Selecting nothing closes nothing.
+    tree->Select(Node("top/a"));
+    Settle(tree);
+    ASSERT_TRUE(tree->IsExpanded(Node("top/a")));
+    tree->Select(nullptr);
+    EXPECT_TRUE(tree->IsExpanded(Node("top/a")));
     tree->SetAutoExpand(false);
     tree->Select(Node("top/a"));
     Settle(tree);
@@ -1011,13 +1090,16 @@ TEST_F(ShellTreeViewTest, SettingsOfTheLookReachTheView)
     Open(tree->RootNode());
     tree->SetShowRoot(true);
     std::vector<QImage> pictures;
-    for (const auto& [lines, buttons] : {std::pair{true, true}, std::pair{false, true}, std::pair{true, false}}) {
+    for (const auto& [lines, buttons] :
+         {std::pair{true, true}, std::pair{false, true}, std::pair{true, false}, std::pair{false, false}}) {
         tree->SetShowLines(lines);
         tree->SetShowButtons(buttons);
         pictures.push_back(view->viewport()->grab().toImage());
     }
     EXPECT_NE(pictures[0], pictures[1]);
     EXPECT_NE(pictures[0], pictures[2]);
+    EXPECT_NE(pictures[2], pictures[3]);  // lines off without buttons too
+    EXPECT_NE(pictures[1], pictures[3]);
     // A shown tree redraws at once when the buttons are switched: nothing else asks it to.
     struct PaintCounter : QObject {
         int paints = 0;
@@ -1439,8 +1521,25 @@ TEST_F(ShellTreeViewTest, ARightClickWithoutAShellMenuOpensTheTreesOwnMenu)
         if (tree->ContextMenu()) tree->ContextMenu()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    // A request the program's own handler took opens no shell menu.
+    // Below the last row there is no node and no shell menu: the own menu comes.
     tree->TreeOptions().SetContextMenus(true);
+    const QPoint below(20, tree->View()->viewport()->height() - 5);
+    ASSERT_FALSE(tree->View()->indexAt(below).isValid());
+    QContextMenuEvent belowEvent(QContextMenuEvent::Mouse, below, tree->View()->viewport()->mapToGlobal(below));
+    QApplication::sendEvent(tree->View()->viewport(), &belowEvent);
+    EXPECT_EQ(tree->ContextMenu(), nullptr);
+    EXPECT_TRUE(own.TakePopped());
+    // A right click on another node while a node's menu is open closes that menu first.
+    RightClickNode("top/x");
+    const QPointer<QMenu> first = tree->ContextMenu();
+    ASSERT_FALSE(first.isNull());
+    RightClickNode("top/a");
+    ASSERT_NE(tree->ContextMenu(), nullptr);
+    EXPECT_NE(tree->ContextMenu(), first.data());
+    EXPECT_TRUE(first.isNull() || !first->isVisible());
+    tree->ContextMenu()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // A request the program's own handler took opens no shell menu.
     tree->OnContextPopup = [](platform::TObject*, platform::TPoint, bool& handled) { handled = true; };
     RightClickNode("top/x");
     EXPECT_EQ(tree->ContextMenu(), nullptr);
@@ -1596,6 +1695,203 @@ TEST_F(ShellTreeViewQueryTest, ALinkedListAndComboBoxFollowWhereASelectRequestEn
         Settle(tree);
         EXPECT_EQ(list->FolderPidl(), Pidl(c.Ends));
         EXPECT_EQ(combo.Folders.empty() ? TItemIDList() : combo.Folders.back(), Pidl(c.Ends));
+    }
+}
+
+// Input that finds nothing to open, close or move to changes nothing and asks nothing: a double
+// click on a folder without sub-folders or with the right button, a right press below the last row,
+// Left on the closed root, Right on a folder without sub-folders.
+TEST_F(ShellTreeViewQueryTest, InputWithNothingToOpenOrMoveToChangesNothing)
+{
+    struct Case {
+        const char* Name;
+        QString Start;  // the node selected first
+        bool RootOpen;
+        std::function<void()> Act;
+    };
+    const auto doubleClick = [this](Qt::MouseButton button, const QString& node) {
+        QTest::mouseClick(Viewport(), button, {}, Centre(node));
+        QTest::mouseDClick(Viewport(), button, {}, Centre(node));
+        QTest::mouseRelease(Viewport(), button, {}, Centre(node));
+    };
+    const std::vector<Case> cases{
+        {"double click on a folder without sub-folders", "top/x", true, [&] { doubleClick(Qt::LeftButton, "top/x"); }},
+        {"right double click on a folder with sub-folders", "top/a", true, [&] { doubleClick(Qt::RightButton, "top/a"); }},
+        {"right press below the rows", "top/a", true,
+         [this] {
+             const QPoint below(20, Viewport()->height() - 5);
+             ASSERT_FALSE(tree->View()->indexAt(below).isValid());
+             QTest::mousePress(Viewport(), Qt::RightButton, {}, below);
+             QTest::mouseRelease(Viewport(), Qt::RightButton, {}, below);
+         }},
+        {"left on the closed root", "top", false, [this] { Key(Qt::Key_Left); }},
+        {"right on a folder without sub-folders", "top/x", true, [this] { Key(Qt::Key_Right); }},
+    };
+    tree->SetFocus();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TcxShellTreeNode* start = tree->FindNodeByPidl(Pidl(c.Start));
+        ASSERT_NE(start, nullptr);
+        ASSERT_TRUE(tree->SetExpanded(tree->RootNode(), c.RootOpen));
+        ASSERT_TRUE(tree->Select(start));
+        Settle(tree);
+        Listen();
+        refuse = false;
+        c.Act();
+        Settle(tree);
+        EXPECT_TRUE(heard.isEmpty()) << heard.join(", ").toStdString();
+        EXPECT_EQ(tree->Selected(), start);
+        EXPECT_EQ(tree->IsExpanded(start), start == tree->RootNode() && c.RootOpen);
+        EXPECT_EQ(tree->IsExpanded(tree->RootNode()), c.RootOpen);
+    }
+}
+
+// Left on an opened folder that turned out empty hands the selection to its parent.
+TEST_F(ShellTreeViewQueryTest, LeftOnAnOpenedEmptyFolderSelectsItsParent)
+{
+    Open(Node("top/a"));
+    TcxShellTreeNode* b2 = Node("top/a/b2");
+    ASSERT_TRUE(tree->Select(b2));
+    Open(b2);
+    ASSERT_TRUE(tree->IsExpanded(b2));
+    ASSERT_EQ(b2->ChildCount(), 0);
+    tree->SetFocus();
+    Key(Qt::Key_Left);
+    EXPECT_EQ(tree->Selected(), Node("top/a"));
+}
+
+// A drag the program's own handler takes is its own: the shell marks no node under it.
+TEST_F(ShellTreeViewTest, ADragTheProgramTakesIsNotMarkedByTheShell)
+{
+    Open(Node("top/a"));
+    bool asked = false;
+    tree->OnDragOver = [&](platform::TObject*, platform::TObject*, int, int, platform::TDragState, bool& accept) {
+        asked = true;
+        accept = true;
+    };
+    QTreeView* view = tree->View();
+    QWidget* from = view->viewport();
+    const QModelIndex root = view->model()->index(0, 0);
+    const QRect b2 = view->visualRect(view->model()->index(Node("top/a/b2")->Index(), 0, view->model()->index(0, 0, root)));
+    const QPoint press(b2.left() - view->indentation() / 2, b2.center().y());
+    const QPoint over = view->visualRect(view->model()->index(Node("top/x")->Index(), 0, root)).center();
+    QCursor::setPos(from->mapToGlobal(press));
+    QTest::mousePress(from, Qt::LeftButton, {}, press);
+    QCursor::setPos(from->mapToGlobal(press + QPoint(15, 15)));
+    QTest::mouseMove(from, press + QPoint(15, 15));
+    ASSERT_TRUE(tree->Dragging());
+    QCursor::setPos(from->mapToGlobal(over));
+    QTest::mouseMove(from, over);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(tree->DropTargetNode(), nullptr);
+    QTest::keyClick(from, Qt::Key_Escape);
+    EXPECT_FALSE(tree->Dragging());
+    EXPECT_TRUE(QFileInfo::exists(home.File("top/a/b2")));
+}
+
+// A root folder removed outside shows none of the folders it held once the tree is refreshed;
+// made again, it shows what it holds then.
+TEST_F(ShellTreeViewTest, ARootFolderRemovedOutsideShowsNoneOfItsFolders)
+{
+    tree->TreeRoot().AssignRootPidl(Pidl("top/a"));
+    Settle(tree);
+    ASSERT_EQ(ChildTexts(tree->RootNode()), QStringList({"b", "b2"}));
+    const TItemIDList b = Pidl("top/a/b");
+    ASSERT_NE(tree->FindNodeByPidl(b), nullptr);
+    ASSERT_TRUE(QDir(home.File("top/a")).removeRecursively());
+    tree->SetFocus();
+    QTest::keyClick(tree->View(), Qt::Key_F5);
+    Settle(tree);
+    ASSERT_NE(tree->RootNode(), nullptr);
+    EXPECT_TRUE(ChildTexts(tree->RootNode()).isEmpty());
+    EXPECT_EQ(tree->FindNodeByPidl(b), nullptr);
+    QAbstractItemModel* model = tree->View()->model();
+    EXPECT_EQ(model->rowCount(model->index(0, 0)), 0);
+    EXPECT_FALSE(model->hasChildren(model->index(0, 0)));
+
+    home.MakeFolder("top/a/b");
+    QTest::keyClick(tree->View(), Qt::Key_F5);
+    Settle(tree);
+    EXPECT_EQ(ChildTexts(tree->RootNode()), QStringList({"b"}));
+}
+
+// The wheel over the tree scrolls it.
+TEST_F(ShellTreeViewTest, TheWheelScrollsTheTree)
+{
+    for (int i = 0; i < 60; ++i) home.MakeFolder(QString("top/m/f%1").arg(i, 2, 10, QChar('0')));
+    tree->RefreshTree();
+    Settle(tree);
+    Open(Node("top/m"));
+    QScrollBar* bar = tree->View()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(0);
+    // The turn the rows leave to their control, as Qt hands it on to the parents.
+    const QPointF at(100, 100);
+    QWheelEvent wheel(at, tree->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(tree, &wheel);
+    QApplication::processEvents();
+    EXPECT_GT(bar->value(), 0);
+    EXPECT_TRUE(wheel.isAccepted());
+}
+
+// The root's folder is watched even while the root node may not open: what is made in it later
+// shows once it opens.
+TEST_F(ShellTreeViewTest, TheRootsFolderIsWatchedThoughItMayNotOpen)
+{
+    tree->OnExpanding = [](platform::TObject*, TcxShellTreeNode*, bool& allow) { allow = false; };
+    tree->TreeRoot().AssignRootPidl(Pidl("top/a"));
+    Settle(tree);
+    ASSERT_NE(tree->RootNode(), nullptr);
+    ASSERT_FALSE(tree->RootNode()->Enumerated());
+    const auto watched = tree->WatchedFolders();
+    EXPECT_NE(std::find(watched.begin(), watched.end(), Pidl("top/a")), watched.end());
+}
+
+// The nodes shown, in the order shown, are those of the open levels: a level closed again keeps its
+// nodes, unshown.
+TEST_F(ShellTreeViewTest, TheShownNodesAreThoseOfTheOpenLevels)
+{
+    Open(Node("top/a"));
+    Open(Node("top/a/b"));
+    ASSERT_TRUE(tree->SetExpanded(Node("top/a/b"), false));
+    TcxShellTreeNode* c = Node("top/a/b/c");
+    ASSERT_NE(c, nullptr);
+    QStringList shown;
+    for (const TcxShellTreeNode* node : tree->VisibleNodes()) shown << node->Text;
+    EXPECT_EQ(shown, QStringList({"top", "a", "b", "b2", "x"}));
+    // No node opens or closes: nothing is asked, nothing changes.
+    bool asked = false;
+    tree->OnExpanding = [&](platform::TObject*, TcxShellTreeNode*, bool&) { asked = true; };
+    EXPECT_FALSE(tree->SetExpanded(nullptr, true));
+    EXPECT_FALSE(asked);
+}
+
+// A root folder that went and came back shows again on F5 and on the program's rebuild.
+TEST_F(ShellTreeViewTest, ARootFolderThatCameBackShowsOnARefreshOrARebuild)
+{
+    const struct {
+        const char* name;
+        std::function<void()> act;
+    } ways[] = {
+        {"F5", [this] { QTest::keyClick(tree->View(), Qt::Key_F5); }},
+        {"rebuild", [this] { tree->RebuildTree(); }},
+    };
+    tree->TreeRoot().SetCustomPath(home.File("top/a/b2"));
+    tree->TreeRoot().SetBrowseFolder(bfCustomPath);
+    Settle(tree);
+    tree->SetFocus();
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        ASSERT_TRUE(QDir(home.File("top/a/b2")).removeRecursively());
+        EXPECT_THROW(tree->TreeRoot().SetCustomPath(home.File("top/none")), EcxShellError);
+        ASSERT_EQ(tree->RootNode(), nullptr);
+        EXPECT_TRUE(tree->VisibleNodes().empty());
+        home.MakeFolder("top/a/b2/back");
+        way.act();
+        Settle(tree);
+        ASSERT_NE(tree->RootNode(), nullptr);
+        EXPECT_EQ(tree->RootNode()->Text, "b2");
+        EXPECT_EQ(ChildTexts(tree->RootNode()), QStringList({"back"}));
     }
 }
 

@@ -53,6 +53,29 @@ TEST_F(ShellViewControlsTest, ContainersHoldTheirInnerViewsAtTheirDefaultSizes)
     EXPECT_EQ(std::make_pair(tree->Width(), tree->Height()), std::make_pair(121, 97));
 }
 
+// Each control and inner view names its own class, which descends from the classes it is built on
+// (what a form reader and the designer go by).
+TEST_F(ShellViewControlsTest, EachControlNamesItsClassAndDescendsFromItsBase)
+{
+    const struct {
+        const platform::TObject* control;
+        const char* name;
+        const platform::TObject::TClass* base;
+    } cases[] = {
+        {list, "TcxCustomShellListView", TcxContainer::StaticClass()},
+        {&list->InnerListView(), "TcxInnerShellListView", TcxCustomInnerShellListView::StaticClass()},
+        {tree, "TcxShellTreeView", TcxCustomShellTreeView::StaticClass()},
+        {&tree->InnerTreeView(), "TcxInnerShellTreeView", TcxCustomInnerShellTreeView::StaticClass()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.control->ClassName(), c.name);
+        EXPECT_TRUE(c.control->InheritsFrom(c.base));
+    }
+    EXPECT_EQ(TcxShellTreeView::StaticClass()->ClassParent(), TcxCustomShellTreeView::StaticClass());
+    EXPECT_EQ(TcxCustomShellTreeView::StaticClass()->ClassParent(), TcxContainer::StaticClass());
+}
+
 // A view standing alone draws the frame its border style asks for, and none without one.
 TEST_F(ShellViewControlsTest, AViewsFrameFollowsItsBorderStyle)
 {
@@ -87,10 +110,16 @@ TEST_F(ShellViewControlsTest, ListEventsReachTheContainerWithItAsSender)
         executing = pidl;
         handled = true;
     };
+    QStringList asked;
+    list->OnAddFolder = [&](platform::TObject* sender, const TcxShellFolder& folder, bool&) {
+        senders.push_back(sender);
+        asked << QFileInfo(PidlToFileSystemPath(folder.AbsoluteIdList())).fileName();
+    };
     list->SetAbsolutePidl(Pidl("root/docs"));
     ASSERT_TRUE(shelltest::SettleAll());
     EXPECT_EQ(list->CurrentFolderPidl(), Pidl("root/docs"));
     EXPECT_EQ(browsing, Pidl("root/docs"));
+    EXPECT_EQ(asked, QStringList({"old", "letter.txt"}));
     ASSERT_EQ(list->InnerListView().ItemCount(), 2);
     const int letter = 1;
     ASSERT_EQ(list->InnerListView().ItemCaption(letter), "letter.txt");
@@ -98,6 +127,7 @@ TEST_F(ShellViewControlsTest, ListEventsReachTheContainerWithItAsSender)
     EXPECT_EQ(executing, Pidl("root/docs/letter.txt"));
     // No item there, nothing executed: the handler is not asked.
     EXPECT_FALSE(list->InnerListView().ExecuteItem(list->InnerListView().ItemCount()));
+    EXPECT_FALSE(list->InnerListView().ExecuteItem(-1));
     EXPECT_EQ(executing, Pidl("root/docs/letter.txt"));
     // Browsing to the folder shown is no browsing: nothing is told again.
     browsing = TItemIDList();
@@ -227,6 +257,17 @@ TEST_F(ShellViewControlsTest, TheContainersCompareHandlerDecidesTheOrderOnlyWhen
     ASSERT_TRUE(shelltest::SettleAll());
     EXPECT_EQ(QStringList({inner.ItemCaption(0), inner.ItemCaption(1)}), QStringList({"letter.txt", "old"}));
     EXPECT_EQ(sender, list);
+    // Without the container's handler, one set on the inner list decides.
+    list->OnItemsCompare = nullptr;
+    inner.OnItemsCompare = [&](platform::TObject* from, const TcxShellFolder& a, const TcxShellFolder& b, int& result) {
+        sender = from;
+        result = QString::compare(PidlLastItemData(a.AbsoluteIdList())->Name, PidlLastItemData(b.AbsoluteIdList())->Name);
+    };
+    sender = nullptr;
+    inner.Refill();
+    ASSERT_TRUE(shelltest::SettleAll());
+    EXPECT_EQ(QStringList({inner.ItemCaption(0), inner.ItemCaption(1)}), QStringList({"letter.txt", "old"}));
+    EXPECT_EQ(sender, &inner);
 }
 
 }  // namespace
