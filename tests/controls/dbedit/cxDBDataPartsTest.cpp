@@ -837,6 +837,14 @@ TEST(DBDataModeSettings, AssignTakesEverySetting)
     EXPECT_EQ(b.SmartRefresh(), a.SmartRefresh());
     EXPECT_EQ(b.SyncInsertedRecord(), a.SyncInsertedRecord());
     EXPECT_EQ(b.SyncMode(), a.SyncMode());
+
+    // Settings of another kind, or none, are refused and change nothing.
+    for (const TPersistent* other : {static_cast<const TPersistent*>(&from.controller->Filter()), static_cast<const TPersistent*>(nullptr)}) {
+        EXPECT_THROW(b.Assign(other), EConvertError);
+        EXPECT_EQ(b.GridMode(), a.GridMode());
+        EXPECT_EQ(b.GridModeBufferCount(), a.GridModeBufferCount());
+        EXPECT_EQ(b.SmartRefresh(), a.SmartRefresh());
+    }
 }
 
 // Two items (the second sharing the first's value) and a footer sum name a query's column V. The
@@ -1096,6 +1104,32 @@ TEST(DBDataRelation, ADetailAttachedFirstFindsTheMastersKeyItself)
     // stays out of it.
     pattern.controller->DataModeSettings().SetGridMode(true);
     EXPECT_FALSE(pattern.controller->InGridMode());
+}
+
+// A relation removed from a master that lives on takes the key field it added to the master along;
+// another relation of the master keeps its own key and still reads the master's records.
+TEST(DBDataRelation, ARelationRemovedFromALiveMasterTakesItsKeyFieldAlong)
+{
+    auto backend = dbtest::MakeBackend(Kind::Memory);
+    auto items = backend->Items(6);
+    auto lines = backend->Lines(nullptr);
+    ItemsAndLines linked(items.get(), lines.get());
+    TcxDBDataController& master = *linked.master.controller;
+    DBOwner otherPattern(lines.get(), LineColumns(), QStringLiteral("ID"));
+    cxtest::Column otherItem;
+    TcxCustomDataRelation* other = master.Relations().AddRelation(&otherItem);
+    LinkLinesToItem(*otherPattern.controller, other, -1);
+    static_cast<TcxDBDataRelation*>(other)->UpdateMasterDetailKeyFieldNames();
+    const auto detach = qScopeGuard([&] {
+        otherPattern.controller->AttachToMaster(nullptr, -1);
+        linked.pattern.controller->AttachToMaster(nullptr, -1);
+    });
+    const int fields = master.Fields().FieldCount();
+    linked.pattern.controller->AttachToMaster(nullptr, -1);
+    master.Relations().RemoveRelation(linked.relation);
+    EXPECT_EQ(master.Fields().FieldCount(), fields - 1);
+    EXPECT_EQ(static_cast<const TcxDBDataRelation&>(*other).ReadMasterKeyValues(4).ToInt(), 5);
+    EXPECT_EQ(linked.master.Column(1), "*Item 0001 Item 0002 Item 0003 Item 0004 Item 0005 Item 0006");
 }
 
 // A record added to an item's lines takes the item's key, unless the controller is told not to fill it.
