@@ -523,6 +523,25 @@ TEST(DBGridModeInsert, LinkedWhileControlsAreDisabledEditsNoRowUntilTheyComeBack
     EXPECT_EQ(owner.Column(0), "*3 4 5 6 7");
 }
 
+// A grid linked while the dataset already inserts a record shows that record at once, focused, as
+// the record being edited; the dataset's cancel takes it away again.
+TEST(DBGridModeInsert, LinkedWhileTheDataSetInsertsEditsTheNewRecordAtOnce)
+{
+    const auto backend = dbtest::MakeBackend(Kind::Memory);
+    auto items = backend->Items(30);
+    items->MoveBy(2);
+    items->Insert();
+    items->FieldByName("ID").SetAsInteger(99);
+    DBOwner owner(items.get(), {"ID", "NAME"}, QString(), true);
+    TcxDBDataController& c = *owner.controller;
+    c.DataModeSettings().SetGridModeBufferCount(5);
+    EXPECT_EQ(owner.Focused(0), "99");
+    EXPECT_EQ(c.EditingRecordIndex(), c.FocusedRecordIndex());
+    items->Cancel();
+    EXPECT_EQ(owner.Column(0), "*3 4 5 6 7");
+    EXPECT_EQ(c.EditState(), 0);
+}
+
 // In grid mode a null value for a numbered key finds no record and leaves the record being
 // edited as it is: locating it in the dataset would post that edit first.
 TEST(DBGridModeLocate, ANullForANumberedKeyLeavesTheEditOpen)
