@@ -42,6 +42,12 @@ TEST_P(DBDataScenario, OpensWithEveryRecordAndFollowsTheCursor)
     EXPECT_EQ(c.DataSetRecNo(), 2);
     items->Last();
     EXPECT_EQ(owner.Focused(0), "5");
+
+    // A closed dataset has no record number to read or set, and no records.
+    items->Close();
+    EXPECT_NO_THROW(c.SetDataSetRecNo(2));
+    EXPECT_EQ(c.DataSetRecNo(), -1);
+    EXPECT_EQ(c.DataSetRecordCount(), 0);
 }
 
 // Closing a dataset whose fields it made itself frees those fields: the items let them go at once.
