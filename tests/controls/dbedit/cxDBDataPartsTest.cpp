@@ -48,6 +48,26 @@ struct SqlLinesQuery {
     TQuery* query;
 };
 
+// A display format the program gives a field of the dataset while it is closed shows in the item's
+// text once the dataset is open again; the value stays the number it was.
+TEST(DBDataField, AFormatGivenToAFieldWhileClosedShowsOnceOpenAgain)
+{
+    TMemDataSet ds;
+    ds.AddField<TIntegerField>(QStringLiteral("ID"));
+    auto* qty = ds.AddField<TIntegerField>(QStringLiteral("QTY"));
+    ds.CreateDataSet();
+    ds.AppendRecord({1, 7});
+    DBOwner owner(&ds, {"ID", "QTY"});
+    TcxDBDataController& c = *owner.controller;
+    ASSERT_EQ(c.ReadItemDisplayText(0, 1).toStdString(), "7");
+    ds.Close();
+    qty->SetDisplayFormat(QStringLiteral("0 pcs"));
+    ds.Open();
+    ASSERT_EQ(c.RecordCount(), 1);
+    EXPECT_EQ(c.ReadItemDisplayText(0, 1).toStdString(), "7 pcs");
+    EXPECT_EQ(c.ReadItemValue(0, 1).ToInt(), 7);
+}
+
 // Items are bound by field names in any letter case: two of them naming one field share its value.
 TEST(DBDataField, NamesInAnotherLetterCaseStillShareOneValue)
 {
