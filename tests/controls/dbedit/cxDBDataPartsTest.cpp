@@ -68,6 +68,38 @@ TEST(DBDataField, AFormatGivenToAFieldWhileClosedShowsOnceOpenAgain)
     EXPECT_EQ(c.ReadItemValue(0, 1).ToInt(), 7);
 }
 
+// A view over a dataset keeps to it: an external record source offered to it is refused, and the
+// rows stay the dataset's.
+TEST(DBDataProvider, AnExternalRecordSourceIsRefused)
+{
+    auto items = MemoryItems(2);
+    DBOwner owner(items.get(), {"ID", "NAME"});
+    cxtest::FakeSource fake({{Variant(7), Variant(QStringLiteral("Fake"))}});
+    owner.controller->ChangeCustomDataSource(&fake);
+    EXPECT_EQ(fake.ProviderCount(), 0);
+    EXPECT_EQ(owner.Column(1), "*Item 0001 Item 0002");
+}
+
+// A read-only dataset's records cannot be deleted from the view: the focused row stays, and so do
+// the selected ones.
+TEST(DBDataProvider, AReadOnlyDataSetKeepsItsRecordsOnDelete)
+{
+    TMemDataSet ds;
+    ds.AddField<TIntegerField>(QStringLiteral("ID"));
+    ds.CreateDataSet();
+    for (const int id : {1, 2, 3}) ds.AppendRecord({id});
+    DBOwner owner(&ds, {"ID"});
+    TcxDBDataController& c = *owner.controller;
+    ds.SetReadOnly(true);
+    c.ChangeFocusedRow(1);
+    EXPECT_NO_THROW(c.DeleteFocusedRow());
+    c.ChangeMultiSelect(true);
+    c.SelectAllRows();
+    EXPECT_NO_THROW(c.DeleteSelectedRows());
+    EXPECT_EQ(ds.RecordCount(), 3);
+    EXPECT_EQ(c.RecordCount(), 3);
+}
+
 // Items are bound by field names in any letter case: two of them naming one field share its value.
 TEST(DBDataField, NamesInAnotherLetterCaseStillShareOneValue)
 {
