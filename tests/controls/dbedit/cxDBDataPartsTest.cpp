@@ -1202,20 +1202,29 @@ TEST(DBDataRelation, ARecordAddedToADetailTakesItsMastersKey)
     }
 }
 
-// An item's lines not kept in step with the master leave the lines' dataset alone: the user moves
-// the focus over them, and the dataset's cursor stays where the program put it.
+// An item's lines not kept in step with the master, or without record keys to find their rows by,
+// leave the lines' dataset alone: the user moves the focus over them, and the dataset's cursor
+// stays where the program put it.
 TEST(DBDataRelation, LinesNotInStepWithTheMasterMoveNoCursor)
 {
-    for (const bool inStep : {true, false}) {
-        SCOPED_TRACE(inStep ? "in step" : "not in step");
+    struct Case {
+        const char* name;
+        bool inStep;
+        bool keyed;  // the lines have record keys to find their rows in the dataset by
+        bool moves;
+    };
+    const Case cases[] = {{"in step", true, true, true}, {"not in step", false, true, false}, {"in step without keys", true, false, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
         LinesOfAnItem fifth;
         TcxDBDataController& c = *fifth.clone.controller;
         TDataSet* lines = fifth.lines.get();
-        c.DataModeSettings().SetSyncDetailWithMaster(inStep);
+        c.DataModeSettings().SetSyncDetailWithMaster(k.inStep);
+        if (!k.keyed) c.SetRecordKeyFieldNames(QString());
         ASSERT_TRUE(lines->Locate(QStringLiteral("TEXT"), Variant(QStringLiteral("Line 5.0"))));
         c.ChangeFocusedRow(2);
         EXPECT_EQ(fifth.clone.Focused(2), "Line 5.2");
-        EXPECT_EQ(lines->FieldByName("TEXT").AsString().toStdString(), inStep ? "Line 5.2" : "Line 5.0");
+        EXPECT_EQ(lines->FieldByName("TEXT").AsString().toStdString(), k.moves ? "Line 5.2" : "Line 5.0");
     }
 }
 
