@@ -384,8 +384,9 @@ TEST_P(DBGridMode, RecordsTheOwnerRefusesStayOutOfEverySelection)
         c.DBSelection().SelectBookmarkRange(BookmarkOf(step.target), false);
         EXPECT_EQ(SelectedIds(*items, c), step.selected);
     }
-    // From the anchor at 11 backward: walked to 10, one back to the refused 9, and on to 8.
-    const Step backSteps[] = {{10, {10, 11}}, {9, {10, 11}}, {8, {8, 10, 11}}};
+    // From the anchor at 11 backward: the anchor alone, one back to 10, one back to the refused 9,
+    // and on to 8.
+    const Step backSteps[] = {{11, {11}}, {10, {10, 11}}, {9, {10, 11}}, {8, {8, 10, 11}}};
     BookmarkOf(11);
     c.SetSelectionAnchor(c.FocusedRowIndex());
     for (const Step& step : backSteps) {
@@ -393,6 +394,11 @@ TEST_P(DBGridMode, RecordsTheOwnerRefusesStayOutOfEverySelection)
         c.DBSelection().SelectBookmarkRange(BookmarkOf(step.target), false);
         EXPECT_EQ(SelectedIds(*items, c), step.selected);
     }
+    // A range of the refused record alone, from its own anchor, selects nothing.
+    BookmarkOf(9);
+    c.SetSelectionAnchor(c.FocusedRowIndex());
+    c.DBSelection().SelectBookmarkRange(BookmarkOf(9), false);
+    EXPECT_EQ(SelectedIds(*items, c), std::vector<int>{});
 }
 
 // A record being appended stays being appended: a range asked for meanwhile selects nothing and
