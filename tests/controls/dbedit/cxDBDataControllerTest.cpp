@@ -464,7 +464,8 @@ TEST(DBDataSmartRefresh, KeepsAnAppendedRecordTheStoreNumbers)
 }
 
 // A record another form starts inserting in the dataset shows in the view at once, focused, only
-// with SyncInsertedRecord; without it the view waits for the post.
+// with SyncInsertedRecord; without it, or in a view whose focus does not follow the cursor, the
+// view waits for the post.
 TEST_P(DBDataScenario, ARecordInsertedElsewhereShowsBeforeItsPostOnlyWhenAsked)
 {
     for (const bool sync : {true, false}) {
@@ -483,6 +484,19 @@ TEST_P(DBDataScenario, ARecordInsertedElsewhereShowsBeforeItsPostOnlyWhenAsked)
         items->Post();
         EXPECT_EQ(owner.Column(0), "1 2 3 *9");
     }
+    // A view whose focus does not follow the dataset's cursor waits for the post as well.
+    const auto store = dbtest::MakeBackend(GetParam());
+    auto items = store->Items(3);
+    DBOwner owner(items.get(), kItemColumns, QStringLiteral("ID"));
+    TcxDBDataController& c = *owner.controller;
+    c.DataModeSettings().SetSyncInsertedRecord(true);
+    c.DataModeSettings().SetSyncMode(false);
+    items->Append();
+    EXPECT_EQ(c.RowCount(), 3);
+    items->FieldByName("ID").SetAsInteger(9);
+    items->FieldByName("NAME").SetAsString(QStringLiteral("Appended"));
+    items->Post();
+    EXPECT_EQ(c.RowCount(), 4);
 }
 
 TEST_P(DBDataScenario, LocateByKeyMovesFocusAndCursor)
