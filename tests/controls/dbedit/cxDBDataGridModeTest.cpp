@@ -92,6 +92,9 @@ TEST_P(DBGridMode, WalksTheWholeTableThroughTheBufferWindow)
 
     // Page by page back to the start.
     c.GoToFirstRow();
+    // A page of no rows moves nothing.
+    c.ScrollGridModeWindow(0);
+    EXPECT_EQ(items->FieldByName("ID").AsInteger(), 1);
     // While the dataset's views are switched off, a page asked for moves nothing.
     items->DisableControls();
     c.ScrollGridModeWindow(50);
