@@ -214,6 +214,24 @@ TEST_P(DBRecordCommands, AForcedPostKeepsARecordOnlyTheDefaultsFilled)
     }
 }
 
+// A new record the program fills on the dataset itself, not through the view, counts as modified:
+// the view's state says so, and an ordinary post keeps it.
+TEST_P(DBRecordCommands, ANewRecordTheProgramFillsOnTheDataSetIsModified)
+{
+    auto items = backend->Items(3);
+    DBOwner owner(items.get(), kColumns, QStringLiteral("ID"));
+    TcxDBDataController& c = *owner.controller;
+    c.StartAppend();
+    ASSERT_EQ(items->State(), dsInsert);
+    EXPECT_EQ(c.EditState() & TcxCustomDataController::dceModified, 0);
+    items->FieldByName("ID").SetAsInteger(20);
+    items->FieldByName("NAME").SetAsString(QStringLiteral("Program"));
+    EXPECT_NE(c.EditState() & TcxCustomDataController::dceModified, 0);
+    c.PostEditing();
+    EXPECT_EQ(items->State(), dsBrowse);
+    EXPECT_EQ(DataSetIds(*items), "1 2 3 20");
+}
+
 // Flushing the editing asks the owner for what its open editor holds and writes it to the record.
 TEST_P(DBRecordCommands, FlushingWritesTheOpenEditorsValueToTheRecord)
 {
