@@ -232,6 +232,25 @@ TEST_P(DBRecordCommands, ANewRecordTheProgramFillsOnTheDataSetIsModified)
     EXPECT_EQ(DataSetIds(*items), "1 2 3 20");
 }
 
+// A source that does not put its dataset into edit by itself keeps the view from editing: a value
+// written through the view changes nothing until the program puts the record into edit.
+TEST_P(DBRecordCommands, ASourceWithoutAutoEditKeepsTheRecordUntilTheProgramEditsIt)
+{
+    auto items = backend->Items(3);
+    DBOwner owner(items.get(), kColumns, QStringLiteral("ID"));
+    TcxDBDataController& c = *owner.controller;
+    owner.source.SetAutoEdit(false);
+    c.ChangeFocusedRow(1);
+    EXPECT_FALSE(c.CanStartItemEditing(1));
+    EXPECT_NO_THROW(c.WriteItemEditValue(1, Variant(QStringLiteral("Renamed"))));
+    EXPECT_EQ(items->State(), dsBrowse);
+    EXPECT_EQ(owner.Focused(1), "Item 0002");
+    items->Edit();
+    c.WriteItemEditValue(1, Variant(QStringLiteral("Renamed")));
+    c.PostEditing();
+    EXPECT_EQ(owner.Focused(1), "Renamed");
+}
+
 // Flushing the editing asks the owner for what its open editor holds and writes it to the record.
 TEST_P(DBRecordCommands, FlushingWritesTheOpenEditorsValueToTheRecord)
 {
