@@ -631,6 +631,22 @@ TEST(DBGridModeLocate, ANumberedKeyOutsideTheWindowIsFound)
     EXPECT_EQ(owner.Focused(1), "Name 9");
 }
 
+// A grid whose dataset the program has closed goes nowhere when asked for its last row, and shows
+// the records again, from the first, once the dataset is open again.
+TEST(DBGridModeWindow, TheLastRowOfAClosedDataSetIsNoMove)
+{
+    const auto backend = dbtest::MakeBackend(Kind::Memory);
+    auto items = backend->Items(12);
+    DBOwner owner(items.get(), {"ID", "NAME"}, QString(), true);
+    TcxDBDataController& c = *owner.controller;
+    c.DataModeSettings().SetGridModeBufferCount(5);
+    items->Close();
+    EXPECT_NO_THROW(c.GoToLastRow());
+    EXPECT_EQ(c.RowCount(), 0);
+    items->Open();
+    EXPECT_EQ(owner.Column(0), "*1 2 3 4 5");
+}
+
 // Grid mode reads its window, not the table: an SQLite query whose rows the engine cannot make
 // beyond row 200 links and pages within its first rows.
 TEST(DBGridModeWindow, LinkingReadsOnlyTheWindow)
