@@ -251,6 +251,22 @@ TEST_P(DBRecordCommands, ASourceWithoutAutoEditKeepsTheRecordUntilTheProgramEdit
     EXPECT_EQ(owner.Focused(1), "Renamed");
 }
 
+// A view whose focus does not follow the dataset's cursor edits nothing: a value written to its
+// focused row must not land in the record the cursor stands on.
+TEST_P(DBRecordCommands, AViewNotFollowingTheCursorEditsNoRecord)
+{
+    auto items = backend->Items(3);
+    DBOwner owner(items.get(), kColumns, QStringLiteral("ID"));
+    TcxDBDataController& c = *owner.controller;
+    c.DataModeSettings().SetSyncMode(false);
+    c.ChangeFocusedRow(1);
+    items->First();
+    EXPECT_FALSE(c.CanStartItemEditing(1));
+    c.WriteItemEditValue(1, Variant(QStringLiteral("Renamed")));
+    EXPECT_EQ(items->State(), dsBrowse);
+    EXPECT_EQ(items->FieldByName("NAME").AsString(), "Item 0001");
+}
+
 // Flushing the editing asks the owner for what its open editor holds and writes it to the record.
 TEST_P(DBRecordCommands, FlushingWritesTheOpenEditorsValueToTheRecord)
 {
