@@ -714,6 +714,10 @@ TEST(DBDataSummary, ItemNamesItsFieldAndShowsCurrency)
     item->SetFieldName(QStringLiteral("QTY"));
     EXPECT_DOUBLE_EQ(c.Summary().FooterValue(0).ToDouble(), 10.0);  // summed again at once
     EXPECT_FALSE(item->IsCurrencyKind(varDouble));
+    // A name the dataset lacks binds no field: the value's own kind decides.
+    item->SetFieldName(QStringLiteral("NO_SUCH"));
+    EXPECT_TRUE(item->IsCurrencyKind(varCurrency));
+    EXPECT_FALSE(item->IsCurrencyKind(varDouble));
     item->SetFieldName(QString());
     EXPECT_EQ(item->LinkedDataField(), nullptr);
     EXPECT_FALSE(item->IsCurrencyKind(varDouble));
