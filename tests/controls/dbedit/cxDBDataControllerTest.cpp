@@ -42,6 +42,12 @@ TEST_P(DBDataScenario, OpensWithEveryRecordAndFollowsTheCursor)
     EXPECT_EQ(c.DataSetRecNo(), 2);
     items->Last();
     EXPECT_EQ(owner.Focused(0), "5");
+
+    // A closed dataset has no record number to read or set, and no records.
+    items->Close();
+    EXPECT_NO_THROW(c.SetDataSetRecNo(2));
+    EXPECT_EQ(c.DataSetRecNo(), -1);
+    EXPECT_EQ(c.DataSetRecordCount(), 0);
 }
 
 // Closing a dataset whose fields it made itself frees those fields: the items let them go at once.
@@ -335,6 +341,72 @@ TEST_P(DBDataScenario, SmartRefreshPostsUpdateTheRecordInPlace)
     EXPECT_EQ(owner.Column(2), quantities);
 }
 
+// Smart refresh: appending or inserting while a record is being edited posts that edit first, read
+// back into its own record, and the view hears of both at once; the new record then takes the
+// values written to it.
+TEST_P(DBDataScenario, SmartRefreshAppendWhileEditingPostsTheEditFirst)
+{
+    for (const bool append : {true, false}) {
+        SCOPED_TRACE(append ? "append" : "insert");
+        const auto store = dbtest::MakeBackend(GetParam());
+        auto items = store->Items(3);
+        DBOwner owner(items.get(), kItemColumns, QStringLiteral("ID"));
+        TcxDBDataController& c = *owner.controller;
+        c.DataModeSettings().SetSmartRefresh(true);
+        c.ChangeFocusedRow(1);
+        c.WriteItemEditValue(2, Variant(70));
+        ASSERT_EQ(items->State(), dsEdit);
+        owner.controller->storeReloads = 0;
+        owner.log.clear();
+        if (append)
+            c.StartAppend();
+        else
+            c.StartInsert();
+        // The edit's post and the new record reach the view as one change, not piece by piece.
+        const std::string heard = owner.Log();
+        EXPECT_EQ(std::count(owner.log.begin(), owner.log.end(), "DataChanged"), 1) << heard;
+        EXPECT_EQ(heard.find("UpdateRecord"), std::string::npos) << heard;
+        EXPECT_EQ(items->State(), dsInsert);
+        c.WriteItemEditValue(0, Variant(10));
+        c.WriteItemEditValue(1, Variant(QStringLiteral("New")));
+        c.WriteItemEditValue(2, Variant(5));
+        c.PostEditing();
+        EXPECT_EQ(items->State(), dsBrowse);
+        // An inserted record stays before the record that was focused.
+        EXPECT_EQ(owner.Column(0), append ? "1 2 3 *10" : "1 *10 2 3");
+        EXPECT_EQ(owner.Column(2), append ? "1 70 3 *5" : "1 *5 70 3");
+        EXPECT_EQ(owner.controller->storeReloads, 0);
+        ASSERT_TRUE(items->Locate(QStringLiteral("ID"), 2));
+        EXPECT_EQ(items->FieldByName("QTY").AsInteger(), 70);
+    }
+}
+
+// Smart refresh: appending again while a new record is still being filled posts it and starts the
+// next; both keep their values and stand in the order they were appended.
+TEST_P(DBDataScenario, SmartRefreshAppendWhileAppendingPostsTheNewRecordFirst)
+{
+    auto items = backend->Items(2);
+    DBOwner owner(items.get(), kItemColumns, QStringLiteral("ID"));
+    TcxDBDataController& c = *owner.controller;
+    c.DataModeSettings().SetSmartRefresh(true);
+    owner.controller->storeReloads = 0;
+    for (const int id : {10, 11}) {
+        c.StartAppend();
+        ASSERT_EQ(items->State(), dsInsert);
+        c.WriteItemEditValue(0, Variant(id));
+        c.WriteItemEditValue(1, Variant(QStringLiteral("New %1").arg(id)));
+        c.WriteItemEditValue(2, Variant(id * 2));
+    }
+    c.PostEditing();
+    EXPECT_EQ(items->State(), dsBrowse);
+    EXPECT_EQ(owner.Column(0), "1 2 10 *11");
+    EXPECT_EQ(owner.Column(1), "Item 0001 Item 0002 New 10 *New 11");
+    EXPECT_EQ(owner.Column(2), "1 2 20 *22");
+    EXPECT_EQ(c.StoredRecordCount(), 4);
+    EXPECT_EQ(owner.controller->storeReloads, 0);
+    EXPECT_EQ(items->RecordCount(), 4);
+}
+
 // Smart refresh: a post that moves the record into a collapsed group opens that group and keeps
 // the focus on the record, which stays the dataset's current record.
 TEST_P(DBDataScenario, SmartRefreshPostIntoACollapsedGroupKeepsTheFocusOnTheRecord)
@@ -392,7 +464,8 @@ TEST(DBDataSmartRefresh, KeepsAnAppendedRecordTheStoreNumbers)
 }
 
 // A record another form starts inserting in the dataset shows in the view at once, focused, only
-// with SyncInsertedRecord; without it the view waits for the post.
+// with SyncInsertedRecord; without it, or in a view whose focus does not follow the cursor, the
+// view waits for the post.
 TEST_P(DBDataScenario, ARecordInsertedElsewhereShowsBeforeItsPostOnlyWhenAsked)
 {
     for (const bool sync : {true, false}) {
@@ -411,6 +484,19 @@ TEST_P(DBDataScenario, ARecordInsertedElsewhereShowsBeforeItsPostOnlyWhenAsked)
         items->Post();
         EXPECT_EQ(owner.Column(0), "1 2 3 *9");
     }
+    // A view whose focus does not follow the dataset's cursor waits for the post as well.
+    const auto store = dbtest::MakeBackend(GetParam());
+    auto items = store->Items(3);
+    DBOwner owner(items.get(), kItemColumns, QStringLiteral("ID"));
+    TcxDBDataController& c = *owner.controller;
+    c.DataModeSettings().SetSyncInsertedRecord(true);
+    c.DataModeSettings().SetSyncMode(false);
+    items->Append();
+    EXPECT_EQ(c.RowCount(), 3);
+    items->FieldByName("ID").SetAsInteger(9);
+    items->FieldByName("NAME").SetAsString(QStringLiteral("Appended"));
+    items->Post();
+    EXPECT_EQ(c.RowCount(), 4);
 }
 
 TEST_P(DBDataScenario, LocateByKeyMovesFocusAndCursor)

@@ -200,6 +200,26 @@ TEST(DBEditValues, ARecordInsertedIntoAGroupTakesItsValue)
     }
 }
 
+// A group of a lookup whose list the program has closed meanwhile has no key to give: a record
+// inserted into it keeps its key field empty, and the insert goes on.
+TEST(DBEditValues, ARecordInsertedIntoALookupsGroupWithItsListClosedTakesNoKey)
+{
+    CategorisedItems data;
+    DBOwner owner(&data.items, kEditColumns, QStringLiteral("ID"));
+    TcxDBDataController& c = *owner.controller;
+    c.ChangeOptionFlags(c.OptionFlags() | TcxCustomDataController::dcoAssignGroupingValues);
+    c.BeginUpdate();
+    c.Info().GroupingFieldList().ChangeSorting(c.Fields().FieldAt(kTitle), soAscending);
+    c.EndUpdate();
+    c.LocateByKey(Variant(2));
+    ASSERT_EQ(owner.Focused(kName), "Hose");
+    data.categories.Close();
+    ASSERT_NO_THROW(c.StartInsert());
+    ASSERT_EQ(data.items.State(), dsInsert);
+    EXPECT_EQ(Shown(data.items.FieldByName("CAT").Value()), "<null>");
+    c.CancelEditing();
+}
+
 }  // namespace
 
 // An unbound column holds what the program or an editor puts into it: the dataset has nothing for

@@ -129,6 +129,28 @@ TEST_P(DBDataFailure, AFailingPostWhileTheFilterChangesLeavesTheFilterInactive)
     EXPECT_EQ(owner.Column(1), "*Item 0001 Item 0002 Item 0003 Item 0004");
 }
 
+// The same change with a post that succeeds: the edit is stored, and the filter stays active and
+// selects the rows.
+TEST_P(DBDataFailure, APostThatSucceedsWhileTheFilterChangesKeepsTheFilterActive)
+{
+    auto items = backend->Items(4);
+    DBOwner owner(items.get(), {"ID", "NAME", "QTY"});
+    TcxDBDataController& c = *owner.controller;
+    c.ChangeFocusedRow(0);
+    c.WriteItemEditValue(1, Variant(QStringLiteral("Pending")));
+    TcxDataFilterCriteria& filter = c.Filter();
+    filter.LockChanges();
+    filter.NewCondition(nullptr, owner.columns[2].get(), foGreater, Variant(2));
+    filter.SetActive(true);
+    ASSERT_NO_THROW(filter.UnlockChanges());
+    EXPECT_TRUE(filter.Active());
+    EXPECT_EQ(items->State(), dsBrowse);
+    EXPECT_EQ(c.RowCount(), 2);
+    EXPECT_EQ(owner.Column(0), "*3 4");
+    ASSERT_TRUE(items->Locate(QStringLiteral("ID"), 1));
+    EXPECT_EQ(items->FieldByName(QStringLiteral("NAME")).AsString().toStdString(), "Pending");
+}
+
 TEST_P(DBDataFailure, TypeMismatchOnPostChangesNothing)
 {
     auto items = backend->Items(2);

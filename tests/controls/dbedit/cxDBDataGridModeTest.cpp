@@ -92,6 +92,9 @@ TEST_P(DBGridMode, WalksTheWholeTableThroughTheBufferWindow)
 
     // Page by page back to the start.
     c.GoToFirstRow();
+    // A page of no rows moves nothing.
+    c.ScrollGridModeWindow(0);
+    EXPECT_EQ(items->FieldByName("ID").AsInteger(), 1);
     // While the dataset's views are switched off, a page asked for moves nothing.
     items->DisableControls();
     c.ScrollGridModeWindow(50);
@@ -384,8 +387,9 @@ TEST_P(DBGridMode, RecordsTheOwnerRefusesStayOutOfEverySelection)
         c.DBSelection().SelectBookmarkRange(BookmarkOf(step.target), false);
         EXPECT_EQ(SelectedIds(*items, c), step.selected);
     }
-    // From the anchor at 11 backward: walked to 10, one back to the refused 9, and on to 8.
-    const Step backSteps[] = {{10, {10, 11}}, {9, {10, 11}}, {8, {8, 10, 11}}};
+    // From the anchor at 11 backward: the anchor alone, one back to 10, one back to the refused 9,
+    // and on to 8.
+    const Step backSteps[] = {{11, {11}}, {10, {10, 11}}, {9, {10, 11}}, {8, {8, 10, 11}}};
     BookmarkOf(11);
     c.SetSelectionAnchor(c.FocusedRowIndex());
     for (const Step& step : backSteps) {
@@ -393,6 +397,11 @@ TEST_P(DBGridMode, RecordsTheOwnerRefusesStayOutOfEverySelection)
         c.DBSelection().SelectBookmarkRange(BookmarkOf(step.target), false);
         EXPECT_EQ(SelectedIds(*items, c), step.selected);
     }
+    // A range of the refused record alone, from its own anchor, selects nothing.
+    BookmarkOf(9);
+    c.SetSelectionAnchor(c.FocusedRowIndex());
+    c.DBSelection().SelectBookmarkRange(BookmarkOf(9), false);
+    EXPECT_EQ(SelectedIds(*items, c), std::vector<int>{});
 }
 
 // A record being appended stays being appended: a range asked for meanwhile selects nothing and
@@ -523,6 +532,25 @@ TEST(DBGridModeInsert, LinkedWhileControlsAreDisabledEditsNoRowUntilTheyComeBack
     EXPECT_EQ(owner.Column(0), "*3 4 5 6 7");
 }
 
+// A grid linked while the dataset already inserts a record shows that record at once, focused, as
+// the record being edited; the dataset's cancel takes it away again.
+TEST(DBGridModeInsert, LinkedWhileTheDataSetInsertsEditsTheNewRecordAtOnce)
+{
+    const auto backend = dbtest::MakeBackend(Kind::Memory);
+    auto items = backend->Items(30);
+    items->MoveBy(2);
+    items->Insert();
+    items->FieldByName("ID").SetAsInteger(99);
+    DBOwner owner(items.get(), {"ID", "NAME"}, QString(), true);
+    TcxDBDataController& c = *owner.controller;
+    c.DataModeSettings().SetGridModeBufferCount(5);
+    EXPECT_EQ(owner.Focused(0), "99");
+    EXPECT_EQ(c.EditingRecordIndex(), c.FocusedRecordIndex());
+    items->Cancel();
+    EXPECT_EQ(owner.Column(0), "*3 4 5 6 7");
+    EXPECT_EQ(c.EditState(), 0);
+}
+
 // In grid mode a null value for a numbered key finds no record and leaves the record being
 // edited as it is: locating it in the dataset would post that edit first.
 TEST(DBGridModeLocate, ANullForANumberedKeyLeavesTheEditOpen)
@@ -601,6 +629,22 @@ TEST(DBGridModeLocate, ANumberedKeyOutsideTheWindowIsFound)
     EXPECT_TRUE(c.LocateByKey(Variant(9)));
     EXPECT_EQ(items.FieldByName("ID").AsInteger(), 9);
     EXPECT_EQ(owner.Focused(1), "Name 9");
+}
+
+// A grid whose dataset the program has closed goes nowhere when asked for its last row, and shows
+// the records again, from the first, once the dataset is open again.
+TEST(DBGridModeWindow, TheLastRowOfAClosedDataSetIsNoMove)
+{
+    const auto backend = dbtest::MakeBackend(Kind::Memory);
+    auto items = backend->Items(12);
+    DBOwner owner(items.get(), {"ID", "NAME"}, QString(), true);
+    TcxDBDataController& c = *owner.controller;
+    c.DataModeSettings().SetGridModeBufferCount(5);
+    items->Close();
+    EXPECT_NO_THROW(c.GoToLastRow());
+    EXPECT_EQ(c.RowCount(), 0);
+    items->Open();
+    EXPECT_EQ(owner.Column(0), "*1 2 3 4 5");
 }
 
 // Grid mode reads its window, not the table: an SQLite query whose rows the engine cannot make

@@ -48,6 +48,58 @@ struct SqlLinesQuery {
     TQuery* query;
 };
 
+// A display format the program gives a field of the dataset while it is closed shows in the item's
+// text once the dataset is open again; the value stays the number it was.
+TEST(DBDataField, AFormatGivenToAFieldWhileClosedShowsOnceOpenAgain)
+{
+    TMemDataSet ds;
+    ds.AddField<TIntegerField>(QStringLiteral("ID"));
+    auto* qty = ds.AddField<TIntegerField>(QStringLiteral("QTY"));
+    ds.CreateDataSet();
+    ds.AppendRecord({1, 7});
+    DBOwner owner(&ds, {"ID", "QTY"});
+    TcxDBDataController& c = *owner.controller;
+    ASSERT_EQ(c.ReadItemDisplayText(0, 1).toStdString(), "7");
+    ds.Close();
+    qty->SetDisplayFormat(QStringLiteral("0 pcs"));
+    ds.Open();
+    ASSERT_EQ(c.RecordCount(), 1);
+    EXPECT_EQ(c.ReadItemDisplayText(0, 1).toStdString(), "7 pcs");
+    EXPECT_EQ(c.ReadItemValue(0, 1).ToInt(), 7);
+}
+
+// A view over a dataset keeps to it: an external record source offered to it is refused, and the
+// rows stay the dataset's.
+TEST(DBDataProvider, AnExternalRecordSourceIsRefused)
+{
+    auto items = MemoryItems(2);
+    DBOwner owner(items.get(), {"ID", "NAME"});
+    cxtest::FakeSource fake({{Variant(7), Variant(QStringLiteral("Fake"))}});
+    owner.controller->ChangeCustomDataSource(&fake);
+    EXPECT_EQ(fake.ProviderCount(), 0);
+    EXPECT_EQ(owner.Column(1), "*Item 0001 Item 0002");
+}
+
+// A read-only dataset's records cannot be deleted from the view: the focused row stays, and so do
+// the selected ones.
+TEST(DBDataProvider, AReadOnlyDataSetKeepsItsRecordsOnDelete)
+{
+    TMemDataSet ds;
+    ds.AddField<TIntegerField>(QStringLiteral("ID"));
+    ds.CreateDataSet();
+    for (const int id : {1, 2, 3}) ds.AppendRecord({id});
+    DBOwner owner(&ds, {"ID"});
+    TcxDBDataController& c = *owner.controller;
+    ds.SetReadOnly(true);
+    c.ChangeFocusedRow(1);
+    EXPECT_NO_THROW(c.DeleteFocusedRow());
+    c.ChangeMultiSelect(true);
+    c.SelectAllRows();
+    EXPECT_NO_THROW(c.DeleteSelectedRows());
+    EXPECT_EQ(ds.RecordCount(), 3);
+    EXPECT_EQ(c.RecordCount(), 3);
+}
+
 // Items are bound by field names in any letter case: two of them naming one field share its value.
 TEST(DBDataField, NamesInAnotherLetterCaseStillShareOneValue)
 {
@@ -662,6 +714,10 @@ TEST(DBDataSummary, ItemNamesItsFieldAndShowsCurrency)
     item->SetFieldName(QStringLiteral("QTY"));
     EXPECT_DOUBLE_EQ(c.Summary().FooterValue(0).ToDouble(), 10.0);  // summed again at once
     EXPECT_FALSE(item->IsCurrencyKind(varDouble));
+    // A name the dataset lacks binds no field: the value's own kind decides.
+    item->SetFieldName(QStringLiteral("NO_SUCH"));
+    EXPECT_TRUE(item->IsCurrencyKind(varCurrency));
+    EXPECT_FALSE(item->IsCurrencyKind(varDouble));
     item->SetFieldName(QString());
     EXPECT_EQ(item->LinkedDataField(), nullptr);
     EXPECT_FALSE(item->IsCurrencyKind(varDouble));
@@ -837,6 +893,14 @@ TEST(DBDataModeSettings, AssignTakesEverySetting)
     EXPECT_EQ(b.SmartRefresh(), a.SmartRefresh());
     EXPECT_EQ(b.SyncInsertedRecord(), a.SyncInsertedRecord());
     EXPECT_EQ(b.SyncMode(), a.SyncMode());
+
+    // Settings of another kind, or none, are refused and change nothing.
+    for (const TPersistent* other : {static_cast<const TPersistent*>(&from.controller->Filter()), static_cast<const TPersistent*>(nullptr)}) {
+        EXPECT_THROW(b.Assign(other), EConvertError);
+        EXPECT_EQ(b.GridMode(), a.GridMode());
+        EXPECT_EQ(b.GridModeBufferCount(), a.GridModeBufferCount());
+        EXPECT_EQ(b.SmartRefresh(), a.SmartRefresh());
+    }
 }
 
 // Two items (the second sharing the first's value) and a footer sum name a query's column V. The
@@ -1098,6 +1162,32 @@ TEST(DBDataRelation, ADetailAttachedFirstFindsTheMastersKeyItself)
     EXPECT_FALSE(pattern.controller->InGridMode());
 }
 
+// A relation removed from a master that lives on takes the key field it added to the master along;
+// another relation of the master keeps its own key and still reads the master's records.
+TEST(DBDataRelation, ARelationRemovedFromALiveMasterTakesItsKeyFieldAlong)
+{
+    auto backend = dbtest::MakeBackend(Kind::Memory);
+    auto items = backend->Items(6);
+    auto lines = backend->Lines(nullptr);
+    ItemsAndLines linked(items.get(), lines.get());
+    TcxDBDataController& master = *linked.master.controller;
+    DBOwner otherPattern(lines.get(), LineColumns(), QStringLiteral("ID"));
+    cxtest::Column otherItem;
+    TcxCustomDataRelation* other = master.Relations().AddRelation(&otherItem);
+    LinkLinesToItem(*otherPattern.controller, other, -1);
+    static_cast<TcxDBDataRelation*>(other)->UpdateMasterDetailKeyFieldNames();
+    const auto detach = qScopeGuard([&] {
+        otherPattern.controller->AttachToMaster(nullptr, -1);
+        linked.pattern.controller->AttachToMaster(nullptr, -1);
+    });
+    const int fields = master.Fields().FieldCount();
+    linked.pattern.controller->AttachToMaster(nullptr, -1);
+    master.Relations().RemoveRelation(linked.relation);
+    EXPECT_EQ(master.Fields().FieldCount(), fields - 1);
+    EXPECT_EQ(static_cast<const TcxDBDataRelation&>(*other).ReadMasterKeyValues(4).ToInt(), 5);
+    EXPECT_EQ(linked.master.Column(1), "*Item 0001 Item 0002 Item 0003 Item 0004 Item 0005 Item 0006");
+}
+
 // A record added to an item's lines takes the item's key, unless the controller is told not to fill it.
 TEST(DBDataRelation, ARecordAddedToADetailTakesItsMastersKey)
 {
@@ -1116,20 +1206,29 @@ TEST(DBDataRelation, ARecordAddedToADetailTakesItsMastersKey)
     }
 }
 
-// An item's lines not kept in step with the master leave the lines' dataset alone: the user moves
-// the focus over them, and the dataset's cursor stays where the program put it.
+// An item's lines not kept in step with the master, or without record keys to find their rows by,
+// leave the lines' dataset alone: the user moves the focus over them, and the dataset's cursor
+// stays where the program put it.
 TEST(DBDataRelation, LinesNotInStepWithTheMasterMoveNoCursor)
 {
-    for (const bool inStep : {true, false}) {
-        SCOPED_TRACE(inStep ? "in step" : "not in step");
+    struct Case {
+        const char* name;
+        bool inStep;
+        bool keyed;  // the lines have record keys to find their rows in the dataset by
+        bool moves;
+    };
+    const Case cases[] = {{"in step", true, true, true}, {"not in step", false, true, false}, {"in step without keys", true, false, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
         LinesOfAnItem fifth;
         TcxDBDataController& c = *fifth.clone.controller;
         TDataSet* lines = fifth.lines.get();
-        c.DataModeSettings().SetSyncDetailWithMaster(inStep);
+        c.DataModeSettings().SetSyncDetailWithMaster(k.inStep);
+        if (!k.keyed) c.SetRecordKeyFieldNames(QString());
         ASSERT_TRUE(lines->Locate(QStringLiteral("TEXT"), Variant(QStringLiteral("Line 5.0"))));
         c.ChangeFocusedRow(2);
         EXPECT_EQ(fifth.clone.Focused(2), "Line 5.2");
-        EXPECT_EQ(lines->FieldByName("TEXT").AsString().toStdString(), inStep ? "Line 5.2" : "Line 5.0");
+        EXPECT_EQ(lines->FieldByName("TEXT").AsString().toStdString(), k.moves ? "Line 5.2" : "Line 5.0");
     }
 }
 

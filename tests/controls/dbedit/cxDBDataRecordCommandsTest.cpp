@@ -214,6 +214,59 @@ TEST_P(DBRecordCommands, AForcedPostKeepsARecordOnlyTheDefaultsFilled)
     }
 }
 
+// A new record the program fills on the dataset itself, not through the view, counts as modified:
+// the view's state says so, and an ordinary post keeps it.
+TEST_P(DBRecordCommands, ANewRecordTheProgramFillsOnTheDataSetIsModified)
+{
+    auto items = backend->Items(3);
+    DBOwner owner(items.get(), kColumns, QStringLiteral("ID"));
+    TcxDBDataController& c = *owner.controller;
+    c.StartAppend();
+    ASSERT_EQ(items->State(), dsInsert);
+    EXPECT_EQ(c.EditState() & TcxCustomDataController::dceModified, 0);
+    items->FieldByName("ID").SetAsInteger(20);
+    items->FieldByName("NAME").SetAsString(QStringLiteral("Program"));
+    EXPECT_NE(c.EditState() & TcxCustomDataController::dceModified, 0);
+    c.PostEditing();
+    EXPECT_EQ(items->State(), dsBrowse);
+    EXPECT_EQ(DataSetIds(*items), "1 2 3 20");
+}
+
+// A source that does not put its dataset into edit by itself keeps the view from editing: a value
+// written through the view changes nothing until the program puts the record into edit.
+TEST_P(DBRecordCommands, ASourceWithoutAutoEditKeepsTheRecordUntilTheProgramEditsIt)
+{
+    auto items = backend->Items(3);
+    DBOwner owner(items.get(), kColumns, QStringLiteral("ID"));
+    TcxDBDataController& c = *owner.controller;
+    owner.source.SetAutoEdit(false);
+    c.ChangeFocusedRow(1);
+    EXPECT_FALSE(c.CanStartItemEditing(1));
+    EXPECT_NO_THROW(c.WriteItemEditValue(1, Variant(QStringLiteral("Renamed"))));
+    EXPECT_EQ(items->State(), dsBrowse);
+    EXPECT_EQ(owner.Focused(1), "Item 0002");
+    items->Edit();
+    c.WriteItemEditValue(1, Variant(QStringLiteral("Renamed")));
+    c.PostEditing();
+    EXPECT_EQ(owner.Focused(1), "Renamed");
+}
+
+// A view whose focus does not follow the dataset's cursor edits nothing: a value written to its
+// focused row must not land in the record the cursor stands on.
+TEST_P(DBRecordCommands, AViewNotFollowingTheCursorEditsNoRecord)
+{
+    auto items = backend->Items(3);
+    DBOwner owner(items.get(), kColumns, QStringLiteral("ID"));
+    TcxDBDataController& c = *owner.controller;
+    c.DataModeSettings().SetSyncMode(false);
+    c.ChangeFocusedRow(1);
+    items->First();
+    EXPECT_FALSE(c.CanStartItemEditing(1));
+    c.WriteItemEditValue(1, Variant(QStringLiteral("Renamed")));
+    EXPECT_EQ(items->State(), dsBrowse);
+    EXPECT_EQ(items->FieldByName("NAME").AsString(), "Item 0001");
+}
+
 // Flushing the editing asks the owner for what its open editor holds and writes it to the record.
 TEST_P(DBRecordCommands, FlushingWritesTheOpenEditorsValueToTheRecord)
 {

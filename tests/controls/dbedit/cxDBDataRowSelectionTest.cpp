@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 using namespace cx;
 using namespace platform;
 using dbdatatest::DBOwner;
@@ -178,6 +180,59 @@ TEST_P(DBRowSelection, ARangeFromTheAnchorInGridModeSelectsTheRecordsBetween)
     c.SetSelectionAnchor(0);
     c.SelectRangeFromAnchor(3, false);
     EXPECT_EQ(BookmarkedIds(c, *items), single);
+}
+
+// In grid mode selecting all walks the whole dataset: the grid shows the same rows afterwards, with
+// the focus on the same one, wherever in the window the focused record stood.
+TEST_P(DBRowSelection, SelectingAllInGridModeKeepsTheWindowShown)
+{
+    struct Start {
+        const char* name;
+        int focusedRow;  // in the window of the last six records
+        const char* shown;
+    };
+    const Start starts[] = {
+        {"top", 0, "*7 8 9 10 11 12"},
+        {"middle", 3, "7 8 9 *10 11 12"},
+        {"bottom", 5, "7 8 9 10 11 *12"},
+    };
+    for (const Start& start : starts) {
+        SCOPED_TRACE(start.name);
+        const auto store = dbtest::MakeBackend(GetParam());
+        auto items = store->Items(12);
+        DBOwner owner(items.get(), kSelectionColumns, QString(), true);
+        TcxDBDataController& c = *owner.controller;
+        c.DataModeSettings().SetGridModeBufferCount(6);
+        c.ChangeMultiSelect(true);
+        c.GoToLastRow();
+        c.ChangeFocusedRow(start.focusedRow);
+        ASSERT_EQ(owner.Column(0), start.shown);
+        c.SelectAllRows();
+        EXPECT_EQ(owner.Column(0), start.shown);
+        EXPECT_EQ(SelectedRows(c), "0 1 2 3 4 5");
+        EXPECT_EQ(c.DBSelection().Bookmarks().size(), 12u);
+    }
+}
+
+// The owner failing on one record while all are being selected leaves nothing selected, not the
+// records walked before it, and the cursor back on the focused record.
+TEST_P(DBRowSelection, AFailureWhileSelectingAllInGridModeLeavesNothingSelected)
+{
+    auto items = backend->Items(6);
+    DBOwner owner(items.get(), kSelectionColumns, QString(), true);
+    TcxDBDataController& c = *owner.controller;
+    c.ChangeMultiSelect(true);
+    c.ChangeFocusedRow(1);
+    c.ChangeRowSelection(1, true);
+    owner.controller->OnCanSelectRow = [&items](int) {
+        if (items->FieldByName("ID").AsInteger() == 4) throw std::runtime_error("no selection here");
+        return true;
+    };
+    EXPECT_THROW(c.SelectAllRows(), std::runtime_error);
+    EXPECT_EQ(SelectedRows(c), "");
+    EXPECT_TRUE(c.DBSelection().Bookmarks().empty());
+    EXPECT_EQ(items->FieldByName("ID").AsInteger(), 2);
+    EXPECT_EQ(owner.Column(0), "1 *2 3 4 5 6");
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, DBRowSelection,

@@ -428,6 +428,7 @@ TEST(BoundEditSource, AnotherOpenSourceTakesOverTheFieldShownAndWritten)
         ASSERT_EQ(line->text().toStdString(), "Pump");
 
         edit->DBDataBinding().SetDataSource(&second.source);
+        EXPECT_EQ(edit->DBDataBinding().DataSource(), &second.source);
         EXPECT_EQ(line->text().toStdString(), "Hose");
         if (leftIsFreed) first.reset();
         TypeOver(line, QStringLiteral("Tanks"));

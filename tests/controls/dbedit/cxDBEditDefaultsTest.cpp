@@ -158,8 +158,30 @@ TEST(DBEditDefaults, CurrencyCountsOnlyWhenAsked)
     f.when->SetDisplayFormat(QStringLiteral("yyyy-mm-dd"));
     EXPECT_TRUE(p.HasDisplayFormat(false));
     EXPECT_TRUE(p.HasImplicitDisplayFormat());  // a date format is no number format
+    EXPECT_FALSE(p.HasSetTextHandler());
     f.when->OnSetText = [](TField*, const QString&) {};
     EXPECT_TRUE(p.HasSetTextHandler());
+    // A closed dataset's field hands its text to nobody.
+    f.ds.Close();
+    EXPECT_FALSE(p.HasSetTextHandler());
+}
+
+// A field with no range, no precision and no formats of its own (text, a date) leaves the editor
+// the neutral limits, precision and edit format.
+TEST(DBEditDefaults, AFieldWithoutNumbersLeavesTheNeutralLimitsAndPrecision)
+{
+    Fields f;
+    TcxCustomDBEditDefaultValuesProvider p;
+    TcxCustomEditDefaultValuesProvider neutral;
+    for (TField* field : {static_cast<TField*>(f.name), static_cast<TField*>(f.when)}) {
+        SCOPED_TRACE(field->FieldName().toStdString());
+        p.SetLinkedField(field);
+        ASSERT_TRUE(p.HasActiveData());
+        EXPECT_EQ(p.DefaultMaxValue(), neutral.DefaultMaxValue());
+        EXPECT_EQ(p.DefaultMinValue(), neutral.DefaultMinValue());
+        EXPECT_EQ(p.DefaultPrecision(), neutral.DefaultPrecision());
+        EXPECT_EQ(p.DefaultEditFormat(), neutral.DefaultEditFormat());
+    }
 }
 
 // An aggregate over the records answers like a float field: its precision, its currency flag and
@@ -197,11 +219,17 @@ TEST(DBEditDefaults, ClosedDataSetFallsBackToTheNeutralAnswers)
     EXPECT_EQ(p.DefaultAlignment(), neutral.DefaultAlignment());
     EXPECT_EQ(p.DefaultMaxValue(), neutral.DefaultMaxValue());
     EXPECT_EQ(p.DefaultDisplayFormat(), neutral.DefaultDisplayFormat());
+    EXPECT_EQ(p.DefaultEditFormat(), neutral.DefaultEditFormat());
     EXPECT_EQ(p.DefaultReadOnly(), neutral.DefaultReadOnly());
     EXPECT_EQ(p.AcceptsChar(u'x'), neutral.AcceptsChar(u'x'));
     EXPECT_EQ(p.DefaultBlobKind(), bkNone);
     EXPECT_FALSE(p.HasDisplayFormat(true));
     EXPECT_FALSE(p.CanModifyData());
+    // A required text field and a memo field of a closed dataset ask for nothing.
+    p.SetLinkedField(f.name);
+    EXPECT_EQ(p.IsValueRequired(), neutral.IsValueRequired());
+    p.SetLinkedField(f.note);
+    EXPECT_EQ(p.IsBlobValue(), neutral.IsBlobValue());
     // A currency float field of a closed dataset answers neither float nor currency.
     f.ratio->SetCurrency(true);
     p.SetLinkedField(f.ratio);

@@ -306,6 +306,13 @@ TEST(DBDetailFilterAdapter, ReopensParameterisedQueriesAndLocatesOthers)
     EXPECT_EQ(q.RecordCount(), 1);
     EXPECT_EQ(q.FieldByName("ID").AsInteger(), 3);
     EXPECT_FALSE(q.ControlsDisabled());
+    // A view's data-mode settings with no handler of their own ask the adapter.
+    {
+        dbdatatest::DBOwner owner(&q, {"ID", "M"});
+        TcxDBDataModeController& settings = owner.controller->DataModeSettings();
+        EXPECT_TRUE(settings.IsCurrentDetailQuery(QStringLiteral("M"), Variant(2)));
+        EXPECT_FALSE(settings.IsCurrentDetailQuery(QStringLiteral("M"), Variant(1)));
+    }
 
     // A failing re-open passes the error on with the controls enabled and the flag unchanged.
     q.SetSQL(QStringLiteral("SELECT ID, M FROM NO_SUCH_TABLE WHERE M = :M"));
