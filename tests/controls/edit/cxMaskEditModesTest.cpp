@@ -263,7 +263,11 @@ INSTANTIATE_TEST_SUITE_P(
                      K::emkStandard, kPhone, "(123) 456-7890",
                      {"home", "shift+right", "shift+right", "shift+right", "right"},
                      {"([1|23) 456-7890", "([12|3) 456-7890", "([123|) 456-7890", "([123)| 456-7890",
-                      "(12[3|) 456-7890"}, 0}));
+                      "(12[3|) 456-7890"}, 0},
+        MaskModeCase{"a key after the last place changes nothing", K::emkStandard, kPhone, "(123) 456-7890",
+                     {"end", "type:5"}, {"(123) 456-7890|", "(123) 456-7890|"}, 0},
+        MaskModeCase{"a key on a closing literal with no place after it only moves past it", K::emkStandard,
+                     "(000);1;_", "(123)", {"click:4", "type:5"}, {"(123[)|", "(123)|"}, 0}));
 
 // The caret is at the start of a template when it stands at its first place; a selection from
 // there counts only while its caret is at that end.

@@ -1573,12 +1573,17 @@ TEST_F(MaskEditTest, TheClearKeyClearsTheValueThoughTheMaskHandlesTheKey)
     edit->Properties().SetClearKey(0);
 }
 
-// A masked editor of a class of its own that refuses a 9 in the second place.
+// A masked editor of a class of its own that refuses a 9 in the second place, and blanks a 7
+// there: a character it takes away is an error to signal.
 class NoSecondNineEdit : public TcxMaskEdit {
     PLATFORM_CLASS(NoSecondNineEdit, TcxMaskEdit)
 protected:
     using TcxMaskEdit::TcxMaskEdit;
-    bool AcceptsCharAt(QChar& ch, int position) override { return !(position == 2 && ch == u'9'); }
+    bool AcceptsCharAt(QChar& ch, int position) override
+    {
+        if (position == 2 && ch == u'7') ch = QChar();
+        return !(position == 2 && ch == u'9');
+    }
 };
 
 TEST_F(MaskEditTest, AnEditorClassMayRefuseACharacterTheMaskTakes)
@@ -1586,12 +1591,18 @@ TEST_F(MaskEditTest, AnEditorClassMayRefuseACharacterTheMaskTakes)
     auto* own = CreateHeld<NoSecondNineEdit>(form.get());
     own->SetBounds(10, 40, 150, 21);
     own->Properties().SetEditMask(QStringLiteral("000;1;_"));
+    own->Properties().SetBeepOnError(true);
     QLineEdit* line = own->InnerLineEdit()->LineEdit();
     line->setFocus();
     QApplication::processEvents();
     QTest::keyClick(line, Qt::Key_Home);
+    g_maskEditBeeps = 0;
     QTest::keyClicks(line, "99");
     EXPECT_EQ(ShownIn(line).toStdString(), "9[_|_");
+    EXPECT_EQ(g_maskEditBeeps, 0);
+    QTest::keyClicks(line, "7");
+    EXPECT_EQ(ShownIn(line).toStdString(), "9[_|_");
+    EXPECT_EQ(g_maskEditBeeps, 1);
     QTest::keyClicks(line, "89");
     EXPECT_EQ(ShownIn(line).toStdString(), "989|");
 }

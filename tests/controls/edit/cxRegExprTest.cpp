@@ -161,12 +161,17 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"ParametersWithoutItem", "{2}",
                   "Line1, Char1: Incorrect parameter quantifier\nLine1, Char2: Illegal integer value\n"
                   "Line1, Char3: Illegal '}'"},
+        // The comma of a range without an item is no error of its own.
+        ErrorCase{"RangeWithoutItem", "{2,3}",
+                  "Line1, Char1: Incorrect parameter quantifier\nLine1, Char2: Illegal integer value\n"
+                  "Line1, Char4: Illegal integer value\nLine1, Char5: Illegal '}'"},
         ErrorCase{"ReferenceTooBig", "(a)(b)\\3", "Line1, Char7: Too big reference number"},
         ErrorCase{"EmptyEnumeration", "[]", "Line1, Char2: Can't create empty enumeration"},
         ErrorCase{"EmptyNegatedEnumeration", "[^]", "Line1, Char3: Can't create empty enumeration"},
         ErrorCase{"SubrangeNotAscending", "[a-a]",
                   "Line1, Char4: The starting character of the subrange must be less than the finishing one"},
         ErrorCase{"MinusAfterSubrange", "[a-c-e]", "Line1, Char5: Illegal '-'"},
+        ErrorCase{"MinusAfterNegation", "[^-a]", "Line1, Char3: Illegal '-'"},
         ErrorCase{"EmptyLastAlternativeInBlock", "(a|)", "Line1, Char4: The block should not be empty"},
         ErrorCase{"EmptyBlock", "()", "Line1, Char2: The block should not be empty"},
         ErrorCase{"EmptyFirstAlternativeInBlock", "(|a)", "Line1, Char2: The alternative should not be empty"},
