@@ -1405,6 +1405,54 @@ TEST_F(TextEditTest, TheDisplayFormatIsEditedOnlyWhenAskedFor)
     }
 }
 
+// An empty text is no number: a number editor shows nothing for it, live and in a cell, rather
+// than failing to read it.
+TEST_F(TextEditTest, AnEmptyTextShowsNothingInANumberEditor)
+{
+    NumberTextProperties properties(nullptr);
+    properties.SetDisplayFormat(QStringLiteral("#,##0.00"));
+    QString text = QStringLiteral("stale");
+    properties.DisplayTextOfValue(Variant(QString()), text, true);
+    EXPECT_EQ(text, QString());
+    auto* number = CreateHeld<NumberTextEdit>(form.get());
+    number->SetBounds(10, 50, 150, 21);
+    static_cast<NumberTextProperties&>(number->Properties()).SetDisplayFormat(QStringLiteral("#,##0.00"));
+    number->SetEditValue(Variant(1234.5));
+    number->Show();
+    QLineEdit* line = number->InnerLineEdit()->LineEdit();
+    EXPECT_EQ(line->text(), "1,234.50");
+    number->SetEditValue(Variant(QString()));
+    EXPECT_EQ(line->text(), QString());
+    delete number;
+}
+
+// Where the data's own display format makes the text shown unfocused, a cell shows the value's text
+// as it comes, not formatted again by the editor's display format.
+TEST_F(TextEditTest, TheDatasDisplayFormatIsNotAppliedTwiceInACell)
+{
+    class DataFormatted : public NumberTextProperties {
+    public:
+        using NumberTextProperties::NumberTextProperties;
+        bool FormatsDisplayValue(bool focused) const override { return !focused; }
+    };
+    class FormattedField : public TcxCustomEditDefaultValuesProvider {
+    public:
+        bool HasDisplayFormat(bool) const override { return formatted; }
+        bool formatted = true;
+    };
+    FormattedField field;
+    DataFormatted properties(nullptr);
+    properties.SetDisplayFormat(QStringLiteral("#,##0.00"));
+    properties.AttachDefaultValuesProvider(&field);
+    QString text;
+    properties.DisplayTextOfValue(Variant(QStringLiteral("1234.5")), text, true);
+    EXPECT_EQ(text, "1234.5");
+    field.formatted = false;
+    properties.DisplayTextOfValue(Variant(QStringLiteral("1234.5")), text, true);
+    EXPECT_EQ(text, "1,234.50");
+    properties.AttachDefaultValuesProvider(nullptr);
+}
+
 // A number being typed gets its thousand separators at once, the caret after the digit just typed
 // or the one left of a deletion; a number past the range is refused when Enter takes it, whatever
 // separators the settings use, and one inside is taken.
