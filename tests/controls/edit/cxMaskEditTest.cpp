@@ -839,19 +839,21 @@ QByteArray WithTextFirst(const QByteArray& stored)
 
 // An editor read from a stored form takes its stored text through the mask once the whole form is
 // read, whichever it read first: a mask that saves no literals gives the bare value, though the
-// text kept them.
+// text kept them. Without AlwaysShowBlanksAndLiterals the text shown unfocused is the value.
 TEST_F(MaskEditTest, AnEditorReadFromAStoredFormShowsItsValueThroughTheMask)
 {
     struct Case {
         const char* mask;
         const char* value;
         const char* stored;
+        bool always = true;
     };
-    for (const Case& c : {Case{"00-00;0;_", "1234", "12-34"}, Case{"(000) 000;0;_", "123456", "(123) 456"}}) {
+    for (const Case& c : {Case{"00-00;0;_", "1234", "12-34"}, Case{"(000) 000;0;_", "123456", "(123) 456"},
+                          Case{"00-00;0;_", "1234", "1234", false}, Case{"00-00;1;_", "12-34", "12-34", false}}) {
         for (const bool textFirst : {false, true}) {
             TcxMaskEdit* written = CreateHeld<TcxMaskEdit>(form.get());
             written->Properties().SetEditMask(QString::fromUtf8(c.mask));
-            written->Properties().SetAlwaysShowBlanksAndLiterals(true);
+            written->Properties().SetAlwaysShowBlanksAndLiterals(c.always);
             written->SetText(QString::fromUtf8(c.value));
             ASSERT_EQ(written->Text(), c.stored);
             platform::TMemoryStream stream;
@@ -866,7 +868,7 @@ TEST_F(MaskEditTest, AnEditorReadFromAStoredFormShowsItsValueThroughTheMask)
             read->Show();
             form.SetPosition(0);
             platform::TReader(form).ReadComponent(*read);
-            const std::string label = std::string(c.mask) + (textFirst ? " text first" : "");
+            const std::string label = std::string(c.mask) + (textFirst ? " text first" : "") + (c.always ? "" : " unfocused");
             EXPECT_EQ(read->Properties().EditMask(), c.mask) << label;
             EXPECT_EQ(read->EditValue().ToString(), c.value) << label;
             EXPECT_EQ(read->InnerLineEdit()->LineEdit()->text(), c.stored) << label;
