@@ -191,7 +191,7 @@ TEST(TextEditLookup, MoveCurrentItem)
     const std::vector<Case> cases = {
         {20, -1, M::PageDown, false, 7}, {5, -1, M::PageDown, false, 4},  {20, 7, M::PageDown, false, 14},
         {20, 19, M::PageDown, true, 0},  {20, 18, M::PageDown, true, 19}, {20, 0, M::PageUp, false, 0},
-        {20, 0, M::PageUp, true, 19},    {20, 10, M::PageUp, false, 3},   {20, -1, M::PageUp, false, -1},
+        {20, 0, M::PageUp, true, 19},    {20, 10, M::PageUp, false, 3},   {20, -1, M::PageUp, false, -1}, {20, -1, M::PageUp, true, 19},
         {20, 19, M::Next, false, 19},    {20, 19, M::Next, true, 0},      {20, 0, M::Previous, false, 0},
         {20, 0, M::Previous, true, 19},  {20, 5, M::First, false, 0},     {20, 5, M::Last, false, 19},
         {20, -1, M::Next, false, 0},     {20, -1, M::Previous, false, 0}, {20, -1, M::Previous, true, 19},
