@@ -901,6 +901,29 @@ TEST(MaskEditProperties, TheDatasDisplayFormatShowsTheValueOnlyUnfocused)
     properties.AttachDefaultValuesProvider(nullptr);
 }
 
+// A host checks a value against the mask without an editor; an error found before stays the one
+// reported, with its own text.
+TEST(MaskEditProperties, AValueIsCheckedAgainstTheMaskWithoutAnEditor)
+{
+    EditUnits units;
+    TcxMaskEditProperties properties(nullptr);
+    properties.SetEditMask(QStringLiteral("00-00;1;_"));
+    for (const auto& [text, invalid] : {std::pair{"12-34", false}, std::pair{"12-3_", true}}) {
+        SCOPED_TRACE(text);
+        Variant value(QString::fromLatin1(text));
+        QString errorText;
+        bool error = false;
+        properties.ValidateDisplayValue(value, errorText, nullptr, error);
+        EXPECT_EQ(error, invalid);
+    }
+    Variant value(QStringLiteral("12-3_"));
+    QString errorText = QStringLiteral("earlier");
+    bool error = true;
+    properties.ValidateDisplayValue(value, errorText, nullptr, error);
+    EXPECT_TRUE(error);
+    EXPECT_EQ(errorText, "earlier");
+}
+
 // A value kept without the literals is shown through the mask with its characters in the places
 // the user can type, also one that is the literal's character (a host's cell shows it so).
 TEST(MaskEditProperties, AValueWithoutLiteralsFillsOnlyThePlacesToType)
