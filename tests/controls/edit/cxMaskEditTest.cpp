@@ -924,6 +924,33 @@ TEST(MaskEditProperties, AValueIsCheckedAgainstTheMaskWithoutAnEditor)
     EXPECT_EQ(errorText, "earlier");
 }
 
+// Settings of another kind of editor carry only what the two kinds share: a mask keeps its own
+// mask, and text settings keep theirs when they come from an editor without text.
+class NoTextProperties : public TcxCustomEditProperties {
+public:
+    NoTextProperties() : TcxCustomEditProperties(nullptr) {}
+};
+
+TEST(MaskEditProperties, SettingsOfAnotherKindCarryOnlyWhatTheyShare)
+{
+    EditUnits units;
+    TcxMaskEditProperties mask(nullptr);
+    mask.SetEditMask(QStringLiteral("00-00;1;_"));
+    TcxTextEditProperties text(nullptr);
+    text.SetCharCase(TEditCharCase::ecUpperCase);
+    text.SetReadOnly(true);
+    mask.Assign(&text);
+    EXPECT_EQ(mask.EditMask(), "00-00;1;_");
+    EXPECT_EQ(mask.CharCase(), TEditCharCase::ecUpperCase);
+    EXPECT_TRUE(mask.ReadOnly());
+    NoTextProperties plain;
+    plain.SetReadOnly(false);
+    mask.Assign(&plain);
+    EXPECT_FALSE(mask.ReadOnly());
+    EXPECT_EQ(mask.CharCase(), TEditCharCase::ecUpperCase);
+    EXPECT_EQ(mask.EditMask(), "00-00;1;_");
+}
+
 // A value kept without the literals is shown through the mask with its characters in the places
 // the user can type, also one that is the literal's character (a host's cell shows it so).
 TEST(MaskEditProperties, AValueWithoutLiteralsFillsOnlyThePlacesToType)
