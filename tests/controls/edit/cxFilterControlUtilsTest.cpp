@@ -2,6 +2,7 @@
 
 #include "controls/edit/cxFilterControlStrs.h"
 #include "controls/data/cxFilterConsts.h"
+#include "controls/edit/cxComboBox.h"
 #include "controls/edit/cxTextEdit.h"
 
 #include "EditTestSupport.h"
@@ -148,6 +149,21 @@ TEST_P(FilterOperatorTest, OneToTenOrFourteenWithoutPatternsForNonTextTypes)
 
 INSTANTIATE_TEST_SUITE_P(Types, FilterOperatorTest, ::testing::ValuesIn(kOperators),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A fixed list of values has no order: equal and not equal, in and not in, for any value type,
+// extended or not (a fixed list offers no more by itself).
+TEST(FilterFixedListOperators, OnlyTheEqualityOperators)
+{
+    for (const bool extended : {false, true}) {
+        for (const TcxValueTypeClass type : {TcxValueTypeClass(nullptr), TcxValueTypeClass(TcxStringValueType::Instance()),
+                                             TcxValueTypeClass(TcxIntegerValueType::Instance())}) {
+            TcxFilterOperators operators = 0xFFFFFFFF;
+            TcxFilterFixedListHelper::StaticClass()->FilterOperatorSet(type, nullptr, operators, extended);
+            EXPECT_EQ(operators, FilterOperatorBit(1) | FilterOperatorBit(2) | FilterOperatorBit(9) | FilterOperatorBit(10))
+                << extended;
+        }
+    }
+}
 
 TEST_F(FilterHelperTest, FilterPropertiesAreAPlainWritableFieldOfTheSource)
 {
