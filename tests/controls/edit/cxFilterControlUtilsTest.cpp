@@ -6,6 +6,7 @@
 #include "controls/edit/cxTextEdit.h"
 
 #include "EditTestSupport.h"
+#include "platform/Forms.h"
 
 #include <QScopeGuard>
 
@@ -204,6 +205,22 @@ TEST_F(FilterHelperTest, FilterPropertiesAreAPlainWritableFieldOfTheSource)
     detaching->SetUpFilterProperties(detached, source, detaching->KeepsButtons());
     EXPECT_EQ(detached.DefaultValuesProvider(), nullptr);
     EXPECT_EQ(detached.Buttons().Count(), 1);
+}
+
+// The filter row's editor takes the field editor's settings, without its buttons, writable.
+TEST_F(FilterHelperTest, AFilterEditorTakesTheSourcesSettingsWithoutItsButtons)
+{
+    TForm form;
+    auto* edit = CreateHeld<TcxTextEdit>(&form);
+    TcxTextEditProperties source(nullptr);
+    source.Buttons().AddButton();
+    source.SetCharCase(TEditCharCase::ecUpperCase);
+    source.SetReadOnly(true);
+    TcxCustomFilterEditHelper::StaticClass()->PrepareFilterEdit(*edit, source);
+    EXPECT_EQ(edit->Properties().Buttons().Count(), 0);
+    EXPECT_EQ(edit->Properties().CharCase(), TEditCharCase::ecUpperCase);
+    EXPECT_FALSE(edit->Properties().ReadOnly());
+    delete edit;
 }
 
 TEST_F(FilterHelperTest, AFilterValueMustConvertToTheValueType)
