@@ -143,6 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"LineBreakAfterBackslash", "a\\\nb", "Line2: The space character is not allowed after '\\'"},
         ErrorCase{"HexAtEnd", "\\x4", "Line1, Char4: Hexadecimal number expected"},
         ErrorCase{"HexWrongDigit", "\\x4g", "Line1, Char4: Hexadecimal number expected but 'g' found"},
+        ErrorCase{"HexWrongDigitBelowTheLetters", "\\x4:", "Line1, Char4: Hexadecimal number expected but ':' found"},
         ErrorCase{"UnclosedBrackets", "[abc", "Line1, Char5: Missing ']'"},
         ErrorCase{"UnclosedBracketsOnTheSecondLine", "a\n[b", "Line2, Char3: Missing ']'"},
         ErrorCase{"UnclosedBracketsAfterALeadingLineBreak", "\r\n[b", "Line2, Char3: Missing ']'"},
@@ -158,6 +159,11 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"ParametersDescending", "x{3,1}", "Line1, Char2: Incorrect parameter quantifier"},
         ErrorCase{"ParametersTooMany", "x{1,2,3}", "Line1, Char2: Incorrect parameter quantifier"},
         ErrorCase{"ParametersWithoutCount", "x{,2}", "Line1, Char2: Incorrect parameter quantifier"},
+        ErrorCase{"ParametersCommaOnly", "x{,}", "Line1, Char2: Incorrect parameter quantifier"},
+        ErrorCase{"ParametersTwoCounts", "x{1 2}", "Line1, Char2: Incorrect parameter quantifier"},
+        ErrorCase{"ParametersThreeCountsWithoutComma", "x{1 2 3}", "Line1, Char2: Incorrect parameter quantifier"},
+        ErrorCase{"ParametersRangeWithoutEnd", "x{0,,}", "Line1, Char2: Incorrect parameter quantifier"},
+        ErrorCase{"ReferenceTooLarge", "(a{5000})\\1", "Line1, Char10: The regular expression is too large"},
         ErrorCase{"ParametersWithoutItem", "{2}",
                   "Line1, Char1: Incorrect parameter quantifier\nLine1, Char2: Illegal integer value\n"
                   "Line1, Char3: Illegal '}'"},
@@ -297,6 +303,7 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"StarAfterPlusWraps", "a+*b", "aab", "aab", true},
         MatchCase{"QuotedWithBlank", "'a b' c", "a bc", "a bc", true},
         MatchCase{"HexBlank", "a\\x20b", "a b", "a b", true},
+        MatchCase{"WordRefusesPunctuation", "\\w", "!-a", "a", true},
         // The largest graph a mask may make: the item and its copies with the block around them.
         MatchCase{"CountAtTheSizeLimit", "a{9995}", "aab", "aa", false},
         MatchCase{"ReferenceRepeatsPattern", "(a|b)\\1", "ab", "ab", true},
