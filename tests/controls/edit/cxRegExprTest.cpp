@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"ParametersCommaOnly", "x{,}", "Line1, Char2: Incorrect parameter quantifier"},
         ErrorCase{"ParametersTwoCounts", "x{1 2}", "Line1, Char2: Incorrect parameter quantifier"},
         ErrorCase{"ParametersThreeCountsWithoutComma", "x{1 2 3}", "Line1, Char2: Incorrect parameter quantifier"},
-        ErrorCase{"ParametersRangeWithoutEnd", "x{0,,}", "Line1, Char2: Incorrect parameter quantifier"},
+        ErrorCase{"ParametersRangeWithoutEnd", "x{1,,}", "Line1, Char2: Incorrect parameter quantifier"},
         ErrorCase{"ReferenceTooLarge", "(a{5000})\\1", "Line1, Char10: The regular expression is too large"},
         ErrorCase{"ParametersWithoutItem", "{2}",
                   "Line1, Char1: Incorrect parameter quantifier\nLine1, Char2: Illegal integer value\n"
