@@ -505,6 +505,16 @@ TEST_F(RegExprAutoCompleteTest, InsertsForcedLiteralsAndTakesThemBack)
     EXPECT_EQ(Take(), QStringLiteral("+)+-"));
 }
 
+// Completion works with no one told of the characters it forces.
+TEST(RegExprAutoCompleteUnheard, CompletesWithNoOneListening)
+{
+    TcxRegExpr expr;
+    expr.SetAutoComplete(true);
+    ASSERT_EQ(Compiled(expr, QStringLiteral("'ab'\\d'-'")), QString());
+    EXPECT_EQ(Typed(expr, QStringLiteral("5")), QStringLiteral("5"));
+    EXPECT_TRUE(expr.IsFinal());
+}
+
 TEST_F(RegExprAutoCompleteTest, SwitchingOnCompletesAtOnce)
 {
     ASSERT_EQ(Compiled(expr, QStringLiteral("'ab'\\d")), QString());
