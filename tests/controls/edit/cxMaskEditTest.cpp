@@ -1429,6 +1429,8 @@ TEST_F(MaskEditTest, TypedLettersShowAsTheExpressionTakesThem)
         {K::emkRegExprEx, "ab[0-9]", true, TEditCharCase::ecNormal, "AB1", "ab1"},
         {K::emkRegExpr, "[A-Z]+", false, TEditCharCase::ecUpperCase, "pump", "PUMP"},
         {K::emkRegExprEx, "[a-z]+", false, TEditCharCase::ecLowerCase, "PUMP", "pump"},
+        // A letter whose capital is two letters becomes both, and the next letter follows them.
+        {K::emkRegExpr, ".+", false, TEditCharCase::ecUpperCase, "stra\xC3\x9F" "e", "STRASSE"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.mask + std::string(" ") + row.typed);

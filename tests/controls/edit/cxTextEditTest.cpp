@@ -384,6 +384,22 @@ TEST_F(TextEditTest, ChoosingAnItemWhoseTextIsShownChangesNothing)
     EXPECT_EQ(Inner()->cursorPosition(), 6);
 }
 
+// A letter whose capital is two letters becomes both in an upper-case editor, and the caret stays
+// after them: the next letter follows, as typed.
+TEST_F(TextEditTest, ALetterWhoseCapitalIsTwoLettersKeepsTheCaretAfterThem)
+{
+    edit->Properties().SetCharCase(TEditCharCase::ecUpperCase);
+    Inner()->setFocus();
+    QApplication::processEvents();
+    QTest::keyClicks(Inner(), QStringLiteral("stra\u00DF"));
+    EXPECT_EQ(Inner()->text(), "STRASS");
+    EXPECT_EQ(Inner()->cursorPosition(), 6);
+    QTest::keyClicks(Inner(), QStringLiteral("e"));
+    EXPECT_EQ(Inner()->text(), "STRASSE");
+    EXPECT_EQ(Inner()->cursorPosition(), 7);
+    EXPECT_EQ(edit->Text(), "STRASSE");
+}
+
 TEST_F(TextEditTest, IncrementalSearchCompletesFromTheLookupItems)
 {
     edit->Properties().SetLookupItems({"Apple", "Banana", "blueberry"});
