@@ -179,6 +179,24 @@ TEST(TextEditLookup, ASearchAfterTheItemsChangedFindsTheNewOnes)
     EXPECT_EQ(tail, "erry");
 }
 
+// A key outside the items is no key: the current item stays, and its text stays the one shown.
+TEST(TextEditLookup, AKeyOutsideTheItemsLeavesTheCurrentOne)
+{
+    Owner owner;
+    owner.items = {"Apple", "Banana", "Cherry"};
+    TcxCustomTextEditLookupData data(owner);
+    data.WriteCurrentKey(1);
+    for (const int key : {3, 7, -2}) {
+        data.WriteCurrentKey(key);
+        EXPECT_EQ(data.CurrentKey(), 1) << key;
+        EXPECT_EQ(data.DisplayTextOfKey(data.CurrentKey()), "Banana") << key;
+    }
+    EXPECT_EQ(data.DisplayTextOfKey(3), QString());
+    EXPECT_EQ(data.DisplayTextOfKey(-1), QString());
+    data.WriteCurrentKey(-1);
+    EXPECT_EQ(data.CurrentKey(), -1);
+}
+
 TEST(TextEditLookup, MoveCurrentItem)
 {
     struct Case {
