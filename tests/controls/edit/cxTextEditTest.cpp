@@ -615,6 +615,29 @@ TEST_F(TextEditTest, TheWheelMovesThroughTheLookupItems)
     EXPECT_EQ(edit->Text(), "Kerosene");
 }
 
+// With its editing refused the wheel moves through no items: the text stays, unmodified.
+TEST_F(TextEditTest, TheWheelOverARefusedEditorLeavesItsItem)
+{
+    edit->Properties().SetLookupItems({"Diesel", "Super", "Unleaded"});
+    edit->SetText(QStringLiteral("Super"));
+    int asks = 0;
+    edit->OnEditing = [&asks](TObject*, bool& canEdit) {
+        ++asks;
+        canEdit = false;
+    };
+    Inner()->setFocus();
+    QApplication::processEvents();
+    const int item = edit->ItemIndex();
+    for (const int delta : {-120, 120}) {
+        testsupport::TurnWheel(edit->InnerLineEdit(), delta, QPointF(5, 5));
+        EXPECT_EQ(edit->Text(), "Super") << delta;
+        EXPECT_EQ(edit->ItemIndex(), item) << delta;
+    }
+    EXPECT_GE(asks, 2);
+    EXPECT_FALSE(edit->ModifiedAfterEnter());
+    edit->OnEditing = nullptr;
+}
+
 // In place, an editor whose properties turn the wheel off leaves it to its host, unless Ctrl is
 // held; a standalone editor always takes it.
 TEST_F(TextEditTest, AnInPlaceEditorTakesTheWheelOnlyWhenAllowedOrWithCtrl)
