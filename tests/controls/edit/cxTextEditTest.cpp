@@ -830,6 +830,31 @@ TEST_F(TextEditTest, ACutOfNothingSelectedChangesNothing)
     }
 }
 
+// A paste with nothing on the clipboard leaves the selection and its text as they were, by the keys
+// and by the message alike.
+TEST_F(TextEditTest, APasteOfAnEmptyClipboardKeepsTheSelectedText)
+{
+    const struct {
+        const char* name;
+        std::function<void()> paste;
+    } pastes[] = {
+        {"Ctrl+V", [this] { QTest::keyClick(Inner(), Qt::Key_V, Qt::ControlModifier); }},
+        {"Shift+Insert", [this] { QTest::keyClick(Inner(), Qt::Key_Insert, Qt::ShiftModifier); }},
+        {"paste message", [this] { edit->Perform(WM_PASTE, 0, 0); }},
+    };
+    Inner()->setFocus();
+    QApplication::processEvents();
+    for (const auto& p : pastes) {
+        SCOPED_TRACE(p.name);
+        edit->SetEditValue(Variant(QStringLiteral("pump one")));
+        edit->SelectRange(0, 4);
+        QGuiApplication::clipboard()->clear();
+        p.paste();
+        EXPECT_EQ(edit->Text(), "pump one");
+        EXPECT_EQ(Inner()->selectedText(), "pump");
+    }
+}
+
 // In an editor that paints its text in the view (a hidden cursor), a text set by the program and a
 // change of the focus are what the screen shows at once, not only in a fresh rendering.
 TEST_F(TextEditTest, AHiddenCursorEditorShowsEachProgramTextAndFocusChangeOnTheScreen)
