@@ -830,6 +830,26 @@ TEST_F(TextEditTest, ACutOfNothingSelectedChangesNothing)
     }
 }
 
+// Clearing the selection with nothing selected changes nothing and asks nothing.
+TEST_F(TextEditTest, ClearingNoSelectionChangesNothing)
+{
+    Inner()->setFocus();
+    QApplication::processEvents();
+    edit->SetEditValue(Variant(QStringLiteral("pump one")));
+    int asked = 0;
+    edit->OnEditing = [&](TObject*, bool&) { ++asked; };
+    edit->SelectRange(4, 0);
+    edit->ClearSelectedText();
+    EXPECT_EQ(edit->Text(), "pump one");
+    EXPECT_EQ(Inner()->cursorPosition(), 4);
+    EXPECT_FALSE(edit->ModifiedAfterEnter());
+    EXPECT_EQ(asked, 0);
+    edit->SelectRange(0, 5);
+    edit->ClearSelectedText();
+    EXPECT_EQ(edit->Text(), "one");
+    edit->OnEditing = nullptr;
+}
+
 // A paste with nothing on the clipboard leaves the selection and its text as they were, by the keys
 // and by the message alike.
 TEST_F(TextEditTest, APasteOfAnEmptyClipboardKeepsTheSelectedText)
