@@ -332,6 +332,9 @@ TEST_F(EditViewTest, SideButtonsAreMarkedLeftmostAndRightmost)
     EXPECT_TRUE(viewInfo.Button(3).Rightmost);
     EXPECT_TRUE(viewInfo.Button(2).Leftmost);
     EXPECT_EQ(viewInfo.PartBounds(ecpEdit), (TRect{22, 2, 78, 19}));
+    // No part, or a button the editor does not have, has no bounds.
+    EXPECT_TRUE(viewInfo.PartBounds(ecpNone).IsEmpty());
+    EXPECT_TRUE(viewInfo.PartBounds(4).IsEmpty());
 }
 
 TEST_F(EditViewTest, EditSizeMakesRoomForTheTallestGlyph)
