@@ -641,6 +641,19 @@ TEST_F(EditViewTest, OnlyAButtonWhoseLookChangedNeedsARepaint)
               UnionRect(viewInfo.Button(0).Bounds, viewInfo.Button(1).Bounds));
 }
 
+// A button added moves the others and the text: the whole editor repaints.
+TEST_F(EditViewTest, AButtonAddedRepaintsTheWholeEditor)
+{
+    Style().SetHotTrack(false);
+    AddButton(bkDown, 15);
+    Calculate({0, 0, 80, 21});
+    TcxCustomEditViewInfo before;
+    before.CopyFrom(viewInfo);
+    AddButton(bkEllipsis, 10);
+    Calculate({0, 0, 80, 21});
+    EXPECT_EQ(viewInfo.ChangedRegionSince(before)->BoundsRect(), (TRect{0, 0, 80, 21}));
+}
+
 // A new border colour repaints the whole editor, unless there is no border to show it.
 TEST_F(EditViewTest, ABorderColourChangeRepaintsTheEditorOnlyWhereThereIsABorder)
 {
