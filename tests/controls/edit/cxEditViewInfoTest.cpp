@@ -652,6 +652,8 @@ TEST_F(EditViewTest, AButtonAddedRepaintsTheWholeEditor)
     AddButton(bkEllipsis, 10);
     Calculate({0, 0, 80, 21});
     EXPECT_EQ(viewInfo.ChangedRegionSince(before)->BoundsRect(), (TRect{0, 0, 80, 21}));
+    // A view painted where there is no window (a host's copy) invalidates nothing.
+    EXPECT_FALSE(viewInfo.RepaintChangesInRect(nullptr, viewInfo.ClientRect, &before));
 }
 
 // A new border colour repaints the whole editor, unless there is no border to show it.
