@@ -1405,13 +1405,20 @@ bool TcxCustomTextEdit::PrepareTextInsertion(const QString& text, QString& newTe
     // so is every text of a list style (only items).
     const bool listStyle = insertion.Style == TcxEditEditingStyle::esEditList ||
                            insertion.Style == TcxEditEditingStyle::esFixedList;
-    if (m_ruling && m_ruling->Origin == TcxEditOrigin::eoTyped && !listStyle)
-        newText = ApplyCharCase(newText, properties.CharCase());
-    else if (!properties.ValidateEditText(newText))
+    int newCaret = result.Caret;
+    if (m_ruling && m_ruling->Origin == TcxEditOrigin::eoTyped && !listStyle) {
+        const QString cased = ApplyCharCase(newText, properties.CharCase());
+        // A letter whose other case is longer (the capital of "ß" is "SS") moves what follows it:
+        // the caret stays after what was typed.
+        if (cased.size() != newText.size())
+            newCaret = int(ApplyCharCase(newText.left(newCaret), properties.CharCase()).size());
+        newText = cased;
+    } else if (!properties.ValidateEditText(newText)) {
         return false;
+    }
     // Within the session the session has asked already.
     if (keyboardAction && !m_ruling && !TryBeginEditing()) return false;
-    caret = result.Caret;
+    caret = newCaret;
     return true;
 }
 

@@ -993,6 +993,29 @@ TEST_F(ComboBoxCycleTest, ALetterOfNoItemInAnEditListLeavesTheItemFound)
     EXPECT_EQ(combo->EditValue().ToString().toStdString(), "beta");
 }
 
+// Backspace in an edit list whose editing is refused takes nothing back: the item stays shown as
+// it was.
+TEST_F(ComboBoxCycleTest, ABackspaceRefusedInAnEditListChangesNothing)
+{
+    combo->Properties().SetDropDownListStyle(lsEditFixedList);
+    combo->Properties().SetImmediateDropDown(false);
+    combo->SetItemIndex(1);
+    const std::string shown = combo->Text().toStdString();
+    int asks = 0;
+    combo->OnEditing = [&asks](TObject*, bool& canEdit) {
+        ++asks;
+        canEdit = false;
+    };
+    QTest::keyClick(Line(), Qt::Key_End);
+    QTest::keyClick(Line(), Qt::Key_Backspace);
+    EXPECT_GE(asks, 1);
+    EXPECT_EQ(Line()->text().toStdString(), shown);
+    EXPECT_FALSE(Line()->hasSelectedText());
+    EXPECT_EQ(Line()->cursorPosition(), int(shown.size()));
+    EXPECT_FALSE(combo->ModifiedAfterEnter());
+    combo->OnEditing = nullptr;
+}
+
 // Typing in an edit list that completes to an item shows the completion, its found part marked, on
 // the screen at once, with the cursor hidden (the view paints the text) or shown.
 TEST_F(ComboBoxCycleTest, ACompletedItemIsShownOnTheScreenAtOnce)

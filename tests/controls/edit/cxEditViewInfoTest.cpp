@@ -332,6 +332,9 @@ TEST_F(EditViewTest, SideButtonsAreMarkedLeftmostAndRightmost)
     EXPECT_TRUE(viewInfo.Button(3).Rightmost);
     EXPECT_TRUE(viewInfo.Button(2).Leftmost);
     EXPECT_EQ(viewInfo.PartBounds(ecpEdit), (TRect{22, 2, 78, 19}));
+    // No part, or a button the editor does not have, has no bounds.
+    EXPECT_TRUE(viewInfo.PartBounds(ecpNone).IsEmpty());
+    EXPECT_TRUE(viewInfo.PartBounds(4).IsEmpty());
 }
 
 TEST_F(EditViewTest, EditSizeMakesRoomForTheTallestGlyph)
@@ -636,6 +639,21 @@ TEST_F(EditViewTest, OnlyAButtonWhoseLookChangedNeedsARepaint)
     Calculate({0, 0, 80, 21}, {70, 10});
     EXPECT_EQ(viewInfo.ChangedRegionSince(before)->BoundsRect(),
               UnionRect(viewInfo.Button(0).Bounds, viewInfo.Button(1).Bounds));
+}
+
+// A button added moves the others and the text: the whole editor repaints.
+TEST_F(EditViewTest, AButtonAddedRepaintsTheWholeEditor)
+{
+    Style().SetHotTrack(false);
+    AddButton(bkDown, 15);
+    Calculate({0, 0, 80, 21});
+    TcxCustomEditViewInfo before;
+    before.CopyFrom(viewInfo);
+    AddButton(bkEllipsis, 10);
+    Calculate({0, 0, 80, 21});
+    EXPECT_EQ(viewInfo.ChangedRegionSince(before)->BoundsRect(), (TRect{0, 0, 80, 21}));
+    // A view painted where there is no window (a host's copy) invalidates nothing.
+    EXPECT_FALSE(viewInfo.RepaintChangesInRect(nullptr, viewInfo.ClientRect, &before));
 }
 
 // A new border colour repaints the whole editor, unless there is no border to show it.

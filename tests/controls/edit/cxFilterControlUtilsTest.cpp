@@ -2,9 +2,11 @@
 
 #include "controls/edit/cxFilterControlStrs.h"
 #include "controls/data/cxFilterConsts.h"
+#include "controls/edit/cxComboBox.h"
 #include "controls/edit/cxTextEdit.h"
 
 #include "EditTestSupport.h"
+#include "platform/Forms.h"
 
 #include <QScopeGuard>
 
@@ -149,6 +151,21 @@ TEST_P(FilterOperatorTest, OneToTenOrFourteenWithoutPatternsForNonTextTypes)
 INSTANTIATE_TEST_SUITE_P(Types, FilterOperatorTest, ::testing::ValuesIn(kOperators),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A fixed list of values has no order: equal and not equal, in and not in, for any value type,
+// extended or not (a fixed list offers no more by itself).
+TEST(FilterFixedListOperators, OnlyTheEqualityOperators)
+{
+    for (const bool extended : {false, true}) {
+        for (const TcxValueTypeClass type : {TcxValueTypeClass(nullptr), TcxValueTypeClass(TcxStringValueType::Instance()),
+                                             TcxValueTypeClass(TcxIntegerValueType::Instance())}) {
+            TcxFilterOperators operators = 0xFFFFFFFF;
+            TcxFilterFixedListHelper::StaticClass()->FilterOperatorSet(type, nullptr, operators, extended);
+            EXPECT_EQ(operators, FilterOperatorBit(1) | FilterOperatorBit(2) | FilterOperatorBit(9) | FilterOperatorBit(10))
+                << extended;
+        }
+    }
+}
+
 TEST_F(FilterHelperTest, FilterPropertiesAreAPlainWritableFieldOfTheSource)
 {
     TcxCustomEditDefaultValuesProvider provider;
@@ -188,6 +205,22 @@ TEST_F(FilterHelperTest, FilterPropertiesAreAPlainWritableFieldOfTheSource)
     detaching->SetUpFilterProperties(detached, source, detaching->KeepsButtons());
     EXPECT_EQ(detached.DefaultValuesProvider(), nullptr);
     EXPECT_EQ(detached.Buttons().Count(), 1);
+}
+
+// The filter row's editor takes the field editor's settings, without its buttons, writable.
+TEST_F(FilterHelperTest, AFilterEditorTakesTheSourcesSettingsWithoutItsButtons)
+{
+    TForm form;
+    auto* edit = CreateHeld<TcxTextEdit>(&form);
+    TcxTextEditProperties source(nullptr);
+    source.Buttons().AddButton();
+    source.SetCharCase(TEditCharCase::ecUpperCase);
+    source.SetReadOnly(true);
+    TcxCustomFilterEditHelper::StaticClass()->PrepareFilterEdit(*edit, source);
+    EXPECT_EQ(edit->Properties().Buttons().Count(), 0);
+    EXPECT_EQ(edit->Properties().CharCase(), TEditCharCase::ecUpperCase);
+    EXPECT_FALSE(edit->Properties().ReadOnly());
+    delete edit;
 }
 
 TEST_F(FilterHelperTest, AFilterValueMustConvertToTheValueType)

@@ -121,6 +121,30 @@ TEST(MaskEditFilterHelper, SetsUpAFilterFieldFromTheColumnsMaskEdit)
     }
 }
 
+// The mask helper also serves a column whose editor has no mask settings, and a field that has
+// none: the text settings are set up, the mask ones only where both sides have them.
+TEST(MaskEditFilterHelper, SetsUpAFieldWhenOnlyOneSideIsMasked)
+{
+    EditUnits units;
+    const std::unique_ptr<TcxTextEditProperties> text = MakeProperties<TcxTextEditProperties>();
+    text->SetReadOnly(true);
+    const std::unique_ptr<TcxMaskEditProperties> maskField = MakeProperties<TcxMaskEditProperties>();
+    maskField->SetAutoSelect(false);
+    TcxFilterMaskEditHelper::StaticClass()->SetUpFilterProperties(*maskField, *text, false);
+    EXPECT_EQ(maskField->MaskKind(), TcxEditMaskKind::emkStandard);
+    EXPECT_TRUE(maskField->AutoSelect());
+    EXPECT_FALSE(maskField->ReadOnly());
+
+    const std::unique_ptr<TcxMaskEditProperties> masked = MakeProperties<TcxMaskEditProperties>();
+    masked->SetMaskKind(TcxEditMaskKind::emkRegExpr);
+    masked->SetEditMask(QStringLiteral("[0-9]+"));
+    masked->SetReadOnly(true);
+    const std::unique_ptr<TcxTextEditProperties> textField = MakeProperties<TcxTextEditProperties>();
+    TcxFilterMaskEditHelper::StaticClass()->SetUpFilterProperties(*textField, *masked, false);
+    EXPECT_FALSE(textField->ReadOnly());
+    EXPECT_TRUE(textField->AutoSelect());
+}
+
 // A text column's filter field selects its text on entry and hides its selection away from it,
 // whatever the column's own editor does, and shows a caret and no extra buttons.
 TEST(TextEditFilterHelper, SetsUpAFilterFieldFromTheColumnsTextEdit)

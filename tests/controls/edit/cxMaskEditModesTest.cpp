@@ -263,7 +263,17 @@ INSTANTIATE_TEST_SUITE_P(
                      K::emkStandard, kPhone, "(123) 456-7890",
                      {"home", "shift+right", "shift+right", "shift+right", "right"},
                      {"([1|23) 456-7890", "([12|3) 456-7890", "([123|) 456-7890", "([123)| 456-7890",
-                      "(12[3|) 456-7890"}, 0}));
+                      "(12[3|) 456-7890"}, 0},
+        MaskModeCase{"backspace over a selection of two blanks it and stays at its start", K::emkStandard, kPhone,
+                     "(123) 456-7890", {"home", "shift+right", "bs"},
+                     {"([1|23) 456-7890", "([12|3) 456-7890", "([_|_3) 456-7890"}, 0},
+        MaskModeCase{"left over a selection of the closing literals goes to the end", K::emkStandard, "00-);1;_",
+                     "12-)", {"click:2", "shift+right", "left"},
+                     {"12[-|)", "12[-)|", "12-)|"}, 0},
+        MaskModeCase{"a key after the last place changes nothing", K::emkStandard, kPhone, "(123) 456-7890",
+                     {"end", "type:5"}, {"(123) 456-7890|", "(123) 456-7890|"}, 0},
+        MaskModeCase{"a key on a closing literal with no place after it only moves past it", K::emkStandard,
+                     "(000);1;_", "(123)", {"click:4", "type:5"}, {"(123[)|", "(123)|"}, 0}));
 
 // The caret is at the start of a template when it stands at its first place; a selection from
 // there counts only while its caret is at that end.
@@ -377,6 +387,9 @@ INSTANTIATE_TEST_SUITE_P(
         MaskModeCase{"a refused character beeps", K::emkRegExprEx, "'+'\\d\\d'-'\\d\\d", "",
                      {"type:1x", "type:-"},
                      {"+1|", "+1|"}, 2},
+        MaskModeCase{"a character typed in front of the prefix is refused", K::emkRegExprEx, "'+'\\d+", "+12",
+                     {"home", "type:5"},
+                     {"|+12", "|+12"}, 1},
         MaskModeCase{"a selection over the prefix takes only what follows it", K::emkRegExprEx, "'+'\\d+",
                      "+1234", {"home", "shift+right", "shift+right", "bs"},
                      {"|+1234", "[+|1234", "[+1|234", "+|234"}, 0},
@@ -505,6 +518,7 @@ TEST_F(MaskModeTest, ValuesAndValidityOfEachKind)
         {K::emkStandard, "00/00;0;_", false, "12/3_", false, "12/3_", "123 "},
         {K::emkStandard, "00/00;0;_", false, "__/__", false, "__/__", "    "},
         {K::emkStandard, "00/00;0;_", true, "__/__", true, "__/__", "    "},
+        {K::emkStandard, "00/00;0;_", true, "12/3_", false, "12/3_", "123 "},
         {K::emkStandard, "00/00;1;_", false, "12/34", true, "12/34", "12/34"},
         {K::emkRegExpr, "\\d\\d-\\d", false, "12-3", true, "12-3", "12-3"},
         {K::emkRegExpr, "\\d\\d-\\d", false, "12-", false, "12-", "12-"},

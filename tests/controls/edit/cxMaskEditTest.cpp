@@ -839,19 +839,21 @@ QByteArray WithTextFirst(const QByteArray& stored)
 
 // An editor read from a stored form takes its stored text through the mask once the whole form is
 // read, whichever it read first: a mask that saves no literals gives the bare value, though the
-// text kept them.
+// text kept them. Without AlwaysShowBlanksAndLiterals the text shown unfocused is the value.
 TEST_F(MaskEditTest, AnEditorReadFromAStoredFormShowsItsValueThroughTheMask)
 {
     struct Case {
         const char* mask;
         const char* value;
         const char* stored;
+        bool always = true;
     };
-    for (const Case& c : {Case{"00-00;0;_", "1234", "12-34"}, Case{"(000) 000;0;_", "123456", "(123) 456"}}) {
+    for (const Case& c : {Case{"00-00;0;_", "1234", "12-34"}, Case{"(000) 000;0;_", "123456", "(123) 456"},
+                          Case{"00-00;0;_", "1234", "1234", false}, Case{"00-00;1;_", "12-34", "12-34", false}}) {
         for (const bool textFirst : {false, true}) {
             TcxMaskEdit* written = CreateHeld<TcxMaskEdit>(form.get());
             written->Properties().SetEditMask(QString::fromUtf8(c.mask));
-            written->Properties().SetAlwaysShowBlanksAndLiterals(true);
+            written->Properties().SetAlwaysShowBlanksAndLiterals(c.always);
             written->SetText(QString::fromUtf8(c.value));
             ASSERT_EQ(written->Text(), c.stored);
             platform::TMemoryStream stream;
@@ -866,7 +868,7 @@ TEST_F(MaskEditTest, AnEditorReadFromAStoredFormShowsItsValueThroughTheMask)
             read->Show();
             form.SetPosition(0);
             platform::TReader(form).ReadComponent(*read);
-            const std::string label = std::string(c.mask) + (textFirst ? " text first" : "");
+            const std::string label = std::string(c.mask) + (textFirst ? " text first" : "") + (c.always ? "" : " unfocused");
             EXPECT_EQ(read->Properties().EditMask(), c.mask) << label;
             EXPECT_EQ(read->EditValue().ToString(), c.value) << label;
             EXPECT_EQ(read->InnerLineEdit()->LineEdit()->text(), c.stored) << label;
@@ -897,6 +899,56 @@ TEST(MaskEditProperties, TheDatasDisplayFormatShowsTheValueOnlyUnfocused)
     EXPECT_EQ(focused.ToString(), "12-34");
     EXPECT_EQ(unfocused.ToString(), "1234");
     properties.AttachDefaultValuesProvider(nullptr);
+}
+
+// A host checks a value against the mask without an editor; an error found before stays the one
+// reported, with its own text.
+TEST(MaskEditProperties, AValueIsCheckedAgainstTheMaskWithoutAnEditor)
+{
+    EditUnits units;
+    TcxMaskEditProperties properties(nullptr);
+    properties.SetEditMask(QStringLiteral("00-00;1;_"));
+    for (const auto& [text, invalid] : {std::pair{"12-34", false}, std::pair{"12-3_", true}}) {
+        SCOPED_TRACE(text);
+        Variant value(QString::fromLatin1(text));
+        QString errorText;
+        bool error = false;
+        properties.ValidateDisplayValue(value, errorText, nullptr, error);
+        EXPECT_EQ(error, invalid);
+    }
+    Variant value(QStringLiteral("12-3_"));
+    QString errorText = QStringLiteral("earlier");
+    bool error = true;
+    properties.ValidateDisplayValue(value, errorText, nullptr, error);
+    EXPECT_TRUE(error);
+    EXPECT_EQ(errorText, "earlier");
+}
+
+// Settings of another kind of editor carry only what the two kinds share: a mask keeps its own
+// mask, and text settings keep theirs when they come from an editor without text.
+class NoTextProperties : public TcxCustomEditProperties {
+public:
+    NoTextProperties() : TcxCustomEditProperties(nullptr) {}
+};
+
+TEST(MaskEditProperties, SettingsOfAnotherKindCarryOnlyWhatTheyShare)
+{
+    EditUnits units;
+    TcxMaskEditProperties mask(nullptr);
+    mask.SetEditMask(QStringLiteral("00-00;1;_"));
+    TcxTextEditProperties text(nullptr);
+    text.SetCharCase(TEditCharCase::ecUpperCase);
+    text.SetReadOnly(true);
+    mask.Assign(&text);
+    EXPECT_EQ(mask.EditMask(), "00-00;1;_");
+    EXPECT_EQ(mask.CharCase(), TEditCharCase::ecUpperCase);
+    EXPECT_TRUE(mask.ReadOnly());
+    NoTextProperties plain;
+    plain.SetReadOnly(false);
+    mask.Assign(&plain);
+    EXPECT_FALSE(mask.ReadOnly());
+    EXPECT_EQ(mask.CharCase(), TEditCharCase::ecUpperCase);
+    EXPECT_EQ(mask.EditMask(), "00-00;1;_");
 }
 
 // A value kept without the literals is shown through the mask with its characters in the places
@@ -1377,6 +1429,8 @@ TEST_F(MaskEditTest, TypedLettersShowAsTheExpressionTakesThem)
         {K::emkRegExprEx, "ab[0-9]", true, TEditCharCase::ecNormal, "AB1", "ab1"},
         {K::emkRegExpr, "[A-Z]+", false, TEditCharCase::ecUpperCase, "pump", "PUMP"},
         {K::emkRegExprEx, "[a-z]+", false, TEditCharCase::ecLowerCase, "PUMP", "pump"},
+        // A letter whose capital is two letters becomes both, and the next letter follows them.
+        {K::emkRegExpr, ".+", false, TEditCharCase::ecUpperCase, "stra\xC3\x9F" "e", "STRASSE"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.mask + std::string(" ") + row.typed);
@@ -1573,12 +1627,17 @@ TEST_F(MaskEditTest, TheClearKeyClearsTheValueThoughTheMaskHandlesTheKey)
     edit->Properties().SetClearKey(0);
 }
 
-// A masked editor of a class of its own that refuses a 9 in the second place.
+// A masked editor of a class of its own that refuses a 9 in the second place, and blanks a 7
+// there: a character it takes away is an error to signal.
 class NoSecondNineEdit : public TcxMaskEdit {
     PLATFORM_CLASS(NoSecondNineEdit, TcxMaskEdit)
 protected:
     using TcxMaskEdit::TcxMaskEdit;
-    bool AcceptsCharAt(QChar& ch, int position) override { return !(position == 2 && ch == u'9'); }
+    bool AcceptsCharAt(QChar& ch, int position) override
+    {
+        if (position == 2 && ch == u'7') ch = QChar();
+        return !(position == 2 && ch == u'9');
+    }
 };
 
 TEST_F(MaskEditTest, AnEditorClassMayRefuseACharacterTheMaskTakes)
@@ -1586,12 +1645,18 @@ TEST_F(MaskEditTest, AnEditorClassMayRefuseACharacterTheMaskTakes)
     auto* own = CreateHeld<NoSecondNineEdit>(form.get());
     own->SetBounds(10, 40, 150, 21);
     own->Properties().SetEditMask(QStringLiteral("000;1;_"));
+    own->Properties().SetBeepOnError(true);
     QLineEdit* line = own->InnerLineEdit()->LineEdit();
     line->setFocus();
     QApplication::processEvents();
     QTest::keyClick(line, Qt::Key_Home);
+    g_maskEditBeeps = 0;
     QTest::keyClicks(line, "99");
     EXPECT_EQ(ShownIn(line).toStdString(), "9[_|_");
+    EXPECT_EQ(g_maskEditBeeps, 0);
+    QTest::keyClicks(line, "7");
+    EXPECT_EQ(ShownIn(line).toStdString(), "9[_|_");
+    EXPECT_EQ(g_maskEditBeeps, 1);
     QTest::keyClicks(line, "89");
     EXPECT_EQ(ShownIn(line).toStdString(), "989|");
 }

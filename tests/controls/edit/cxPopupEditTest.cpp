@@ -4,6 +4,7 @@
 #include "DropDownTestSupport.h"
 #include "EditTestSupport.h"
 
+#include "controls/edit/cxComboBox.h"
 #include "controls/edit/cxEdit_Repository.h"
 #include "controls/edit/cxPopupEdit.h"
 
@@ -624,6 +625,27 @@ TEST_F(PopupEditTest, ThePopupControlIsASettingLikeAnyOther)
     target.Assign(&source);
     EXPECT_EQ(target.PopupControl(), control);
     EXPECT_EQ(target.PopupWidth(), 300) << "with the drop-down settings";
+    // Settings of another drop-down editor have no control: the target keeps its own.
+    TcxComboBoxProperties combo(nullptr);
+    combo.SetPopupWidth(180);
+    target.Assign(&combo);
+    EXPECT_EQ(target.PopupControl(), control) << "a combo box's settings";
+    EXPECT_EQ(target.PopupWidth(), 180) << "with the drop-down settings";
+}
+
+// The control taken away while the popup is open goes back to its place at once.
+TEST_F(PopupEditTest, AControlTakenAwayWhileOpenGoesBackToItsPlace)
+{
+    Open();
+    ASSERT_EQ(control->parentWidget(), edit->PopupWindow());
+    edit->Properties().SetPopupControl(nullptr);
+    EXPECT_EQ(control->parentWidget(), holder);
+    EXPECT_EQ(control->BoundsRect(), (TRect{5, 6, 125, 96}));
+    EXPECT_FALSE(control->Visible());
+    edit->ClosePopup(pcrCancel);
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return !edit->IsPopupOpen(); }));
+    EXPECT_EQ(control->parentWidget(), holder);
+    EXPECT_EQ(control->BoundsRect(), (TRect{5, 6, 125, 96}));
 }
 
 // A repository item's close handler hears each close too, after the editor's own, with the same

@@ -143,6 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"LineBreakAfterBackslash", "a\\\nb", "Line2: The space character is not allowed after '\\'"},
         ErrorCase{"HexAtEnd", "\\x4", "Line1, Char4: Hexadecimal number expected"},
         ErrorCase{"HexWrongDigit", "\\x4g", "Line1, Char4: Hexadecimal number expected but 'g' found"},
+        ErrorCase{"HexWrongDigitBelowTheLetters", "\\x4:", "Line1, Char4: Hexadecimal number expected but ':' found"},
         ErrorCase{"UnclosedBrackets", "[abc", "Line1, Char5: Missing ']'"},
         ErrorCase{"UnclosedBracketsOnTheSecondLine", "a\n[b", "Line2, Char3: Missing ']'"},
         ErrorCase{"UnclosedBracketsAfterALeadingLineBreak", "\r\n[b", "Line2, Char3: Missing ']'"},
@@ -158,15 +159,25 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"ParametersDescending", "x{3,1}", "Line1, Char2: Incorrect parameter quantifier"},
         ErrorCase{"ParametersTooMany", "x{1,2,3}", "Line1, Char2: Incorrect parameter quantifier"},
         ErrorCase{"ParametersWithoutCount", "x{,2}", "Line1, Char2: Incorrect parameter quantifier"},
+        ErrorCase{"ParametersCommaOnly", "x{,}", "Line1, Char2: Incorrect parameter quantifier"},
+        ErrorCase{"ParametersTwoCounts", "x{1 2}", "Line1, Char2: Incorrect parameter quantifier"},
+        ErrorCase{"ParametersThreeCountsWithoutComma", "x{1 2 3}", "Line1, Char2: Incorrect parameter quantifier"},
+        ErrorCase{"ParametersRangeWithoutEnd", "x{1,,}", "Line1, Char2: Incorrect parameter quantifier"},
+        ErrorCase{"ReferenceTooLarge", "(a{5000})\\1", "Line1, Char10: The regular expression is too large"},
         ErrorCase{"ParametersWithoutItem", "{2}",
                   "Line1, Char1: Incorrect parameter quantifier\nLine1, Char2: Illegal integer value\n"
                   "Line1, Char3: Illegal '}'"},
+        // The comma of a range without an item is no error of its own.
+        ErrorCase{"RangeWithoutItem", "{2,3}",
+                  "Line1, Char1: Incorrect parameter quantifier\nLine1, Char2: Illegal integer value\n"
+                  "Line1, Char4: Illegal integer value\nLine1, Char5: Illegal '}'"},
         ErrorCase{"ReferenceTooBig", "(a)(b)\\3", "Line1, Char7: Too big reference number"},
         ErrorCase{"EmptyEnumeration", "[]", "Line1, Char2: Can't create empty enumeration"},
         ErrorCase{"EmptyNegatedEnumeration", "[^]", "Line1, Char3: Can't create empty enumeration"},
         ErrorCase{"SubrangeNotAscending", "[a-a]",
                   "Line1, Char4: The starting character of the subrange must be less than the finishing one"},
         ErrorCase{"MinusAfterSubrange", "[a-c-e]", "Line1, Char5: Illegal '-'"},
+        ErrorCase{"MinusAfterNegation", "[^-a]", "Line1, Char3: Illegal '-'"},
         ErrorCase{"EmptyLastAlternativeInBlock", "(a|)", "Line1, Char4: The block should not be empty"},
         ErrorCase{"EmptyBlock", "()", "Line1, Char2: The block should not be empty"},
         ErrorCase{"EmptyFirstAlternativeInBlock", "(|a)", "Line1, Char2: The alternative should not be empty"},
@@ -182,6 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"NestedTooDeeplyBeforeAnAlternative", kTooDeepBeforeAnAlternative.c_str(),
                   "Line1, Char205: Blocks are nested too deeply"},
         ErrorCase{"CountJustPastTheSizeLimit", "a{9996}", "Line1, Char2: The regular expression is too large"},
+        ErrorCase{"BlockPastTheSizeLimit", "a{9995}(b)(c)", "Line1, Char11: The regular expression is too large"},
         ErrorCase{"CountTooLarge", "a{10001}", "Line1, Char2: The regular expression is too large"},
         ErrorCase{"CountBeyondAnyInteger", "a{99999999999999999999999}", "Line1, Char2: The regular expression is too large"},
         ErrorCase{"CountsMultiply", "(a{100}){101}", "Line1, Char9: The regular expression is too large"},
@@ -292,6 +304,7 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"StarAfterPlusWraps", "a+*b", "aab", "aab", true},
         MatchCase{"QuotedWithBlank", "'a b' c", "a bc", "a bc", true},
         MatchCase{"HexBlank", "a\\x20b", "a b", "a b", true},
+        MatchCase{"WordRefusesPunctuation", "\\w", "!-a", "a", true},
         // The largest graph a mask may make: the item and its copies with the block around them.
         MatchCase{"CountAtTheSizeLimit", "a{9995}", "aab", "aa", false},
         MatchCase{"ReferenceRepeatsPattern", "(a|b)\\1", "ab", "ab", true},
@@ -491,6 +504,16 @@ TEST_F(RegExprAutoCompleteTest, InsertsForcedLiteralsAndTakesThemBack)
     EXPECT_EQ(Take(), QStringLiteral("--"));
     EXPECT_EQ(Typed(expr, QStringLiteral("3")), QStringLiteral("3"));
     EXPECT_EQ(Take(), QStringLiteral("+)+-"));
+}
+
+// Completion works with no one told of the characters it forces.
+TEST(RegExprAutoCompleteUnheard, CompletesWithNoOneListening)
+{
+    TcxRegExpr expr;
+    expr.SetAutoComplete(true);
+    ASSERT_EQ(Compiled(expr, QStringLiteral("'ab'\\d'-'")), QString());
+    EXPECT_EQ(Typed(expr, QStringLiteral("5")), QStringLiteral("5"));
+    EXPECT_TRUE(expr.IsFinal());
 }
 
 TEST_F(RegExprAutoCompleteTest, SwitchingOnCompletesAtOnce)

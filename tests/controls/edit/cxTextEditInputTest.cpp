@@ -797,6 +797,39 @@ TEST_F(TextInputTest, AComposingInputMethodAsksForTheEditingPermissionOnce)
     }
 }
 
+// A commit that starts the next composition at once: its text goes in through the editor and the
+// new pre-edit goes on in the line edit, to be committed in its turn.
+TEST_F(TextInputTest, ACommitWithTheNextPreEditGoesOnComposing)
+{
+    for (const bool inPlace : {false, true}) {
+        SCOPED_TRACE(inPlace);
+        std::unique_ptr<TcxCustomEditData> held;
+        TcxTextEdit* edit = FocusedAtTheEnd(inPlace, held, [](TcxTextEdit&) {});
+        QInputMethodEvent first(QStringLiteral("ka"), {});
+        QApplication::sendEvent(LineOf(edit), &first);
+        QInputMethodEvent both(QStringLiteral("n"), {});
+        both.setCommitString(QStringLiteral("ka"));
+        QApplication::sendEvent(LineOf(edit), &both);
+        EXPECT_EQ(edit->Text(), "abka");
+        EXPECT_TRUE(edit->InnerLineEdit()->CompositionActive());
+        EXPECT_EQ(LineOf(edit)->inputMethodQuery(Qt::ImSurroundingText).toString(), "abka");
+        // The line edit shows the pre-edit: its caret stands after it, where the commit leaves it.
+        const auto caretX = [edit] { return LineOf(edit)->inputMethodQuery(Qt::ImCursorRectangle).toRect().x(); };
+        const int composingX = caretX();
+        QInputMethodEvent last;
+        last.setCommitString(QStringLiteral("n"));
+        QApplication::sendEvent(LineOf(edit), &last);
+        EXPECT_FALSE(edit->InnerLineEdit()->CompositionActive());
+        EXPECT_EQ(edit->Text(), "abkan");
+        EXPECT_EQ(LineOf(edit)->text(), "abkan");
+        EXPECT_EQ(composingX, caretX());
+        if (inPlace)
+            delete edit->parentWidget();
+        else
+            delete edit;
+    }
+}
+
 // An input method's commit may replace characters before the caret (a correction): they go, and
 // the committed text takes their place, live and in a cell.
 TEST_F(TextInputTest, ACommitReplacingTheCharactersBeforeTheCaretTakesTheirPlace)

@@ -247,6 +247,10 @@ TEST_F(EditListBoxTest, HotTrackingHighlightsTheRowUnderThePointer)
     MoveMouse(list, 0);
     EXPECT_EQ(list->ItemIndex(), 0);
     EXPECT_EQ(data.ListItemIndex(), 0);
+    // Off the rows (beside the list) the highlight stays where it was.
+    list->Perform(WM_MOUSEMOVE, 0, PointToLParam(list->Width() + 20, 5));
+    EXPECT_EQ(list->ItemIndex(), 0);
+    EXPECT_EQ(data.ListItemIndex(), 0);
 }
 
 // A row clicked is reported to the lookup data as the list's row, without choosing it yet.
@@ -363,6 +367,11 @@ TEST_F(EditListBoxTest, TheWheelScrollsTheRows)
     const std::uintptr_t down = std::uintptr_t(std::uint64_t(std::uint32_t(-120)) << 32);
     list->Perform(WM_MOUSEWHEEL, down, PointToLParam(10, 10));
     EXPECT_EQ(list->TopIndex(), lines);
+    EXPECT_EQ(list->ItemIndex(), 0);
+    // Turned up, the rows come back.
+    const std::uintptr_t up = std::uintptr_t(std::uint64_t(std::uint32_t(120)) << 32);
+    list->Perform(WM_MOUSEWHEEL, up, PointToLParam(10, 10));
+    EXPECT_EQ(list->TopIndex(), 0);
     EXPECT_EQ(list->ItemIndex(), 0);
 }
 

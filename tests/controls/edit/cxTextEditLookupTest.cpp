@@ -179,6 +179,24 @@ TEST(TextEditLookup, ASearchAfterTheItemsChangedFindsTheNewOnes)
     EXPECT_EQ(tail, "erry");
 }
 
+// A key outside the items is no key: the current item stays, and its text stays the one shown.
+TEST(TextEditLookup, AKeyOutsideTheItemsLeavesTheCurrentOne)
+{
+    Owner owner;
+    owner.items = {"Apple", "Banana", "Cherry"};
+    TcxCustomTextEditLookupData data(owner);
+    data.WriteCurrentKey(1);
+    for (const int key : {3, 7, -2}) {
+        data.WriteCurrentKey(key);
+        EXPECT_EQ(data.CurrentKey(), 1) << key;
+        EXPECT_EQ(data.DisplayTextOfKey(data.CurrentKey()), "Banana") << key;
+    }
+    EXPECT_EQ(data.DisplayTextOfKey(3), QString());
+    EXPECT_EQ(data.DisplayTextOfKey(-1), QString());
+    data.WriteCurrentKey(-1);
+    EXPECT_EQ(data.CurrentKey(), -1);
+}
+
 TEST(TextEditLookup, MoveCurrentItem)
 {
     struct Case {
@@ -191,7 +209,7 @@ TEST(TextEditLookup, MoveCurrentItem)
     const std::vector<Case> cases = {
         {20, -1, M::PageDown, false, 7}, {5, -1, M::PageDown, false, 4},  {20, 7, M::PageDown, false, 14},
         {20, 19, M::PageDown, true, 0},  {20, 18, M::PageDown, true, 19}, {20, 0, M::PageUp, false, 0},
-        {20, 0, M::PageUp, true, 19},    {20, 10, M::PageUp, false, 3},   {20, -1, M::PageUp, false, -1},
+        {20, 0, M::PageUp, true, 19},    {20, 10, M::PageUp, false, 3},   {20, -1, M::PageUp, false, -1}, {20, -1, M::PageUp, true, 19},
         {20, 19, M::Next, false, 19},    {20, 19, M::Next, true, 0},      {20, 0, M::Previous, false, 0},
         {20, 0, M::Previous, true, 19},  {20, 5, M::First, false, 0},     {20, 5, M::Last, false, 19},
         {20, -1, M::Next, false, 0},     {20, -1, M::Previous, false, 0}, {20, -1, M::Previous, true, 19},

@@ -384,6 +384,22 @@ TEST_F(TextEditTest, ChoosingAnItemWhoseTextIsShownChangesNothing)
     EXPECT_EQ(Inner()->cursorPosition(), 6);
 }
 
+// A letter whose capital is two letters becomes both in an upper-case editor, and the caret stays
+// after them: the next letter follows, as typed.
+TEST_F(TextEditTest, ALetterWhoseCapitalIsTwoLettersKeepsTheCaretAfterThem)
+{
+    edit->Properties().SetCharCase(TEditCharCase::ecUpperCase);
+    Inner()->setFocus();
+    QApplication::processEvents();
+    QTest::keyClicks(Inner(), QStringLiteral("stra\u00DF"));
+    EXPECT_EQ(Inner()->text(), "STRASS");
+    EXPECT_EQ(Inner()->cursorPosition(), 6);
+    QTest::keyClicks(Inner(), QStringLiteral("e"));
+    EXPECT_EQ(Inner()->text(), "STRASSE");
+    EXPECT_EQ(Inner()->cursorPosition(), 7);
+    EXPECT_EQ(edit->Text(), "STRASSE");
+}
+
 TEST_F(TextEditTest, IncrementalSearchCompletesFromTheLookupItems)
 {
     edit->Properties().SetLookupItems({"Apple", "Banana", "blueberry"});
@@ -599,6 +615,29 @@ TEST_F(TextEditTest, TheWheelMovesThroughTheLookupItems)
     EXPECT_EQ(edit->Text(), "Kerosene");
 }
 
+// With its editing refused the wheel moves through no items: the text stays, unmodified.
+TEST_F(TextEditTest, TheWheelOverARefusedEditorLeavesItsItem)
+{
+    edit->Properties().SetLookupItems({"Diesel", "Super", "Unleaded"});
+    edit->SetText(QStringLiteral("Super"));
+    int asks = 0;
+    edit->OnEditing = [&asks](TObject*, bool& canEdit) {
+        ++asks;
+        canEdit = false;
+    };
+    Inner()->setFocus();
+    QApplication::processEvents();
+    const int item = edit->ItemIndex();
+    for (const int delta : {-120, 120}) {
+        testsupport::TurnWheel(edit->InnerLineEdit(), delta, QPointF(5, 5));
+        EXPECT_EQ(edit->Text(), "Super") << delta;
+        EXPECT_EQ(edit->ItemIndex(), item) << delta;
+    }
+    EXPECT_GE(asks, 2);
+    EXPECT_FALSE(edit->ModifiedAfterEnter());
+    edit->OnEditing = nullptr;
+}
+
 // In place, an editor whose properties turn the wheel off leaves it to its host, unless Ctrl is
 // held; a standalone editor always takes it.
 TEST_F(TextEditTest, AnInPlaceEditorTakesTheWheelOnlyWhenAllowedOrWithCtrl)
@@ -788,6 +827,51 @@ TEST_F(TextEditTest, ACutOfNothingSelectedChangesNothing)
         EXPECT_FALSE(edit->ModifiedAfterEnter());
         EXPECT_EQ(asked, 0);
         edit->OnEditing = nullptr;
+    }
+}
+
+// Clearing the selection with nothing selected changes nothing and asks nothing.
+TEST_F(TextEditTest, ClearingNoSelectionChangesNothing)
+{
+    Inner()->setFocus();
+    QApplication::processEvents();
+    edit->SetEditValue(Variant(QStringLiteral("pump one")));
+    int asked = 0;
+    edit->OnEditing = [&](TObject*, bool&) { ++asked; };
+    edit->SelectRange(4, 0);
+    edit->ClearSelectedText();
+    EXPECT_EQ(edit->Text(), "pump one");
+    EXPECT_EQ(Inner()->cursorPosition(), 4);
+    EXPECT_FALSE(edit->ModifiedAfterEnter());
+    EXPECT_EQ(asked, 0);
+    edit->SelectRange(0, 5);
+    edit->ClearSelectedText();
+    EXPECT_EQ(edit->Text(), "one");
+    edit->OnEditing = nullptr;
+}
+
+// A paste with nothing on the clipboard leaves the selection and its text as they were, by the keys
+// and by the message alike.
+TEST_F(TextEditTest, APasteOfAnEmptyClipboardKeepsTheSelectedText)
+{
+    const struct {
+        const char* name;
+        std::function<void()> paste;
+    } pastes[] = {
+        {"Ctrl+V", [this] { QTest::keyClick(Inner(), Qt::Key_V, Qt::ControlModifier); }},
+        {"Shift+Insert", [this] { QTest::keyClick(Inner(), Qt::Key_Insert, Qt::ShiftModifier); }},
+        {"paste message", [this] { edit->Perform(WM_PASTE, 0, 0); }},
+    };
+    Inner()->setFocus();
+    QApplication::processEvents();
+    for (const auto& p : pastes) {
+        SCOPED_TRACE(p.name);
+        edit->SetEditValue(Variant(QStringLiteral("pump one")));
+        edit->SelectRange(0, 4);
+        QGuiApplication::clipboard()->clear();
+        p.paste();
+        EXPECT_EQ(edit->Text(), "pump one");
+        EXPECT_EQ(Inner()->selectedText(), "pump");
     }
 }
 
@@ -1403,6 +1487,54 @@ TEST_F(TextEditTest, TheDisplayFormatIsEditedOnlyWhenAskedFor)
         EXPECT_EQ(line->text().toStdString(), c.unfocused.toStdString()) << c.name << " (left)";
         delete number;
     }
+}
+
+// An empty text is no number: a number editor shows nothing for it, live and in a cell, rather
+// than failing to read it.
+TEST_F(TextEditTest, AnEmptyTextShowsNothingInANumberEditor)
+{
+    NumberTextProperties properties(nullptr);
+    properties.SetDisplayFormat(QStringLiteral("#,##0.00"));
+    QString text = QStringLiteral("stale");
+    properties.DisplayTextOfValue(Variant(QString()), text, true);
+    EXPECT_EQ(text, QString());
+    auto* number = CreateHeld<NumberTextEdit>(form.get());
+    number->SetBounds(10, 50, 150, 21);
+    static_cast<NumberTextProperties&>(number->Properties()).SetDisplayFormat(QStringLiteral("#,##0.00"));
+    number->SetEditValue(Variant(1234.5));
+    number->Show();
+    QLineEdit* line = number->InnerLineEdit()->LineEdit();
+    EXPECT_EQ(line->text(), "1,234.50");
+    number->SetEditValue(Variant(QString()));
+    EXPECT_EQ(line->text(), QString());
+    delete number;
+}
+
+// Where the data's own display format makes the text shown unfocused, a cell shows the value's text
+// as it comes, not formatted again by the editor's display format.
+TEST_F(TextEditTest, TheDatasDisplayFormatIsNotAppliedTwiceInACell)
+{
+    class DataFormatted : public NumberTextProperties {
+    public:
+        using NumberTextProperties::NumberTextProperties;
+        bool FormatsDisplayValue(bool focused) const override { return !focused; }
+    };
+    class FormattedField : public TcxCustomEditDefaultValuesProvider {
+    public:
+        bool HasDisplayFormat(bool) const override { return formatted; }
+        bool formatted = true;
+    };
+    FormattedField field;
+    DataFormatted properties(nullptr);
+    properties.SetDisplayFormat(QStringLiteral("#,##0.00"));
+    properties.AttachDefaultValuesProvider(&field);
+    QString text;
+    properties.DisplayTextOfValue(Variant(QStringLiteral("1234.5")), text, true);
+    EXPECT_EQ(text, "1234.5");
+    field.formatted = false;
+    properties.DisplayTextOfValue(Variant(QStringLiteral("1234.5")), text, true);
+    EXPECT_EQ(text, "1,234.50");
+    properties.AttachDefaultValuesProvider(nullptr);
 }
 
 // A number being typed gets its thousand separators at once, the caret after the digit just typed

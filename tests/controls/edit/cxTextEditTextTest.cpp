@@ -146,6 +146,7 @@ TEST(TextEditText, InsertionUnderTheLengthLimit)
         {"no limit", {"abcde", 1, 2, "XYZ", 0, S::esEdit, true}, true, "aXYZde", 4},
         {"typing at the limit", {"abcde", 5, 0, "f", 5, S::esEdit, true}, false, "", 0},
         {"typing over a selection at the limit", {"abcde", 0, 5, "f", 5, S::esEdit, true}, true, "f", 1},
+        {"deleting a selection at the limit", {"abcde", 1, 2, "", 5, S::esEdit, true}, true, "ade", 1},
         {"the program ignores the limit", {"abcde", 5, 0, "f", 5, S::esEdit, false}, true, "abcdef", 6},
         {"a pair is never split", {"abc", 3, 0, clef, 4, S::esEdit, true}, false, "", 0},
         {"a pair that fits", {"ab", 2, 0, clef, 4, S::esEdit, true}, true, "ab" + clef, 4},

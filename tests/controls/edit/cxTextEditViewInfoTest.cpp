@@ -3,6 +3,7 @@
 #include "EditTestSupport.h"
 
 #include "controls/core/cxDrawTextUtils.h"
+#include "controls/edit/cxComboBox.h"
 #include "controls/edit/cxTextEdit.h"
 
 #include "platform/Forms.h"
@@ -321,6 +322,31 @@ TEST_F(TextEditViewInfoTest, ACutTextIsItsHintOverTheTextWhereverTheViewIsPainte
         EXPECT_EQ(rect, OffsetRect(text, origin.X, origin.Y));
         EXPECT_TRUE(rect.Contains(inside));
     }
+}
+
+// A fixed list shows its text in the view, not in a line edit: its hint is the text of the view,
+// whatever the editor holds.
+TEST_F(TextEditViewInfoTest, AFixedListsHintIsTheTextItsViewShows)
+{
+    auto* combo = CreateHeld<TcxComboBox>(form.get());
+    combo->SetBounds(0, 0, 120, 24);
+    combo->Properties().SetDropDownListStyle(lsFixedList);
+    const QString longText = QStringLiteral("Diesel premium ultra low sulphur grade");
+    std::unique_ptr<TcxCustomEditViewData> data = combo->Properties().CreateViewData(&combo->EditStyle(), false);
+    data->Edit = combo;
+    std::unique_ptr<TObject> made = combo->Properties().ClassType()->ViewInfoClass()->Create();
+    std::unique_ptr<TcxCustomTextEditViewInfo> info(static_cast<TcxCustomTextEditViewInfo*>(made.release()));
+    info->Edit = combo;
+    data->PrepareViewInfoValue(Variant(longText), *info);
+    data->Calculate(*cx, {0, 0, 120, 24}, {-1, -1}, 0, 0, *info, false);
+    ASSERT_FALSE(info->InnerEditShowsText);
+    const TRect text = info->TextRect;
+    QString hint;
+    TRect rect;
+    ASSERT_TRUE(info->HintAt({(text.Left + text.Right) / 2, (text.Top + text.Bottom) / 2}, hint, rect));
+    EXPECT_EQ(hint, longText);
+    EXPECT_NE(combo->Text(), longText);
+    delete combo;
 }
 
 TEST_F(TextEditViewInfoTest, HighlightColours)
