@@ -177,6 +177,8 @@ public:
     std::atomic<int> Updates{0};
 
     using TcxCustomItemProducer::MutableDetailColumns;
+    // A producer may be given another worker during its life.
+    void UseGatherer(cx::TcxShellItemsInfoGatherer* gatherer) { m_gatherer = gatherer; }
 
 protected:
     bool RequestsDetailsInBackground() const override { return m_background; }

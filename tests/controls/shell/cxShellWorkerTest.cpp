@@ -131,6 +131,20 @@ TEST_F(ShellWorkerTest, ClearingKeepsTheOtherProducersRequestsInOrder)
     EXPECT_TRUE(gatherer.QueuedRequests().empty());
 }
 
+TEST_F(ShellWorkerTest, AProducerGivenAnotherWorkerLeavesNothingQueuedWithTheFirst)
+{
+    TcxShellItemsInfoGatherer second{&owner};
+    const TcxGathererPause pauseFirst(gatherer), pauseSecond(second);
+    producer.QueueItemRequest(0, false);
+    producer.UseGatherer(&second);
+    producer.QueueItemRequest(1, false);
+    // The first worker would otherwise visit the producer after it is gone: it clears its
+    // requests with the worker it has now only.
+    EXPECT_TRUE(gatherer.QueuedRequests().empty());
+    EXPECT_EQ(second.FindRequest(&producer, 1), 0);
+    EXPECT_EQ(second.FindRequest(&producer, 0), -1);
+}
+
 TEST_F(ShellWorkerTest, PauseWaitsForTheRequestInFlightAndHoldsTheRest)
 {
     heldName = "item0";
