@@ -462,6 +462,17 @@ void TcxCustomTimeEdit::HandleKeyPress(QChar& key)
     TcxCustomMaskEdit::HandleKeyPress(key);
 }
 
+void TcxCustomTimeEdit::PasteText(const QString& text)
+{
+    // Cleared, the mask's zeros stand for no time; a paste that changes the text is typing all the
+    // same. A refused paste leaves the editor cleared.
+    const bool cleared = m_cleared;
+    const QString before = CurrentDisplayText();
+    if (!text.isEmpty()) m_cleared = false;
+    TcxCustomSpinEdit::PasteText(text);
+    if (CurrentDisplayText() == before) m_cleared = cleared;
+}
+
 bool TcxCustomTimeEdit::AcceptsCharAt(QChar& ch, int position)
 {
     if (!InnerTextEdit()) return false;
