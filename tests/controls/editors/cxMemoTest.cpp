@@ -254,6 +254,41 @@ protected:
     TcxMemo* other = nullptr;
 };
 
+// Settings of another kind of editor give a memo what they have in common and keep its own.
+TEST(MemoPropertiesTest, AssignedFromAnotherKindOfEditorKeepsItsOwnSettings)
+{
+    EditUnits units;
+    auto made = TcxMemoProperties::StaticClass()->CreateProperties(nullptr);
+    auto* properties = static_cast<TcxMemoProperties*>(made.get());
+    properties->SetScrollBars(ssVertical);
+    properties->SetVisibleLineCount(4);
+    properties->SetWantTabs(true);
+    auto text = TcxTextEditProperties::StaticClass()->CreateProperties(nullptr);
+    text->SetImmediatePost(true);
+    properties->Assign(text.get());
+    EXPECT_TRUE(properties->ImmediatePost());
+    EXPECT_EQ(properties->ScrollBars(), ssVertical);
+    EXPECT_EQ(properties->VisibleLineCount(), 4);
+    EXPECT_TRUE(properties->WantTabs());
+}
+
+// The copy and cut messages take the memo's selection, lines and all; the program focuses its sheet.
+TEST_F(MemoTest, TheProgramCopiesCutsAndFocusesTheSheet)
+{
+    memo->SetLines({"pump 1", "pump 2", "pump 3"});
+    memo->SetFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(Sheet()->hasFocus());
+    QGuiApplication::clipboard()->clear();
+    memo->SelectRange(0, 13);
+    memo->Perform(WM_COPY);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("pump 1\npump 2"));
+    memo->SelectRange(7, 7);
+    memo->Perform(WM_CUT);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("pump 2\n"));
+    EXPECT_EQ(Sheet()->toPlainText(), QStringLiteral("pump 1\npump 3"));
+}
+
 // VisibleLineCount sizes the memo to show that many lines whole: they fit without scrolling, one
 // more scrolls. With none set the memo keeps the height it is given.
 TEST_F(MemoTest, VisibleLineCountShowsThatManyLinesWhole)
