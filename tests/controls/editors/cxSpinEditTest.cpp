@@ -810,6 +810,36 @@ TEST_F(SpinEditTest, AWholeNumberPastABoundIsReportedExactly)
     }
 }
 
+// Without bounds a whole number past Int64 either way is reported, not taken as the extreme.
+TEST_F(SpinEditTest, AWholeNumberPastInt64IsReported)
+{
+    edit->Properties().SetExceptionOnInvalidInput(true);
+    for (const char* typed : {"-10000000000000000000", "10000000000000000000"}) {
+        edit->SetValue(Variant(1));
+        EXPECT_TRUE(RetypeIsReported(typed)) << typed;
+        EXPECT_EQ(edit->EditValue().ToInt64(), 1) << typed;
+        edit->SetValue(Variant(1));
+        Focus(next);
+    }
+}
+
+// Settings of another kind of editor give a spin editor what they have in common and keep its
+// stepping.
+TEST(SpinEditPropertiesTest, AssignedFromAnotherKindOfEditorKeepsItsStepping)
+{
+    edittest::EditUnits units;
+    auto made = TcxSpinEditProperties::StaticClass()->CreateProperties(nullptr);
+    auto& spin = static_cast<TcxSpinEditProperties&>(*made);
+    spin.SetIncrement(5);
+    spin.SetCircular(true);
+    auto text = TcxTextEditProperties::StaticClass()->CreateProperties(nullptr);
+    text->SetImmediatePost(true);
+    spin.Assign(text.get());
+    EXPECT_TRUE(spin.ImmediatePost());
+    EXPECT_DOUBLE_EQ(spin.Increment(), 5);
+    EXPECT_TRUE(spin.Circular());
+}
+
 // A float editor reports a typed number past a bound too, and takes no number past what a double
 // holds: that one falls back to the value held. A text is no value for the program's setter.
 TEST_F(SpinEditTest, AFloatPastABoundOrPastADoubleIsNoValue)
