@@ -529,8 +529,8 @@ TEST_F(ImageEditorTest, AnEmptyMenuLayoutPopsNoMenu)
     own->close();
 }
 
-// The menu key pops the editor's menu ten pixels inside its client area's corner.
-TEST_F(ImageEditorTest, TheMenuKeyPopsTheMenuTenPixelsInsideTheCorner)
+// The menu key pops the editor's menu ten pixels inside its client area's corner, a right click at the pointer.
+TEST_F(ImageEditorTest, TheMenuPopsAtThePointerOrByTheKeyTenPixelsInsideTheCorner)
 {
     source->SetEditValue(PictureBytesToValue(ImageEditorEncoded(ImageEditorSample(), "bmp")));
     Focus(source);
@@ -540,6 +540,12 @@ TEST_F(ImageEditorTest, TheMenuKeyPopsTheMenuTenPixelsInsideTheCorner)
     ASSERT_TRUE(testsupport::WaitUntil([own] { return own->isVisible(); }));
     const QPoint corner = source->mapToGlobal(QPoint(0, 0));
     EXPECT_EQ(own->pos() - corner, QPoint(2 + 10, 2 + 10)) << "a frame of two, then ten pixels in";
+    own->close();
+    // A right click pops it where the pointer is.
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(30, 25), source->mapToGlobal(QPoint(30, 25)));
+    QApplication::sendEvent(source, &click);
+    ASSERT_TRUE(testsupport::WaitUntil([own] { return own->isVisible(); }));
+    EXPECT_EQ(own->pos() - corner, QPoint(30, 25));
     own->close();
 }
 
@@ -836,6 +842,20 @@ TEST(ImagePropertiesTest, AssignTakesTheCustomMenuGlyphAndTheHandlers)
     EXPECT_EQ(customClicks, 1);
 }
 
+// Settings of another kind of editor give an image editor what they have in common and keep its own.
+TEST(ImagePropertiesTest, AssignedFromAnotherKindOfEditorKeepsItsOwnSettings)
+{
+    ImagePropertiesHolder holder;
+    holder.properties.SetCaption("No picture");
+    holder.properties.SetStretch(true);
+    auto text = TcxTextEditProperties::StaticClass()->CreateProperties(nullptr);
+    text->SetImmediatePost(true);
+    holder.properties.Assign(text.get());
+    EXPECT_TRUE(holder.properties.ImmediatePost());
+    EXPECT_EQ(holder.properties.Caption(), "No picture");
+    EXPECT_TRUE(holder.properties.Stretch());
+}
+
 TEST(ImagePropertiesTest, DisplayTextIsTheCaptionForAnyPicture)
 {
     ImagePropertiesHolder holder;
@@ -1130,6 +1150,13 @@ TEST_F(ImageEditorTest, TheTroughPagesAndTheArrowStepsBack)
     // Paged on, the last page stops with the picture's last column at the client area's right edge.
     for (int i = 0; i < 3; ++i) click(h->width() - 20);
     EXPECT_EQ(source->ScrollPosition().X, end);
+    // The bar reporting either end takes the picture there.
+    int position = 0;
+    h->OnScroll(h, scTop, position);
+    EXPECT_EQ(source->ScrollPosition().X, 0);
+    h->OnScroll(h, scBottom, position);
+    EXPECT_EQ(source->ScrollPosition().X, end);
+    EXPECT_EQ(position, end);
 }
 
 TEST_F(ImageEditorTest, AFittedOrCentredPictureNeverScrolls)
