@@ -135,6 +135,8 @@ TEST(HyperLinkPropertiesTest, PrefixIsAddedOnceAndAutoCompleteMirrorsUsePrefix)
     for (const Case& c : std::vector<Case>{{"example.org", "http://example.org"},
                                            {"  example.org ", "http://example.org"},
                                            {"http://example.org", "http://example.org"},
+                                           {"example.org:8080", "http://example.org:8080"},  // a port, no scheme
+                                           {"mailto:someone@example.org", "mailto:someone@example.org"},
                                            {"", ""},
                                            {"   ", ""}})
         EXPECT_EQ(link.AddPrefix(c.text), c.expected) << c.text;
@@ -151,6 +153,17 @@ TEST(HyperLinkPropertiesTest, PrefixIsAddedOnceAndAutoCompleteMirrorsUsePrefix)
     EXPECT_EQ(link.UsePrefix(), TcxHyperLinkEditUsePrefix::upNever);
     link.SetUsePrefix(TcxHyperLinkEditUsePrefix::upOnlyOnExecute);
     EXPECT_TRUE(link.AutoComplete());
+    link.SetAutoComplete(false);
+    link.SetAutoComplete(true);
+    EXPECT_EQ(link.UsePrefix(), TcxHyperLinkEditUsePrefix::upAlways);
+
+    // Settings of another kind of editor give the link what they have in common and keep its own.
+    link.SetPrefix("ftp://");
+    auto text = TcxTextEditProperties::StaticClass()->CreateProperties(nullptr);
+    text->SetImmediatePost(true);
+    link.Assign(text.get());
+    EXPECT_TRUE(link.ImmediatePost());
+    EXPECT_EQ(link.Prefix(), "ftp://");
 
     // A host reads from the capability flags whether one click opens the link.
     EXPECT_EQ(link.CapabilityFlags() & 1u, 0u);
