@@ -90,6 +90,7 @@ TEST_F(ImageComboBoxTest, KeysMoveByItemsAndLeavingTakesTheItemsValue)
     combo->SetEditValue(Variant(2));
     QTest::keyClick(Line(), Qt::Key_Down);  // to the other "Two"
     EXPECT_EQ(combo->ItemIndex(), 2);
+    EXPECT_EQ(combo->EffectiveEditValue().ToInt(), 3) << "the value it would store now";
     Leave();
     EXPECT_EQ(combo->EditValue().ToInt(), 3);
     EXPECT_EQ(Line()->text(), QStringLiteral("Two"));

@@ -259,6 +259,20 @@ TEST_F(ImageEditorTest, APastedPictureIsAssignedOnceWhenTheEditorIsLeft)
     EXPECT_EQ(assigned, (std::vector<TSize>{{5, 5}}));
 }
 
+// Escape takes back a picture pasted since the editor was entered.
+TEST_F(ImageEditorTest, EscapeRestoresThePictureHeldOnEntry)
+{
+    source->SetEditValue(PictureBytesToValue(ImageEditorEncoded(ImageEditorSample(20, 10), "bmp")));
+    ASSERT_EQ(source->Picture().Size(), (TSize{20, 10}));
+    CopySampleToClipboard();
+    Focus(source);
+    QTest::keyClick(source, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(source->Picture().Size(), (TSize{5, 5}));
+    QTest::keyClick(source, Qt::Key_Escape);
+    EXPECT_EQ(source->Picture().Size(), (TSize{20, 10}));
+    EXPECT_FALSE(source->ModifiedAfterEnter());
+}
+
 // With a repository item, the editor's own picture handler and the item's both run, the own one first.
 TEST_F(ImageEditorTest, TheOwnAndTheRepositoryItemsPictureHandlersBothRun)
 {

@@ -65,6 +65,24 @@ TEST(MRUEditProperties, ANewTextAddedWithNoticeIsAnnouncedFirst)
     properties.AddLookupItem(QStringLiteral("e"));
     EXPECT_EQ(announced, QStringList{QStringLiteral("d")});
     EXPECT_EQ(properties.LookupItems(), Items("e,b,d,c,a"));
+    // Without a handler the text is listed all the same.
+    TcxMRUEditProperties unwatched(nullptr);
+    unwatched.AddLookupItem(QStringLiteral("d"), true);
+    EXPECT_EQ(unwatched.LookupItems(), Items("d"));
+}
+
+// Settings of another kind of editor give an MRU editor what they have in common and keep its own.
+TEST(MRUEditProperties, AssignedFromAnotherKindOfEditorKeepsItsOwnSettings)
+{
+    TcxMRUEditProperties properties(nullptr);
+    properties.SetMaxItemCount(3);
+    properties.SetShowEllipsis(false);
+    auto text = TcxTextEditProperties::StaticClass()->CreateProperties(nullptr);
+    text->SetImmediatePost(true);
+    properties.Assign(text.get());
+    EXPECT_TRUE(properties.ImmediatePost());
+    EXPECT_EQ(properties.MaxItemCount(), 3);
+    EXPECT_FALSE(properties.ShowEllipsis());
 }
 
 TEST(MRUEditProperties, MaxItemCountTrimsTheOldestFirst)

@@ -871,6 +871,21 @@ TEST_F(RadioGroupTest, TheClearKeyPressedOnAButtonClearsTheValue)
     EXPECT_FALSE(Button(2)->Checked());
 }
 
+// Escape takes back the item checked since the group was entered.
+TEST_F(RadioGroupTest, EscapeRestoresTheItemCheckedOnEntry)
+{
+    group->SetItemIndex(0);
+    Button(0)->SetFocus();
+    QApplication::processEvents();
+    Key(Qt::Key_Down);
+    ASSERT_EQ(group->ItemIndex(), 1);
+    ASSERT_TRUE(group->ModifiedAfterEnter());
+    Key(Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(group->ItemIndex(), 0);
+    EXPECT_EQ(group->EditValue(), Variant(QStringLiteral("Diesel")));
+}
+
 // Only the left button presses a button: a right click neither focuses nor checks it.
 TEST_F(RadioGroupTest, ARightClickNeitherFocusesNorChecks)
 {
