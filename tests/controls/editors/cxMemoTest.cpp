@@ -289,6 +289,29 @@ TEST_F(MemoTest, TheProgramCopiesCutsAndFocusesTheSheet)
     EXPECT_EQ(Sheet()->toPlainText(), QStringLiteral("pump 1\npump 3"));
 }
 
+// A host activating its memo cell by a typed character passes the character on; Enter only
+// activates, it breaks no line.
+TEST_F(MemoTest, AKeyActivatingACellIsTypedUnlessItIsEnter)
+{
+    for (const QChar key : {QChar(u'x'), QChar(VK_RETURN)}) {
+        auto* host = new TCustomControl(form.get());
+        host->SetBounds(220, 10, 160, 80);
+        auto* cell = CreateHeld<TcxMemo>(host, true);
+        cell->SetBounds(5, 5, 150, 60);
+        cell->SetEditValue(Variant(QStringLiteral("pump")));
+        TcxCustomEditData* data = nullptr;
+        cell->ActivateByKeyPress(key, data);
+        const std::unique_ptr<TcxCustomEditData> held(data);
+        QApplication::processEvents();
+        const QString shown = cell->InnerMemo()->PlainTextEdit()->toPlainText();
+        if (key == QChar(u'x'))
+            EXPECT_TRUE(shown.contains(QLatin1Char('x'))) << shown.toStdString();
+        else
+            EXPECT_EQ(shown, QStringLiteral("pump"));
+        delete host;
+    }
+}
+
 // VisibleLineCount sizes the memo to show that many lines whole: they fit without scrolling, one
 // more scrolls. With none set the memo keeps the height it is given.
 TEST_F(MemoTest, VisibleLineCountShowsThatManyLinesWhole)
