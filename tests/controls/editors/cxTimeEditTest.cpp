@@ -787,6 +787,14 @@ TEST(TimeEditProperties, AssignedSettingsBringTheHourClock)
     source.SetUse24HourFormat(false);
     target.Assign(&source);
     EXPECT_FALSE(target.Use24HourFormat());
+    // Settings of another kind of editor keep the clock and format.
+    target.SetTimeFormat(TcxTimeEditTimeFormat::tfHourMin);
+    auto text = TcxTextEditProperties::StaticClass()->CreateProperties(nullptr);
+    text->SetImmediatePost(true);
+    target.Assign(text.get());
+    EXPECT_TRUE(target.ImmediatePost());
+    EXPECT_FALSE(target.Use24HourFormat());
+    EXPECT_EQ(target.TimeFormat(), TcxTimeEditTimeFormat::tfHourMin);
 }
 
 TEST(TimeEditUnit, RegistersTheTimeEditAndTheFilterHelpers)
