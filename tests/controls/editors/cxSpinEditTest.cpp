@@ -616,6 +616,20 @@ TEST_F(SpinEditTest, AFloatGivenRawShowsAsTheWholeNumberItHolds)
 }
 
 // A sign is taken in front of the number (once) or of a float's exponent, nowhere else.
+// While what is typed reads as no number yet (a lone minus), the value is the one held.
+TEST_F(SpinEditTest, ATypedTextThatIsNoNumberYetLeavesTheHeldValue)
+{
+    edit->SetValue(Variant(5));
+    Focus(Inner());
+    Inner()->selectAll();
+    QTest::keyClicks(Inner(), "-");
+    ASSERT_EQ(Inner()->text(), "-");
+    ASSERT_TRUE(edit->ModifiedAfterEnter());
+    EXPECT_EQ(edit->Value().ToInt64(), 5);
+    QTest::keyClicks(Inner(), "3");
+    EXPECT_EQ(edit->Value().ToInt64(), -3);
+}
+
 TEST_F(SpinEditTest, AMinusIsTakenOnlyInFront)
 {
     struct Case {
