@@ -1016,6 +1016,8 @@ TEST_F(SpinEditTest, OnGetValueReadsTextsThatAreNoNumbers)
             value = Variant(QStringLiteral("few"));  // read, but into no number
         } else if (text == QStringLiteral("boom")) {
             throw EcxEditError("no such pump");
+        } else if (text == QStringLiteral("hm")) {
+            error = true;  // refused without a word
         } else {
             error = true;
             errorText = QStringLiteral("not a pump");
@@ -1043,7 +1045,8 @@ TEST_F(SpinEditTest, OnGetValueReadsTextsThatAreNoNumbers)
         const char* typed;
         const char* error;
     };
-    for (const Case& c : {Case{"what", "not a pump"}, Case{"boom", "no such pump"}}) {
+    for (const Case& c :
+         {Case{"what", "not a pump"}, Case{"boom", "no such pump"}, Case{"hm", "Invalid numeric value"}}) {
         Focus(Inner());
         QTest::keyClick(Inner(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(Inner(), QString::fromLatin1(c.typed));
