@@ -782,8 +782,8 @@ TEST_F(SpinEditTest, TypingIsFilteredAndClampedOnExit)
     edit->Properties().SetValueType(TcxSpinEditValueType::vtFloat);
     Focus(Inner());
     Inner()->selectAll();
-    QTest::keyClicks(Inner(), "2,5");
-    EXPECT_EQ(Inner()->text(), "2.5");
+    QTest::keyClicks(Inner(), "2,5x");
+    EXPECT_EQ(Inner()->text(), "2.5") << "a letter is no part of a float either";
     Focus(next);
     EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), 2.5);
     {
