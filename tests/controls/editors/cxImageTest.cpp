@@ -257,6 +257,14 @@ TEST_F(ImageEditorTest, APastedPictureIsAssignedOnceWhenTheEditorIsLeft)
     QTest::keyClick(source, Qt::Key_V, Qt::ControlModifier);
     Focus(target);
     EXPECT_EQ(assigned, (std::vector<TSize>{{5, 5}}));
+    // Posted at once, it is assigned with the paste.
+    assigned.clear();
+    PropertiesOf(source).SetImmediatePost(true);
+    CopySampleToClipboard();
+    Focus(source);
+    source->SetEditValue(Variant::Null());
+    QTest::keyClick(source, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(assigned, (std::vector<TSize>{{5, 5}})) << "before the editor is left";
 }
 
 // Escape takes back a picture pasted since the editor was entered.
