@@ -994,6 +994,7 @@ TEST_F(ImageInPlaceViewTest, BestSizeFitsALargePictureToTheLimit)
     const Variant picture = PictureBytesToValue(ImageEditorEncoded(ImageEditorSample(400, 300), "bmp"));
     auto viewData = properties.CreateViewData(&Style(), true);
     EXPECT_EQ(viewData->ContentSizeForValue(*cx, picture, {200, -1, 1}), (TSize{200, 150}));
+    EXPECT_EQ(viewData->ContentSizeForValue(*cx, picture, {-1, 150, 1}), (TSize{200, 150})) << "by the height";
     EXPECT_EQ(viewData->ContentSizeForValue(*cx, picture, {}), (TSize{400, 300}));
     EXPECT_EQ(viewData->ContentSizeForValue(*cx, Variant::Null(), {}), (TSize{0, 15}));
     // A stretched picture is fitted too, keeping its proportions; one that only centres is not.
