@@ -81,6 +81,7 @@ TEST(HyperLinkOpeningTest, OnlyWebAndMailAddressesAreOpened)
         {"javascript:alert(1)", false},
         {"smb://server/share", false},
         {"http://", false},
+        {"http:///pumps", false},  // no host
         {"http://example.org/a b", false},  // malformed: refused, not mended
         {"mailto:", false},
         {"", false},
