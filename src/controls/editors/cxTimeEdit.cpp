@@ -447,9 +447,13 @@ void TcxCustomTimeEdit::HandleKeyDown(std::uint16_t& key, platform::TShiftState 
     const QString before = CurrentDisplayText();
     TcxCustomSpinEdit::HandleKeyDown(key, shift);
     if (deletes && wholeText) {
-        m_cleared = true;
-        // The mask's zeros may equal the text before: the clearing is a change all the same.
-        if (CurrentDisplayText() == before && TryBeginEditing()) AssignModifiedAfterEnter(true);
+        // The mask's zeros may equal the text before: the clearing is a change all the same, where
+        // the editor may be edited at all (a read-only one keeps its time).
+        const bool changed = CurrentDisplayText() != before;
+        if (changed || TryBeginEditing()) {
+            m_cleared = true;
+            if (!changed) AssignModifiedAfterEnter(true);
+        }
     } else if (key != 0 && CurrentDisplayText() != before) {
         m_cleared = false;
     }

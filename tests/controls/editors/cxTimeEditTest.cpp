@@ -309,6 +309,22 @@ TEST_F(TimeEditTest, ClearingStoresNull)
     EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), day);
 }
 
+// A read-only editor is not cleared by deleting its whole text.
+TEST_F(TimeEditTest, DeletingTheWholeTextOfAReadOnlyEditorKeepsTheTime)
+{
+    edit->SetTime(At(10, 30, 0));
+    edit->Properties().SetReadOnly(true);
+    Focus(Inner());
+    QTest::keyClick(Inner(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(Inner(), Qt::Key_Delete);
+    EXPECT_EQ(Shown(), QStringLiteral("10:30:00"));
+    EXPECT_DOUBLE_EQ(edit->Time(), At(10, 30, 0));
+    EXPECT_FALSE(edit->ModifiedAfterEnter());
+    Focus(next);
+    EXPECT_DOUBLE_EQ(edit->Time(), At(10, 30, 0));
+    EXPECT_FALSE(edit->EditValue().IsNull());
+}
+
 // The wheel over an editor without the focus steps its hours, on the held day; a stored text that
 // is no time is left as it is.
 TEST_F(TimeEditTest, TheWheelOverAnUnfocusedEditorStepsItsHours)
