@@ -320,7 +320,11 @@ TEST_F(TimeEditTest, DeletingTheWholeTextOfAReadOnlyEditorKeepsTheTime)
     EXPECT_EQ(Shown(), QStringLiteral("10:30:00"));
     EXPECT_DOUBLE_EQ(edit->Time(), At(10, 30, 0));
     EXPECT_FALSE(edit->ModifiedAfterEnter());
+    // Nor is it stepped, by the keys or by the wheel.
+    QTest::keyClick(Inner(), Qt::Key_Up);
+    EXPECT_EQ(Shown(), QStringLiteral("10:30:00"));
     Focus(next);
+    testsupport::TurnWheel(edit, 120, QPointF(20, 10));
     EXPECT_DOUBLE_EQ(edit->Time(), At(10, 30, 0));
     EXPECT_FALSE(edit->EditValue().IsNull());
 }
