@@ -646,6 +646,16 @@ TEST_F(MemoTest, AFullMemoTakesNoPaste)
     EXPECT_EQ(changes, 0);
 }
 
+// A memo in upper case pastes in upper case, line breaks and all.
+TEST_F(MemoTest, APasteTakesTheMemosLetterCase)
+{
+    memo->Properties().SetCharCase(TEditCharCase::ecUpperCase);
+    memo->SetEditValue(Variant(QStringLiteral("AB")));
+    memo->SelectRange(2, 0);
+    memo->PasteText(QStringLiteral("cd\r\nef"));
+    EXPECT_EQ(Sheet()->toPlainText(), QStringLiteral("ABCD\nEF"));
+}
+
 // Enter without WantReturns does not break the line, Ctrl+Enter does; Tab without WantTabs moves
 // the focus, with it a tab is typed.
 TEST_F(MemoTest, ReturnsAndTabsFollowTheirSettings)
