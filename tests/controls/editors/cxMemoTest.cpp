@@ -142,6 +142,24 @@ protected:
     }
 };
 
+// A host sizing a memo cell of VisibleLineCount lines makes room for that many lines, whatever the
+// value holds.
+TEST_F(MemoCellPaintTest, ACellsSizeHoldsItsVisibleLines)
+{
+    Reset(70, 60);
+    auto& style = static_cast<TcxEditStyle&>(styles.NormalStyle());
+    const auto heightFor = [&](int lines) {
+        properties.SetVisibleLineCount(lines);
+        auto viewData = properties.CreateViewData(&style, true);
+        return viewData->ContentSize(*cx, Variant(QStringLiteral("one line")), {}).cy;
+    };
+    const int one = heightFor(1), three = heightFor(3);
+    cx->AssignFont(style.DisplayFont());
+    const int line = cx->MeasureText(QStringLiteral("Zg")).cy;
+    EXPECT_EQ(three - one, 2 * line);
+    EXPECT_LT(heightFor(0), three) << "without a count the value's one line decides";
+}
+
 // A copy places each line as the memo does: to the left, the middle or the right of the cell.
 TEST_F(MemoCellPaintTest, ACopyAlignsItsLines)
 {
