@@ -355,6 +355,14 @@ TEST_F(MemoTest, VisibleLineCountShowsThatManyLinesWhole)
     memo->SetEditValue(Variant(QStringLiteral("one")));
     QApplication::processEvents();
     EXPECT_EQ(memo->Height(), 120);
+
+    // A host's cell keeps the height the host gives it.
+    auto* cell = CreateHeld<TcxMemo>(form.get(), true);
+    cell->SetBounds(220, 10, 150, 120);
+    cell->Properties().SetVisibleLineCount(3);
+    cell->SetEditValue(Variant(QStringLiteral("one\r\ntwo\r\nthree")));
+    QApplication::processEvents();
+    EXPECT_EQ(cell->Height(), 120);
 }
 
 // The memo shows its lines to the left, the middle or the right as its alignment says.
