@@ -275,10 +275,17 @@ TEST_F(MRUEditTest, OnlyAcceptingRecordsTheText)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->IsPopupOpen(); }));
     EXPECT_EQ(edit->Text(), QStringLiteral("Pump 1"));
     EXPECT_EQ(edit->Properties().LookupItems(), Items("Pump 1,Pump 2"));
-    // Enter with no row highlighted accepts the typed text.
+    // Enter with no row highlighted accepts the typed text, the list open or closed.
     TypeText(QStringLiteral("Pump 7"));
     QTest::keyClick(Inner(), Qt::Key_Return);
     EXPECT_EQ(edit->Properties().LookupItems(), Items("Pump 7,Pump 1,Pump 2"));
+    TypeText(QStringLiteral("Pump 8"));
+    edit->ChangeDroppedDown(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->IsPopupOpen(); }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->IsPopupOpen(); }));
+    EXPECT_EQ(edit->Text(), QStringLiteral("Pump 8"));
+    EXPECT_EQ(edit->Properties().LookupItems(), Items("Pump 8,Pump 7,Pump 1,Pump 2"));
 }
 
 TEST_F(MRUEditTest, EllipsisButtonFiresItsOwnEvent)
