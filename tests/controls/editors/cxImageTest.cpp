@@ -347,6 +347,12 @@ TEST_F(ImageEditorTest, APastedImageTakesTheClassEventsChoiceOrABitmap)
         EXPECT_EQ(check.Size(), (TSize{5, 5})) << c.name;
         EXPECT_EQ(std::find(asked.begin(), asked.end(), true) != asked.end(), c.withEvent) << c.name;
     }
+    // An event that gives no class pastes nothing.
+    target->SetEditValue(Variant::Null());
+    target->OnGetGraphicClass = [](TObject*, bool, TcxGraphicClassRef& graphicClass) { graphicClass = nullptr; };
+    CopySampleToClipboard();
+    QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(target->Picture().Empty());
     target->OnGetGraphicClass = nullptr;
 }
 
