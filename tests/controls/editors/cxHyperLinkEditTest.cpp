@@ -427,6 +427,13 @@ TEST_F(HyperLinkEditTest, TheStartKeyIsTakenByTheLink)
     QTest::keyClick(Inner(), Qt::Key_Delete);
     EXPECT_EQ(recorder.opened, (QStringList{"http://example.org"}));
     EXPECT_EQ(Inner()->text(), QStringLiteral("http://example.org"));
+    // An empty editor has nothing to open, and nothing to warn of.
+    HyperLinkWarnings warnings;
+    edit->SetText(QString());
+    recorder.opened.clear();
+    QTest::keyClick(Inner(), Qt::Key_Delete);
+    EXPECT_TRUE(recorder.opened.isEmpty());
+    EXPECT_TRUE(HyperLinkWarnings::Lines().isEmpty()) << HyperLinkWarnings::Lines().join('\n').toStdString();
 }
 
 // A host (a grid) that activates its auto-selecting link cell on a click's release: a
