@@ -626,6 +626,12 @@ TEST_F(TimeEditTest, BlanksValidateAndMidnightIsTheFloor)
     QTest::keyClick(Inner(), Qt::Key_Down);
     Focus(next);
     EXPECT_DOUBLE_EQ(edit->Time(), 0.0);
+    // An unassigned value shows as no time, empty while left and midnight's zeros when entered.
+    edit->SetEditValue(Variant());
+    EXPECT_EQ(Shown(), QString());
+    EXPECT_DOUBLE_EQ(edit->Time(), 0.0);
+    Focus(Inner());
+    EXPECT_EQ(Shown(), QStringLiteral("00:00:00"));
 }
 
 // A number held is a time of day, whether it came as a date or as a plain number.
