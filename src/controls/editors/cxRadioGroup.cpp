@@ -938,6 +938,8 @@ void TcxCustomRadioGroup::AcceptButtonClick(TcxCustomRadioGroupButton* button)
         LockChangeEvents(true);
         const auto unlock = qScopeGuard([this] { LockChangeEvents(false); });
         const QScopedValueRollback userClick(m_userClick, focused);
+        // A user's check is no new value for Escape to come back to.
+        const auto action = EditSession().UserAction();
         if (!InLoadingState()) StoreRadioValue(ActiveProperties().ValueOfItemIndex(button->Index()), button->Index(), true);
     }
     if (focused && ActiveProperties().ImmediatePost() && NeedsPosting() && ValidateEditContent(true))

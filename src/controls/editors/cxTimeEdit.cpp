@@ -447,9 +447,13 @@ void TcxCustomTimeEdit::HandleKeyDown(std::uint16_t& key, platform::TShiftState 
     const QString before = CurrentDisplayText();
     TcxCustomSpinEdit::HandleKeyDown(key, shift);
     if (deletes && wholeText) {
-        m_cleared = true;
-        // The mask's zeros may equal the text before: the clearing is a change all the same.
-        if (CurrentDisplayText() == before && TryBeginEditing()) AssignModifiedAfterEnter(true);
+        // The mask's zeros may equal the text before: the clearing is a change all the same, where
+        // the editor may be edited at all (a read-only one keeps its time).
+        const bool changed = CurrentDisplayText() != before;
+        if (changed || TryBeginEditing()) {
+            m_cleared = true;
+            if (!changed) AssignModifiedAfterEnter(true);
+        }
     } else if (key != 0 && CurrentDisplayText() != before) {
         m_cleared = false;
     }
@@ -460,6 +464,17 @@ void TcxCustomTimeEdit::HandleKeyPress(QChar& key)
     if (key.unicode() >= 32) m_cleared = false;
     // Every character goes to the mask and the part checks: no decimal separator of a number.
     TcxCustomMaskEdit::HandleKeyPress(key);
+}
+
+void TcxCustomTimeEdit::PasteText(const QString& text)
+{
+    // Cleared, the mask's zeros stand for no time; a paste that changes the text is typing all the
+    // same. A refused paste leaves the editor cleared.
+    const bool cleared = m_cleared;
+    const QString before = CurrentDisplayText();
+    if (!text.isEmpty()) m_cleared = false;
+    TcxCustomSpinEdit::PasteText(text);
+    if (CurrentDisplayText() == before) m_cleared = cleared;
 }
 
 bool TcxCustomTimeEdit::AcceptsCharAt(QChar& ch, int position)

@@ -186,6 +186,8 @@ public:
     bool Spin(int button) override;
     bool IsValidInputChar(QChar) const override { return true; }
     bool AcceptsCharAt(QChar& ch, int position) override;
+    // A time pasted into a cleared editor is a value again.
+    void PasteText(const QString& text) override;
 
 protected:
     using TcxCustomSpinEdit::TcxCustomSpinEdit;

@@ -613,7 +613,10 @@ TEST_F(GroupBoxPaintTest, ChangingThePanelStyleRepaintsThePanel)
     TcxPanelStyle& style = box->PanelStyle();
     style.SetOfficeBackgroundKind(style.OfficeBackgroundKind());
     style.SetWordWrap(style.WordWrap());
+    style.SetBorderWidth(style.BorderWidth());
     EXPECT_TRUE(box->InvalidRegion().isEmpty());
+    // A panel style takes no other kind of setting.
+    EXPECT_THROW(style.Assign(&box->Style()), EConvertError);
 }
 
 // A panel's caption sits inside the border, indented on its own sides only.

@@ -81,6 +81,7 @@ TEST(HyperLinkOpeningTest, OnlyWebAndMailAddressesAreOpened)
         {"javascript:alert(1)", false},
         {"smb://server/share", false},
         {"http://", false},
+        {"http:///pumps", false},  // no host
         {"http://example.org/a b", false},  // malformed: refused, not mended
         {"mailto:", false},
         {"", false},
@@ -135,6 +136,8 @@ TEST(HyperLinkPropertiesTest, PrefixIsAddedOnceAndAutoCompleteMirrorsUsePrefix)
     for (const Case& c : std::vector<Case>{{"example.org", "http://example.org"},
                                            {"  example.org ", "http://example.org"},
                                            {"http://example.org", "http://example.org"},
+                                           {"example.org:8080", "http://example.org:8080"},  // a port, no scheme
+                                           {"mailto:someone@example.org", "mailto:someone@example.org"},
                                            {"", ""},
                                            {"   ", ""}})
         EXPECT_EQ(link.AddPrefix(c.text), c.expected) << c.text;
@@ -151,6 +154,17 @@ TEST(HyperLinkPropertiesTest, PrefixIsAddedOnceAndAutoCompleteMirrorsUsePrefix)
     EXPECT_EQ(link.UsePrefix(), TcxHyperLinkEditUsePrefix::upNever);
     link.SetUsePrefix(TcxHyperLinkEditUsePrefix::upOnlyOnExecute);
     EXPECT_TRUE(link.AutoComplete());
+    link.SetAutoComplete(false);
+    link.SetAutoComplete(true);
+    EXPECT_EQ(link.UsePrefix(), TcxHyperLinkEditUsePrefix::upAlways);
+
+    // Settings of another kind of editor give the link what they have in common and keep its own.
+    link.SetPrefix("ftp://");
+    auto text = TcxTextEditProperties::StaticClass()->CreateProperties(nullptr);
+    text->SetImmediatePost(true);
+    link.Assign(text.get());
+    EXPECT_TRUE(link.ImmediatePost());
+    EXPECT_EQ(link.Prefix(), "ftp://");
 
     // A host reads from the capability flags whether one click opens the link.
     EXPECT_EQ(link.CapabilityFlags() & 1u, 0u);
@@ -413,6 +427,13 @@ TEST_F(HyperLinkEditTest, TheStartKeyIsTakenByTheLink)
     QTest::keyClick(Inner(), Qt::Key_Delete);
     EXPECT_EQ(recorder.opened, (QStringList{"http://example.org"}));
     EXPECT_EQ(Inner()->text(), QStringLiteral("http://example.org"));
+    // An empty editor has nothing to open, and nothing to warn of.
+    HyperLinkWarnings warnings;
+    edit->SetText(QString());
+    recorder.opened.clear();
+    QTest::keyClick(Inner(), Qt::Key_Delete);
+    EXPECT_TRUE(recorder.opened.isEmpty());
+    EXPECT_TRUE(HyperLinkWarnings::Lines().isEmpty()) << HyperLinkWarnings::Lines().join('\n').toStdString();
 }
 
 // A host (a grid) that activates its auto-selecting link cell on a click's release: a

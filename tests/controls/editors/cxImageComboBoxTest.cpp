@@ -90,6 +90,7 @@ TEST_F(ImageComboBoxTest, KeysMoveByItemsAndLeavingTakesTheItemsValue)
     combo->SetEditValue(Variant(2));
     QTest::keyClick(Line(), Qt::Key_Down);  // to the other "Two"
     EXPECT_EQ(combo->ItemIndex(), 2);
+    EXPECT_EQ(combo->EffectiveEditValue().ToInt(), 3) << "the value it would store now";
     Leave();
     EXPECT_EQ(combo->EditValue().ToInt(), 3);
     EXPECT_EQ(Line()->text(), QStringLiteral("Two"));
@@ -608,6 +609,39 @@ TEST_F(ImageComboBoxTest, MultiLineRowsWrapTheirDescriptionAndGrowWhileThePopupK
     }
 }
 
+// Wrapped rows take the height the measure event gives them; an image on the right keeps the
+// wrapped description clear of it.
+TEST_F(ImageComboBoxTest, WrappedRowsTakeTheMeasuredHeightAndKeepClearOfARightImage)
+{
+    TcxImageComboBoxProperties& p = combo->Properties();
+    p.SetMultiLineText(true);
+    p.SetImageAlign(iaRight);
+    std::vector<TcxImageComboBoxItem> items = p.Items();
+    for (TcxImageComboBoxItem& item : items) item.Description = QStringLiteral("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW WWWW");
+    p.SetItems(items);
+    const auto images = GiveEveryItemAnImage(p, {clRed}, 0);
+    combo->SetEditValue(Variant(1));
+    dropdowntest::OpenDropDownByF4(*combo);
+    TcxComboBoxListBox& list = *combo->ListBox();
+    EXPECT_EQ(ImageComboPixelsOf(list, clRed), 4 * 144) << "no description over an image";
+    const QImage drawn = list.View()->viewport()->grab().toImage();
+    int ink = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width() / 2; ++x) {
+            const QRgb pixel = drawn.pixel(x, y);
+            ink += qRed(pixel) < 80 && qGreen(pixel) < 80 && qBlue(pixel) < 80;  // not the chosen row's blue
+        }
+    EXPECT_GT(ink, 0) << "the descriptions show left of the images";
+    combo->ClosePopup(pcrCancel);
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
+    p.OnMeasureItem = [](TObject*, TcxCanvas&, int index, int& height) { height = 30 + index; };
+    dropdowntest::OpenDropDownByF4(*combo);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(combo->ListBox()->ItemRect(i).Height(), 30 + i) << i;
+    combo->ClosePopup(pcrCancel);
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
+    p.OnMeasureItem = nullptr;
+}
+
 TEST_F(ImageComboBoxTest, ARowsDescriptionSitsInTheMiddleOfARowAsHighAsItsImageWrappedOrNot)
 {
     // Images far higher than a line: the text of a short row is centred beside its image either way.
@@ -730,6 +764,23 @@ TEST(ImageComboBoxPropertiesTest, AssignBringsEveryImageComboSetting)
     EXPECT_EQ(target.DefaultImageIndex(), 0);
     EXPECT_FALSE(target.ShowDescriptions());
     EXPECT_EQ(target.LookupItems(), QStringList{QStringLiteral("One")}) << "the list's descriptions";
+}
+
+// Settings of another kind of editor give an image combo box what they have in common and keep
+// its items.
+TEST(ImageComboBoxPropertiesTest, AssignedFromAnotherKindOfEditorKeepsItsItems)
+{
+    edittest::EditUnits units;
+    TcxImageComboBoxProperties target(nullptr);
+    target.AddItem(QStringLiteral("One"), Variant(1));
+    target.SetImageAlign(iaRight);
+    auto text = TcxTextEditProperties::StaticClass()->CreateProperties(nullptr);
+    text->SetImmediatePost(true);
+    target.Assign(text.get());
+    EXPECT_TRUE(target.ImmediatePost());
+    ASSERT_EQ(target.Items().size(), 1u);
+    EXPECT_EQ(target.Items()[0].Description, QStringLiteral("One"));
+    EXPECT_EQ(target.ImageAlign(), iaRight);
 }
 
 // Editors and host cells showing the list's choices redraw on the owner's word for each setting.

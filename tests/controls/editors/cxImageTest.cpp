@@ -257,6 +257,28 @@ TEST_F(ImageEditorTest, APastedPictureIsAssignedOnceWhenTheEditorIsLeft)
     QTest::keyClick(source, Qt::Key_V, Qt::ControlModifier);
     Focus(target);
     EXPECT_EQ(assigned, (std::vector<TSize>{{5, 5}}));
+    // Posted at once, it is assigned with the paste.
+    assigned.clear();
+    PropertiesOf(source).SetImmediatePost(true);
+    CopySampleToClipboard();
+    Focus(source);
+    source->SetEditValue(Variant::Null());
+    QTest::keyClick(source, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(assigned, (std::vector<TSize>{{5, 5}})) << "before the editor is left";
+}
+
+// Escape takes back a picture pasted since the editor was entered.
+TEST_F(ImageEditorTest, EscapeRestoresThePictureHeldOnEntry)
+{
+    source->SetEditValue(PictureBytesToValue(ImageEditorEncoded(ImageEditorSample(20, 10), "bmp")));
+    ASSERT_EQ(source->Picture().Size(), (TSize{20, 10}));
+    CopySampleToClipboard();
+    Focus(source);
+    QTest::keyClick(source, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(source->Picture().Size(), (TSize{5, 5}));
+    QTest::keyClick(source, Qt::Key_Escape);
+    EXPECT_EQ(source->Picture().Size(), (TSize{20, 10}));
+    EXPECT_FALSE(source->ModifiedAfterEnter());
 }
 
 // With a repository item, the editor's own picture handler and the item's both run, the own one first.
@@ -325,6 +347,12 @@ TEST_F(ImageEditorTest, APastedImageTakesTheClassEventsChoiceOrABitmap)
         EXPECT_EQ(check.Size(), (TSize{5, 5})) << c.name;
         EXPECT_EQ(std::find(asked.begin(), asked.end(), true) != asked.end(), c.withEvent) << c.name;
     }
+    // An event that gives no class pastes nothing.
+    target->SetEditValue(Variant::Null());
+    target->OnGetGraphicClass = [](TObject*, bool, TcxGraphicClassRef& graphicClass) { graphicClass = nullptr; };
+    CopySampleToClipboard();
+    QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(target->Picture().Empty());
     target->OnGetGraphicClass = nullptr;
 }
 
@@ -529,8 +557,8 @@ TEST_F(ImageEditorTest, AnEmptyMenuLayoutPopsNoMenu)
     own->close();
 }
 
-// The menu key pops the editor's menu ten pixels inside its client area's corner.
-TEST_F(ImageEditorTest, TheMenuKeyPopsTheMenuTenPixelsInsideTheCorner)
+// The menu key pops the editor's menu ten pixels inside its client area's corner, a right click at the pointer.
+TEST_F(ImageEditorTest, TheMenuPopsAtThePointerOrByTheKeyTenPixelsInsideTheCorner)
 {
     source->SetEditValue(PictureBytesToValue(ImageEditorEncoded(ImageEditorSample(), "bmp")));
     Focus(source);
@@ -540,6 +568,12 @@ TEST_F(ImageEditorTest, TheMenuKeyPopsTheMenuTenPixelsInsideTheCorner)
     ASSERT_TRUE(testsupport::WaitUntil([own] { return own->isVisible(); }));
     const QPoint corner = source->mapToGlobal(QPoint(0, 0));
     EXPECT_EQ(own->pos() - corner, QPoint(2 + 10, 2 + 10)) << "a frame of two, then ten pixels in";
+    own->close();
+    // A right click pops it where the pointer is.
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(30, 25), source->mapToGlobal(QPoint(30, 25)));
+    QApplication::sendEvent(source, &click);
+    ASSERT_TRUE(testsupport::WaitUntil([own] { return own->isVisible(); }));
+    EXPECT_EQ(own->pos() - corner, QPoint(30, 25));
     own->close();
 }
 
@@ -836,6 +870,20 @@ TEST(ImagePropertiesTest, AssignTakesTheCustomMenuGlyphAndTheHandlers)
     EXPECT_EQ(customClicks, 1);
 }
 
+// Settings of another kind of editor give an image editor what they have in common and keep its own.
+TEST(ImagePropertiesTest, AssignedFromAnotherKindOfEditorKeepsItsOwnSettings)
+{
+    ImagePropertiesHolder holder;
+    holder.properties.SetCaption("No picture");
+    holder.properties.SetStretch(true);
+    auto text = TcxTextEditProperties::StaticClass()->CreateProperties(nullptr);
+    text->SetImmediatePost(true);
+    holder.properties.Assign(text.get());
+    EXPECT_TRUE(holder.properties.ImmediatePost());
+    EXPECT_EQ(holder.properties.Caption(), "No picture");
+    EXPECT_TRUE(holder.properties.Stretch());
+}
+
 TEST(ImagePropertiesTest, DisplayTextIsTheCaptionForAnyPicture)
 {
     ImagePropertiesHolder holder;
@@ -952,6 +1000,7 @@ TEST_F(ImageInPlaceViewTest, BestSizeFitsALargePictureToTheLimit)
     const Variant picture = PictureBytesToValue(ImageEditorEncoded(ImageEditorSample(400, 300), "bmp"));
     auto viewData = properties.CreateViewData(&Style(), true);
     EXPECT_EQ(viewData->ContentSizeForValue(*cx, picture, {200, -1, 1}), (TSize{200, 150}));
+    EXPECT_EQ(viewData->ContentSizeForValue(*cx, picture, {-1, 150, 1}), (TSize{200, 150})) << "by the height";
     EXPECT_EQ(viewData->ContentSizeForValue(*cx, picture, {}), (TSize{400, 300}));
     EXPECT_EQ(viewData->ContentSizeForValue(*cx, Variant::Null(), {}), (TSize{0, 15}));
     // A stretched picture is fitted too, keeping its proportions; one that only centres is not.
@@ -1130,6 +1179,13 @@ TEST_F(ImageEditorTest, TheTroughPagesAndTheArrowStepsBack)
     // Paged on, the last page stops with the picture's last column at the client area's right edge.
     for (int i = 0; i < 3; ++i) click(h->width() - 20);
     EXPECT_EQ(source->ScrollPosition().X, end);
+    // The bar reporting either end takes the picture there.
+    int position = 0;
+    h->OnScroll(h, scTop, position);
+    EXPECT_EQ(source->ScrollPosition().X, 0);
+    h->OnScroll(h, scBottom, position);
+    EXPECT_EQ(source->ScrollPosition().X, end);
+    EXPECT_EQ(position, end);
 }
 
 TEST_F(ImageEditorTest, AFittedOrCentredPictureNeverScrolls)

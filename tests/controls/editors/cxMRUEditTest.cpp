@@ -65,6 +65,24 @@ TEST(MRUEditProperties, ANewTextAddedWithNoticeIsAnnouncedFirst)
     properties.AddLookupItem(QStringLiteral("e"));
     EXPECT_EQ(announced, QStringList{QStringLiteral("d")});
     EXPECT_EQ(properties.LookupItems(), Items("e,b,d,c,a"));
+    // Without a handler the text is listed all the same.
+    TcxMRUEditProperties unwatched(nullptr);
+    unwatched.AddLookupItem(QStringLiteral("d"), true);
+    EXPECT_EQ(unwatched.LookupItems(), Items("d"));
+}
+
+// Settings of another kind of editor give an MRU editor what they have in common and keep its own.
+TEST(MRUEditProperties, AssignedFromAnotherKindOfEditorKeepsItsOwnSettings)
+{
+    TcxMRUEditProperties properties(nullptr);
+    properties.SetMaxItemCount(3);
+    properties.SetShowEllipsis(false);
+    auto text = TcxTextEditProperties::StaticClass()->CreateProperties(nullptr);
+    text->SetImmediatePost(true);
+    properties.Assign(text.get());
+    EXPECT_TRUE(properties.ImmediatePost());
+    EXPECT_EQ(properties.MaxItemCount(), 3);
+    EXPECT_FALSE(properties.ShowEllipsis());
 }
 
 TEST(MRUEditProperties, MaxItemCountTrimsTheOldestFirst)
@@ -257,10 +275,17 @@ TEST_F(MRUEditTest, OnlyAcceptingRecordsTheText)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->IsPopupOpen(); }));
     EXPECT_EQ(edit->Text(), QStringLiteral("Pump 1"));
     EXPECT_EQ(edit->Properties().LookupItems(), Items("Pump 1,Pump 2"));
-    // Enter with no row highlighted accepts the typed text.
+    // Enter with no row highlighted accepts the typed text, the list open or closed.
     TypeText(QStringLiteral("Pump 7"));
     QTest::keyClick(Inner(), Qt::Key_Return);
     EXPECT_EQ(edit->Properties().LookupItems(), Items("Pump 7,Pump 1,Pump 2"));
+    TypeText(QStringLiteral("Pump 8"));
+    edit->ChangeDroppedDown(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->IsPopupOpen(); }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->IsPopupOpen(); }));
+    EXPECT_EQ(edit->Text(), QStringLiteral("Pump 8"));
+    EXPECT_EQ(edit->Properties().LookupItems(), Items("Pump 8,Pump 7,Pump 1,Pump 2"));
 }
 
 TEST_F(MRUEditTest, EllipsisButtonFiresItsOwnEvent)

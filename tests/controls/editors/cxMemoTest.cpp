@@ -142,6 +142,24 @@ protected:
     }
 };
 
+// A host sizing a memo cell of VisibleLineCount lines makes room for that many lines, whatever the
+// value holds.
+TEST_F(MemoCellPaintTest, ACellsSizeHoldsItsVisibleLines)
+{
+    Reset(70, 60);
+    auto& style = static_cast<TcxEditStyle&>(styles.NormalStyle());
+    const auto heightFor = [&](int lines) {
+        properties.SetVisibleLineCount(lines);
+        auto viewData = properties.CreateViewData(&style, true);
+        return viewData->ContentSize(*cx, Variant(QStringLiteral("one line")), {}).cy;
+    };
+    const int one = heightFor(1), three = heightFor(3);
+    cx->AssignFont(style.DisplayFont());
+    const int line = cx->MeasureText(QStringLiteral("Zg")).cy;
+    EXPECT_EQ(three - one, 2 * line);
+    EXPECT_LT(heightFor(0), three) << "without a count the value's one line decides";
+}
+
 // A copy places each line as the memo does: to the left, the middle or the right of the cell.
 TEST_F(MemoCellPaintTest, ACopyAlignsItsLines)
 {
@@ -254,6 +272,64 @@ protected:
     TcxMemo* other = nullptr;
 };
 
+// Settings of another kind of editor give a memo what they have in common and keep its own.
+TEST(MemoPropertiesTest, AssignedFromAnotherKindOfEditorKeepsItsOwnSettings)
+{
+    EditUnits units;
+    auto made = TcxMemoProperties::StaticClass()->CreateProperties(nullptr);
+    auto* properties = static_cast<TcxMemoProperties*>(made.get());
+    properties->SetScrollBars(ssVertical);
+    properties->SetVisibleLineCount(4);
+    properties->SetWantTabs(true);
+    auto text = TcxTextEditProperties::StaticClass()->CreateProperties(nullptr);
+    text->SetImmediatePost(true);
+    properties->Assign(text.get());
+    EXPECT_TRUE(properties->ImmediatePost());
+    EXPECT_EQ(properties->ScrollBars(), ssVertical);
+    EXPECT_EQ(properties->VisibleLineCount(), 4);
+    EXPECT_TRUE(properties->WantTabs());
+}
+
+// The copy and cut messages take the memo's selection, lines and all; the program focuses its sheet.
+TEST_F(MemoTest, TheProgramCopiesCutsAndFocusesTheSheet)
+{
+    memo->SetLines({"pump 1", "pump 2", "pump 3"});
+    memo->SetFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(Sheet()->hasFocus());
+    QGuiApplication::clipboard()->clear();
+    memo->SelectRange(0, 13);
+    memo->Perform(WM_COPY);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("pump 1\npump 2"));
+    memo->SelectRange(7, 7);
+    memo->Perform(WM_CUT);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("pump 2\n"));
+    EXPECT_EQ(Sheet()->toPlainText(), QStringLiteral("pump 1\npump 3"));
+}
+
+// A host activating its memo cell by a typed character passes the character on; Enter only
+// activates, it breaks no line.
+TEST_F(MemoTest, AKeyActivatingACellIsTypedUnlessItIsEnter)
+{
+    for (const QChar key : {QChar(u'x'), QChar(VK_RETURN)}) {
+        auto* host = new TCustomControl(form.get());
+        host->SetBounds(220, 10, 160, 80);
+        auto* cell = CreateHeld<TcxMemo>(host, true);
+        cell->SetBounds(5, 5, 150, 60);
+        cell->SetEditValue(Variant(QStringLiteral("pump")));
+        TcxCustomEditData* data = nullptr;
+        cell->ActivateByKeyPress(key, data);
+        const std::unique_ptr<TcxCustomEditData> held(data);
+        QApplication::processEvents();
+        const QString shown = cell->InnerMemo()->PlainTextEdit()->toPlainText();
+        if (key == QChar(u'x'))
+            EXPECT_TRUE(shown.contains(QLatin1Char('x'))) << shown.toStdString();
+        else
+            EXPECT_EQ(shown, QStringLiteral("pump"));
+        delete host;
+    }
+}
+
 // VisibleLineCount sizes the memo to show that many lines whole: they fit without scrolling, one
 // more scrolls. With none set the memo keeps the height it is given.
 TEST_F(MemoTest, VisibleLineCountShowsThatManyLinesWhole)
@@ -279,6 +355,14 @@ TEST_F(MemoTest, VisibleLineCountShowsThatManyLinesWhole)
     memo->SetEditValue(Variant(QStringLiteral("one")));
     QApplication::processEvents();
     EXPECT_EQ(memo->Height(), 120);
+
+    // A host's cell keeps the height the host gives it.
+    auto* cell = CreateHeld<TcxMemo>(form.get(), true);
+    cell->SetBounds(220, 10, 150, 120);
+    cell->Properties().SetVisibleLineCount(3);
+    cell->SetEditValue(Variant(QStringLiteral("one\r\ntwo\r\nthree")));
+    QApplication::processEvents();
+    EXPECT_EQ(cell->Height(), 120);
 }
 
 // The memo shows its lines to the left, the middle or the right as its alignment says.
@@ -586,6 +670,16 @@ TEST_F(MemoTest, AFullMemoTakesNoPaste)
     memo->PasteText(QStringLiteral("xy"));
     EXPECT_EQ(Sheet()->toPlainText(), QStringLiteral("abcd"));
     EXPECT_EQ(changes, 0);
+}
+
+// A memo in upper case pastes in upper case, line breaks and all.
+TEST_F(MemoTest, APasteTakesTheMemosLetterCase)
+{
+    memo->Properties().SetCharCase(TEditCharCase::ecUpperCase);
+    memo->SetEditValue(Variant(QStringLiteral("AB")));
+    memo->SelectRange(2, 0);
+    memo->PasteText(QStringLiteral("cd\r\nef"));
+    EXPECT_EQ(Sheet()->toPlainText(), QStringLiteral("ABCD\nEF"));
 }
 
 // Enter without WantReturns does not break the line, Ctrl+Enter does; Tab without WantTabs moves

@@ -226,10 +226,17 @@ TEST(PictureValueTest, MetafilesAreKeptOpaqueWithTheirHeadersSize)
         copy.Assign(picture);
         EXPECT_EQ(copy.State(), TcxPicture::psOpaque);
         EXPECT_EQ(copy.Size(), (TSize{96, 48})) << "a copy keeps the header's size";
+        // Given itself, a picture stays as it is and reports no change.
+        int changes = 0;
+        copy.OnChange = [&changes] { ++changes; };
+        copy.Assign(copy);
+        EXPECT_EQ(copy.Size(), (TSize{96, 48})) << "assigned to itself";
+        EXPECT_EQ(changes, 0);
         copy.Clear();
         EXPECT_EQ(copy.GraphicClass(), GraphicClassOfKind(TcxGraphicKind::Metafile)) << "cleared, it keeps its class";
         EXPECT_EQ(picture.SaveToBytes(), value);
         EXPECT_THROW(picture.SetImage(PictureValueSampleImage(), picture.GraphicClass()), Exception);
+        EXPECT_THROW(picture.SetImage(PictureValueSampleImage(), nullptr), Exception) << "no class";
         EXPECT_EQ(picture.SaveToBytes(), value);  // the refused change left the bytes alone
     }
     // A frame from the most negative to a positive edge, and a reversed one: clamped, not overflowing.
@@ -452,6 +459,8 @@ TEST(PictureValueTest, FilesHoldTheGraphicWithoutTheHeader)
     EXPECT_EQ(loaded.SaveToBytes(), data);
     EXPECT_THROW(loaded.LoadFromFile(folder.filePath(QStringLiteral("missing.png")), png), Exception);
     EXPECT_EQ(loaded.SaveToBytes(), data);  // a file that cannot be opened changes nothing
+    // A file that cannot be written is reported, not passed off as saved.
+    EXPECT_THROW(picture.SaveToFile(folder.filePath(QStringLiteral("no such folder/pump.png"))), Exception);
 }
 
 }  // namespace

@@ -171,6 +171,24 @@ TEST_F(RadioGroupPropertiesTest, AssignedItemsKeepTheirValueAndWhetherEnabled)
     }
 }
 
+// Settings of another kind of editor give a group what they have in common and keep its items,
+// columns and defaults.
+TEST_F(RadioGroupPropertiesTest, AssignedFromAnotherKindOfEditorKeepsItsItems)
+{
+    props->Items().Add("Petrol", Variant(QStringLiteral("P")));
+    props->SetColumns(2);
+    props->SetDefaultCaption("none");
+    std::unique_ptr<TcxCustomEditProperties> combo = TcxComboBoxProperties::StaticClass()->CreateProperties(nullptr);
+    combo->SetImmediatePost(true);
+    ASSERT_FALSE(props->ImmediatePost());
+    props->Assign(combo.get());
+    EXPECT_TRUE(props->ImmediatePost());
+    ASSERT_EQ(props->Items().Count(), 1);
+    EXPECT_EQ(props->Items().Item(0)->Caption(), "Petrol");
+    EXPECT_EQ(props->Columns(), 2);
+    EXPECT_EQ(props->DefaultCaption(), "none");
+}
+
 TEST_F(RadioGroupPropertiesTest, EffectiveColumns)
 {
     const struct {
@@ -328,6 +346,9 @@ TEST_F(RadioGroupPropertiesTest, ItemIndexOfValue)
     }
     EXPECT_EQ(props->ValueOfItemIndex(1), Variant(QStringLiteral("Super")));
     EXPECT_EQ(props->ValueOfItemIndex(-1), Variant::Null());
+    EXPECT_EQ(props->ValueOfItemIndex(0), Variant(10)) << "an item's own value";
+    props->SetDefaultValue(Variant(-7));
+    for (const int index : {-1, 4}) EXPECT_EQ(props->ValueOfItemIndex(index), Variant(-7)) << "none: the default";
     // No item past either end matches anything.
     for (const int index : {-1, 4}) EXPECT_FALSE(props->ItemMatchesValue(index, Variant(10))) << index;
     QString text;
@@ -850,6 +871,21 @@ TEST_F(RadioGroupTest, TheClearKeyPressedOnAButtonClearsTheValue)
     EXPECT_FALSE(Button(2)->Checked());
 }
 
+// Escape takes back the item checked since the group was entered.
+TEST_F(RadioGroupTest, EscapeRestoresTheItemCheckedOnEntry)
+{
+    group->SetItemIndex(0);
+    Button(0)->SetFocus();
+    QApplication::processEvents();
+    Key(Qt::Key_Down);
+    ASSERT_EQ(group->ItemIndex(), 1);
+    ASSERT_TRUE(group->ModifiedAfterEnter());
+    Key(Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(group->ItemIndex(), 0);
+    EXPECT_EQ(group->EditValue(), Variant(QStringLiteral("Diesel")));
+}
+
 // Only the left button presses a button: a right click neither focuses nor checks it.
 TEST_F(RadioGroupTest, ARightClickNeitherFocusesNorChecks)
 {
@@ -991,6 +1027,26 @@ TEST_F(RadioGroupTest, AGroupWithoutAnEnabledButtonTakesTheFocusItself)
     EXPECT_EQ(FocusedIndex(), -1);
 }
 
+// Focused by the program, the group hands the focus to its checked button, or to the first
+// enabled one while the checked one is disabled.
+TEST_F(RadioGroupTest, TheProgramsFocusGoesToTheCheckedOrTheFirstEnabledButton)
+{
+    auto* elsewhere = CreateHeld<TcxCheckBox>(form.get());
+    elsewhere->SetBounds(10, 150, 100, 20);
+    group->SetItemIndex(2);
+    group->SetFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(FocusedIndex(), 2);
+    for (const int i : {0, 2}) static_cast<TcxButtonGroupItem*>(group->Properties().Items().Item(i))->SetEnabled(false);
+    elsewhere->SetFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(FocusedIndex(), -1);
+    group->SetFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(FocusedIndex(), 1);
+    EXPECT_FALSE(group->hasFocus());
+}
+
 // The group is no tab stop of its own: Shift+Tab from its entered button leaves it at once.
 TEST_F(RadioGroupTest, ShiftTabLeavesTheGroupFromItsButton)
 {
@@ -1115,6 +1171,10 @@ TEST_F(RadioGroupTest, ReadOnlyRefusesChecks)
 
 TEST_F(ButtonFormTest, SiblingRadioButtonsCheckOneAtATime)
 {
+    // A sibling of another kind is no part of the group.
+    auto* other = CreateHeld<TcxCheckBox>(form.get());
+    other->SetBounds(150, 10, 100, 20);
+    other->SetChecked(true);
     auto a = CreateHeld<TcxRadioButton>(form.get());
     auto b = CreateHeld<TcxRadioButton>(form.get());
     a->SetBounds(10, 10, 100, 20);
@@ -1129,6 +1189,7 @@ TEST_F(ButtonFormTest, SiblingRadioButtonsCheckOneAtATime)
     EXPECT_FALSE(a->Checked());
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(clicksOfA, 0) << "nor is a sibling's uncheck";
+    EXPECT_TRUE(other->Checked());
     // A press dragged off the button shows it hot and does not check on release.
     a->SetFocus();
     QTest::mousePress(b, Qt::LeftButton, {}, QPoint(5, 10));
@@ -1137,6 +1198,112 @@ TEST_F(ButtonFormTest, SiblingRadioButtonsCheckOneAtATime)
                      Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(b, &move);
     EXPECT_EQ(b->VisualState(), cxbsHot);
+}
+
+// A button on no parent is checked alone.
+TEST_F(ButtonFormTest, ARadioButtonWithoutAParentChecks)
+{
+    TcxRadioButton lone;
+    lone.SetChecked(true);
+    EXPECT_TRUE(lone.Checked());
+    lone.SetChecked(false);
+    EXPECT_FALSE(lone.Checked());
+}
+
+// A press dragged off the button by any side shows it hot, not pressed, and checks nothing on the
+// release; back over it, it shows pressed again.
+TEST_F(ButtonFormTest, APressDraggedOffARadioButtonBySideShowsItHot)
+{
+    auto* b = CreateHeld<TcxRadioButton>(form.get());
+    b->SetBounds(10, 40, 100, 20);
+    const auto move = [b](QPointF at, Qt::MouseButtons buttons) {
+        QMouseEvent event(QEvent::MouseMove, at, b->mapToGlobal(at), Qt::NoButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(b, &event);
+    };
+    const struct {
+        const char* name;
+        QPointF at;
+    } sides[] = {{"left", {-3, 10}}, {"above", {5, -3}}, {"right", {103, 10}}, {"below", {5, 23}}};
+    // Focused already: the press does not enter, which would check.
+    b->SetFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(b->Focused());
+    b->SetChecked(false);
+    for (const auto& side : sides) {
+        QTest::mousePress(b, Qt::LeftButton, {}, QPoint(5, 10));
+        ASSERT_EQ(b->VisualState(), cxbsPressed) << side.name;
+        move(side.at, Qt::LeftButton);
+        EXPECT_EQ(b->VisualState(), cxbsHot) << side.name;
+        move({5, 10}, Qt::LeftButton);
+        EXPECT_EQ(b->VisualState(), cxbsPressed) << side.name;
+        move(side.at, Qt::LeftButton);
+        QTest::mouseRelease(b, Qt::LeftButton, {}, side.at.toPoint());
+        EXPECT_FALSE(b->Checked()) << side.name;
+    }
+    // The mouse passing over with a button held from elsewhere does not show it hot.
+    move({5, 10}, Qt::RightButton);
+    EXPECT_EQ(b->VisualState(), cxbsNormal);
+    move({5, 10}, Qt::NoButton);
+    EXPECT_EQ(b->VisualState(), cxbsHot);
+    // A left release that no press on the button began checks nothing.
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 10), b->mapToGlobal(QPointF(5, 10)), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(b, &release);
+    EXPECT_FALSE(b->Checked());
+}
+
+// A caption in a colour of its own is drawn in it.
+TEST_F(ButtonFormTest, ARadioButtonsCaptionTakesItsFontsColour)
+{
+    auto* b = CreateHeld<TcxRadioButton>(form.get());
+    b->SetBounds(10, 40, 100, 20);
+    b->SetColor(clWhite);
+    b->SetCaption("WWW");
+    const auto redInCaption = [b] {
+        b->Repaint();
+        const QImage painted = b->grab().toImage();
+        int n = 0;
+        for (int y = 0; y < painted.height(); ++y)
+            for (int x = 20; x < painted.width(); ++x) n += painted.pixel(x, y) == ColorToQRgb(clRed);
+        return n;
+    };
+    ASSERT_EQ(redInCaption(), 0);
+    b->Font().SetColor(clRed);
+    EXPECT_GT(redInCaption(), 0);
+}
+
+// A focused button with its caption left of the glyph frames the caption, never the glyph, even
+// when the caption is too wide for its room.
+TEST_F(ButtonFormTest, TheFocusFrameOfACaptionLeftOfTheGlyphStopsAtTheGlyph)
+{
+    auto* a = CreateHeld<TcxRadioButton>(form.get());
+    auto* b = CreateHeld<TcxRadioButton>(form.get());
+    a->SetBounds(10, 10, 60, 20);
+    b->SetBounds(10, 40, 60, 20);
+    for (TcxRadioButton* button : {a, b}) {
+        button->SetColor(clWhite);
+        button->SetAlignment(taLeftJustify);
+        button->SetCaption(QStringLiteral("Liquefied petroleum gas"));
+    }
+    b->SetFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(b->Focused());
+    b->SetChecked(false);
+    a->Repaint();
+    b->Repaint();
+    const QImage unfocused = a->grab().toImage(), focused = b->grab().toImage();
+    const TRect glyph = b->GlyphRect();
+    int changedLeft = -1, changedRight = -1;
+    for (int y = 0; y < focused.height(); ++y)
+        for (int x = 0; x < focused.width(); ++x) {
+            if (glyph.Contains({x, y})) continue;  // the glyph itself shows the focus
+            if (focused.pixel(x, y) != unfocused.pixel(x, y)) {
+                if (changedLeft < 0 || x < changedLeft) changedLeft = x;
+                changedRight = std::max(changedRight, x);
+            }
+        }
+    ASSERT_GE(changedRight, 0) << "a frame is drawn";
+    EXPECT_LT(changedRight, glyph.Left);
 }
 
 // A button under the mouse, disabled, shows disabled at once; enabled again it is no longer hot.

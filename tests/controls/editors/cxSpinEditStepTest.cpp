@@ -122,6 +122,11 @@ TEST(SpinEditStepTest, FloatStepsStayWithinTheRange)
         EXPECT_NEAR(*result, *c.expected, std::abs(*c.expected) * 1e-12 + 1e-12) << c.name;
     }
     EXPECT_FALSE(SpinFloatStep(std::nan(""), 1, true, 0, 1, kWrap).has_value());
+    // A bound that is no number leaves no range to step in.
+    for (const TcxSpinRangeMode mode : {kClamp, kWrap, kRefuse}) {
+        EXPECT_FALSE(SpinFloatStep(0.5, 0.25, true, std::nan(""), 1, mode).has_value()) << int(mode);
+        EXPECT_FALSE(SpinFloatStep(0.5, 0.25, true, 0, std::nan(""), mode).has_value()) << int(mode);
+    }
 }
 
 // A step landing exactly on the lower bound is inside the range in every mode; no increment (NaN)

@@ -616,6 +616,20 @@ TEST_F(SpinEditTest, AFloatGivenRawShowsAsTheWholeNumberItHolds)
 }
 
 // A sign is taken in front of the number (once) or of a float's exponent, nowhere else.
+// While what is typed reads as no number yet (a lone minus), the value is the one held.
+TEST_F(SpinEditTest, ATypedTextThatIsNoNumberYetLeavesTheHeldValue)
+{
+    edit->SetValue(Variant(5));
+    Focus(Inner());
+    Inner()->selectAll();
+    QTest::keyClicks(Inner(), "-");
+    ASSERT_EQ(Inner()->text(), "-");
+    ASSERT_TRUE(edit->ModifiedAfterEnter());
+    EXPECT_EQ(edit->Value().ToInt64(), 5);
+    QTest::keyClicks(Inner(), "3");
+    EXPECT_EQ(edit->Value().ToInt64(), -3);
+}
+
 TEST_F(SpinEditTest, AMinusIsTakenOnlyInFront)
 {
     struct Case {
@@ -768,8 +782,8 @@ TEST_F(SpinEditTest, TypingIsFilteredAndClampedOnExit)
     edit->Properties().SetValueType(TcxSpinEditValueType::vtFloat);
     Focus(Inner());
     Inner()->selectAll();
-    QTest::keyClicks(Inner(), "2,5");
-    EXPECT_EQ(Inner()->text(), "2.5");
+    QTest::keyClicks(Inner(), "2,5x");
+    EXPECT_EQ(Inner()->text(), "2.5") << "a letter is no part of a float either";
     Focus(next);
     EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), 2.5);
     {
@@ -808,6 +822,36 @@ TEST_F(SpinEditTest, AWholeNumberPastABoundIsReportedExactly)
         edit->SetValue(Variant(1));
         Focus(next);
     }
+}
+
+// Without bounds a whole number past Int64 either way is reported, not taken as the extreme.
+TEST_F(SpinEditTest, AWholeNumberPastInt64IsReported)
+{
+    edit->Properties().SetExceptionOnInvalidInput(true);
+    for (const char* typed : {"-10000000000000000000", "10000000000000000000"}) {
+        edit->SetValue(Variant(1));
+        EXPECT_TRUE(RetypeIsReported(typed)) << typed;
+        EXPECT_EQ(edit->EditValue().ToInt64(), 1) << typed;
+        edit->SetValue(Variant(1));
+        Focus(next);
+    }
+}
+
+// Settings of another kind of editor give a spin editor what they have in common and keep its
+// stepping.
+TEST(SpinEditPropertiesTest, AssignedFromAnotherKindOfEditorKeepsItsStepping)
+{
+    edittest::EditUnits units;
+    auto made = TcxSpinEditProperties::StaticClass()->CreateProperties(nullptr);
+    auto& spin = static_cast<TcxSpinEditProperties&>(*made);
+    spin.SetIncrement(5);
+    spin.SetCircular(true);
+    auto text = TcxTextEditProperties::StaticClass()->CreateProperties(nullptr);
+    text->SetImmediatePost(true);
+    spin.Assign(text.get());
+    EXPECT_TRUE(spin.ImmediatePost());
+    EXPECT_DOUBLE_EQ(spin.Increment(), 5);
+    EXPECT_TRUE(spin.Circular());
 }
 
 // A float editor reports a typed number past a bound too, and takes no number past what a double
@@ -972,6 +1016,8 @@ TEST_F(SpinEditTest, OnGetValueReadsTextsThatAreNoNumbers)
             value = Variant(QStringLiteral("few"));  // read, but into no number
         } else if (text == QStringLiteral("boom")) {
             throw EcxEditError("no such pump");
+        } else if (text == QStringLiteral("hm")) {
+            error = true;  // refused without a word
         } else {
             error = true;
             errorText = QStringLiteral("not a pump");
@@ -999,7 +1045,8 @@ TEST_F(SpinEditTest, OnGetValueReadsTextsThatAreNoNumbers)
         const char* typed;
         const char* error;
     };
-    for (const Case& c : {Case{"what", "not a pump"}, Case{"boom", "no such pump"}}) {
+    for (const Case& c :
+         {Case{"what", "not a pump"}, Case{"boom", "no such pump"}, Case{"hm", "Invalid numeric value"}}) {
         Focus(Inner());
         QTest::keyClick(Inner(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(Inner(), QString::fromLatin1(c.typed));

@@ -102,6 +102,8 @@ TEST(TimeEditFormatTest, TextsReadAsTimesOrNot)
         {false, "10::00", F::tfHourMinSec, true, false, 0},  // a part empty
         {false, "10:00: PM", F::tfHourMinSec, false, false, 0},
         {false, "ten past", F::tfHourMin, true, false, 0},
+        {false, "1a:05", F::tfHourMin, true, false, 0},  // a part that is no number
+        {false, "10:+5", F::tfHourMin, true, false, 0},
         {true, "07.15 p.m.", F::tfHourMin, false, true, Seconds(19, 15, 0)},
         {true, "07:15", F::tfHourMin, true, false, 0},  // not this locale's separator
     };

@@ -1,4 +1,5 @@
 #include "TextEditorsTestSupport.h"
+#include "WheelTurn.h"
 
 #include "controls/data/cxFormats.h"
 #include "controls/edit/cxEdit_Repository.h"
@@ -105,6 +106,9 @@ TEST(TimeEditParts, DigitsAreCorrectedPerPart)
         {"0 in range", "30:00:00", '0', 1, true, true, "00:00:00"},
         {"5 after 3 in the hours", "03:00:00", '5', 2, true, true, "05:00:00"},
         {"0 after 3 in the hours is out of range", "30:00:00", '0', 2, true, false, "30:00:00"},
+        {"5 after 3 in the hours writes 05", "30:00:00", '5', 2, true, true, "05:00:00"},
+        {"8 after 6 in the minutes writes 08", "00:60:00", '8', 5, true, true, "00:08:00"},
+        {"a digit on a separator", "10:00:00", '5', 3, true, false, "10:00:00"},
         {"6 on the first minute digit", "00:00:00", '6', 4, true, true, "00:06:00"},
         {"second digits of seconds", "00:00:59", '3', 8, true, true, "00:00:53"},
         {"0 over 10 in the 12-hour form", "10:00:00 AM", '0', 1, false, true, "01:00:00 AM"},
@@ -155,6 +159,15 @@ TEST(TimeEditParts, DesignatorsPerStyleAndLocale)
          "11:00:00 " + afternoon},
         {"a shared letter is written as the morning's", Style::Locale, "am", "AP", "11:00:00 am", 'A', 10, true,
          "11:00:00 am"},
+        // One word the other's start: the letter after it chooses the longer one.
+        {"the longer afternoon by its extra letter", Style::Locale, "a", "ap", "11:00:00 a", 'p', 11, true,
+         "11:00:00 ap"},
+        {"the longer morning by its extra letter", Style::Locale, "ap", "a", "11:00:00 a", 'P', 11, true,
+         "11:00:00 ap"},
+        {"a letter past the shorter word chooses nothing", Style::Locale, "a", "ap", "11:00:00 a", 'x', 11, false,
+         "11:00:00 a"},
+        {"a letter past the text", Style::Locale, "a", "ap", "11:00:00 a", 'p', 12, false, "11:00:00 a"},
+        {"the same word twice chooses nothing", Style::Locale, "x", "x", "11:00:00 x", 'x', 10, false, "11:00:00 x"},
     };
     for (const Case& c : cases) {
         TFormatSettings settings = TimeEditLocale();
@@ -263,6 +276,16 @@ TEST_F(TimeEditTest, ClearingStoresNull)
         EXPECT_EQ(edit->EditValue().VarType(), varDate) << "a time is stored as a date-time: " << typed;
         EXPECT_DOUBLE_EQ(edit->Time(), std::string(typed) == "083000" ? At(8, 30, 0) : 0.0) << typed;
     }
+    // A time pasted into a cleared editor is stored.
+    QGuiApplication::clipboard()->setText(QStringLiteral("11:45:00"));
+    Focus(Inner());
+    QTest::keyClick(Inner(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(Inner(), Qt::Key_Delete);
+    QTest::keyClick(Inner(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(Inner(), Qt::Key_V, Qt::ControlModifier);
+    Focus(next);
+    ASSERT_FALSE(edit->EditValue().IsNull());
+    EXPECT_DOUBLE_EQ(edit->Time(), At(11, 45, 0));
     // A step key after clearing gives a time again, and that time is stored.
     edit->SetTime(At(10, 30, 0));
     Focus(Inner());
@@ -284,6 +307,43 @@ TEST_F(TimeEditTest, ClearingStoresNull)
     Focus(next);
     ASSERT_FALSE(edit->EditValue().IsNull());
     EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), day);
+}
+
+// A read-only editor is not cleared by deleting its whole text.
+TEST_F(TimeEditTest, DeletingTheWholeTextOfAReadOnlyEditorKeepsTheTime)
+{
+    edit->SetTime(At(10, 30, 0));
+    edit->Properties().SetReadOnly(true);
+    Focus(Inner());
+    QTest::keyClick(Inner(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(Inner(), Qt::Key_Delete);
+    EXPECT_EQ(Shown(), QStringLiteral("10:30:00"));
+    EXPECT_DOUBLE_EQ(edit->Time(), At(10, 30, 0));
+    EXPECT_FALSE(edit->ModifiedAfterEnter());
+    // Nor is it stepped, by the keys or by the wheel.
+    QTest::keyClick(Inner(), Qt::Key_Up);
+    EXPECT_EQ(Shown(), QStringLiteral("10:30:00"));
+    Focus(next);
+    testsupport::TurnWheel(edit, 120, QPointF(20, 10));
+    EXPECT_DOUBLE_EQ(edit->Time(), At(10, 30, 0));
+    EXPECT_FALSE(edit->EditValue().IsNull());
+}
+
+// The wheel over an editor without the focus steps its hours, on the held day; a stored text that
+// is no time is left as it is.
+TEST_F(TimeEditTest, TheWheelOverAnUnfocusedEditorStepsItsHours)
+{
+    const TDateTime day = EncodeDate(2024, 3, 9);
+    edit->SetEditValue(Variant::FromDateTime(day + At(10, 30, 0)));
+    testsupport::TurnWheel(edit, 120, QPointF(20, 10));
+    EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), day + At(11, 30, 0));
+    EXPECT_EQ(Shown(), QStringLiteral("11:30:00"));
+    testsupport::TurnWheel(edit, -120, QPointF(20, 10));
+    testsupport::TurnWheel(edit, -120, QPointF(20, 10));
+    EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), day + At(9, 30, 0));
+    edit->SetEditValue(Variant(QStringLiteral("soon")));
+    testsupport::TurnWheel(edit, 120, QPointF(20, 10));
+    EXPECT_EQ(edit->EditValue(), Variant(QStringLiteral("soon")));
 }
 
 // In a host's cell too: deleting the whole text is a change to post, also where midnight's zeros
@@ -566,6 +626,12 @@ TEST_F(TimeEditTest, BlanksValidateAndMidnightIsTheFloor)
     QTest::keyClick(Inner(), Qt::Key_Down);
     Focus(next);
     EXPECT_DOUBLE_EQ(edit->Time(), 0.0);
+    // An unassigned value shows as no time, empty while left and midnight's zeros when entered.
+    edit->SetEditValue(Variant());
+    EXPECT_EQ(Shown(), QString());
+    EXPECT_DOUBLE_EQ(edit->Time(), 0.0);
+    Focus(Inner());
+    EXPECT_EQ(Shown(), QStringLiteral("00:00:00"));
 }
 
 // A number held is a time of day, whether it came as a date or as a plain number.
@@ -747,6 +813,14 @@ TEST(TimeEditProperties, AssignedSettingsBringTheHourClock)
     source.SetUse24HourFormat(false);
     target.Assign(&source);
     EXPECT_FALSE(target.Use24HourFormat());
+    // Settings of another kind of editor keep the clock and format.
+    target.SetTimeFormat(TcxTimeEditTimeFormat::tfHourMin);
+    auto text = TcxTextEditProperties::StaticClass()->CreateProperties(nullptr);
+    text->SetImmediatePost(true);
+    target.Assign(text.get());
+    EXPECT_TRUE(target.ImmediatePost());
+    EXPECT_FALSE(target.Use24HourFormat());
+    EXPECT_EQ(target.TimeFormat(), TcxTimeEditTimeFormat::tfHourMin);
 }
 
 TEST(TimeEditUnit, RegistersTheTimeEditAndTheFilterHelpers)
