@@ -171,9 +171,22 @@ TEST(ButtonGlyphTest, ANewImageListOrIndexShowsAtOnce)
     // A glyph of its own wins over the list: another list changes nothing shown.
     TBitmap own(16, 16, TPixelFormat::pf32bit);
     glyph.SetGlyph(&own);
-    const int before = changes;
+    int before = changes;
     glyph.SetImages(blue.get());
+    glyph.SetImageIndex(1);
+    EXPECT_EQ(changes, before) << "the own glyph hides the list's pictures";
+    // Taken away by the program, the own glyph gives the list's picture back.
+    glyph.SetImageIndex(0);
+    glyph.SetGlyph(nullptr);
+    EXPECT_GT(changes, before);
+    EXPECT_EQ(glyph.NumGlyphs(), 1);
+    EXPECT_EQ(pixel(), clBlue);
+    // Without a list an index draws nothing, so nothing is told.
+    glyph.SetImages(nullptr);
+    before = changes;
+    glyph.SetImageIndex(1);
     EXPECT_EQ(changes, before);
+    EXPECT_FALSE(glyph.HasImage());
 }
 
 // An image list's pictures make cells of the list's width and height, whatever their shape.
@@ -576,6 +589,24 @@ TEST_F(PushButtonTest, ChangingHowTheFaceIsLaidOutRepaintsTheButton)
         counter.paints = 0;
         c.change();
         EXPECT_TRUE(testsupport::WaitUntil([&counter] { return counter.paints > 0; })) << c.name;
+    }
+    // The same setting again changes nothing, so nothing is painted again.
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } same[] = {
+        {"layout", [ok] { ok->SetLayout(blGlyphTop); }},   {"spacing", [ok] { ok->SetSpacing(9); }},
+        {"margin", [ok] { ok->SetMargin(6); }},            {"paint style", [ok] { ok->SetPaintStyle(bpsGlyph); }},
+        {"kind", [ok] { ok->SetKind(cxbkDropDownButton); }}, {"default", [ok] { ok->SetDefault(true); }},
+        {"out of any group", [ok] { ok->SpeedButtonOptions().SetGroupIndex(0); }},
+        {"glyph cells", [ok] { ok->Glyph().SetNumGlyphs(1); }},
+    };
+    for (const auto& c : same) {
+        c.change();
+        ok->Repaint();
+        ASSERT_TRUE(ok->InvalidRegion().isEmpty()) << c.name;
+        c.change();
+        EXPECT_TRUE(ok->InvalidRegion().isEmpty()) << c.name;
     }
 }
 
