@@ -459,6 +459,15 @@ TEST_F(PushButtonTest, EnterAndSpaceClickTheFocusedButtonAndTheDefaultTakesEnter
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     EXPECT_EQ(clicked, (std::vector<TcxButton*>{cancel, cancel})) << "the focused button, not the default";
+    // Enter with a modifier, or another dialog key, clicks neither the focused button nor the default.
+    clicked.clear();
+    const std::pair<Qt::Key, Qt::KeyboardModifier> notEnter[] = {
+        {Qt::Key_Return, Qt::ShiftModifier}, {Qt::Key_Return, Qt::ControlModifier}, {Qt::Key_Escape, Qt::NoModifier}};
+    for (const auto& [key, modifier] : notEnter) {
+        QTest::keyClick(cancel, key, modifier);
+        EXPECT_TRUE(clicked.empty()) << key << " with " << modifier;
+        clicked.clear();
+    }
 
     clicked.clear();
     auto* line = new QLineEdit(form.get());
@@ -622,6 +631,7 @@ TEST_F(PushButtonTest, ASpeedButtonGroupKeepsExactlyOneDown)
             buttons.push_back(b);
         }
         buttons[0]->SpeedButtonOptions().SetAllowAllUp(allowAllUp);
+        CreateHeld<TcxCheckBox>(form.get())->SetBounds(10, 150, 80, 20);  // no member of any group
         auto downs = [&buttons] {
             std::string s;
             for (TcxButton* b : buttons) s += b->Down() ? '1' : '0';
@@ -641,6 +651,12 @@ TEST_F(PushButtonTest, ASpeedButtonGroupKeepsExactlyOneDown)
 
 TEST_F(PushButtonTest, DownNeedsAGroupAndMarginBelowMinusOneIsIgnored)
 {
+    // A button on no form yet has no group members to tell.
+    TcxButton loose(nullptr);
+    loose.SpeedButtonOptions().SetGroupIndex(5);
+    loose.SetDown(true);
+    EXPECT_TRUE(loose.Down());
+
     TcxButton* b = MakeButton(10, 10);
     b->SetDown(true);
     EXPECT_FALSE(b->Down());
@@ -1127,6 +1143,19 @@ TEST_F(DropDownButtonTest, TheSplitKindOpensFromTheArrowPartOnly)
     EXPECT_EQ(clicked, std::vector<TcxButton*>{button});
     QApplication::processEvents();
     EXPECT_FALSE(MenuShown());
+}
+
+// A split button made a standard one before its menu came up shows no menu.
+TEST_F(DropDownButtonTest, AButtonMadeStandardBeforeItsMenuShowsOpensNone)
+{
+    button->SetKind(cxbkDropDownButton);
+    button->SetFocus();
+    QTest::keyClick(button, Qt::Key_Down, Qt::AltModifier);
+    button->SetKind(cxbkStandard);
+    QApplication::processEvents();
+    EXPECT_FALSE(MenuShown());
+    EXPECT_FALSE(button->MenuOpen());
+    EXPECT_TRUE(clicked.empty());
 }
 
 // Alt or Shift with Up or Down opens the split button's menu from the keyboard; the arrows alone
