@@ -2,6 +2,7 @@
 #include "../edit/EditTestSupport.h"
 #include "HostCellTestSupport.h"
 #include "ImageListTestSupport.h"
+#include "TestSupport.h"
 
 #include "controls/edit/cxComboBox.h"
 #include "controls/edit/cxFilterControlUtils.h"
@@ -486,6 +487,35 @@ TEST_F(CheckBoxCellPaintTest, TheFrameFollowsTheHotState)
     }
 }
 
+// A host's cell under the mouse: the left button pressed on it, or held since it was pressed
+// there, presses the check; another button, or the left held from elsewhere, leaves it at rest.
+TEST_F(CheckBoxCellPaintTest, OnlyTheLeftButtonPressedOnTheCellPressesIt)
+{
+    Style().SetBorderStyle(ebsUltraFlat);
+    const struct {
+        const char* name;
+        int button;
+        TShiftState shift;
+        bool pressedBefore;
+        TcxCheckButtonState expected;
+    } cases[] = {
+        {"left pressed on it", int(TMouseButton::mbLeft) + 1, ssLeft, false, cxcbsPressed},
+        {"left held since its press", 0, ssLeft, true, cxcbsPressed},
+        {"left held from elsewhere", 0, ssLeft, false, cxcbsNormal},
+        {"right pressed", int(TMouseButton::mbRight) + 1, ssRight, false, cxcbsNormal},
+        {"left with the right held", int(TMouseButton::mbLeft) + 1, TShiftState(ssLeft | ssRight), false, cxcbsNormal},
+    };
+    for (const auto& c : cases) {
+        Reset(24, 20);
+        viewInfo.reset(static_cast<TcxCustomCheckBoxViewInfo*>(props->ClassType()->ViewInfoClass()->Create().release()));
+        viewInfo->CheckButtonState = c.pressedBefore ? cxcbsPressed : cxcbsNormal;
+        auto viewData = props->CreateViewData(&Style(), true);
+        viewData->PrepareViewInfoValue(Variant(false), *viewInfo);
+        viewData->Calculate(*cx, {0, 0, 24, 20}, {12, 10}, c.button, c.shift, *viewInfo, true);
+        EXPECT_EQ(viewInfo->CheckButtonState, c.expected) << c.name;
+    }
+}
+
 // The inside of a flat check (nothing marks it: unchecked, or grayed shown inactive) in the
 // colour of its state: the window colour, the face when disabled or inactive, the highlight under
 // the mouse.
@@ -842,9 +872,23 @@ TEST_F(CheckBoxPropertiesTest, AChangedSettingTellsTheOwnerOnce)
     // The picture changed in place is the glyph's own, grown from the strip set.
     ASSERT_NE(props->Glyph(), nullptr);
     EXPECT_EQ(props->Glyph()->Width(), 3 * 20 + 3);
+    props->SetCaption("Pay at pump");
     changes = 0;
     props->SetAllowGrayed(props->AllowGrayed());
     props->SetMultiLine(props->MultiLine());
+    props->SetCaption(props->Caption());
+    props->SetDisplayChecked(props->DisplayChecked());
+    props->SetDisplayGrayed(props->DisplayGrayed());
+    props->SetDisplayUnchecked(props->DisplayUnchecked());
+    props->SetGlyphCount(props->GlyphCount());
+    props->SetUseAlignmentWhenInplace(props->UseAlignmentWhenInplace());
+    EXPECT_EQ(changes, 0);
+    props->SetUseAlignmentWhenInplace(!props->UseAlignmentWhenInplace());
+    EXPECT_EQ(changes, 1);
+    // Without a glyph the count of its cells shows nowhere.
+    props->SetGlyph(nullptr);
+    changes = 0;
+    props->SetGlyphCount(props->GlyphCount() == 3 ? 4 : 3);
     EXPECT_EQ(changes, 0);
 }
 
@@ -1621,6 +1665,14 @@ TEST(CaptionItemsTest, KeptSortedTheyFollowTheirCaptionsWhateverTheLetterCase)
     items.Add(QStringLiteral("BETA"));
     items.Add(QStringLiteral("Beta"));
     EXPECT_EQ(order(), QStringLiteral("beta,BETA,Beta,delta,epsilon,Gamma"));
+    // An item takes another's caption and tag, and refuses what is no item.
+    items.Item(1)->SetTag(42);
+    TcxButtonGroupItem* last = items.Item(items.Count() - 1);
+    last->Assign(items.Item(1));
+    EXPECT_EQ(last->Caption(), QStringLiteral("BETA"));
+    EXPECT_EQ(last->Tag(), 42);
+    TFont font;
+    EXPECT_NE(testsupport::ThrownMessage([&] { last->Assign(&font); }), "(nothing thrown)");
 }
 
 // ---- accelerators ---------------------------------------------------------------------------
