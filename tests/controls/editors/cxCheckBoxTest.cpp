@@ -9,6 +9,8 @@
 #include "controls/editors/cxRadioGroup.h"
 
 #include <QFontMetrics>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QScopeGuard>
 #include <QImage>
 
@@ -1396,6 +1398,31 @@ TEST_F(CheckBoxTest, AReleaseOnePixelPastAnEdgeDoesNotToggle)
         QTest::mouseRelease(box, Qt::LeftButton, {}, c.at);
         EXPECT_EQ(box->State(), c.expected) << c.name;
     }
+}
+
+// Escape takes back what the user toggled since the box took the focus.
+TEST_F(CheckBoxTest, EscapeTakesBackTheToggle)
+{
+    Space();
+    ASSERT_EQ(box->State(), cbsChecked);
+    QTest::keyClick(box, Qt::Key_Escape);
+    EXPECT_EQ(box->State(), cbsUnchecked);
+    EXPECT_FALSE(box->ModifiedAfterEnter());
+}
+
+// The box's own hint shows over it; it has no part with a hint of its own. Its accelerator is the
+// caption's.
+TEST_F(CheckBoxTest, TheHintOverTheBoxIsItsOwnAndItsAcceleratorTheCaptions)
+{
+    EXPECT_EQ(box->Accelerator(), QLatin1Char('p'));
+    box->SetHint(QStringLiteral("lights on at dusk"));
+    box->SetShowHint(true);
+    QToolTip::hideText();
+    ASSERT_TRUE(testsupport::WaitUntil([] { return !QToolTip::isVisible(); }));
+    QHelpEvent e(QEvent::ToolTip, QPoint(8, 10), box->mapToGlobal(QPoint(8, 10)));
+    QApplication::sendEvent(box, &e);
+    EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text() : QString(), QStringLiteral("lights on at dusk"));
+    QToolTip::hideText();
 }
 
 TEST_F(CheckBoxTest, ReadOnlyRefusesTheToggle)
