@@ -1425,6 +1425,31 @@ TEST_F(CheckBoxTest, TheHintOverTheBoxIsItsOwnAndItsAcceleratorTheCaptions)
     QToolTip::hideText();
 }
 
+// A Space typed while the mouse holds the check down adds no toggle of its own: the release of
+// the mouse toggles once.
+TEST_F(CheckBoxTest, ASpaceTypedWhileTheMouseHoldsTheCheckAddsNoToggle)
+{
+    QTest::mousePress(box, Qt::LeftButton, {}, QPoint(8, 10));
+    ASSERT_EQ(box->CheckButtonState(), cxcbsPressed);
+    QTest::keyClick(box, Qt::Key_Space);
+    EXPECT_EQ(box->State(), cbsUnchecked);
+    QTest::mouseRelease(box, Qt::LeftButton, {}, QPoint(8, 10));
+    EXPECT_EQ(box->State(), cbsChecked);
+    EXPECT_EQ(clicks, 1);
+}
+
+// The left button pressed elsewhere and dragged onto the box neither presses nor toggles it.
+TEST_F(CheckBoxTest, ALeftButtonPressedElsewhereAndDraggedOnDoesNotPressTheCheck)
+{
+    QMouseEvent move(QEvent::MouseMove, QPointF(8, 10), box->mapToGlobal(QPointF(8, 10)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box, &move);
+    EXPECT_EQ(box->CheckButtonState(), cxcbsNormal);
+    QTest::mouseRelease(box, Qt::LeftButton, {}, QPoint(8, 10));
+    EXPECT_EQ(box->State(), cbsUnchecked);
+    EXPECT_EQ(clicks, 0);
+}
+
 TEST_F(CheckBoxTest, ReadOnlyRefusesTheToggle)
 {
     box->Properties().SetReadOnly(true);
