@@ -753,6 +753,18 @@ TEST_F(CalendarTest, ADateTimeCalendarTurnsToTheMonthOfTheDayReleasedOn)
     EXPECT_EQ(chosen, 0);
 }
 
+// The right button neither selects nor chooses a day.
+TEST_F(CalendarTest, TheRightButtonChoosesNoDay)
+{
+    ShowForm();
+    int chosen = 0;
+    calendar->DateChosenHandler = [&](TObject*) { ++chosen; };
+    const QPoint cell = Centre(calendar->DayCellRect(4, 3));
+    QTest::mouseClick(calendar, Qt::RightButton, {}, cell);
+    EXPECT_EQ(chosen, 0);
+    EXPECT_EQ(calendar->SelectedDate(), NullDate);
+}
+
 // Only the left button drags the selection over the days; the mouse moved with another button
 // held, or none, selects nothing.
 TEST_F(CalendarTest, OnlyTheLeftButtonDragsTheSelection)
@@ -925,6 +937,24 @@ TEST_F(CalendarTest, WheelOnTheCaptionsTurnsMonthsAndYears)
     wheel(calendar->YearCaptionRect(), -120);
     EXPECT_EQ(calendar->DisplayedMonthStart(), EncodeDate(2024, 3, 1));
     wheel(calendar->MonthCaptionRect(), 120);
+    EXPECT_EQ(calendar->DisplayedMonthStart(), EncodeDate(2024, 2, 1));
+}
+
+// A wheel the program's handler takes turns no month.
+TEST_F(CalendarTest, AWheelTakenByTheHandlerTurnsNoMonth)
+{
+    ShowForm();
+    calendar->SelectDate(EncodeDate(2024, 2, 10));
+    int handled = 0;
+    calendar->OnMouseWheel = [&handled](TObject*, TShiftState, int, TPoint, bool& done) {
+        ++handled;
+        done = true;
+    };
+    const QPoint at = Centre(calendar->MonthCaptionRect());
+    QWheelEvent e(at, calendar->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(calendar, &e);
+    EXPECT_EQ(handled, 1);
     EXPECT_EQ(calendar->DisplayedMonthStart(), EncodeDate(2024, 2, 1));
 }
 
