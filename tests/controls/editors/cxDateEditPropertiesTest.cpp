@@ -329,6 +329,11 @@ TEST_F(DateEditPropertiesTest, DefaultsFollowTheKindUntilAssigned)
     EXPECT_EQ(target.DateButtons(), 0);
     EXPECT_EQ(target.InputKind(), ikStandard);
     EXPECT_TRUE(target.DateAssignedValues().InputKind());
+    // Flags kept apart from any properties take them as well.
+    TcxDateEditPropertiesValues kept(nullptr);
+    kept.Assign(&target.DateAssignedValues());
+    EXPECT_TRUE(kept.DateButtons());
+    EXPECT_TRUE(kept.InputKind());
     Props().DateAssignedValues().ClearAssignedValues();
     target.Assign(&Props());
     EXPECT_FALSE(target.DateAssignedValues().DateButtons());
