@@ -11,6 +11,7 @@
 #include "platform/DateUtils.h"
 #include "platform/SysUtils.h"
 
+#include <QClipboard>
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -66,6 +67,24 @@ protected:
     ScopedFormatSettings settings{TFormatSettings::Dot()};
     std::unique_ptr<TcxFormatController> controller;
 };
+
+// Free text pasted whole is taken only when it reads as a date.
+TEST_F(DateEditTest, AFreeTextPasteIsTakenOnlyWhenItIsADate)
+{
+    edit->Properties().SetInputKind(ikStandard);
+    edit->SetDate(EncodeDate(2024, 2, 14));
+    Focus(Inner());
+    QApplication::clipboard()->setText(QStringLiteral("pump 4"));
+    QTest::keyClick(Inner(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(Inner(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Shown(), QStringLiteral("14/02/2024"));
+    QApplication::clipboard()->setText(QStringLiteral("05/03/2024"));
+    QTest::keyClick(Inner(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(Inner(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Shown(), QStringLiteral("05/03/2024"));
+    Focus(next);
+    EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2024, 3, 5));
+}
 
 // Plain, smart and month-name entries are read when the user leaves the editor.
 TEST_F(DateEditTest, TypedAndSmartTypedDatesAreStored)
