@@ -1131,6 +1131,10 @@ TEST_F(BlobEditTest, ThePicturePopupTakesTheTransparencyAndTheFileFilter)
     edit->Properties().SetPictureTransparency(TcxImageTransparency::gtTransparent);
     edit->Properties().SetPictureFilter(QStringLiteral("Pump pictures (*.png)"));
     edit->SetEditValue(PictureBytesToValue(BlobEditPng(Qt::red)));
+    // Closed, the value in effect is the editor's own.
+    QByteArray closed;
+    ASSERT_TRUE(PictureBytesOfValue(edit->EffectiveEditValue(), closed));
+    EXPECT_EQ(QColor(QImage::fromData(closed).pixel(1, 1)), QColor(Qt::red));
     Open();
     ASSERT_NE(edit->PopupImage(), nullptr);
     const auto& shown = static_cast<const TcxCustomImageProperties&>(edit->PopupImage()->Properties());
@@ -1145,6 +1149,17 @@ TEST_F(BlobEditTest, ThePicturePopupTakesTheTransparencyAndTheFileFilter)
     edit->PopupImage()->Repaint();
     const QImage drawn = edit->PopupImage()->grab().toImage();
     EXPECT_NE(QColor(drawn.pixel(drawn.width() / 2, drawn.height() / 2)), QColor(Qt::red));
+    // The picture's own keys still work in the popup: Ctrl+C copies it.
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(edit->PopupImage(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_FALSE(QGuiApplication::clipboard()->image().isNull());
+    QGuiApplication::clipboard()->clear();
+    // A kind of picture chosen while the popup is open is the popup's with the next change the
+    // editor hears of.
+    edit->Properties().SetPictureGraphicClassName(QStringLiteral("TJPEGImage"));
+    edit->Properties().SetBlobPaintStyle(TcxBlobPaintStyle::bpsText);
+    ASSERT_NE(edit->Properties().PictureGraphicClass(), nullptr);
+    EXPECT_EQ(shown.GraphicClass(), edit->Properties().PictureGraphicClass());
     QTest::keyClick(edit->PopupImage(), Qt::Key_Escape);
     WaitClosed();
 }
