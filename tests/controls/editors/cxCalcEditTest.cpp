@@ -139,6 +139,24 @@ TEST_F(CalcEditTest, EnterTakesTheComputedValueAndPostsIt)
     }
 }
 
+// With PostPopupValueOnTab, Tab in the calculator is the editor's: the calculator closes, the
+// focus goes on to the next control and the figures shown are the value.
+TEST_F(CalcEditTest, TabInTheCalculatorMovesOnFromTheEditorWithPostPopupValueOnTab)
+{
+    edit->Properties().SetPostPopupValueOnTab(true);
+    edit->SetValue(40);
+    valueChanges = 0;
+    Open();
+    QTest::keyClicks(edit->Calculator(), "+2");
+    QTest::keyClick(edit->Calculator(), Qt::Key_Tab);
+    WaitClosed();
+    QApplication::processEvents();
+    EXPECT_EQ(reason, int(pcrTab));
+    EXPECT_EQ(QApplication::focusWidget(), next);
+    EXPECT_DOUBLE_EQ(edit->Value(), 2.0);
+    EXPECT_EQ(valueChanges, 1);
+}
+
 // Enter closes the calculator while its key is still down: the release goes to the editor, and
 // the calculator opened next shows no button held.
 TEST_F(CalcEditTest, TheCalculatorOpensWithNoButtonHeldByAKeyReleasedElsewhere)
