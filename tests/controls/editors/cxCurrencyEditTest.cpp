@@ -166,6 +166,10 @@ TEST(CurrencyPropertiesTest, AHostShowsAStoredTextAsAnAmountOrAsItIs)
         properties.DisplayTextOfValue(Variant(QString::fromLatin1(stored)), text, false);
         EXPECT_EQ(text.toStdString(), shown) << stored;
     }
+    // Focused, a text that is no amount leaves nothing to edit.
+    Variant focused;
+    properties.EditValueToDisplayValue(Variant(QStringLiteral("seven")), focused, true);
+    EXPECT_EQ(focused.ToString(), QString());
 }
 
 TEST_F(CurrencyEditTest, TypingKeepsAValidAmountWithinTheDecimalLimit)
