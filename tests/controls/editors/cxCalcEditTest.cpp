@@ -245,8 +245,9 @@ TEST_F(CalcEditTest, AnErrorGivesBackATextTypedBeforeTheDropDown)
     QTest::keyClick(edit->Calculator(), Qt::Key_Return);
     WaitClosed();
     EXPECT_EQ(Line()->text(), QStringLiteral("57"));
-    // Still an edit of the user's: leaving the editor takes it.
+    // Still an edit of the user's: leaving the editor takes it, and it is the value in effect.
     EXPECT_TRUE(edit->ModifiedAfterEnter());
+    EXPECT_DOUBLE_EQ(edit->EffectiveEditValue().ToDouble(), 57.0);
 }
 
 TEST_F(CalcEditTest, TypingKeepsTheTextANumber)
