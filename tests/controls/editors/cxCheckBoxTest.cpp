@@ -6,6 +6,9 @@
 
 #include "controls/edit/cxComboBox.h"
 #include "controls/edit/cxFilterControlUtils.h"
+#include "controls/editors/cxBlobEdit.h"
+#include "controls/editors/cxCalcEdit.h"
+#include "controls/editors/cxCurrencyEdit.h"
 #include "controls/editors/cxRadioGroup.h"
 
 #include <QFontMetrics>
@@ -1448,6 +1451,27 @@ TEST_F(CheckBoxTest, ALeftButtonPressedElsewhereAndDraggedOnDoesNotPressTheCheck
     QTest::mouseRelease(box, Qt::LeftButton, {}, QPoint(8, 10));
     EXPECT_EQ(box->State(), cbsUnchecked);
     EXPECT_EQ(clicks, 0);
+}
+
+// A host reusing its editors claims a free one of the kind the properties of a cell edit with.
+TEST_F(CheckBoxTest, AHostsEditorListClaimsAFreeEditorOfThePropertiesKind)
+{
+    TcxInplaceEditorList list;
+    TcxBlobEdit* blob = CreateHeld<TcxBlobEdit>(form.get());
+    TcxCalcEdit* calc = CreateHeld<TcxCalcEdit>(form.get());
+    TcxCurrencyEdit* currency = CreateHeld<TcxCurrencyEdit>(form.get());
+    for (TcxCustomEdit* edit : std::initializer_list<TcxCustomEdit*>{currency, calc, blob, box}) list.Add(edit);
+    TcxCheckBoxProperties checks(nullptr);
+    TcxBlobEditProperties blobs(nullptr);
+    TcxCalcEditProperties figures(nullptr);
+    TcxCurrencyEditProperties amounts(nullptr);
+    const std::pair<TcxCustomEditProperties*, TcxCustomEdit*> cases[] = {
+        {&checks, box}, {&blobs, blob}, {&figures, calc}, {&amounts, currency}};
+    for (const auto& [properties, edit] : cases) {
+        const int index = list.FindEditorPair(properties, true);
+        EXPECT_GE(index, 0) << properties->ClassName().toStdString();
+        if (index >= 0) EXPECT_EQ(list.Pair(index).Edit, edit) << properties->ClassName().toStdString();
+    }
 }
 
 TEST_F(CheckBoxTest, ReadOnlyRefusesTheToggle)
