@@ -1470,7 +1470,9 @@ TEST_F(CheckBoxTest, AHostsEditorListClaimsAFreeEditorOfThePropertiesKind)
     for (const auto& [properties, edit] : cases) {
         const int index = list.FindEditorPair(properties, true);
         EXPECT_GE(index, 0) << properties->ClassName().toStdString();
-        if (index >= 0) EXPECT_EQ(list.Pair(index).Edit, edit) << properties->ClassName().toStdString();
+        if (index >= 0) {
+            EXPECT_EQ(list.Pair(index).Edit, edit) << properties->ClassName().toStdString();
+        }
     }
 }
 
