@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QScreen>
 #include <QGuiApplication>
 #include <QFile>
 #include <QFileDialog>
@@ -854,6 +855,26 @@ TEST_F(BlobEditTest, ThePopupsButtonsSitInTheirPanel)
     EXPECT_EQ(ok.Height(), h);
     EXPECT_EQ(cancel.Left - ok.Right, h / 3);
     EXPECT_FALSE(edit->PopupWindow()->CloseButton()) << "Cancel closes it, no button of the frame";
+    QTest::keyClick(MemoArea(), Qt::Key_Escape);
+    WaitClosed();
+}
+
+// A popup opened above the editor has its panel, and the buttons in it, at its top: two pixels
+// toward the top edge.
+TEST_F(BlobEditTest, APopupOpenedAboveTheEditorHasItsButtonsAtTheTop)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    form->SetBounds(100, screen.bottom() - 80, 420, 60);
+    QApplication::processEvents();
+    edit->SetEditValue(Variant(QStringLiteral("one")));
+    Open();
+    ASSERT_NE(edit->CancelButton(), nullptr);
+    const TRect cancel = edit->CancelButton()->BoundsRect();
+    const TcxCustomEditPopupWindowViewInfo& info = edit->PopupWindow()->EditViewInfo();
+    ASSERT_TRUE(IsTopGripCorner(info.Frame.GripCorner));
+    const int h = cancel.Height(), panel = info.SysPanelHeight();
+    EXPECT_EQ(cancel.Top, info.Layout.Inner.Top + (panel - h) / 2 - 2);
+    EXPECT_GE(edit->PopupMemo()->BoundsRect().Top, info.Layout.Inner.Top + panel);
     QTest::keyClick(MemoArea(), Qt::Key_Escape);
     WaitClosed();
 }
