@@ -1266,6 +1266,19 @@ TEST_F(CalendarTest, MonthListReleasedOutsideChangesNothing)
     EXPECT_EQ(calendar->DisplayedMonthStart(), EncodeDate(2024, 2, 1));
 }
 
+// Without the year arrows the list is the only way to another year: it lists months across the
+// years even when the list was set to a year's months.
+TEST_F(CalendarTest, WithoutYearArrowsTheMonthListGoesAcrossTheYears)
+{
+    calendar->SetArrowsForYear(false);
+    calendar->SetYearsInMonthList(false);
+    TcxMonthListBox& list = DropMonthList(EncodeDate(2024, 5, 10));
+    EXPECT_TRUE(list.ListShowsYears());
+    EXPECT_EQ(list.ListItemCount(), 7);
+    EXPECT_EQ(list.ItemDate(0), EncodeDate(2024, 2, 1));
+    SendMouse(&list, QEvent::MouseButtonRelease, {-50, -50}, Qt::NoButton);
+}
+
 TEST_F(CalendarTest, MonthListInMonthModeListsTheYearAndTakesAClick)
 {
     calendar->SetYearsInMonthList(false);
