@@ -68,6 +68,22 @@ protected:
     std::unique_ptr<TcxFormatController> controller;
 };
 
+// A day chosen in the calendar of an editor whose OnEditing refuses the edit changes nothing.
+TEST_F(DateEditTest, ADayChosenWhileEditingIsRefusedChangesNothing)
+{
+    edit->SetDate(EncodeDate(2020, 5, 5));
+    edit->OnEditing = [](TObject*, bool& canEdit) { canEdit = false; };
+    OpenPopup();
+    TcxPopupCalendar& calendar = *edit->Calendar();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calendar.hasFocus(); }));
+    QTest::keyClick(&calendar, Qt::Key_Right);
+    QTest::keyClick(&calendar, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->IsPopupOpen(); }));
+    EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2020, 5, 5));
+    EXPECT_EQ(Shown(), QStringLiteral("05/05/2020"));
+    EXPECT_FALSE(edit->ModifiedAfterEnter());
+}
+
 // Free text pasted whole is taken only when it reads as a date.
 TEST_F(DateEditTest, AFreeTextPasteIsTakenOnlyWhenItIsADate)
 {
