@@ -776,6 +776,13 @@ TEST_F(BlobEditTest, EnterIsTypedIntoTheMemoAndCtrlEnterClosesIt)
     QTest::keyClick(MemoArea(), Qt::Key_Return, Qt::ControlModifier);
     WaitClosed();
     EXPECT_EQ(BlobEditValueText(edit->EditValue()), QStringLiteral("a\r\nb"));
+    // A memo that wants no returns closes on Enter alone and takes the text.
+    edit->Properties().SetMemoWantReturns(false);
+    Open();
+    QTest::keyClicks(MemoArea(), "c");
+    QTest::keyClick(MemoArea(), Qt::Key_Return);
+    WaitClosed();
+    EXPECT_EQ(BlobEditValueText(edit->EditValue()), QStringLiteral("a\r\nbc"));
 }
 
 TEST_F(BlobEditTest, ACloseByFocusLossKeepsTheChangesOnlyWithAlwaysSaveData)
