@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 
 #include <functional>
 #include <string>
@@ -647,6 +648,37 @@ TEST_F(PushButtonTest, ASpeedButtonGroupKeepsExactlyOneDown)
         buttons[0]->SetDown(true);
         EXPECT_EQ(downs(), "100") << "all up allowed " << allowAllUp;
     }
+}
+
+// Only the left button presses: the right one neither takes the focus nor lifts a left press
+// still held, and a left press dragged off the button no longer shows pressed.
+TEST_F(PushButtonTest, OnlyTheLeftButtonPressedOverTheButtonShowsItPressed)
+{
+    TcxButton* ok = MakeButton(10, 10);
+    auto* line = new QLineEdit(form.get());
+    line->setGeometry(10, 50, 100, 22);
+    line->show();
+    line->setFocus();
+    QApplication::processEvents();
+    QTest::mouseClick(ok, Qt::RightButton, {}, QPoint(20, 12));
+    QApplication::processEvents();
+    EXPECT_TRUE(line->hasFocus());
+    EXPECT_NE(ok->PaintState(), cxbsPressed);
+    QTest::mousePress(ok, Qt::LeftButton, {}, QPoint(20, 12));
+    ASSERT_EQ(ok->PaintState(), cxbsPressed);
+    QMouseEvent rightPress(QEvent::MouseButtonPress, QPointF(20, 12), ok->mapToGlobal(QPointF(20, 12)), Qt::RightButton,
+                           Qt::LeftButton | Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(ok, &rightPress);
+    QMouseEvent rightRelease(QEvent::MouseButtonRelease, QPointF(20, 12), ok->mapToGlobal(QPointF(20, 12)),
+                             Qt::RightButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(ok, &rightRelease);
+    EXPECT_EQ(ok->PaintState(), cxbsPressed) << "the left button is still held";
+    QMouseEvent off(QEvent::MouseMove, QPointF(-10, -10), ok->mapToGlobal(QPointF(-10, -10)), Qt::NoButton,
+                    Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(ok, &off);
+    EXPECT_NE(ok->PaintState(), cxbsPressed) << "dragged off the button";
+    QTest::mouseRelease(ok, Qt::LeftButton, {}, QPoint(-10, -10));
+    EXPECT_TRUE(clicked.empty());
 }
 
 TEST_F(PushButtonTest, DownNeedsAGroupAndMarginBelowMinusOneIsIgnored)
