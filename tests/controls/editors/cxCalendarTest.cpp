@@ -1749,6 +1749,27 @@ TEST_F(CalendarTest, EveryRowShowsItsWeekNumber)
     }
 }
 
+// A row whose week starts before the first supported day shows no week number.
+TEST_F(CalendarTest, AWeekBeforeTheFirstSupportedDayHasNoNumber)
+{
+    ShowForm();
+    calendar->SetWeekNumbers(true);
+    const TDateTime first = MinimumCalendarDate();
+    calendar->SetDisplayedMonth(first);
+    ASSERT_LT(CalendarCellDate(calendar->DisplayedMonthStart(), 0, 0), first);
+    calendar->Repaint();
+    const QImage image = calendar->grab().toImage();
+    const auto inked = [&](int r) {
+        const TRect cell = calendar->DayCellRect(0, r);
+        for (int y = cell.Top; y < cell.Bottom; ++y)
+            for (int x = calendar->DaysRect().Left; x < cell.Left - 3; ++x)
+                if (qGray(image.pixel(x, y)) < 128) return true;
+        return false;
+    };
+    EXPECT_FALSE(inked(0));
+    EXPECT_TRUE(inked(1));
+}
+
 // A date calendar with buttons draws a shadow line between the days and its buttons.
 TEST_F(CalendarTest, ALinePartsTheDaysFromTheButtons)
 {
