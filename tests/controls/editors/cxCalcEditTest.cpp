@@ -48,6 +48,7 @@ TEST(CalcEditFormatTest, ValuesShowByPrecisionFormAndSeparators)
         {1500, 15, true, true, "1.5E+003"},  // no separators in the exponent form
         {-0.00025L, 4, true, false, "-2.5E-004"},
         {2, 15, true, false, "2E+000"},
+        {0, 1, true, false, "0E+000"},  // a one-digit mantissa has no decimals to drop
         {0, 15, false, false, "0"},
     };
     for (const auto& c : cases) {
@@ -273,6 +274,10 @@ TEST_F(CalcEditTest, TypingKeepsTheTextANumber)
     QTest::keyClick(Line(), Qt::Key_Left, Qt::ShiftModifier);
     QTest::keyClicks(Line(), ".");
     EXPECT_EQ(Line()->text(), QStringLiteral("-12."));
+    // Zero is a number like any other.
+    edit->SetEditValue(Variant::Null());
+    QTest::keyClicks(Line(), "0.5");
+    EXPECT_EQ(Line()->text(), QStringLiteral("0.5"));
 }
 
 // In a locale with the decimal comma a typed point is the decimal comma too.
@@ -574,6 +579,12 @@ TEST(CalcEditPropertiesTest, PrecisionReadsTheAssignedOrTheDefaultAndAssignCopie
     TcxCalcEditProperties source(nullptr), target(nullptr);
     EXPECT_EQ(source.Precision(), 15);
     EXPECT_FALSE(source.CalcAssignedValues().Precision());
+    // Set to the default it reads anyway, the precision is still the editor's own from then on.
+    TcxCalcEditProperties same(nullptr);
+    same.SetPrecision(15);
+    EXPECT_TRUE(same.CalcAssignedValues().Precision());
+    // A value that is neither a number nor a text is no value of the editor's.
+    EXPECT_FALSE(same.AcceptsEditValue(Variant::FromError(1), false));
     for (const int tooMany : {16, 20}) {
         source.SetPrecision(tooMany);
         EXPECT_EQ(source.Precision(), 15) << tooMany;  // 16 and more read as 15
