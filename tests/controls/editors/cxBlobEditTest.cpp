@@ -765,6 +765,19 @@ TEST_F(BlobEditTest, EscapeNeverSavesAndF4SavesOnlyWithAlwaysSaveData)
     }
 }
 
+// A click on the focused editor's text, not only on its button, opens the memo.
+TEST_F(BlobEditTest, AClickOnTheEditorsTextOpensTheMemo)
+{
+    edit->SetEditValue(Variant(QStringLiteral("one")));
+    ASSERT_FALSE(edit->IsPopupOpen());
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(6, edit->Height() / 2));
+    EXPECT_TRUE(testsupport::WaitUntil([this] { return edit->IsPopupOpen(); }));
+    if (edit->IsPopupOpen()) {
+        QTest::keyClick(MemoArea(), Qt::Key_Escape);
+        WaitClosed();
+    }
+}
+
 TEST_F(BlobEditTest, EnterIsTypedIntoTheMemoAndCtrlEnterClosesIt)
 {
     edit->SetEditValue(Variant::Null());
