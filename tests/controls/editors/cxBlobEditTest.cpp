@@ -77,6 +77,7 @@ TEST(BlobEditTextTest, WhatTheEditorShowsByKindAndPaintStyle)
         {"memo edited: all of it", memo, bekMemo, TcxBlobPaintStyle::bpsIcon, true, "first line\r\nsecond line"},
         {"memo as icon", memo, bekMemo, TcxBlobPaintStyle::bpsIcon, false, ""},
         {"picture as text", bytes, bekPict, TcxBlobPaintStyle::bpsText, false, ""},
+        {"picture edited: still its kind", bytes, bekPict, TcxBlobPaintStyle::bpsDefault, true, "(PICTURE)"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(BlobDisplayText(c.value, c.kind, c.style, c.editing), QString::fromUtf8(c.text)) << c.name;
