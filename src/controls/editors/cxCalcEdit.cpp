@@ -340,6 +340,15 @@ void TcxCustomCalcEdit::PopupWindowShown()
     if (m_calculator) m_calculator->ResetPressedButton();
 }
 
+void TcxCustomCalcEdit::HandleTabNavigation(TShiftState shift)
+{
+    const bool wasOpen = IsPopupOpen();
+    TcxCustomPopupEdit::HandleTabNavigation(shift);
+    // Tab from the calculator moves on without coming back to the editor, whose leaving would
+    // store the figures taken: they are stored here.
+    if (wasOpen && !IsPopupOpen() && CloseReason() == pcrTab) CommitEdit(TcxEditCommitReason::ecrPopupAccept);
+}
+
 void TcxCustomCalcEdit::PopupWindowClosed()
 {
     // An error is no value, and a cancelled calculation is none the user wanted: the text from

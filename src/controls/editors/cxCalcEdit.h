@@ -117,6 +117,7 @@ protected:
     void HandleKeyPress(QChar& key) override;
     void HandlePropertiesChange(TcxCustomEditProperties* properties) override;
     void PasteFromClipboard() override;
+    void HandleTabNavigation(platform::TShiftState shift) override;
 
 private:
     platform::Variant EditValueOfText(const QString& text) const;

@@ -606,6 +606,8 @@ void TcxCustomCheckBox::Toggle()
     {
         LockChangeEvents(true);
         const auto unlock = qScopeGuard([this] { LockChangeEvents(false); });
+        // The user's toggle: Escape comes back to the state the box had before it.
+        const auto action = EditSession().UserAction();
         switch (State()) {
         case cbsChecked: SetState(cbsUnchecked); break;
         case cbsGrayed: SetState(cbsChecked); break;

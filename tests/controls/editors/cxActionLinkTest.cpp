@@ -235,6 +235,25 @@ TEST_F(ButtonActionTest, TheGlyphLosesTheActionImageWhenTheLinkGoes)
     EXPECT_EQ(button->Action(), nullptr);
 }
 
+// The action's update brings its image back over one the program put on the glyph; an action that
+// has no image leaves the glyph without the list.
+TEST_F(ButtonActionTest, TheActionsUpdateBringsItsImageBack)
+{
+    button->Glyph().SetImageIndex(0);
+    ASSERT_EQ(PixelsOf(*button, clRed), 144);
+    button->InitiateAction();
+    EXPECT_EQ(button->Glyph().ImageIndex(), 1);
+    EXPECT_EQ(PixelsOf(*button, clLime), 144);
+    EXPECT_EQ(PixelsOf(*button, clRed), 0);
+
+    auto plain = Create<TBasicAction>();
+    button->SetAction(plain.get());
+    EXPECT_EQ(button->Glyph().Images(), nullptr);
+    EXPECT_EQ(button->Glyph().ImageIndex(), -1);
+    EXPECT_EQ(PixelsOf(*button, clLime), 0);
+    button->SetAction(nullptr);
+}
+
 TEST_F(ButtonActionTest, AButtonThatGoesFirstLeavesTheActionAlone)
 {
     delete button;

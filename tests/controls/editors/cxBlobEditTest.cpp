@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QScreen>
 #include <QGuiApplication>
 #include <QFile>
 #include <QFileDialog>
@@ -76,6 +77,7 @@ TEST(BlobEditTextTest, WhatTheEditorShowsByKindAndPaintStyle)
         {"memo edited: all of it", memo, bekMemo, TcxBlobPaintStyle::bpsIcon, true, "first line\r\nsecond line"},
         {"memo as icon", memo, bekMemo, TcxBlobPaintStyle::bpsIcon, false, ""},
         {"picture as text", bytes, bekPict, TcxBlobPaintStyle::bpsText, false, ""},
+        {"picture edited: still its kind", bytes, bekPict, TcxBlobPaintStyle::bpsDefault, true, "(PICTURE)"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(BlobDisplayText(c.value, c.kind, c.style, c.editing), QString::fromUtf8(c.text)) << c.name;
@@ -764,6 +766,19 @@ TEST_F(BlobEditTest, EscapeNeverSavesAndF4SavesOnlyWithAlwaysSaveData)
     }
 }
 
+// A click on the focused editor's text, not only on its button, opens the memo.
+TEST_F(BlobEditTest, AClickOnTheEditorsTextOpensTheMemo)
+{
+    edit->SetEditValue(Variant(QStringLiteral("one")));
+    ASSERT_FALSE(edit->IsPopupOpen());
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(6, edit->Height() / 2));
+    EXPECT_TRUE(testsupport::WaitUntil([this] { return edit->IsPopupOpen(); }));
+    if (edit->IsPopupOpen()) {
+        QTest::keyClick(MemoArea(), Qt::Key_Escape);
+        WaitClosed();
+    }
+}
+
 TEST_F(BlobEditTest, EnterIsTypedIntoTheMemoAndCtrlEnterClosesIt)
 {
     edit->SetEditValue(Variant::Null());
@@ -775,6 +790,13 @@ TEST_F(BlobEditTest, EnterIsTypedIntoTheMemoAndCtrlEnterClosesIt)
     QTest::keyClick(MemoArea(), Qt::Key_Return, Qt::ControlModifier);
     WaitClosed();
     EXPECT_EQ(BlobEditValueText(edit->EditValue()), QStringLiteral("a\r\nb"));
+    // A memo that wants no returns closes on Enter alone and takes the text.
+    edit->Properties().SetMemoWantReturns(false);
+    Open();
+    QTest::keyClicks(MemoArea(), "c");
+    QTest::keyClick(MemoArea(), Qt::Key_Return);
+    WaitClosed();
+    EXPECT_EQ(BlobEditValueText(edit->EditValue()), QStringLiteral("a\r\nbc"));
 }
 
 TEST_F(BlobEditTest, ACloseByFocusLossKeepsTheChangesOnlyWithAlwaysSaveData)
@@ -854,6 +876,26 @@ TEST_F(BlobEditTest, ThePopupsButtonsSitInTheirPanel)
     EXPECT_EQ(ok.Height(), h);
     EXPECT_EQ(cancel.Left - ok.Right, h / 3);
     EXPECT_FALSE(edit->PopupWindow()->CloseButton()) << "Cancel closes it, no button of the frame";
+    QTest::keyClick(MemoArea(), Qt::Key_Escape);
+    WaitClosed();
+}
+
+// A popup opened above the editor has its panel, and the buttons in it, at its top: two pixels
+// toward the top edge.
+TEST_F(BlobEditTest, APopupOpenedAboveTheEditorHasItsButtonsAtTheTop)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    form->SetBounds(100, screen.bottom() - 80, 420, 60);
+    QApplication::processEvents();
+    edit->SetEditValue(Variant(QStringLiteral("one")));
+    Open();
+    ASSERT_NE(edit->CancelButton(), nullptr);
+    const TRect cancel = edit->CancelButton()->BoundsRect();
+    const TcxCustomEditPopupWindowViewInfo& info = edit->PopupWindow()->EditViewInfo();
+    ASSERT_TRUE(IsTopGripCorner(info.Frame.GripCorner));
+    const int h = cancel.Height(), panel = info.SysPanelHeight();
+    EXPECT_EQ(cancel.Top, info.Layout.Inner.Top + (panel - h) / 2 - 2);
+    EXPECT_GE(edit->PopupMemo()->BoundsRect().Top, info.Layout.Inner.Top + panel);
     QTest::keyClick(MemoArea(), Qt::Key_Escape);
     WaitClosed();
 }
@@ -1131,6 +1173,10 @@ TEST_F(BlobEditTest, ThePicturePopupTakesTheTransparencyAndTheFileFilter)
     edit->Properties().SetPictureTransparency(TcxImageTransparency::gtTransparent);
     edit->Properties().SetPictureFilter(QStringLiteral("Pump pictures (*.png)"));
     edit->SetEditValue(PictureBytesToValue(BlobEditPng(Qt::red)));
+    // Closed, the value in effect is the editor's own.
+    QByteArray closed;
+    ASSERT_TRUE(PictureBytesOfValue(edit->EffectiveEditValue(), closed));
+    EXPECT_EQ(QColor(QImage::fromData(closed).pixel(1, 1)), QColor(Qt::red));
     Open();
     ASSERT_NE(edit->PopupImage(), nullptr);
     const auto& shown = static_cast<const TcxCustomImageProperties&>(edit->PopupImage()->Properties());
@@ -1145,6 +1191,17 @@ TEST_F(BlobEditTest, ThePicturePopupTakesTheTransparencyAndTheFileFilter)
     edit->PopupImage()->Repaint();
     const QImage drawn = edit->PopupImage()->grab().toImage();
     EXPECT_NE(QColor(drawn.pixel(drawn.width() / 2, drawn.height() / 2)), QColor(Qt::red));
+    // The picture's own keys still work in the popup: Ctrl+C copies it.
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(edit->PopupImage(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_FALSE(QGuiApplication::clipboard()->image().isNull());
+    QGuiApplication::clipboard()->clear();
+    // A kind of picture chosen while the popup is open is the popup's with the next change the
+    // editor hears of.
+    edit->Properties().SetPictureGraphicClassName(QStringLiteral("TJPEGImage"));
+    edit->Properties().SetBlobPaintStyle(TcxBlobPaintStyle::bpsText);
+    ASSERT_NE(edit->Properties().PictureGraphicClass(), nullptr);
+    EXPECT_EQ(shown.GraphicClass(), edit->Properties().PictureGraphicClass());
     QTest::keyClick(edit->PopupImage(), Qt::Key_Escape);
     WaitClosed();
 }

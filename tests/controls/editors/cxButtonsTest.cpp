@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 
 #include <functional>
 #include <string>
@@ -171,9 +172,22 @@ TEST(ButtonGlyphTest, ANewImageListOrIndexShowsAtOnce)
     // A glyph of its own wins over the list: another list changes nothing shown.
     TBitmap own(16, 16, TPixelFormat::pf32bit);
     glyph.SetGlyph(&own);
-    const int before = changes;
+    int before = changes;
     glyph.SetImages(blue.get());
+    glyph.SetImageIndex(1);
+    EXPECT_EQ(changes, before) << "the own glyph hides the list's pictures";
+    // Taken away by the program, the own glyph gives the list's picture back.
+    glyph.SetImageIndex(0);
+    glyph.SetGlyph(nullptr);
+    EXPECT_GT(changes, before);
+    EXPECT_EQ(glyph.NumGlyphs(), 1);
+    EXPECT_EQ(pixel(), clBlue);
+    // Without a list an index draws nothing, so nothing is told.
+    glyph.SetImages(nullptr);
+    before = changes;
+    glyph.SetImageIndex(1);
     EXPECT_EQ(changes, before);
+    EXPECT_FALSE(glyph.HasImage());
 }
 
 // An image list's pictures make cells of the list's width and height, whatever their shape.
@@ -446,6 +460,15 @@ TEST_F(PushButtonTest, EnterAndSpaceClickTheFocusedButtonAndTheDefaultTakesEnter
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     EXPECT_EQ(clicked, (std::vector<TcxButton*>{cancel, cancel})) << "the focused button, not the default";
+    // Enter with a modifier, or another dialog key, clicks neither the focused button nor the default.
+    clicked.clear();
+    const std::pair<Qt::Key, Qt::KeyboardModifier> notEnter[] = {
+        {Qt::Key_Return, Qt::ShiftModifier}, {Qt::Key_Return, Qt::ControlModifier}, {Qt::Key_Escape, Qt::NoModifier}};
+    for (const auto& [key, modifier] : notEnter) {
+        QTest::keyClick(cancel, key, modifier);
+        EXPECT_TRUE(clicked.empty()) << key << " with " << modifier;
+        clicked.clear();
+    }
 
     clicked.clear();
     auto* line = new QLineEdit(form.get());
@@ -577,6 +600,24 @@ TEST_F(PushButtonTest, ChangingHowTheFaceIsLaidOutRepaintsTheButton)
         c.change();
         EXPECT_TRUE(testsupport::WaitUntil([&counter] { return counter.paints > 0; })) << c.name;
     }
+    // The same setting again changes nothing, so nothing is painted again.
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } same[] = {
+        {"layout", [ok] { ok->SetLayout(blGlyphTop); }},   {"spacing", [ok] { ok->SetSpacing(9); }},
+        {"margin", [ok] { ok->SetMargin(6); }},            {"paint style", [ok] { ok->SetPaintStyle(bpsGlyph); }},
+        {"kind", [ok] { ok->SetKind(cxbkDropDownButton); }}, {"default", [ok] { ok->SetDefault(true); }},
+        {"out of any group", [ok] { ok->SpeedButtonOptions().SetGroupIndex(0); }},
+        {"glyph cells", [ok] { ok->Glyph().SetNumGlyphs(1); }},
+    };
+    for (const auto& c : same) {
+        c.change();
+        ok->Repaint();
+        ASSERT_TRUE(ok->InvalidRegion().isEmpty()) << c.name;
+        c.change();
+        EXPECT_TRUE(ok->InvalidRegion().isEmpty()) << c.name;
+    }
 }
 
 // Speed buttons of one group: exactly one is down unless the group allows all up.
@@ -591,6 +632,7 @@ TEST_F(PushButtonTest, ASpeedButtonGroupKeepsExactlyOneDown)
             buttons.push_back(b);
         }
         buttons[0]->SpeedButtonOptions().SetAllowAllUp(allowAllUp);
+        CreateHeld<TcxCheckBox>(form.get())->SetBounds(10, 150, 80, 20);  // no member of any group
         auto downs = [&buttons] {
             std::string s;
             for (TcxButton* b : buttons) s += b->Down() ? '1' : '0';
@@ -608,8 +650,45 @@ TEST_F(PushButtonTest, ASpeedButtonGroupKeepsExactlyOneDown)
     }
 }
 
+// Only the left button presses: the right one neither takes the focus nor lifts a left press
+// still held, and a left press dragged off the button no longer shows pressed.
+TEST_F(PushButtonTest, OnlyTheLeftButtonPressedOverTheButtonShowsItPressed)
+{
+    TcxButton* ok = MakeButton(10, 10);
+    auto* line = new QLineEdit(form.get());
+    line->setGeometry(10, 50, 100, 22);
+    line->show();
+    line->setFocus();
+    QApplication::processEvents();
+    QTest::mouseClick(ok, Qt::RightButton, {}, QPoint(20, 12));
+    QApplication::processEvents();
+    EXPECT_TRUE(line->hasFocus());
+    EXPECT_NE(ok->PaintState(), cxbsPressed);
+    QTest::mousePress(ok, Qt::LeftButton, {}, QPoint(20, 12));
+    ASSERT_EQ(ok->PaintState(), cxbsPressed);
+    QMouseEvent rightPress(QEvent::MouseButtonPress, QPointF(20, 12), ok->mapToGlobal(QPointF(20, 12)), Qt::RightButton,
+                           Qt::LeftButton | Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(ok, &rightPress);
+    QMouseEvent rightRelease(QEvent::MouseButtonRelease, QPointF(20, 12), ok->mapToGlobal(QPointF(20, 12)),
+                             Qt::RightButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(ok, &rightRelease);
+    EXPECT_EQ(ok->PaintState(), cxbsPressed) << "the left button is still held";
+    QMouseEvent off(QEvent::MouseMove, QPointF(-10, -10), ok->mapToGlobal(QPointF(-10, -10)), Qt::NoButton,
+                    Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(ok, &off);
+    EXPECT_NE(ok->PaintState(), cxbsPressed) << "dragged off the button";
+    QTest::mouseRelease(ok, Qt::LeftButton, {}, QPoint(-10, -10));
+    EXPECT_TRUE(clicked.empty());
+}
+
 TEST_F(PushButtonTest, DownNeedsAGroupAndMarginBelowMinusOneIsIgnored)
 {
+    // A button on no form yet has no group members to tell.
+    TcxButton loose(nullptr);
+    loose.SpeedButtonOptions().SetGroupIndex(5);
+    loose.SetDown(true);
+    EXPECT_TRUE(loose.Down());
+
     TcxButton* b = MakeButton(10, 10);
     b->SetDown(true);
     EXPECT_FALSE(b->Down());
@@ -1096,6 +1175,19 @@ TEST_F(DropDownButtonTest, TheSplitKindOpensFromTheArrowPartOnly)
     EXPECT_EQ(clicked, std::vector<TcxButton*>{button});
     QApplication::processEvents();
     EXPECT_FALSE(MenuShown());
+}
+
+// A split button made a standard one before its menu came up shows no menu.
+TEST_F(DropDownButtonTest, AButtonMadeStandardBeforeItsMenuShowsOpensNone)
+{
+    button->SetKind(cxbkDropDownButton);
+    button->SetFocus();
+    QTest::keyClick(button, Qt::Key_Down, Qt::AltModifier);
+    button->SetKind(cxbkStandard);
+    QApplication::processEvents();
+    EXPECT_FALSE(MenuShown());
+    EXPECT_FALSE(button->MenuOpen());
+    EXPECT_TRUE(clicked.empty());
 }
 
 // Alt or Shift with Up or Down opens the split button's menu from the keyboard; the arrows alone

@@ -48,6 +48,7 @@ TEST(CalcEditFormatTest, ValuesShowByPrecisionFormAndSeparators)
         {1500, 15, true, true, "1.5E+003"},  // no separators in the exponent form
         {-0.00025L, 4, true, false, "-2.5E-004"},
         {2, 15, true, false, "2E+000"},
+        {0, 1, true, false, "0E+000"},  // a one-digit mantissa has no decimals to drop
         {0, 15, false, false, "0"},
     };
     for (const auto& c : cases) {
@@ -139,6 +140,24 @@ TEST_F(CalcEditTest, EnterTakesTheComputedValueAndPostsIt)
     }
 }
 
+// With PostPopupValueOnTab, Tab in the calculator is the editor's: the calculator closes, the
+// focus goes on to the next control and the figures shown are the value.
+TEST_F(CalcEditTest, TabInTheCalculatorMovesOnFromTheEditorWithPostPopupValueOnTab)
+{
+    edit->Properties().SetPostPopupValueOnTab(true);
+    edit->SetValue(40);
+    valueChanges = 0;
+    Open();
+    QTest::keyClicks(edit->Calculator(), "+2");
+    QTest::keyClick(edit->Calculator(), Qt::Key_Tab);
+    WaitClosed();
+    QApplication::processEvents();
+    EXPECT_EQ(reason, int(pcrTab));
+    EXPECT_EQ(QApplication::focusWidget(), next);
+    EXPECT_DOUBLE_EQ(edit->Value(), 2.0);
+    EXPECT_EQ(valueChanges, 1);
+}
+
 // Enter closes the calculator while its key is still down: the release goes to the editor, and
 // the calculator opened next shows no button held.
 TEST_F(CalcEditTest, TheCalculatorOpensWithNoButtonHeldByAKeyReleasedElsewhere)
@@ -227,8 +246,9 @@ TEST_F(CalcEditTest, AnErrorGivesBackATextTypedBeforeTheDropDown)
     QTest::keyClick(edit->Calculator(), Qt::Key_Return);
     WaitClosed();
     EXPECT_EQ(Line()->text(), QStringLiteral("57"));
-    // Still an edit of the user's: leaving the editor takes it.
+    // Still an edit of the user's: leaving the editor takes it, and it is the value in effect.
     EXPECT_TRUE(edit->ModifiedAfterEnter());
+    EXPECT_DOUBLE_EQ(edit->EffectiveEditValue().ToDouble(), 57.0);
 }
 
 TEST_F(CalcEditTest, TypingKeepsTheTextANumber)
@@ -254,6 +274,10 @@ TEST_F(CalcEditTest, TypingKeepsTheTextANumber)
     QTest::keyClick(Line(), Qt::Key_Left, Qt::ShiftModifier);
     QTest::keyClicks(Line(), ".");
     EXPECT_EQ(Line()->text(), QStringLiteral("-12."));
+    // Zero is a number like any other.
+    edit->SetEditValue(Variant::Null());
+    QTest::keyClicks(Line(), "0.5");
+    EXPECT_EQ(Line()->text(), QStringLiteral("0.5"));
 }
 
 // In a locale with the decimal comma a typed point is the decimal comma too.
@@ -555,6 +579,12 @@ TEST(CalcEditPropertiesTest, PrecisionReadsTheAssignedOrTheDefaultAndAssignCopie
     TcxCalcEditProperties source(nullptr), target(nullptr);
     EXPECT_EQ(source.Precision(), 15);
     EXPECT_FALSE(source.CalcAssignedValues().Precision());
+    // Set to the default it reads anyway, the precision is still the editor's own from then on.
+    TcxCalcEditProperties same(nullptr);
+    same.SetPrecision(15);
+    EXPECT_TRUE(same.CalcAssignedValues().Precision());
+    // A value that is neither a number nor a text is no value of the editor's.
+    EXPECT_FALSE(same.AcceptsEditValue(Variant::FromError(1), false));
     for (const int tooMany : {16, 20}) {
         source.SetPrecision(tooMany);
         EXPECT_EQ(source.Precision(), 15) << tooMany;  // 16 and more read as 15

@@ -303,7 +303,8 @@ TEST(CalcEngineTest, MapsCharactersAndKeysToButtons)
         TcxCalcButtonKind kind;
     } keys[] = {{VK_RETURN, 0, cbEqual}, {VK_ESCAPE, 0, cbClear}, {VK_DELETE, 0, cbCancel}, {'C', 0, cbClear},
                 {'C', ssCtrl, cbNone},   {'L', ssCtrl, cbMC},     {'M', ssCtrl, cbMS},      {'P', ssCtrl, cbMP},
-                {'R', ssCtrl, cbMR},     {'R', 0, cbRev},         {VK_F1 + 8, 0, cbSign},   {'L', 0, cbNone}};
+                {'R', ssCtrl, cbMR},     {'R', 0, cbRev},         {VK_F1 + 8, 0, cbSign},   {'L', 0, cbNone},
+                {'M', 0, cbNone},        {'P', 0, cbNone}};
     for (const auto& k : keys) EXPECT_EQ(CalcButtonForKey(k.key, k.shift), k.kind) << k.key << " " << k.shift;
 }
 

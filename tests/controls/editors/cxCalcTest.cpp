@@ -145,6 +145,25 @@ TEST_F(CalculatorTest, KeysRunTheirButtons)
     }
 }
 
+// The program's handlers hear each button (and may make it another), each value the calculator
+// works out and shows, and each result.
+TEST_F(CalculatorTest, ItsHandlersHearTheButtonsTheDisplayAndTheResult)
+{
+    int displays = 0, results = 0;
+    std::vector<TcxCalcButtonKind> buttons;
+    calculator->OnDisplayChanged = [&displays](TObject*) { ++displays; };
+    calculator->OnCalcResult = [&results](TObject*) { ++results; };
+    calculator->OnCalcButtonClick = [&buttons](TObject*, TcxCalcButtonKind& kind) {
+        buttons.push_back(kind);
+        if (kind == cbAdd) kind = cbSub;
+    };
+    QTest::keyClicks(calculator, "7+2=");
+    EXPECT_EQ(calculator->DisplayText().toStdString(), "5");
+    EXPECT_EQ(buttons, (std::vector<TcxCalcButtonKind>{cbNum7, cbAdd, cbNum2, cbEqual}));
+    EXPECT_EQ(displays, 1) << "the result shown";
+    EXPECT_EQ(results, 1);
+}
+
 TEST_F(CalculatorTest, BackRepeatsWithTheKeyButOtherButtonsRunOncePerPress)
 {
     QTest::keyClicks(calculator, "12345");

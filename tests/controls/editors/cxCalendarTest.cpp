@@ -753,6 +753,18 @@ TEST_F(CalendarTest, ADateTimeCalendarTurnsToTheMonthOfTheDayReleasedOn)
     EXPECT_EQ(chosen, 0);
 }
 
+// The right button neither selects nor chooses a day.
+TEST_F(CalendarTest, TheRightButtonChoosesNoDay)
+{
+    ShowForm();
+    int chosen = 0;
+    calendar->DateChosenHandler = [&](TObject*) { ++chosen; };
+    const QPoint cell = Centre(calendar->DayCellRect(4, 3));
+    QTest::mouseClick(calendar, Qt::RightButton, {}, cell);
+    EXPECT_EQ(chosen, 0);
+    EXPECT_EQ(calendar->SelectedDate(), NullDate);
+}
+
 // Only the left button drags the selection over the days; the mouse moved with another button
 // held, or none, selects nothing.
 TEST_F(CalendarTest, OnlyTheLeftButtonDragsTheSelection)
@@ -925,6 +937,24 @@ TEST_F(CalendarTest, WheelOnTheCaptionsTurnsMonthsAndYears)
     wheel(calendar->YearCaptionRect(), -120);
     EXPECT_EQ(calendar->DisplayedMonthStart(), EncodeDate(2024, 3, 1));
     wheel(calendar->MonthCaptionRect(), 120);
+    EXPECT_EQ(calendar->DisplayedMonthStart(), EncodeDate(2024, 2, 1));
+}
+
+// A wheel the program's handler takes turns no month.
+TEST_F(CalendarTest, AWheelTakenByTheHandlerTurnsNoMonth)
+{
+    ShowForm();
+    calendar->SelectDate(EncodeDate(2024, 2, 10));
+    int handled = 0;
+    calendar->OnMouseWheel = [&handled](TObject*, TShiftState, int, TPoint, bool& done) {
+        ++handled;
+        done = true;
+    };
+    const QPoint at = Centre(calendar->MonthCaptionRect());
+    QWheelEvent e(at, calendar->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(calendar, &e);
+    EXPECT_EQ(handled, 1);
     EXPECT_EQ(calendar->DisplayedMonthStart(), EncodeDate(2024, 2, 1));
 }
 
@@ -1234,6 +1264,19 @@ TEST_F(CalendarTest, MonthListReleasedOutsideChangesNothing)
     SendMouse(&list, QEvent::MouseButtonRelease, {-20, 5}, Qt::NoButton);
     EXPECT_FALSE(list.IsOpen());
     EXPECT_EQ(calendar->DisplayedMonthStart(), EncodeDate(2024, 2, 1));
+}
+
+// Without the year arrows the list is the only way to another year: it lists months across the
+// years even when the list was set to a year's months.
+TEST_F(CalendarTest, WithoutYearArrowsTheMonthListGoesAcrossTheYears)
+{
+    calendar->SetArrowsForYear(false);
+    calendar->SetYearsInMonthList(false);
+    TcxMonthListBox& list = DropMonthList(EncodeDate(2024, 5, 10));
+    EXPECT_TRUE(list.ListShowsYears());
+    EXPECT_EQ(list.ListItemCount(), 7);
+    EXPECT_EQ(list.ItemDate(0), EncodeDate(2024, 2, 1));
+    SendMouse(&list, QEvent::MouseButtonRelease, {-50, -50}, Qt::NoButton);
 }
 
 TEST_F(CalendarTest, MonthListInMonthModeListsTheYearAndTakesAClick)
@@ -1704,6 +1747,27 @@ TEST_F(CalendarTest, EveryRowShowsItsWeekNumber)
                 ink = qGray(image.pixel(x, y)) < 128;
         EXPECT_TRUE(ink) << "row " << r;
     }
+}
+
+// A row whose week starts before the first supported day shows no week number.
+TEST_F(CalendarTest, AWeekBeforeTheFirstSupportedDayHasNoNumber)
+{
+    ShowForm();
+    calendar->SetWeekNumbers(true);
+    const TDateTime first = MinimumCalendarDate();
+    calendar->SetDisplayedMonth(first);
+    ASSERT_LT(CalendarCellDate(calendar->DisplayedMonthStart(), 0, 0), first);
+    calendar->Repaint();
+    const QImage image = calendar->grab().toImage();
+    const auto inked = [&](int r) {
+        const TRect cell = calendar->DayCellRect(0, r);
+        for (int y = cell.Top; y < cell.Bottom; ++y)
+            for (int x = calendar->DaysRect().Left; x < cell.Left - 3; ++x)
+                if (qGray(image.pixel(x, y)) < 128) return true;
+        return false;
+    };
+    EXPECT_FALSE(inked(0));
+    EXPECT_TRUE(inked(1));
 }
 
 // A date calendar with buttons draws a shadow line between the days and its buttons.

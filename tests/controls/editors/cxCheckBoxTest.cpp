@@ -2,12 +2,18 @@
 #include "../edit/EditTestSupport.h"
 #include "HostCellTestSupport.h"
 #include "ImageListTestSupport.h"
+#include "TestSupport.h"
 
 #include "controls/edit/cxComboBox.h"
 #include "controls/edit/cxFilterControlUtils.h"
+#include "controls/editors/cxBlobEdit.h"
+#include "controls/editors/cxCalcEdit.h"
+#include "controls/editors/cxCurrencyEdit.h"
 #include "controls/editors/cxRadioGroup.h"
 
 #include <QFontMetrics>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QScopeGuard>
 #include <QImage>
 
@@ -486,6 +492,35 @@ TEST_F(CheckBoxCellPaintTest, TheFrameFollowsTheHotState)
     }
 }
 
+// A host's cell under the mouse: the left button pressed on it, or held since it was pressed
+// there, presses the check; another button, or the left held from elsewhere, leaves it at rest.
+TEST_F(CheckBoxCellPaintTest, OnlyTheLeftButtonPressedOnTheCellPressesIt)
+{
+    Style().SetBorderStyle(ebsUltraFlat);
+    const struct {
+        const char* name;
+        int button;
+        TShiftState shift;
+        bool pressedBefore;
+        TcxCheckButtonState expected;
+    } cases[] = {
+        {"left pressed on it", int(TMouseButton::mbLeft) + 1, ssLeft, false, cxcbsPressed},
+        {"left held since its press", 0, ssLeft, true, cxcbsPressed},
+        {"left held from elsewhere", 0, ssLeft, false, cxcbsNormal},
+        {"right pressed", int(TMouseButton::mbRight) + 1, ssRight, false, cxcbsNormal},
+        {"left with the right held", int(TMouseButton::mbLeft) + 1, TShiftState(ssLeft | ssRight), false, cxcbsNormal},
+    };
+    for (const auto& c : cases) {
+        Reset(24, 20);
+        viewInfo.reset(static_cast<TcxCustomCheckBoxViewInfo*>(props->ClassType()->ViewInfoClass()->Create().release()));
+        viewInfo->CheckButtonState = c.pressedBefore ? cxcbsPressed : cxcbsNormal;
+        auto viewData = props->CreateViewData(&Style(), true);
+        viewData->PrepareViewInfoValue(Variant(false), *viewInfo);
+        viewData->Calculate(*cx, {0, 0, 24, 20}, {12, 10}, c.button, c.shift, *viewInfo, true);
+        EXPECT_EQ(viewInfo->CheckButtonState, c.expected) << c.name;
+    }
+}
+
 // The inside of a flat check (nothing marks it: unchecked, or grayed shown inactive) in the
 // colour of its state: the window colour, the face when disabled or inactive, the highlight under
 // the mouse.
@@ -842,9 +877,23 @@ TEST_F(CheckBoxPropertiesTest, AChangedSettingTellsTheOwnerOnce)
     // The picture changed in place is the glyph's own, grown from the strip set.
     ASSERT_NE(props->Glyph(), nullptr);
     EXPECT_EQ(props->Glyph()->Width(), 3 * 20 + 3);
+    props->SetCaption("Pay at pump");
     changes = 0;
     props->SetAllowGrayed(props->AllowGrayed());
     props->SetMultiLine(props->MultiLine());
+    props->SetCaption(props->Caption());
+    props->SetDisplayChecked(props->DisplayChecked());
+    props->SetDisplayGrayed(props->DisplayGrayed());
+    props->SetDisplayUnchecked(props->DisplayUnchecked());
+    props->SetGlyphCount(props->GlyphCount());
+    props->SetUseAlignmentWhenInplace(props->UseAlignmentWhenInplace());
+    EXPECT_EQ(changes, 0);
+    props->SetUseAlignmentWhenInplace(!props->UseAlignmentWhenInplace());
+    EXPECT_EQ(changes, 1);
+    // Without a glyph the count of its cells shows nowhere.
+    props->SetGlyph(nullptr);
+    changes = 0;
+    props->SetGlyphCount(props->GlyphCount() == 3 ? 4 : 3);
     EXPECT_EQ(changes, 0);
 }
 
@@ -1354,6 +1403,79 @@ TEST_F(CheckBoxTest, AReleaseOnePixelPastAnEdgeDoesNotToggle)
     }
 }
 
+// Escape takes back what the user toggled since the box took the focus.
+TEST_F(CheckBoxTest, EscapeTakesBackTheToggle)
+{
+    Space();
+    ASSERT_EQ(box->State(), cbsChecked);
+    QTest::keyClick(box, Qt::Key_Escape);
+    EXPECT_EQ(box->State(), cbsUnchecked);
+    EXPECT_FALSE(box->ModifiedAfterEnter());
+}
+
+// The box's own hint shows over it; it has no part with a hint of its own. Its accelerator is the
+// caption's.
+TEST_F(CheckBoxTest, TheHintOverTheBoxIsItsOwnAndItsAcceleratorTheCaptions)
+{
+    EXPECT_EQ(box->Accelerator(), QLatin1Char('p'));
+    box->SetHint(QStringLiteral("lights on at dusk"));
+    box->SetShowHint(true);
+    QToolTip::hideText();
+    ASSERT_TRUE(testsupport::WaitUntil([] { return !QToolTip::isVisible(); }));
+    QHelpEvent e(QEvent::ToolTip, QPoint(8, 10), box->mapToGlobal(QPoint(8, 10)));
+    QApplication::sendEvent(box, &e);
+    EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text() : QString(), QStringLiteral("lights on at dusk"));
+    QToolTip::hideText();
+}
+
+// A Space typed while the mouse holds the check down adds no toggle of its own: the release of
+// the mouse toggles once.
+TEST_F(CheckBoxTest, ASpaceTypedWhileTheMouseHoldsTheCheckAddsNoToggle)
+{
+    QTest::mousePress(box, Qt::LeftButton, {}, QPoint(8, 10));
+    ASSERT_EQ(box->CheckButtonState(), cxcbsPressed);
+    QTest::keyClick(box, Qt::Key_Space);
+    EXPECT_EQ(box->State(), cbsUnchecked);
+    QTest::mouseRelease(box, Qt::LeftButton, {}, QPoint(8, 10));
+    EXPECT_EQ(box->State(), cbsChecked);
+    EXPECT_EQ(clicks, 1);
+}
+
+// The left button pressed elsewhere and dragged onto the box neither presses nor toggles it.
+TEST_F(CheckBoxTest, ALeftButtonPressedElsewhereAndDraggedOnDoesNotPressTheCheck)
+{
+    QMouseEvent move(QEvent::MouseMove, QPointF(8, 10), box->mapToGlobal(QPointF(8, 10)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box, &move);
+    EXPECT_EQ(box->CheckButtonState(), cxcbsNormal);
+    QTest::mouseRelease(box, Qt::LeftButton, {}, QPoint(8, 10));
+    EXPECT_EQ(box->State(), cbsUnchecked);
+    EXPECT_EQ(clicks, 0);
+}
+
+// A host reusing its editors claims a free one of the kind the properties of a cell edit with.
+TEST_F(CheckBoxTest, AHostsEditorListClaimsAFreeEditorOfThePropertiesKind)
+{
+    TcxInplaceEditorList list;
+    TcxBlobEdit* blob = CreateHeld<TcxBlobEdit>(form.get());
+    TcxCalcEdit* calc = CreateHeld<TcxCalcEdit>(form.get());
+    TcxCurrencyEdit* currency = CreateHeld<TcxCurrencyEdit>(form.get());
+    for (TcxCustomEdit* edit : std::initializer_list<TcxCustomEdit*>{currency, calc, blob, box}) list.Add(edit);
+    TcxCheckBoxProperties checks(nullptr);
+    TcxBlobEditProperties blobs(nullptr);
+    TcxCalcEditProperties figures(nullptr);
+    TcxCurrencyEditProperties amounts(nullptr);
+    const std::pair<TcxCustomEditProperties*, TcxCustomEdit*> cases[] = {
+        {&checks, box}, {&blobs, blob}, {&figures, calc}, {&amounts, currency}};
+    for (const auto& [properties, edit] : cases) {
+        const int index = list.FindEditorPair(properties, true);
+        EXPECT_GE(index, 0) << properties->ClassName().toStdString();
+        if (index >= 0) {
+            EXPECT_EQ(list.Pair(index).Edit, edit) << properties->ClassName().toStdString();
+        }
+    }
+}
+
 TEST_F(CheckBoxTest, ReadOnlyRefusesTheToggle)
 {
     box->Properties().SetReadOnly(true);
@@ -1621,6 +1743,14 @@ TEST(CaptionItemsTest, KeptSortedTheyFollowTheirCaptionsWhateverTheLetterCase)
     items.Add(QStringLiteral("BETA"));
     items.Add(QStringLiteral("Beta"));
     EXPECT_EQ(order(), QStringLiteral("beta,BETA,Beta,delta,epsilon,Gamma"));
+    // An item takes another's caption and tag, and refuses what is no item.
+    items.Item(1)->SetTag(42);
+    TcxButtonGroupItem* last = items.Item(items.Count() - 1);
+    last->Assign(items.Item(1));
+    EXPECT_EQ(last->Caption(), QStringLiteral("BETA"));
+    EXPECT_EQ(last->Tag(), 42);
+    TFont font;
+    EXPECT_NE(testsupport::ThrownMessage([&] { last->Assign(&font); }), "(nothing thrown)");
 }
 
 // ---- accelerators ---------------------------------------------------------------------------

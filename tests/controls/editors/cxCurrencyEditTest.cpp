@@ -138,6 +138,15 @@ TEST(CurrencyPropertiesTest, AssignedDecimalPlacesStayWhenTheLocaleChanges)
         return other;
     }());
     EXPECT_EQ(assigned.DecimalPlaces(), 3);
+    // The assigned-value flags alone carry the decimal places' flag, held apart from any
+    // properties or copied into properties' own.
+    TcxCurrencyEditProperties own(nullptr);
+    own.SetDecimalPlaces(2);
+    TcxCurrencyEditPropertiesValues kept(nullptr);
+    kept.Assign(&own.CurrencyAssignedValues());
+    EXPECT_TRUE(kept.DecimalPlaces());
+    following.CurrencyAssignedValues().Assign(&own.CurrencyAssignedValues());
+    EXPECT_TRUE(following.CurrencyAssignedValues().DecimalPlaces());
 }
 
 // Focused, an amount shows as plain digits to edit, with thousand separators only when asked for.
@@ -166,6 +175,10 @@ TEST(CurrencyPropertiesTest, AHostShowsAStoredTextAsAnAmountOrAsItIs)
         properties.DisplayTextOfValue(Variant(QString::fromLatin1(stored)), text, false);
         EXPECT_EQ(text.toStdString(), shown) << stored;
     }
+    // Focused, a text that is no amount leaves nothing to edit.
+    Variant focused;
+    properties.EditValueToDisplayValue(Variant(QStringLiteral("seven")), focused, true);
+    EXPECT_EQ(focused.ToString(), QString());
 }
 
 TEST_F(CurrencyEditTest, TypingKeepsAValidAmountWithinTheDecimalLimit)

@@ -144,6 +144,8 @@ TEST_F(DateEditPropertiesTest, ACorruptStoredTextIsReportedNotReplacedByToday)
     EXPECT_TRUE(Props().AcceptsEditValue(Variant(QStringLiteral("30/12/1899")), false));
     Variant shown;
     EXPECT_THROW(Props().EditValueToDisplayValue(corrupt, shown, false), EConvertError);
+    // A host's value that is neither text nor a date nor a number is reported the same way.
+    EXPECT_THROW(Props().EditValueToDisplayValue(Variant::FromError(5), shown, false), EConvertError);
     QString text;
     Props().DisplayTextOfValue(corrupt, text, false);
     EXPECT_EQ(text, QStringLiteral("14/13/2024"));  // shown as it is
@@ -327,6 +329,11 @@ TEST_F(DateEditPropertiesTest, DefaultsFollowTheKindUntilAssigned)
     EXPECT_EQ(target.DateButtons(), 0);
     EXPECT_EQ(target.InputKind(), ikStandard);
     EXPECT_TRUE(target.DateAssignedValues().InputKind());
+    // Flags kept apart from any properties take them as well.
+    TcxDateEditPropertiesValues kept(nullptr);
+    kept.Assign(&target.DateAssignedValues());
+    EXPECT_TRUE(kept.DateButtons());
+    EXPECT_TRUE(kept.InputKind());
     Props().DateAssignedValues().ClearAssignedValues();
     target.Assign(&Props());
     EXPECT_FALSE(target.DateAssignedValues().DateButtons());
@@ -455,6 +462,28 @@ TEST_F(DateEditPropertiesTest, TimePartsOfTheMaskedDateTimeText)
     Props().SetKind(ckDate);
     EXPECT_FALSE(Props().TimePartAt(hour, part));
     EXPECT_EQ(Props().TimePartBlankChar(hour), QLatin1Char(' '));
+}
+
+// A twelve-hour time has its designator as a time part of its own, blanked with nothing.
+TEST_F(DateEditPropertiesTest, TheDesignatorOfATwelveHourMaskedTextIsATimePart)
+{
+    TFormatSettings fs = TFormatSettings::Dot();
+    fs.LongTimeFormat = QStringLiteral("hh:nn:ss ampm");
+    UseSettings(fs);
+    Props().SetKind(ckDateTime);
+    Props().SetInputKind(ikMask);
+    QString text;
+    DateTimeToEditText(true, true, false, text, EncodeDate(2024, 2, 14) + EncodeTime(9, 30, 45, 0));
+    const int designator = text.indexOf(fs.TimeAMString) + 1;
+    ASSERT_GT(designator, 1) << text.toStdString();
+    TcxDateEditTimePart part;
+    ASSERT_TRUE(Props().TimePartAt(designator, part)) << text.toStdString();
+    EXPECT_EQ(part.Kind, 3);
+    EXPECT_EQ(part.Start, designator);
+    EXPECT_FALSE(part.NoTimeSuffix);
+    EXPECT_EQ(Props().TimePartBlankChar(designator), QChar(0));
+    const int hour = text.indexOf(QStringLiteral("09")) + 1;
+    EXPECT_EQ(Props().TimePartBlankChar(hour), QLatin1Char('0'));
 }
 
 // The calendar's time edit shows as much of the time as the date-and-time format does, on its clock.

@@ -11,6 +11,7 @@
 #include "platform/DateUtils.h"
 #include "platform/SysUtils.h"
 
+#include <QClipboard>
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -66,6 +67,40 @@ protected:
     ScopedFormatSettings settings{TFormatSettings::Dot()};
     std::unique_ptr<TcxFormatController> controller;
 };
+
+// A day chosen in the calendar of an editor whose OnEditing refuses the edit changes nothing.
+TEST_F(DateEditTest, ADayChosenWhileEditingIsRefusedChangesNothing)
+{
+    edit->SetDate(EncodeDate(2020, 5, 5));
+    edit->OnEditing = [](TObject*, bool& canEdit) { canEdit = false; };
+    OpenPopup();
+    TcxPopupCalendar& calendar = *edit->Calendar();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calendar.hasFocus(); }));
+    QTest::keyClick(&calendar, Qt::Key_Right);
+    QTest::keyClick(&calendar, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->IsPopupOpen(); }));
+    EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2020, 5, 5));
+    EXPECT_EQ(Shown(), QStringLiteral("05/05/2020"));
+    EXPECT_FALSE(edit->ModifiedAfterEnter());
+}
+
+// Free text pasted whole is taken only when it reads as a date.
+TEST_F(DateEditTest, AFreeTextPasteIsTakenOnlyWhenItIsADate)
+{
+    edit->Properties().SetInputKind(ikStandard);
+    edit->SetDate(EncodeDate(2024, 2, 14));
+    Focus(Inner());
+    QApplication::clipboard()->setText(QStringLiteral("pump 4"));
+    QTest::keyClick(Inner(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(Inner(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Shown(), QStringLiteral("14/02/2024"));
+    QApplication::clipboard()->setText(QStringLiteral("05/03/2024"));
+    QTest::keyClick(Inner(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(Inner(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Shown(), QStringLiteral("05/03/2024"));
+    Focus(next);
+    EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2024, 3, 5));
+}
 
 // Plain, smart and month-name entries are read when the user leaves the editor.
 TEST_F(DateEditTest, TypedAndSmartTypedDatesAreStored)
