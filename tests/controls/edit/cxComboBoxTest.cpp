@@ -1162,6 +1162,16 @@ TEST_F(ComboBoxCycleTest, RevertableDoubleClicksCycleThroughTheItems)
     const int before = combo->ItemIndex();
     QTest::mouseDClick(combo, Qt::LeftButton, {}, frame);
     EXPECT_EQ(combo->ItemIndex(), before);
+    // With ImmediatePost the item moved to is the value at once; without, it waits to be posted.
+    combo->Properties().SetReadOnly(false);
+    for (const bool immediate : {false, true}) {
+        SCOPED_TRACE(immediate);
+        combo->Properties().SetImmediatePost(immediate);
+        combo->SetItemIndex(0);
+        QTest::mouseDClick(combo, Qt::LeftButton, {}, frame);
+        EXPECT_EQ(combo->Text(), kComboItems[1]);
+        EXPECT_EQ(combo->EditValue().ToString(), kComboItems[immediate ? 1 : 0]);
+    }
 }
 
 // Items set anew are measured anew: the list scrolls sideways to the end of the new widest one.

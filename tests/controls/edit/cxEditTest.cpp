@@ -685,6 +685,10 @@ TEST_F(EditTest, AnInputRefusedWithoutAMessageKeepsTheFocusSilently)
     EXPECT_TRUE(edit->ModifiedAfterEnter());
     EXPECT_THROW(edit->PostEditValue(true), EAbort);
     EXPECT_TRUE(edit->EditValue().IsNull());
+    // The program's quiet check says no and takes nothing.
+    EXPECT_FALSE(edit->ValidateEditContent(false));
+    EXPECT_TRUE(edit->EditValue().IsNull());
+    EXPECT_TRUE(edit->ModifiedAfterEnter());
 }
 
 // A handler that refuses the input and mends it shows the mend, all of it selected to be typed over.
