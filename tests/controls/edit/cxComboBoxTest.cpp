@@ -3669,6 +3669,15 @@ TEST(DropDownButtonGlyph, AUsableGlyphMakesTheButtonAGlyphButton)
     EXPECT_EQ(p.Buttons().ButtonAt(1)->Kind(), bkGlyph);
     ASSERT_NE(p.ButtonGlyphIfAny(), nullptr);
     EXPECT_EQ(p.ButtonGlyphIfAny()->Width(), 8);
+    // Moved to a button that is not there, the glyph is dropped; moved back from there, the first
+    // button gets none.
+    p.ChangeGlyphButton(3);
+    EXPECT_EQ(p.ButtonGlyphIfAny(), nullptr);
+    EXPECT_EQ(p.Buttons().ButtonAt(1)->GlyphIfAny(), nullptr);
+    EXPECT_EQ(p.Buttons().ButtonAt(1)->Kind(), bkDown);
+    p.ChangeGlyphButton(0);
+    EXPECT_EQ(p.ButtonGlyphIfAny(), nullptr);
+    EXPECT_EQ(p.Buttons().ButtonAt(0)->Kind(), bkDown);
 }
 
 TEST(ComboBoxProperties, DropDownRowsOfZeroKeepsThePreviousValue)

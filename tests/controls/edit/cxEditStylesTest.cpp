@@ -76,6 +76,7 @@ const ResolutionCase kResolution[] = {
     {"BaseTransparencyReachesEveryState", [](auto& s, auto&) { Of(s, cssNormal).SetButtonTransparency(ebtAlways); },
      cssDisabled, TransparencyOf, ebtAlways},
     {"GradientDirectionFallsBackToDown", nullptr, cssFocused, DirectionOf, dirDown},
+    {"GradientFallsBackToNone", nullptr, cssFocused, GradientOf, 0},
     {"HotGradientDirectionLandsOnTheBaseStyle", [](auto& s, auto&) { Of(s, cssHot).SetGradientDirection(dirLeft); },
      cssNormal, DirectionOf, dirLeft},
     {"HotGradientButtonsLandOnTheBaseStyle", [](auto& s, auto&) { Of(s, cssHot).SetGradientButtons(true); },

@@ -723,6 +723,7 @@ TEST_F(EditTest, WhileValidationIsSuppressedAnyInputLeaves)
 TEST_F(EditTest, SuppressedValidationReturnsOnlyWithTheLastRelease)
 {
     RefuseTextWithX();
+    edit->SuppressValidation(false);  // a release with nothing suppressed releases nothing
     edit->SuppressValidation(true);
     edit->SuppressValidation(true);
     edit->SuppressValidation(false);
@@ -1320,6 +1321,17 @@ TEST_F(EditTest, ARepositoryItemsValidateHandlerRunsAfterTheEditorsOwn)
     edit->EffectiveProperties().ValidateDisplayValue(value, errorText, edit, error);
     EXPECT_EQ(heard, (std::vector<QString>{"item: " + general}));
     EXPECT_TRUE(error);
+    // An item without a handler leaves the editor's own to decide.
+    item.Properties().OnValidate = nullptr;
+    edit->Properties().OnValidate = [&heard](TObject*, Variant&, QString&, bool& error) {
+        heard.push_back("own");
+        error = true;
+    };
+    heard.clear();
+    error = false;
+    edit->EffectiveProperties().ValidateDisplayValue(value, errorText, edit, error);
+    EXPECT_EQ(heard, (std::vector<QString>{"own"}));
+    EXPECT_TRUE(error);
 }
 
 // A repository item's change handlers are heard though the editor has none of its own.
@@ -1399,6 +1411,20 @@ TEST_F(InplaceTest, ActivationForAReleasedPressLeavesTheMouseFree)
     cell->ActivateByMouse(ssLeft, 20, 10, data);
     ASSERT_TRUE(cell->isVisible());
     EXPECT_FALSE(cell->MouseCapture());
+}
+
+// A host's change handlers see its cell as edited while they run, also for a value the program
+// gave; afterwards the cell is as unmodified as it was.
+TEST_F(InplaceTest, ChangeHandlersSeeTheCellEditedOnlyWhileTheyRun)
+{
+    std::vector<std::string> seen;
+    cell->Properties().OnChange = [&](TObject*) { seen.push_back(cell->ModifiedAfterEnter() ? "change edited" : "change"); };
+    cell->Properties().OnEditValueChanged = [&](TObject*) {
+        seen.push_back(cell->ModifiedAfterEnter() ? "value edited" : "value");
+    };
+    cell->SetEditValue(Variant(QStringLiteral("5")));
+    EXPECT_EQ(seen, (std::vector<std::string>{"change edited", "value edited"}));
+    EXPECT_FALSE(cell->ModifiedAfterEnter());
 }
 
 TEST_F(InplaceTest, ActivationByAKeyShowsTheEditorFocusedWithThatKeyTyped)

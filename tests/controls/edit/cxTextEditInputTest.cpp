@@ -1633,6 +1633,14 @@ TEST_F(TextInputWithoutActiveData, TakesNoUserTextUntilTheDataIsActive)
     QTest::keyClick(LineOf(edit), Qt::Key_X, Qt::ControlModifier);
     EXPECT_EQ(edit->Text(), "ab");
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "ab");
+    // Nor by the program's clipboard messages.
+    QGuiApplication::clipboard()->setText(QStringLiteral("x"));
+    edit->Perform(WM_PASTE);
+    EXPECT_EQ(edit->Text(), "ab");
+    QTest::keyClick(LineOf(edit), Qt::Key_A, Qt::ControlModifier);
+    edit->Perform(WM_CUT);
+    EXPECT_EQ(edit->Text(), "ab");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "ab");
     data->active = true;
     edit->DataBinding().DefaultValuesChanged();
     QTest::keyClick(LineOf(edit), Qt::Key_End);
