@@ -2711,6 +2711,51 @@ TEST_F(ComboBoxCycleTest, TheEditorsOwnDrawEventComesBeforeItsRepositoryItems)
     combo->SetRepositoryItem(nullptr);
 }
 
+// The close button asks the editor's own close query, then its repository item's: either keeps the
+// popup open, and the item is not asked once the editor's own has refused.
+TEST_F(ComboBoxCycleTest, TheCloseButtonAsksTheEditorsCloseQueryThenItsRepositoryItems)
+{
+    ComboRepositoryItem item;
+    std::vector<std::string> heard;
+    bool ownCloses = true, itemCloses = true;
+    combo->Properties().OnCloseQuery = [&](TObject*, bool& canClose) {
+        heard.push_back("own");
+        canClose = ownCloses;
+    };
+    item.ComboProperties().OnCloseQuery = [&](TObject*, bool& canClose) {
+        heard.push_back("item");
+        canClose = itemCloses;
+    };
+    item.ComboProperties().SetPopupSizeable(true);
+    combo->SetRepositoryItem(&item);
+    combo->EditStyle().SetPopupCloseButton(true);
+    struct Case {
+        bool own, item;
+        const char* heard;
+    };
+    for (const Case& c : {Case{false, true, "own"}, Case{true, false, "own | item"}, Case{true, true, "own | item"}}) {
+        SCOPED_TRACE(testing::Message() << "own " << c.own << " item " << c.item);
+        ownCloses = c.own;
+        itemCloses = c.item;
+        Line()->setFocus();
+        OpenByF4();
+        TcxCustomEditPopupWindow* popup = combo->PopupWindow();
+        const TRect b = popup->EditViewInfo().Layout.CloseButton;
+        ASSERT_FALSE(b.IsEmpty());
+        const QPoint middle((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2);
+        heard.clear();
+        QTest::mouseMove(popup, middle);
+        QTest::mouseClick(popup, Qt::LeftButton, {}, middle);
+        QApplication::processEvents();
+        EXPECT_EQ(testsupport::JoinedLog(heard), c.heard);
+        EXPECT_EQ(combo->IsPopupOpen(), !(c.own && c.item));
+        combo->ClosePopup(pcrCancel);
+        ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
+    }
+    combo->Properties().OnCloseQuery = nullptr;
+    combo->SetRepositoryItem(nullptr);
+}
+
 // A list of fewer items than its rows is as tall as its items, each as high as the measure event
 // says for that item.
 TEST_F(ComboBoxCycleTest, AShortListIsAsTallAsItsMeasuredItems)
