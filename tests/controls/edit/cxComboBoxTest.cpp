@@ -2193,6 +2193,66 @@ TEST_F(ComboBoxCycleTest, ClosingWhileTheGripIsHeldEndsTheDrag)
     EXPECT_FALSE(combo->UserResizedPopup());
 }
 
+// Only the left button sizes the popup: a right press on the grip starts nothing, and a right button
+// let go in the middle of a drag leaves the drag going.
+TEST_F(ComboBoxCycleTest, OnlyTheLeftButtonSizesThePopup)
+{
+    combo->Properties().SetDropDownSizeable(true);
+    OpenByF4();
+    TcxCustomEditPopupWindow* popup = combo->PopupWindow();
+    const TRect grip = popup->EditViewInfo().Layout.GripZone;
+    ASSERT_FALSE(grip.IsEmpty());
+    const QPoint start((grip.Left + grip.Right) / 2, (grip.Top + grip.Bottom) / 2);
+    const QPoint to = start + QPoint(0, 3 * combo->ListBox()->RowHeight(0));
+    auto send = [popup](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, at, popup->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(popup, &e);
+    };
+    const int height = popup->Height();
+    send(QEvent::MouseButtonPress, start, Qt::RightButton, Qt::RightButton);
+    EXPECT_FALSE(TcxCustomEditPopupWindow::SizingActive());
+    send(QEvent::MouseMove, to, Qt::NoButton, Qt::RightButton);
+    send(QEvent::MouseButtonRelease, to, Qt::RightButton, Qt::NoButton);
+    EXPECT_EQ(popup->Height(), height);
+    EXPECT_FALSE(combo->UserResizedPopup());
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonPress, to, Qt::RightButton, Qt::LeftButton | Qt::RightButton);
+    send(QEvent::MouseButtonRelease, to, Qt::RightButton, Qt::LeftButton);
+    EXPECT_TRUE(TcxCustomEditPopupWindow::SizingActive());
+    EXPECT_EQ(popup->Height(), height);
+    send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    EXPECT_FALSE(TcxCustomEditPopupWindow::SizingActive());
+    EXPECT_GT(popup->Height(), height);
+    combo->ClosePopup(pcrCancel);
+}
+
+// The close button lights up under the pointer only while no button is held.
+TEST_F(ComboBoxCycleTest, TheCloseButtonLightsUpOnlyUnderAFreePointer)
+{
+    combo->Properties().SetPopupSizeable(true);
+    combo->EditStyle().SetPopupCloseButton(true);
+    OpenByF4();
+    TcxCustomEditPopupWindow* popup = combo->PopupWindow();
+    const TRect b = popup->EditViewInfo().Layout.CloseButton;
+    ASSERT_FALSE(b.IsEmpty());
+    const QPoint middle((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2);
+    const QPoint beside(b.Right + 8, middle.y());
+    auto move = [popup](QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent e(QEvent::MouseMove, at, popup->mapToGlobal(at), Qt::NoButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(popup, &e);
+    };
+    move(beside, Qt::NoButton);
+    EXPECT_EQ(popup->EditViewInfo().CloseButtonState, 1);
+    move(middle, Qt::LeftButton);
+    EXPECT_EQ(popup->EditViewInfo().CloseButtonState, 1);
+    move(middle, Qt::NoButton);
+    EXPECT_EQ(popup->EditViewInfo().CloseButtonState, 2);
+    move(beside, Qt::NoButton);
+    EXPECT_EQ(popup->EditViewInfo().CloseButtonState, 1);
+    combo->ClosePopup(pcrCancel);
+}
+
 // A combo box's 3D popup frame without a client edge has the face's ring third from the outside,
 // as a plain popup's does (a popup edit's frame differs there).
 TEST_F(ComboBoxCycleTest, TheListsThreeDFrameHasTheFacesThirdRing)

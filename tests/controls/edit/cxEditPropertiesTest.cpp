@@ -1014,6 +1014,12 @@ TEST(EditPropertiesTest, AZeroEndOfTheRangeTravelsAsItsFlag)
         EXPECT_EQ(read.properties.MinValue(), 0);
         EXPECT_EQ(read.properties.MaxValue(), 0);
     }
+    // Properties that publish no range store no flag for one.
+    TcxCustomEditProperties plain(nullptr);
+    plain.SetMaxValue(0);
+    plain.SetMinValue(0);
+    EXPECT_FALSE(plain.AssignedValues().StoresMaxValue());
+    EXPECT_FALSE(plain.AssignedValues().StoresMinValue());
 }
 
 // The click key is written only when it is not the default one; no click key at all (zero) is a
