@@ -1137,6 +1137,23 @@ TEST_F(EditTest, TheClickKeyClicksTheDefaultButton)
     EXPECT_EQ(edit->Text(), "");
 }
 
+// With a repository item, the click key clicks the item's default button: the editor's own handler
+// hears it first, then the item's.
+TEST_F(EditTest, AButtonClickReachesTheEditorsHandlerThenItsRepositoryItems)
+{
+    SampleTextItem item;
+    item.Properties().Buttons().AddButton()->SetKind(bkEllipsis);
+    item.Properties().Buttons().AddButton()->SetDefault(true);
+    std::vector<std::string> heard;
+    edit->Properties().OnButtonClick = [&](TObject*, int i) { heard.push_back("own " + std::to_string(i)); };
+    item.Properties().OnButtonClick = [&](TObject*, int i) { heard.push_back("item " + std::to_string(i)); };
+    edit->SetRepositoryItem(&item);
+    FocusEdit();
+    QTest::keyClick(FocusTarget(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(heard, (std::vector<std::string>{"own 1", "item 1"}));
+    edit->SetRepositoryItem(nullptr);
+}
+
 // ---- buttons --------------------------------------------------------------------------------
 
 TEST_F(EditTest, AClickOnAButtonPressesItAndClicksItOnRelease)
