@@ -1241,6 +1241,28 @@ TEST_F(EditTest, AReleaseAwayFromThePressedButtonDoesNotClickIt)
     EXPECT_EQ(clicks, 0);
 }
 
+// The pointer dragged off the pressed button and back with the left button still held presses it
+// again, and the release there clicks it.
+TEST_F(EditTest, APressedButtonLeftAndReturnedToIsPressedAgain)
+{
+    edit->Properties().Buttons().AddButton()->SetKind(bkEllipsis);
+    int clicks = 0;
+    edit->Properties().OnButtonClick = [&](TObject*, int) { ++clicks; };
+    ShowActive();
+    edit->RefreshViewInfoAtCursor();
+    const TRect button = edit->EditViewInfo().Button(0).Bounds;
+    const QPoint on(button.Left + 3, button.Top + 3);
+    PointAt(edit, on);
+    QTest::mousePress(edit, Qt::LeftButton, {}, on);
+    ASSERT_EQ(edit->EditViewInfo().Button(0).State, ebsPressed);
+    PointAt(edit, QPoint(20, 10));
+    ASSERT_EQ(edit->EditViewInfo().Button(0).State, ebsNormal);
+    PointAt(edit, on);
+    EXPECT_EQ(edit->EditViewInfo().Button(0).State, ebsPressed);
+    QTest::mouseRelease(edit, Qt::LeftButton, {}, on);
+    EXPECT_EQ(clicks, 1);
+}
+
 // ---- repository item ------------------------------------------------------------------------
 
 TEST_F(EditTest, ARepositoryItemsPropertiesRuleUntilTheItemGoes)
