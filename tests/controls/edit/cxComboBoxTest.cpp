@@ -3330,6 +3330,14 @@ TEST_F(ComboBoxCycleTest, InPlaceTheSizeTheUserDraggedIsKeptForTheNextActivation
         EXPECT_EQ(activateAndOpen(), expected);
         cell->ClosePopup(pcrCancel);
         ASSERT_TRUE(testsupport::WaitUntil([&cell] { return !cell->IsPopupOpen(); }));
+        if (then != Then::Deactivated) continue;
+        // Activated once its popup is no longer sizeable, the cell leaves the dragged size behind.
+        EXPECT_TRUE(cell->ValidateForDeactivation());
+        ASSERT_TRUE(kept->UserResized);
+        cell->Properties().SetPopupSizeable(false);
+        activateAndOpen();
+        EXPECT_TRUE(cell->ValidateForDeactivation());
+        EXPECT_FALSE(kept->UserResized);
     }
 }
 
