@@ -2840,6 +2840,17 @@ TEST_F(ComboBoxCycleTest, AShortListIsAsTallAsItsMeasuredItems)
     EXPECT_EQ(combo->ListBox()->Height(), 25 + 26 + 27);
     combo->ClosePopup(pcrCancel);
     ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
+    // With a repository item, its event measures after the editor's own.
+    ComboRepositoryItem item;
+    item.ComboProperties().SetItems({"one", "two", "three"});
+    p.OnMeasureItem = [](TObject*, TcxCanvas&, int, int& height) { height = 10; };
+    item.ComboProperties().OnMeasureItem = [](TObject*, TcxCanvas&, int index, int& height) { height += 5 * index; };
+    combo->SetRepositoryItem(&item);
+    OpenByF4();
+    EXPECT_EQ(combo->ListBox()->Height(), 10 + 15 + 20);
+    combo->ClosePopup(pcrCancel);
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
+    combo->SetRepositoryItem(nullptr);
     p.OnMeasureItem = nullptr;
 }
 
