@@ -541,6 +541,14 @@ TEST(EditPropertiesTest, AnAlignmentChangeIsAChangeOfTheProperties)
     properties.Alignment().SetHorz(platform::taCenter);
     EXPECT_EQ(properties.propagations, 2);
     EXPECT_TRUE(properties.StoresAlignment());
+    // Stored once either side is off its default; a horizontal one given is stored though it is
+    // the default.
+    for (const int side : {0, 1, 2}) {
+        TcxCustomEditProperties p(nullptr);
+        if (side == 1) p.Alignment().SetHorz(platform::taLeftJustify);
+        if (side == 2) p.Alignment().SetVert(taBottomJustify);
+        EXPECT_EQ(p.StoresAlignment(), side != 0) << side;
+    }
     // The owner told of the change finds the new alignment.
     TcxCustomEditProperties told(nullptr);
     std::vector<std::pair<int, int>> seen;  // (vertical, horizontal)
