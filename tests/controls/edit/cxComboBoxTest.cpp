@@ -3804,6 +3804,31 @@ TEST(DropDownButtonGlyph, AUsableGlyphMakesTheButtonAGlyphButton)
     EXPECT_EQ(p.Buttons().ButtonAt(0)->Kind(), bkDown);
 }
 
+// Properties of another editor's kind give a combo box the settings they share, and its own stay;
+// a source that is no editor's properties is refused.
+TEST(ComboBoxProperties, PropertiesOfAnotherKindGiveTheSettingsTheyShare)
+{
+    EditUnits units;
+    auto owner = TcxComboBoxProperties::StaticClass()->CreateProperties(nullptr);
+    auto& p = static_cast<TcxComboBoxProperties&>(*owner);
+    p.SetDropDownRows(12);
+    TcxTextEditProperties text(nullptr);
+    text.SetImmediatePost(true);
+    text.SetMaxLength(5);
+    p.Assign(&text);
+    EXPECT_TRUE(p.ImmediatePost());
+    EXPECT_EQ(p.MaxLength(), 5);
+    EXPECT_EQ(p.DropDownRows(), 12);
+    TcxPopupEditProperties popup(nullptr);
+    popup.SetPopupSizeable(true);
+    p.Assign(&popup);
+    EXPECT_TRUE(p.PopupSizeable());
+    EXPECT_EQ(p.DropDownRows(), 12);
+    TcxEditRepositoryItem item;
+    EXPECT_THROW(p.Assign(&item), platform::EConvertError);
+    EXPECT_EQ(p.DropDownRows(), 12);
+}
+
 TEST(ComboBoxProperties, DropDownRowsOfZeroKeepsThePreviousValue)
 {
     EditUnits units;

@@ -533,6 +533,23 @@ TEST(EditPropertiesTest, PropagationDepthIsRestoredWhenTheOwnerRaises)
     EXPECT_FALSE(properties.IsPropagatingChange());
 }
 
+// Each part of the settings refuses a source of another kind and keeps its own values.
+TEST(EditPropertiesTest, EachPartRefusesASourceOfAnotherKind)
+{
+    edittest::EditUnits units;
+    TcxCustomEditProperties p(nullptr), other(nullptr);
+    p.Alignment().SetVert(taBottomJustify);
+    EXPECT_THROW(p.Alignment().Assign(&other), platform::EConvertError);
+    EXPECT_EQ(p.Alignment().Vert(), taBottomJustify);
+    p.SetMaxValue(3);
+    EXPECT_THROW(p.AssignedValues().Assign(&other), platform::EConvertError);
+    EXPECT_TRUE(p.AssignedValues().MaxValue());
+    TcxEditButton* button = p.Buttons().AddButton();
+    button->SetWidth(30);
+    EXPECT_THROW(button->Assign(&other), platform::EConvertError);
+    EXPECT_EQ(button->Width(), 30);
+}
+
 TEST(EditPropertiesTest, AnAlignmentChangeIsAChangeOfTheProperties)
 {
     CountedProperties properties;
