@@ -286,6 +286,18 @@ TEST_F(EditStyleTest, AStoredStyleWritesTheValuesSetAndNoOthers)
     }
 }
 
+// A container's plain style gives an edit style the settings they share, and which of them are
+// assigned: an edit setting the plain style cannot hold falls back to its default.
+TEST_F(EditStyleTest, APlainContainerStyleGivesTheSettingsItShares)
+{
+    TcxContainerStyles plain{nullptr, TcxContainerStyle::StaticClass()};
+    plain.NormalStyle().SetBorderStyle(cbsFlat);
+    State(cssNormal).SetButtonStyle(btsHotFlat);
+    State(cssNormal).Assign(&plain.NormalStyle());
+    EXPECT_EQ(State(cssNormal).ReadBorderStyle(), cbsFlat);
+    EXPECT_EQ(State(cssNormal).ButtonStyle(), btsDefault);
+}
+
 // A stored form naming a button style there is none of is refused with the name it gave.
 TEST_F(EditStyleTest, AStoredStyleOfNoKnownNameIsRefusedByName)
 {
