@@ -581,7 +581,7 @@ public:
     void StoreValue(const Variant& value) override
     {
         if (refuse) throw std::runtime_error("The data refuses the value");
-        stored.push_back(value.ToString().toStdString());
+        stored.push_back(value.IsNull() ? std::string("(null)") : value.ToString().toStdString());
     }
     std::vector<std::string> stored;
     bool refuse = false;
@@ -1108,6 +1108,27 @@ TEST_F(EditTest, TheClearKeyClearsTheValueWithOneChange)
     EXPECT_EQ(edit->Text(), "");
     EXPECT_EQ(valueChanges, 1);
     EXPECT_EQ(changes, 1);
+}
+
+// With ImmediatePost the clear key posts the cleared value to the data at once; without, it waits
+// for the editor to be left.
+TEST_F(EditTest, TheClearKeyPostsAtOnceOnlyWithImmediatePost)
+{
+    for (const bool immediate : {false, true}) {
+        SCOPED_TRACE(immediate);
+        auto* bound = CreateHeld<StoringEdit>(form.get());
+        bound->SetBounds(10, 50, 150, 21);
+        bound->Properties().SetClearKey(ShortCut(VK_DELETE, ssCtrl));
+        bound->Properties().SetImmediatePost(immediate);
+        bound->SetEditValue(Variant(QStringLiteral("Old")));
+        ShowActive();
+        QTest::mouseClick(bound, Qt::LeftButton, {}, QPoint(20, 10));
+        ASSERT_TRUE(bound->hasFocus());
+        QTest::keyClick(FocusTarget(), Qt::Key_Delete, Qt::ControlModifier);
+        EXPECT_EQ(bound->Stored(), immediate ? std::vector<std::string>{"(null)"} : std::vector<std::string>{});
+        EXPECT_TRUE(reports.empty());
+        delete bound;
+    }
 }
 
 // Entering, leaving and turning read-only clear only what the user edited: an editor holding the
