@@ -104,6 +104,19 @@ protected:
 
 // ---- typing, Enter, Escape ------------------------------------------------------------------
 
+// The data binding shows a value (a record's, as a data-aware host does) without making it the
+// editor's value, and reads back what is shown.
+TEST_F(EditTest, ItsDataBindingShowsAValueWithoutTakingIt)
+{
+    edit->SetEditValue(Variant(QStringLiteral("Old")));
+    TcxEditDataBinding& binding = edit->DataBinding();
+    EXPECT_EQ(binding.Edit(), edit);
+    binding.ShowValue(Variant(QStringLiteral("Shown")));
+    EXPECT_EQ(edit->Text(), "Shown");
+    EXPECT_EQ(binding.DisplayValue().ToString(), "Shown");
+    EXPECT_EQ(edit->EditValue().ToString(), "Old");
+}
+
 TEST_F(EditTest, TypingChangesTheTextAndMarksItModifiedButLeavesTheValueUntilValidated)
 {
     FocusEdit();
@@ -1485,6 +1498,19 @@ TEST_F(InplaceTest, ChangeHandlersSeeTheCellEditedOnlyWhileTheyRun)
     cell->SetEditValue(Variant(QStringLiteral("5")));
     EXPECT_EQ(seen, (std::vector<std::string>{"change edited", "value edited"}));
     EXPECT_FALSE(cell->ModifiedAfterEnter());
+}
+
+// A host may keep a cell's edit data after the editor has gone: clearing it then is safe.
+TEST_F(InplaceTest, EditDataOutlivingItsEditorIsClearedSafely)
+{
+    auto* gone = CreateHeld<SampleTextEdit>(host, true);
+    TcxCustomEditData kept(gone);
+    EXPECT_EQ(kept.Edit(), gone);
+    delete gone;
+    EXPECT_EQ(kept.Edit(), nullptr);
+    kept.SetCleared(false);
+    kept.Clear();
+    EXPECT_TRUE(kept.Cleared());
 }
 
 TEST_F(InplaceTest, ActivationByAKeyShowsTheEditorFocusedWithThatKeyTyped)
