@@ -349,6 +349,11 @@ TEST_F(EditViewTest, EditSizeMakesRoomForTheTallestGlyph)
         EXPECT_EQ(size.cx, 2 + g.cx + 4 + 2);
         EXPECT_EQ(size.cy, g.cy + 4 + 4);
     }
+    // A glyph button without its picture makes no room: the editor is as high as without it.
+    button.SetGlyph(nullptr);
+    const int withoutGlyph = properties.EditSizeFor(*cx, &Style(), false, {}, Variant()).cy;
+    properties.Buttons().Clear();
+    EXPECT_EQ(withoutGlyph, properties.EditSizeFor(*cx, &Style(), false, {}, Variant()).cy);
 }
 
 // A host measuring an in-place editor of buttons only: the buttons at their own widths, as
