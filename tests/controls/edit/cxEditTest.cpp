@@ -1500,6 +1500,25 @@ TEST_F(InplaceTest, ChangeHandlersSeeTheCellEditedOnlyWhileTheyRun)
     EXPECT_FALSE(cell->ModifiedAfterEnter());
 }
 
+// A cell keeps the size its host gives it, and selects its text on activation only when it can
+// take the focus.
+TEST_F(InplaceTest, ACellKeepsTheHostsSizeAndIsSelectedOnlyWhenFocused)
+{
+    cell->SetAutoSize(true);
+    EXPECT_FALSE(cell->AutoSize());
+    ShowActive();
+    cell->SetEditValue(Variant(QStringLiteral("5")));
+    cell->SetEnabled(false);
+    cell->ActivateInplace(data);
+    EXPECT_TRUE(cell->isVisible());
+    EXPECT_FALSE(cell->hasFocus());
+    EXPECT_FALSE(cell->AllSelected());
+    cell->SetEnabled(true);
+    cell->ActivateInplace(data);
+    EXPECT_TRUE(cell->hasFocus());
+    EXPECT_TRUE(cell->AllSelected());
+}
+
 // A host may keep a cell's edit data after the editor has gone: clearing it then is safe.
 TEST_F(InplaceTest, EditDataOutlivingItsEditorIsClearedSafely)
 {
