@@ -4054,6 +4054,17 @@ TEST(ComboBoxFilterField, AFixedListFieldKeepsADropDownButtonForASourceWithoutBu
         ASSERT_EQ(target.Buttons().Count(), 1);
         EXPECT_EQ(target.Buttons().ButtonAt(0)->Kind(), bkDown);
     }
+    // A fixed list offers equality only, the extended operators asked for or not.
+    for (const bool extended : {false, true}) {
+        TcxFilterOperators operators = 0;
+        helper->FilterOperatorSet(nullptr, &source, operators, extended);
+        EXPECT_EQ(operators, EqualityFilterOperators(false)) << extended;
+    }
+    // Properties of no combo box take the drop-down part alone: no list is set up in them.
+    TcxPopupEditProperties popup(nullptr);
+    popup.SetImmediateDropDown(true);
+    EXPECT_NO_THROW(helper->SetUpFilterProperties(popup, source, false));
+    EXPECT_NO_THROW(TcxFilterComboBoxHelper::StaticClass()->SetUpFilterProperties(popup, source, false));
 }
 
 
