@@ -70,6 +70,10 @@ TEST(EditPopupGeometry, BorderAndClientEdgeWidthsFollowTheStyle)
         EXPECT_EQ(EditPopupBorderWidth(f), c.border) << int(c.style) << " native " << c.native;
         EXPECT_EQ(EditPopupClientEdgeWidth(f), c.edge) << int(c.style) << " edge " << c.clientEdge;
     }
+    // A skin's client edge is two pixels whatever the border.
+    TcxEditPopupFrame skinned = PopupFrame(epbsFlat, true);
+    skinned.SkinPainter = true;
+    EXPECT_EQ(EditPopupClientEdgeWidth(skinned), 2);
 }
 
 TEST(EditPopupGeometry, PanelHeightTakesARequestOnlyAboveTheMinimum)
