@@ -1786,6 +1786,13 @@ TEST_F(EditTest, ChangesWhileEventsAreLockedFireOnceAtTheUnlock)
     edit->LockChangeEvents(false);
     EXPECT_EQ(changes, 2);
     EXPECT_EQ(valueChanges, 2);
+    // An unlock with nothing locked unlocks nothing: the next lock still holds the changes.
+    edit->LockChangeEvents(false);
+    edit->LockChangeEvents(true);
+    edit->SetEditValue(Variant(QStringLiteral("e")));
+    EXPECT_EQ(changes, 2);
+    edit->LockChangeEvents(false);
+    EXPECT_EQ(changes, 3);
 }
 
 TEST_F(EditTest, AWriteWhileTheValueIsLockedChangesNothing)
