@@ -1802,6 +1802,12 @@ TEST_F(EditTest, AWriteWhileTheValueIsLockedChangesNothing)
     edit->ChangeEditValueLock(false);
     EXPECT_TRUE(edit->EditValue().IsNull());
     EXPECT_EQ(changes, 0);
+    // A release with nothing locked releases nothing: the next lock still holds the value.
+    edit->ChangeEditValueLock(false);
+    edit->ChangeEditValueLock(true);
+    edit->SetEditValue(Variant(43));
+    EXPECT_TRUE(edit->EditValue().IsNull());
+    edit->ChangeEditValueLock(false);
 }
 
 }  // namespace
