@@ -1347,6 +1347,17 @@ TEST_F(ComboBoxCycleTest, ARowTakenFromTheListClicksTheEditorOnce)
     combo->SetEditValue(Variant(QStringLiteral("gamma")));
     EXPECT_EQ(combo->ItemIndex(), 2);
     EXPECT_EQ(clicks, 1);
+    // While the program locks the clicks a row taken clicks nothing; a release with nothing
+    // locked releases nothing.
+    combo->ChangeClickLock(false);
+    combo->ChangeClickLock(true);
+    OpenByF4();
+    QTest::keyClick(Line(), Qt::Key_Down);
+    QTest::keyClick(Line(), Qt::Key_Return);
+    ASSERT_FALSE(combo->IsPopupOpen());
+    EXPECT_EQ(combo->ItemIndex(), 3);
+    EXPECT_EQ(clicks, 1);
+    combo->ChangeClickLock(false);
 }
 
 // A list style's text always names an item: the program writing the text of another item while
