@@ -308,6 +308,15 @@ TEST_F(EditViewTest, ButtonsSharingTheWidthAreAllOnTheRight)
     properties.SetButtonsViewMode(bvsNormal);
     Calculate({10, 0, 90, 21});
     EXPECT_EQ(viewInfo.ClientRect.Left, viewInfo.Button(0).VisibleBounds.Right);
+    // A lone left button sharing the width has both outer edges and all of the width.
+    properties.Buttons().Clear();
+    properties.SetButtonsViewMode(bvsButtonsOnly);
+    AddButton(bkEllipsis, 10, true);
+    Calculate({0, 0, 44, 21});
+    ASSERT_EQ(viewInfo.ButtonCount(), 1);
+    EXPECT_TRUE(viewInfo.Button(0).Leftmost);
+    EXPECT_TRUE(viewInfo.Button(0).Rightmost);
+    EXPECT_EQ(viewInfo.Button(0).Bounds, (TRect{2, 2, 42, 19}));
 }
 
 TEST_F(EditViewTest, TheOnlyDownButtonIsAComboBoxButton)
