@@ -533,6 +533,22 @@ TEST(EditPropertiesTest, PropagationDepthIsRestoredWhenTheOwnerRaises)
     EXPECT_FALSE(properties.IsPropagatingChange());
 }
 
+// An alignment of no properties reads left until it is given a side, and again once reset; the
+// properties' parts name the properties as their owner.
+TEST(EditPropertiesTest, AStandAloneAlignmentReadsLeftUntilGivenASide)
+{
+    TcxEditAlignment alone;
+    EXPECT_EQ(alone.Horz(), platform::taLeftJustify);
+    alone.SetHorz(platform::taRightJustify);
+    EXPECT_EQ(alone.Horz(), platform::taRightJustify);
+    alone.Reset();
+    EXPECT_EQ(alone.Horz(), platform::taLeftJustify);
+    EXPECT_EQ(alone.GetOwner(), nullptr);
+    TcxCustomEditProperties p(nullptr);
+    EXPECT_EQ(p.Alignment().GetOwner(), &p);
+    EXPECT_EQ(p.AssignedValues().GetOwner(), &p);
+}
+
 // Each part of the settings refuses a source of another kind and keeps its own values.
 TEST(EditPropertiesTest, EachPartRefusesASourceOfAnotherKind)
 {
