@@ -1230,6 +1230,11 @@ TEST_F(TextInputTest, TheEditorsHintShowsOnlyWhenItShowsHints)
         // No hint of its own leaves the event to the widgets behind, for theirs.
         EXPECT_EQ(help.isAccepted(), showHint) << showHint;
     }
+    // Over the border, no part of the editor, it has no hint: the event goes on to the widgets behind.
+    QToolTip::hideText();
+    QHelpEvent border(QEvent::ToolTip, QPoint(0, 0), edit->mapToGlobal(QPoint(0, 0)));
+    QApplication::sendEvent(edit, &border);
+    EXPECT_FALSE(border.isAccepted());
     QToolTip::hideText();
 }
 
