@@ -447,6 +447,8 @@ TEST_F(EditPopupPaintTest, EachFramePaintsItsRingsDownTheTopEdge)
     topPanel.CloseButton = false;
     TcxEditPopupFrame flatTopPanel = topPanel;
     flatTopPanel.BorderStyle = epbsFlat;
+    TcxEditPopupFrame skinnedFlat = PopupFrame(epbsFlat);
+    skinnedFlat.SkinPainter = true;
     struct Case {
         const char* name;
         TcxEditPopupFrame frame;
@@ -457,6 +459,7 @@ TEST_F(EditPopupPaintTest, EachFramePaintsItsRingsDownTheTopEdge)
         {"flat", PopupFrame(epbsFlat), 60, "LHFF"},
         {"3D", PopupFrame(epbsFrame3D), 60, "LHFDF"},
         {"native flat with a client edge", nativeFlatEdge, 60, "TSDF"},
+        {"a skin's frame is one line whatever the border", skinnedFlat, 60, "TFF"},
         {"a panel at the top, away from the grip", topPanel, 60, "TFFFFFFFFFFFFFFFFFFT"},
         {"a flat frame's panel has no line below it", flatTopPanel, 60, "LHFFFFFFFFFFFFFFFFFFFF"},
         {"shadow right of the body", PopupFrame(epbsSingle, false, true), 117, "...SS"},
