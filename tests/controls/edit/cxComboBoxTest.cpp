@@ -1185,6 +1185,16 @@ TEST_F(ComboBoxCycleTest, RevertableDoubleClicksCycleThroughTheItems)
     const int before = combo->ItemIndex();
     QTest::mouseDClick(combo, Qt::LeftButton, {}, frame);
     EXPECT_EQ(combo->ItemIndex(), before);
+    // With ImmediatePost the item moved to is the value at once; without, it waits to be posted.
+    combo->Properties().SetReadOnly(false);
+    for (const bool immediate : {false, true}) {
+        SCOPED_TRACE(immediate);
+        combo->Properties().SetImmediatePost(immediate);
+        combo->SetItemIndex(0);
+        QTest::mouseDClick(combo, Qt::LeftButton, {}, frame);
+        EXPECT_EQ(combo->Text(), kComboItems[1]);
+        EXPECT_EQ(combo->EditValue().ToString(), kComboItems[immediate ? 1 : 0]);
+    }
 }
 
 // Items set anew are measured anew: the list scrolls sideways to the end of the new widest one.
@@ -1360,6 +1370,17 @@ TEST_F(ComboBoxCycleTest, ARowTakenFromTheListClicksTheEditorOnce)
     combo->SetEditValue(Variant(QStringLiteral("gamma")));
     EXPECT_EQ(combo->ItemIndex(), 2);
     EXPECT_EQ(clicks, 1);
+    // While the program locks the clicks a row taken clicks nothing; a release with nothing
+    // locked releases nothing.
+    combo->ChangeClickLock(false);
+    combo->ChangeClickLock(true);
+    OpenByF4();
+    QTest::keyClick(Line(), Qt::Key_Down);
+    QTest::keyClick(Line(), Qt::Key_Return);
+    ASSERT_FALSE(combo->IsPopupOpen());
+    EXPECT_EQ(combo->ItemIndex(), 3);
+    EXPECT_EQ(clicks, 1);
+    combo->ChangeClickLock(false);
 }
 
 // A list style's text always names an item: the program writing the text of another item while
@@ -2206,6 +2227,66 @@ TEST_F(ComboBoxCycleTest, ClosingWhileTheGripIsHeldEndsTheDrag)
     EXPECT_FALSE(combo->UserResizedPopup());
 }
 
+// Only the left button sizes the popup: a right press on the grip starts nothing, and a right button
+// let go in the middle of a drag leaves the drag going.
+TEST_F(ComboBoxCycleTest, OnlyTheLeftButtonSizesThePopup)
+{
+    combo->Properties().SetDropDownSizeable(true);
+    OpenByF4();
+    TcxCustomEditPopupWindow* popup = combo->PopupWindow();
+    const TRect grip = popup->EditViewInfo().Layout.GripZone;
+    ASSERT_FALSE(grip.IsEmpty());
+    const QPoint start((grip.Left + grip.Right) / 2, (grip.Top + grip.Bottom) / 2);
+    const QPoint to = start + QPoint(0, 3 * combo->ListBox()->RowHeight(0));
+    auto send = [popup](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, at, popup->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(popup, &e);
+    };
+    const int height = popup->Height();
+    send(QEvent::MouseButtonPress, start, Qt::RightButton, Qt::RightButton);
+    EXPECT_FALSE(TcxCustomEditPopupWindow::SizingActive());
+    send(QEvent::MouseMove, to, Qt::NoButton, Qt::RightButton);
+    send(QEvent::MouseButtonRelease, to, Qt::RightButton, Qt::NoButton);
+    EXPECT_EQ(popup->Height(), height);
+    EXPECT_FALSE(combo->UserResizedPopup());
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonPress, to, Qt::RightButton, Qt::LeftButton | Qt::RightButton);
+    send(QEvent::MouseButtonRelease, to, Qt::RightButton, Qt::LeftButton);
+    EXPECT_TRUE(TcxCustomEditPopupWindow::SizingActive());
+    EXPECT_EQ(popup->Height(), height);
+    send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    EXPECT_FALSE(TcxCustomEditPopupWindow::SizingActive());
+    EXPECT_GT(popup->Height(), height);
+    combo->ClosePopup(pcrCancel);
+}
+
+// The close button lights up under the pointer only while no button is held.
+TEST_F(ComboBoxCycleTest, TheCloseButtonLightsUpOnlyUnderAFreePointer)
+{
+    combo->Properties().SetPopupSizeable(true);
+    combo->EditStyle().SetPopupCloseButton(true);
+    OpenByF4();
+    TcxCustomEditPopupWindow* popup = combo->PopupWindow();
+    const TRect b = popup->EditViewInfo().Layout.CloseButton;
+    ASSERT_FALSE(b.IsEmpty());
+    const QPoint middle((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2);
+    const QPoint beside(b.Right + 8, middle.y());
+    auto move = [popup](QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent e(QEvent::MouseMove, at, popup->mapToGlobal(at), Qt::NoButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(popup, &e);
+    };
+    move(beside, Qt::NoButton);
+    EXPECT_EQ(popup->EditViewInfo().CloseButtonState, 1);
+    move(middle, Qt::LeftButton);
+    EXPECT_EQ(popup->EditViewInfo().CloseButtonState, 1);
+    move(middle, Qt::NoButton);
+    EXPECT_EQ(popup->EditViewInfo().CloseButtonState, 2);
+    move(beside, Qt::NoButton);
+    EXPECT_EQ(popup->EditViewInfo().CloseButtonState, 1);
+    combo->ClosePopup(pcrCancel);
+}
+
 // A combo box's 3D popup frame without a client edge has the face's ring third from the outside,
 // as a plain popup's does (a popup edit's frame differs there).
 TEST_F(ComboBoxCycleTest, TheListsThreeDFrameHasTheFacesThirdRing)
@@ -2724,6 +2805,51 @@ TEST_F(ComboBoxCycleTest, TheEditorsOwnDrawEventComesBeforeItsRepositoryItems)
     combo->SetRepositoryItem(nullptr);
 }
 
+// The close button asks the editor's own close query, then its repository item's: either keeps the
+// popup open, and the item is not asked once the editor's own has refused.
+TEST_F(ComboBoxCycleTest, TheCloseButtonAsksTheEditorsCloseQueryThenItsRepositoryItems)
+{
+    ComboRepositoryItem item;
+    std::vector<std::string> heard;
+    bool ownCloses = true, itemCloses = true;
+    combo->Properties().OnCloseQuery = [&](TObject*, bool& canClose) {
+        heard.push_back("own");
+        canClose = ownCloses;
+    };
+    item.ComboProperties().OnCloseQuery = [&](TObject*, bool& canClose) {
+        heard.push_back("item");
+        canClose = itemCloses;
+    };
+    item.ComboProperties().SetPopupSizeable(true);
+    combo->SetRepositoryItem(&item);
+    combo->EditStyle().SetPopupCloseButton(true);
+    struct Case {
+        bool own, item;
+        const char* heard;
+    };
+    for (const Case& c : {Case{false, true, "own"}, Case{true, false, "own | item"}, Case{true, true, "own | item"}}) {
+        SCOPED_TRACE(testing::Message() << "own " << c.own << " item " << c.item);
+        ownCloses = c.own;
+        itemCloses = c.item;
+        Line()->setFocus();
+        OpenByF4();
+        TcxCustomEditPopupWindow* popup = combo->PopupWindow();
+        const TRect b = popup->EditViewInfo().Layout.CloseButton;
+        ASSERT_FALSE(b.IsEmpty());
+        const QPoint middle((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2);
+        heard.clear();
+        QTest::mouseMove(popup, middle);
+        QTest::mouseClick(popup, Qt::LeftButton, {}, middle);
+        QApplication::processEvents();
+        EXPECT_EQ(testsupport::JoinedLog(heard), c.heard);
+        EXPECT_EQ(combo->IsPopupOpen(), !(c.own && c.item));
+        combo->ClosePopup(pcrCancel);
+        ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
+    }
+    combo->Properties().OnCloseQuery = nullptr;
+    combo->SetRepositoryItem(nullptr);
+}
+
 // A list of fewer items than its rows is as tall as its items, each as high as the measure event
 // says for that item.
 TEST_F(ComboBoxCycleTest, AShortListIsAsTallAsItsMeasuredItems)
@@ -2748,6 +2874,17 @@ TEST_F(ComboBoxCycleTest, AShortListIsAsTallAsItsMeasuredItems)
     EXPECT_EQ(combo->ListBox()->Height(), 25 + 26 + 27);
     combo->ClosePopup(pcrCancel);
     ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
+    // With a repository item, its event measures after the editor's own.
+    ComboRepositoryItem item;
+    item.ComboProperties().SetItems({"one", "two", "three"});
+    p.OnMeasureItem = [](TObject*, TcxCanvas&, int, int& height) { height = 10; };
+    item.ComboProperties().OnMeasureItem = [](TObject*, TcxCanvas&, int index, int& height) { height += 5 * index; };
+    combo->SetRepositoryItem(&item);
+    OpenByF4();
+    EXPECT_EQ(combo->ListBox()->Height(), 10 + 15 + 20);
+    combo->ClosePopup(pcrCancel);
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
+    combo->SetRepositoryItem(nullptr);
     p.OnMeasureItem = nullptr;
 }
 
@@ -3238,6 +3375,14 @@ TEST_F(ComboBoxCycleTest, InPlaceTheSizeTheUserDraggedIsKeptForTheNextActivation
         EXPECT_EQ(activateAndOpen(), expected);
         cell->ClosePopup(pcrCancel);
         ASSERT_TRUE(testsupport::WaitUntil([&cell] { return !cell->IsPopupOpen(); }));
+        if (then != Then::Deactivated) continue;
+        // Activated once its popup is no longer sizeable, the cell leaves the dragged size behind.
+        EXPECT_TRUE(cell->ValidateForDeactivation());
+        ASSERT_TRUE(kept->UserResized);
+        cell->Properties().SetPopupSizeable(false);
+        activateAndOpen();
+        EXPECT_TRUE(cell->ValidateForDeactivation());
+        EXPECT_FALSE(kept->UserResized);
     }
 }
 
@@ -3682,6 +3827,40 @@ TEST(DropDownButtonGlyph, AUsableGlyphMakesTheButtonAGlyphButton)
     EXPECT_EQ(p.Buttons().ButtonAt(1)->Kind(), bkGlyph);
     ASSERT_NE(p.ButtonGlyphIfAny(), nullptr);
     EXPECT_EQ(p.ButtonGlyphIfAny()->Width(), 8);
+    // Moved to a button that is not there, the glyph is dropped; moved back from there, the first
+    // button gets none.
+    p.ChangeGlyphButton(3);
+    EXPECT_EQ(p.ButtonGlyphIfAny(), nullptr);
+    EXPECT_EQ(p.Buttons().ButtonAt(1)->GlyphIfAny(), nullptr);
+    EXPECT_EQ(p.Buttons().ButtonAt(1)->Kind(), bkDown);
+    p.ChangeGlyphButton(0);
+    EXPECT_EQ(p.ButtonGlyphIfAny(), nullptr);
+    EXPECT_EQ(p.Buttons().ButtonAt(0)->Kind(), bkDown);
+}
+
+// Properties of another editor's kind give a combo box the settings they share, and its own stay;
+// a source that is no editor's properties is refused.
+TEST(ComboBoxProperties, PropertiesOfAnotherKindGiveTheSettingsTheyShare)
+{
+    EditUnits units;
+    auto owner = TcxComboBoxProperties::StaticClass()->CreateProperties(nullptr);
+    auto& p = static_cast<TcxComboBoxProperties&>(*owner);
+    p.SetDropDownRows(12);
+    TcxTextEditProperties text(nullptr);
+    text.SetImmediatePost(true);
+    text.SetMaxLength(5);
+    p.Assign(&text);
+    EXPECT_TRUE(p.ImmediatePost());
+    EXPECT_EQ(p.MaxLength(), 5);
+    EXPECT_EQ(p.DropDownRows(), 12);
+    TcxPopupEditProperties popup(nullptr);
+    popup.SetPopupSizeable(true);
+    p.Assign(&popup);
+    EXPECT_TRUE(p.PopupSizeable());
+    EXPECT_EQ(p.DropDownRows(), 12);
+    TcxEditRepositoryItem item;
+    EXPECT_THROW(p.Assign(&item), platform::EConvertError);
+    EXPECT_EQ(p.DropDownRows(), 12);
 }
 
 TEST(ComboBoxProperties, DropDownRowsOfZeroKeepsThePreviousValue)
@@ -3909,6 +4088,17 @@ TEST(ComboBoxFilterField, AFixedListFieldKeepsADropDownButtonForASourceWithoutBu
         ASSERT_EQ(target.Buttons().Count(), 1);
         EXPECT_EQ(target.Buttons().ButtonAt(0)->Kind(), bkDown);
     }
+    // A fixed list offers equality only, the extended operators asked for or not.
+    for (const bool extended : {false, true}) {
+        TcxFilterOperators operators = 0;
+        helper->FilterOperatorSet(nullptr, &source, operators, extended);
+        EXPECT_EQ(operators, EqualityFilterOperators(false)) << extended;
+    }
+    // Properties of no combo box take the drop-down part alone: no list is set up in them.
+    TcxPopupEditProperties popup(nullptr);
+    popup.SetImmediateDropDown(true);
+    EXPECT_NO_THROW(helper->SetUpFilterProperties(popup, source, false));
+    EXPECT_NO_THROW(TcxFilterComboBoxHelper::StaticClass()->SetUpFilterProperties(popup, source, false));
 }
 
 

@@ -184,6 +184,22 @@ TEST_F(EditPaintTest, SegmentsInBrushModeIncludeBothEndsAndTheLastPoint)
                               "....."}));
 }
 
+// A slanted segment is no line of a frame: in brush mode it is left out, its last point still put.
+// No points draw nothing; a single one is a point, in either mode.
+TEST_F(EditPaintTest, SegmentsInBrushModeLeaveOutSlantedOnes)
+{
+    Reset(3, 3);
+    DrawPolyLineSegments(*cx, {{0, 0}, {2, 2}}, true, clBlue);
+    EXPECT_EQ(Map(), MapRows({"...", "...", "..B"}));
+    for (const bool brush : {true, false}) {
+        Reset(3, 3);
+        DrawPolyLineSegments(*cx, {}, brush, clBlue);
+        EXPECT_EQ(Map(), MapRows({"...", "...", "..."})) << brush;
+        DrawPolyLineSegments(*cx, {{1, 1}}, brush, clBlue);
+        EXPECT_EQ(Map(), MapRows({"...", ".B.", "..."})) << brush;
+    }
+}
+
 TEST_F(EditPaintTest, PenPolylineAddsTheLastPoint)
 {
     Reset(5, 3);

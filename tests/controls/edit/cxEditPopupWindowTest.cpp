@@ -70,6 +70,10 @@ TEST(EditPopupGeometry, BorderAndClientEdgeWidthsFollowTheStyle)
         EXPECT_EQ(EditPopupBorderWidth(f), c.border) << int(c.style) << " native " << c.native;
         EXPECT_EQ(EditPopupClientEdgeWidth(f), c.edge) << int(c.style) << " edge " << c.clientEdge;
     }
+    // A skin's client edge is two pixels whatever the border.
+    TcxEditPopupFrame skinned = PopupFrame(epbsFlat, true);
+    skinned.SkinPainter = true;
+    EXPECT_EQ(EditPopupClientEdgeWidth(skinned), 2);
 }
 
 TEST(EditPopupGeometry, PanelHeightTakesARequestOnlyAboveTheMinimum)
@@ -160,6 +164,9 @@ TEST(EditPopupGeometry, SizingZonesFollowTheGripCorner)
         {epgcBottomRight, {100, 0}, {true, 0, 0}},     // the top border, away from it too
         {epgcBottomRight, {100, 149}, {true, 0, 1}},   // the bottom border
         {epgcBottomRight, {250, 10}, {false, 0, 0}},   // outside
+        {epgcBottomRight, {100, 150}, {false, 0, 0}},  // outside, below
+        {epgcTopLeft, {-1, 60}, {false, 0, 0}},        // outside, to the left
+        {epgcTopLeft, {100, -1}, {false, 0, 0}},       // outside, above
         {epgcTopLeft, {5, 5}, {true, -1, -1}},         // the grip at the top left
         {epgcTopLeft, {0, 60}, {true, -1, 0}},         // its left border
         {epgcTopLeft, {100, 0}, {true, 0, -1}},        // its top border
@@ -236,6 +243,7 @@ TEST(EditPopupGeometry, SizeOnOpeningFollowsAutoSizeAndTheSetSizes)
         {"height 0: the minimum height", {false, false, false, 0, 0, 0, 60}, {150, 60}},
         {"a set height below the frame's minimum: the minimum", {false, false, false, 300, 2, 0, 0}, {300, 4}},
         {"not sizeable: auto size below its minimum height", {true, false, false, 0, 0, 0, 200}, {104, 84}},
+        {"not sizeable: set sizes below its minimums", {false, false, false, 300, 200, 400, 250}, {300, 200}},
     };
     for (const Case& c : cases) EXPECT_EQ(FitEditPopupSize(c.sizing, content, ownerWidth, extents, minimum), c.size) << c.name;
 }
@@ -258,6 +266,7 @@ TEST(EditPopupGeometry, TheGripGoesToTheSideAwayFromTheOwner)
         TRect popup, owner;
         TcxPopupAlignHorz horz;
         int corner;
+        TcxPopupAlignVert vert = pavBottom;
     };
     const Case cases[] = {
         {"below", {100, 521, 300, 621}, owner, pahLeft, epgcBottomRight},
@@ -268,8 +277,15 @@ TEST(EditPopupGeometry, TheGripGoesToTheSideAwayFromTheOwner)
         // Opened sideways, level with the editor's bottom.
         {"beside, to the left", {0, 421, 100, 521}, owner, pahLeft, epgcTopLeft},
         {"beside, to the right", {220, 421, 320, 521}, owner, pahRight, epgcTopRight},
+        {"beside, to the right, aligned to the top", {220, 421, 320, 521}, owner, pahRight, epgcBottomRight, pavTop},
+        {"beside, pushed up by the work area", {220, 400, 320, 600}, {100, 560, 220, 581}, pahLeft, epgcTopRight},
+        {"below, right-aligned, at the work area's left", {0, 121, 220, 221}, {10, 100, 220, 121}, pahRight,
+         epgcBottomRight},
+        {"beside, to the right up to the work area's right", {600, 100, 800, 200}, {500, 100, 600, 121}, pahLeft,
+         epgcBottomRight},
+        {"below, down to the work area's bottom", {100, 321, 300, 600}, {100, 300, 220, 321}, pahLeft, epgcBottomRight},
     };
-    for (const Case& c : cases) EXPECT_EQ(EditPopupGripCorner(c.popup, c.owner, work, c.horz, pavBottom), c.corner) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(EditPopupGripCorner(c.popup, c.owner, work, c.horz, c.vert), c.corner) << c.name;
 }
 
 // The window shows its body and the shadow under and right of it, never the corners the shadow
@@ -431,6 +447,8 @@ TEST_F(EditPopupPaintTest, EachFramePaintsItsRingsDownTheTopEdge)
     topPanel.CloseButton = false;
     TcxEditPopupFrame flatTopPanel = topPanel;
     flatTopPanel.BorderStyle = epbsFlat;
+    TcxEditPopupFrame skinnedFlat = PopupFrame(epbsFlat);
+    skinnedFlat.SkinPainter = true;
     struct Case {
         const char* name;
         TcxEditPopupFrame frame;
@@ -441,6 +459,7 @@ TEST_F(EditPopupPaintTest, EachFramePaintsItsRingsDownTheTopEdge)
         {"flat", PopupFrame(epbsFlat), 60, "LHFF"},
         {"3D", PopupFrame(epbsFrame3D), 60, "LHFDF"},
         {"native flat with a client edge", nativeFlatEdge, 60, "TSDF"},
+        {"a skin's frame is one line whatever the border", skinnedFlat, 60, "TFF"},
         {"a panel at the top, away from the grip", topPanel, 60, "TFFFFFFFFFFFFFFFFFFT"},
         {"a flat frame's panel has no line below it", flatTopPanel, 60, "LHFFFFFFFFFFFFFFFFFFFF"},
         {"shadow right of the body", PopupFrame(epbsSingle, false, true), 117, "...SS"},

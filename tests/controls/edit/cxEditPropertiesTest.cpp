@@ -252,6 +252,96 @@ TEST(StoredValues, EdgeValuesTravelAndDamagedOnesAreRefused)
     }
 }
 
+// Settings stored through the settings table: each is written only when it differs from its
+// default, and an enumeration's ordinal past its last value (or below the first) is a damaged form.
+enum class Grade { gLow, gMid, gHigh };
+
+class StoredSettingsOwner : public TComponent {
+    PLATFORM_CLASS(StoredSettingsOwner, TComponent)
+public:
+    explicit StoredSettingsOwner(TComponent* owner = nullptr) : TComponent(owner) {}
+    void DefineProperties(platform::TFiler& filer) override
+    {
+        TComponent::DefineProperties(filer);
+        using P = StoredSettingsOwner;
+        TcxStoredSettings<P>(filer, *this)
+            .Add("Ratio", &P::Ratio, &P::SetRatio, 1.0)
+            .Add("Limit", &P::Limit, &P::SetLimit, Variant(0));
+        if (rawGrade)
+            filer.DefineProperty(
+                QStringLiteral("Grade"), [](platform::TReader&) {},
+                [this](platform::TWriter& w) { w.WriteInteger(*rawGrade); }, true);
+        else
+            TcxStoredSettings<P>(filer, *this).AddEnum("Grade", &P::GetGrade, &P::SetGrade, Grade::gLow, Grade::gHigh);
+        static const char* const kSides[] = {"Left", "Top", "Right"};
+        DefineNamedSet(filer, "Sides", kSides, sides, sides != 0, [this](unsigned v) { sides = v; });
+    }
+    double Ratio() const { return ratio; }
+    void SetRatio(double v) { ratio = v; }
+    Variant Limit() const { return limit; }
+    void SetLimit(const Variant& v) { limit = v; }
+    Grade GetGrade() const { return grade; }
+    void SetGrade(Grade v) { grade = v; }
+
+    double ratio = 1.0;
+    Variant limit{0};
+    Grade grade = Grade::gLow;
+    unsigned sides = 0;
+    std::optional<int> rawGrade;
+};
+
+TEST(StoredSettings, EachSettingTravelsWhenItDiffersAndADamagedOrdinalIsRefused)
+{
+    {
+        // Every setting off its default reaches the reader.
+        StoredSettingsOwner written, read;
+        written.ratio = 2.5;
+        written.limit = Variant(QStringLiteral("pump 4"));
+        written.grade = Grade::gHigh;
+        written.sides = 0b101;
+        RoundTrip(written, read);
+        EXPECT_EQ(read.ratio, 2.5);
+        EXPECT_EQ(read.limit, Variant(QStringLiteral("pump 4")));
+        EXPECT_EQ(read.grade, Grade::gHigh);
+        EXPECT_EQ(read.sides, 0b101u);
+    }
+    {
+        // At their defaults nothing is stored: the reader keeps its own.
+        StoredSettingsOwner written, read;
+        read.ratio = 3.0;
+        read.limit = Variant(9);
+        read.grade = Grade::gMid;
+        read.sides = 0b010;
+        RoundTrip(written, read);
+        EXPECT_EQ(read.ratio, 3.0);
+        EXPECT_EQ(read.limit, Variant(9));
+        EXPECT_EQ(read.grade, Grade::gMid);
+        EXPECT_EQ(read.sides, 0b010u);
+    }
+    {
+        // A value equal to the default but of another kind is a different value: it is stored.
+        StoredSettingsOwner written, read;
+        written.limit = Variant(0.0);
+        read.limit = Variant(9);
+        RoundTrip(written, read);
+        EXPECT_EQ(read.limit.VarType(), Variant(0.0).VarType());
+    }
+    for (const int ordinal : {3, -1}) {
+        SCOPED_TRACE(ordinal);
+        StoredSettingsOwner written, read;
+        written.rawGrade = ordinal;
+        read.grade = Grade::gMid;
+        EXPECT_THROW(RoundTrip(written, read), platform::EReadError);
+        EXPECT_EQ(read.grade, Grade::gMid);
+    }
+    {
+        StoredSettingsOwner written, read;
+        written.rawGrade = 2;
+        RoundTrip(written, read);
+        EXPECT_EQ(read.grade, Grade::gHigh);
+    }
+}
+
 // ---- change batching ------------------------------------------------------------------------
 
 void TenSetters(TcxCustomEditProperties& p)
@@ -443,6 +533,39 @@ TEST(EditPropertiesTest, PropagationDepthIsRestoredWhenTheOwnerRaises)
     EXPECT_FALSE(properties.IsPropagatingChange());
 }
 
+// An alignment of no properties reads left until it is given a side, and again once reset; the
+// properties' parts name the properties as their owner.
+TEST(EditPropertiesTest, AStandAloneAlignmentReadsLeftUntilGivenASide)
+{
+    TcxEditAlignment alone;
+    EXPECT_EQ(alone.Horz(), platform::taLeftJustify);
+    alone.SetHorz(platform::taRightJustify);
+    EXPECT_EQ(alone.Horz(), platform::taRightJustify);
+    alone.Reset();
+    EXPECT_EQ(alone.Horz(), platform::taLeftJustify);
+    EXPECT_EQ(alone.GetOwner(), nullptr);
+    TcxCustomEditProperties p(nullptr);
+    EXPECT_EQ(p.Alignment().GetOwner(), &p);
+    EXPECT_EQ(p.AssignedValues().GetOwner(), &p);
+}
+
+// Each part of the settings refuses a source of another kind and keeps its own values.
+TEST(EditPropertiesTest, EachPartRefusesASourceOfAnotherKind)
+{
+    edittest::EditUnits units;
+    TcxCustomEditProperties p(nullptr), other(nullptr);
+    p.Alignment().SetVert(taBottomJustify);
+    EXPECT_THROW(p.Alignment().Assign(&other), platform::EConvertError);
+    EXPECT_EQ(p.Alignment().Vert(), taBottomJustify);
+    p.SetMaxValue(3);
+    EXPECT_THROW(p.AssignedValues().Assign(&other), platform::EConvertError);
+    EXPECT_TRUE(p.AssignedValues().MaxValue());
+    TcxEditButton* button = p.Buttons().AddButton();
+    button->SetWidth(30);
+    EXPECT_THROW(button->Assign(&other), platform::EConvertError);
+    EXPECT_EQ(button->Width(), 30);
+}
+
 TEST(EditPropertiesTest, AnAlignmentChangeIsAChangeOfTheProperties)
 {
     CountedProperties properties;
@@ -451,6 +574,14 @@ TEST(EditPropertiesTest, AnAlignmentChangeIsAChangeOfTheProperties)
     properties.Alignment().SetHorz(platform::taCenter);
     EXPECT_EQ(properties.propagations, 2);
     EXPECT_TRUE(properties.StoresAlignment());
+    // Stored once either side is off its default; a horizontal one given is stored though it is
+    // the default.
+    for (const int side : {0, 1, 2}) {
+        TcxCustomEditProperties p(nullptr);
+        if (side == 1) p.Alignment().SetHorz(platform::taLeftJustify);
+        if (side == 2) p.Alignment().SetVert(taBottomJustify);
+        EXPECT_EQ(p.StoresAlignment(), side != 0) << side;
+    }
     // The owner told of the change finds the new alignment.
     TcxCustomEditProperties told(nullptr);
     std::vector<std::pair<int, int>> seen;  // (vertical, horizontal)
@@ -924,6 +1055,12 @@ TEST(EditPropertiesTest, AZeroEndOfTheRangeTravelsAsItsFlag)
         EXPECT_EQ(read.properties.MinValue(), 0);
         EXPECT_EQ(read.properties.MaxValue(), 0);
     }
+    // Properties that publish no range store no flag for one.
+    TcxCustomEditProperties plain(nullptr);
+    plain.SetMaxValue(0);
+    plain.SetMinValue(0);
+    EXPECT_FALSE(plain.AssignedValues().StoresMaxValue());
+    EXPECT_FALSE(plain.AssignedValues().StoresMinValue());
 }
 
 // The click key is written only when it is not the default one; no click key at all (zero) is a

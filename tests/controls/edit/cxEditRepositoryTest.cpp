@@ -30,6 +30,12 @@ public:
     TcxCustomEditPropertiesClass PropertiesClass() const override { return RangeProperties::StaticClass(); }
 };
 
+class PumpItem : public TcxEditRepositoryItem {
+    PLATFORM_CLASS(PumpItem, TcxEditRepositoryItem)
+public:
+    using TcxEditRepositoryItem::TcxEditRepositoryItem;
+};
+
 // A listener that writes what it hears into a shared log.
 class Listener : public IcxRepositoryItemSubscriber {
 public:
@@ -53,6 +59,14 @@ TEST_F(RepositoryTest, ItemMakesThePropertiesOfItsClass)
     TcxEditRepositoryRangeItem item;
     EXPECT_EQ(item.Properties().ClassType(), RangeProperties::StaticClass());
     EXPECT_EQ(item.Properties().GetOwner(), &item);
+    // Properties given to it are copied into its own.
+    RangeProperties given(nullptr);
+    given.SetImmediatePost(true);
+    given.SetMaxValue(12);
+    item.SetProperties(given);
+    EXPECT_TRUE(item.Properties().ImmediatePost());
+    EXPECT_EQ(item.Properties().MaxValue(), 12);
+    EXPECT_EQ(item.Properties().GetOwner(), &item);
 }
 
 TEST_F(RepositoryTest, APropertiesChangeReachesEveryListenerTheLastRegisteredFirst)
@@ -63,6 +77,7 @@ TEST_F(RepositoryTest, APropertiesChangeReachesEveryListenerTheLastRegisteredFir
     item.AddListener(&first);
     item.AddListener(&second);
     item.AddListener(&first);
+    item.AddListener(nullptr);
     EXPECT_EQ(item.ListenerCount(), 2);
     item.Properties().LockChanges();
     item.Properties().SetReadOnly(true);
@@ -189,6 +204,8 @@ TEST_F(RepositoryTest, NamePrefixIsTheRepositoryNameAndTheClassNameAfterTheStem)
     EXPECT_EQ(repository.CreateItem(TcxEditRepositoryItem::StaticClass())->NamePrefix(), "EditorsItem");
     TcxEditRepositoryRangeItem loose;
     EXPECT_EQ(loose.NamePrefix(), "RangeItem");
+    // A class named without the stem adds nothing to the repository's name.
+    EXPECT_EQ(repository.CreateItem(PumpItem::StaticClass())->NamePrefix(), "Editors");
 }
 
 TEST_F(RepositoryTest, ACreatorThatMakesNoItemIsRefused)

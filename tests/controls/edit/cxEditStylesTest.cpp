@@ -76,6 +76,7 @@ const ResolutionCase kResolution[] = {
     {"BaseTransparencyReachesEveryState", [](auto& s, auto&) { Of(s, cssNormal).SetButtonTransparency(ebtAlways); },
      cssDisabled, TransparencyOf, ebtAlways},
     {"GradientDirectionFallsBackToDown", nullptr, cssFocused, DirectionOf, dirDown},
+    {"GradientFallsBackToNone", nullptr, cssFocused, GradientOf, 0},
     {"HotGradientDirectionLandsOnTheBaseStyle", [](auto& s, auto&) { Of(s, cssHot).SetGradientDirection(dirLeft); },
      cssNormal, DirectionOf, dirLeft},
     {"HotGradientButtonsLandOnTheBaseStyle", [](auto& s, auto&) { Of(s, cssHot).SetGradientButtons(true); },
@@ -283,6 +284,18 @@ TEST_F(EditStyleTest, AStoredStyleWritesTheValuesSetAndNoOthers)
         for (const Case& other : cases)
             EXPECT_EQ(read.Style().HasAssignedValue(other.value), other.name == written.name) << written.name;
     }
+}
+
+// A container's plain style gives an edit style the settings they share, and which of them are
+// assigned: an edit setting the plain style cannot hold falls back to its default.
+TEST_F(EditStyleTest, APlainContainerStyleGivesTheSettingsItShares)
+{
+    TcxContainerStyles plain{nullptr, TcxContainerStyle::StaticClass()};
+    plain.NormalStyle().SetBorderStyle(cbsFlat);
+    State(cssNormal).SetButtonStyle(btsHotFlat);
+    State(cssNormal).Assign(&plain.NormalStyle());
+    EXPECT_EQ(State(cssNormal).ReadBorderStyle(), cbsFlat);
+    EXPECT_EQ(State(cssNormal).ButtonStyle(), btsDefault);
 }
 
 // A stored form naming a button style there is none of is refused with the name it gave.

@@ -104,6 +104,19 @@ protected:
 
 // ---- typing, Enter, Escape ------------------------------------------------------------------
 
+// The data binding shows a value (a record's, as a data-aware host does) without making it the
+// editor's value, and reads back what is shown.
+TEST_F(EditTest, ItsDataBindingShowsAValueWithoutTakingIt)
+{
+    edit->SetEditValue(Variant(QStringLiteral("Old")));
+    TcxEditDataBinding& binding = edit->DataBinding();
+    EXPECT_EQ(binding.Edit(), edit);
+    binding.ShowValue(Variant(QStringLiteral("Shown")));
+    EXPECT_EQ(edit->Text(), "Shown");
+    EXPECT_EQ(binding.DisplayValue().ToString(), "Shown");
+    EXPECT_EQ(edit->EditValue().ToString(), "Old");
+}
+
 TEST_F(EditTest, TypingChangesTheTextAndMarksItModifiedButLeavesTheValueUntilValidated)
 {
     FocusEdit();
@@ -581,7 +594,7 @@ public:
     void StoreValue(const Variant& value) override
     {
         if (refuse) throw std::runtime_error("The data refuses the value");
-        stored.push_back(value.ToString().toStdString());
+        stored.push_back(value.IsNull() ? std::string("(null)") : value.ToString().toStdString());
     }
     std::vector<std::string> stored;
     bool refuse = false;
@@ -685,6 +698,10 @@ TEST_F(EditTest, AnInputRefusedWithoutAMessageKeepsTheFocusSilently)
     EXPECT_TRUE(edit->ModifiedAfterEnter());
     EXPECT_THROW(edit->PostEditValue(true), EAbort);
     EXPECT_TRUE(edit->EditValue().IsNull());
+    // The program's quiet check says no and takes nothing.
+    EXPECT_FALSE(edit->ValidateEditContent(false));
+    EXPECT_TRUE(edit->EditValue().IsNull());
+    EXPECT_TRUE(edit->ModifiedAfterEnter());
 }
 
 // A handler that refuses the input and mends it shows the mend, all of it selected to be typed over.
@@ -719,6 +736,7 @@ TEST_F(EditTest, WhileValidationIsSuppressedAnyInputLeaves)
 TEST_F(EditTest, SuppressedValidationReturnsOnlyWithTheLastRelease)
 {
     RefuseTextWithX();
+    edit->SuppressValidation(false);  // a release with nothing suppressed releases nothing
     edit->SuppressValidation(true);
     edit->SuppressValidation(true);
     edit->SuppressValidation(false);
@@ -1105,6 +1123,27 @@ TEST_F(EditTest, TheClearKeyClearsTheValueWithOneChange)
     EXPECT_EQ(changes, 1);
 }
 
+// With ImmediatePost the clear key posts the cleared value to the data at once; without, it waits
+// for the editor to be left.
+TEST_F(EditTest, TheClearKeyPostsAtOnceOnlyWithImmediatePost)
+{
+    for (const bool immediate : {false, true}) {
+        SCOPED_TRACE(immediate);
+        auto* bound = CreateHeld<StoringEdit>(form.get());
+        bound->SetBounds(10, 50, 150, 21);
+        bound->Properties().SetClearKey(ShortCut(VK_DELETE, ssCtrl));
+        bound->Properties().SetImmediatePost(immediate);
+        bound->SetEditValue(Variant(QStringLiteral("Old")));
+        ShowActive();
+        QTest::mouseClick(bound, Qt::LeftButton, {}, QPoint(20, 10));
+        ASSERT_TRUE(bound->hasFocus());
+        QTest::keyClick(FocusTarget(), Qt::Key_Delete, Qt::ControlModifier);
+        EXPECT_EQ(bound->Stored(), immediate ? std::vector<std::string>{"(null)"} : std::vector<std::string>{});
+        EXPECT_TRUE(reports.empty());
+        delete bound;
+    }
+}
+
 // Entering, leaving and turning read-only clear only what the user edited: an editor holding the
 // data's value stays unmodified through them.
 TEST_F(EditTest, AnUnmodifiedEditorStaysUnmodifiedThroughEnteringLeavingAndReadOnly)
@@ -1130,6 +1169,23 @@ TEST_F(EditTest, TheClickKeyClicksTheDefaultButton)
     QTest::keyClick(FocusTarget(), Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(clicked, std::vector<int>{1});
     EXPECT_EQ(edit->Text(), "");
+}
+
+// With a repository item, the click key clicks the item's default button: the editor's own handler
+// hears it first, then the item's.
+TEST_F(EditTest, AButtonClickReachesTheEditorsHandlerThenItsRepositoryItems)
+{
+    SampleTextItem item;
+    item.Properties().Buttons().AddButton()->SetKind(bkEllipsis);
+    item.Properties().Buttons().AddButton()->SetDefault(true);
+    std::vector<std::string> heard;
+    edit->Properties().OnButtonClick = [&](TObject*, int i) { heard.push_back("own " + std::to_string(i)); };
+    item.Properties().OnButtonClick = [&](TObject*, int i) { heard.push_back("item " + std::to_string(i)); };
+    edit->SetRepositoryItem(&item);
+    FocusEdit();
+    QTest::keyClick(FocusTarget(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(heard, (std::vector<std::string>{"own 1", "item 1"}));
+    edit->SetRepositoryItem(nullptr);
 }
 
 // ---- buttons --------------------------------------------------------------------------------
@@ -1217,6 +1273,28 @@ TEST_F(EditTest, AReleaseAwayFromThePressedButtonDoesNotClickIt)
     PointAt(edit, QPoint(20, 10));
     QTest::mouseRelease(edit, Qt::LeftButton, {}, QPoint(20, 10));
     EXPECT_EQ(clicks, 0);
+}
+
+// The pointer dragged off the pressed button and back with the left button still held presses it
+// again, and the release there clicks it.
+TEST_F(EditTest, APressedButtonLeftAndReturnedToIsPressedAgain)
+{
+    edit->Properties().Buttons().AddButton()->SetKind(bkEllipsis);
+    int clicks = 0;
+    edit->Properties().OnButtonClick = [&](TObject*, int) { ++clicks; };
+    ShowActive();
+    edit->RefreshViewInfoAtCursor();
+    const TRect button = edit->EditViewInfo().Button(0).Bounds;
+    const QPoint on(button.Left + 3, button.Top + 3);
+    PointAt(edit, on);
+    QTest::mousePress(edit, Qt::LeftButton, {}, on);
+    ASSERT_EQ(edit->EditViewInfo().Button(0).State, ebsPressed);
+    PointAt(edit, QPoint(20, 10));
+    ASSERT_EQ(edit->EditViewInfo().Button(0).State, ebsNormal);
+    PointAt(edit, on);
+    EXPECT_EQ(edit->EditViewInfo().Button(0).State, ebsPressed);
+    QTest::mouseRelease(edit, Qt::LeftButton, {}, on);
+    EXPECT_EQ(clicks, 1);
 }
 
 // ---- repository item ------------------------------------------------------------------------
@@ -1316,6 +1394,17 @@ TEST_F(EditTest, ARepositoryItemsValidateHandlerRunsAfterTheEditorsOwn)
     edit->EffectiveProperties().ValidateDisplayValue(value, errorText, edit, error);
     EXPECT_EQ(heard, (std::vector<QString>{"item: " + general}));
     EXPECT_TRUE(error);
+    // An item without a handler leaves the editor's own to decide.
+    item.Properties().OnValidate = nullptr;
+    edit->Properties().OnValidate = [&heard](TObject*, Variant&, QString&, bool& error) {
+        heard.push_back("own");
+        error = true;
+    };
+    heard.clear();
+    error = false;
+    edit->EffectiveProperties().ValidateDisplayValue(value, errorText, edit, error);
+    EXPECT_EQ(heard, (std::vector<QString>{"own"}));
+    EXPECT_TRUE(error);
 }
 
 // A repository item's change handlers are heard though the editor has none of its own.
@@ -1395,6 +1484,52 @@ TEST_F(InplaceTest, ActivationForAReleasedPressLeavesTheMouseFree)
     cell->ActivateByMouse(ssLeft, 20, 10, data);
     ASSERT_TRUE(cell->isVisible());
     EXPECT_FALSE(cell->MouseCapture());
+}
+
+// A host's change handlers see its cell as edited while they run, also for a value the program
+// gave; afterwards the cell is as unmodified as it was.
+TEST_F(InplaceTest, ChangeHandlersSeeTheCellEditedOnlyWhileTheyRun)
+{
+    std::vector<std::string> seen;
+    cell->Properties().OnChange = [&](TObject*) { seen.push_back(cell->ModifiedAfterEnter() ? "change edited" : "change"); };
+    cell->Properties().OnEditValueChanged = [&](TObject*) {
+        seen.push_back(cell->ModifiedAfterEnter() ? "value edited" : "value");
+    };
+    cell->SetEditValue(Variant(QStringLiteral("5")));
+    EXPECT_EQ(seen, (std::vector<std::string>{"change edited", "value edited"}));
+    EXPECT_FALSE(cell->ModifiedAfterEnter());
+}
+
+// A cell keeps the size its host gives it, and selects its text on activation only when it can
+// take the focus.
+TEST_F(InplaceTest, ACellKeepsTheHostsSizeAndIsSelectedOnlyWhenFocused)
+{
+    cell->SetAutoSize(true);
+    EXPECT_FALSE(cell->AutoSize());
+    ShowActive();
+    cell->SetEditValue(Variant(QStringLiteral("5")));
+    cell->SetEnabled(false);
+    cell->ActivateInplace(data);
+    EXPECT_TRUE(cell->isVisible());
+    EXPECT_FALSE(cell->hasFocus());
+    EXPECT_FALSE(cell->AllSelected());
+    cell->SetEnabled(true);
+    cell->ActivateInplace(data);
+    EXPECT_TRUE(cell->hasFocus());
+    EXPECT_TRUE(cell->AllSelected());
+}
+
+// A host may keep a cell's edit data after the editor has gone: clearing it then is safe.
+TEST_F(InplaceTest, EditDataOutlivingItsEditorIsClearedSafely)
+{
+    auto* gone = CreateHeld<SampleTextEdit>(host, true);
+    TcxCustomEditData kept(gone);
+    EXPECT_EQ(kept.Edit(), gone);
+    delete gone;
+    EXPECT_EQ(kept.Edit(), nullptr);
+    kept.SetCleared(false);
+    kept.Clear();
+    EXPECT_TRUE(kept.Cleared());
 }
 
 TEST_F(InplaceTest, ActivationByAKeyShowsTheEditorFocusedWithThatKeyTyped)
@@ -1651,6 +1786,13 @@ TEST_F(EditTest, ChangesWhileEventsAreLockedFireOnceAtTheUnlock)
     edit->LockChangeEvents(false);
     EXPECT_EQ(changes, 2);
     EXPECT_EQ(valueChanges, 2);
+    // An unlock with nothing locked unlocks nothing: the next lock still holds the changes.
+    edit->LockChangeEvents(false);
+    edit->LockChangeEvents(true);
+    edit->SetEditValue(Variant(QStringLiteral("e")));
+    EXPECT_EQ(changes, 2);
+    edit->LockChangeEvents(false);
+    EXPECT_EQ(changes, 3);
 }
 
 TEST_F(EditTest, AWriteWhileTheValueIsLockedChangesNothing)
@@ -1660,6 +1802,12 @@ TEST_F(EditTest, AWriteWhileTheValueIsLockedChangesNothing)
     edit->ChangeEditValueLock(false);
     EXPECT_TRUE(edit->EditValue().IsNull());
     EXPECT_EQ(changes, 0);
+    // A release with nothing locked releases nothing: the next lock still holds the value.
+    edit->ChangeEditValueLock(false);
+    edit->ChangeEditValueLock(true);
+    edit->SetEditValue(Variant(43));
+    EXPECT_TRUE(edit->EditValue().IsNull());
+    edit->ChangeEditValueLock(false);
 }
 
 }  // namespace

@@ -308,6 +308,15 @@ TEST_F(EditViewTest, ButtonsSharingTheWidthAreAllOnTheRight)
     properties.SetButtonsViewMode(bvsNormal);
     Calculate({10, 0, 90, 21});
     EXPECT_EQ(viewInfo.ClientRect.Left, viewInfo.Button(0).VisibleBounds.Right);
+    // A lone left button sharing the width has both outer edges and all of the width.
+    properties.Buttons().Clear();
+    properties.SetButtonsViewMode(bvsButtonsOnly);
+    AddButton(bkEllipsis, 10, true);
+    Calculate({0, 0, 44, 21});
+    ASSERT_EQ(viewInfo.ButtonCount(), 1);
+    EXPECT_TRUE(viewInfo.Button(0).Leftmost);
+    EXPECT_TRUE(viewInfo.Button(0).Rightmost);
+    EXPECT_EQ(viewInfo.Button(0).Bounds, (TRect{2, 2, 42, 19}));
 }
 
 TEST_F(EditViewTest, TheOnlyDownButtonIsAComboBoxButton)
@@ -352,6 +361,11 @@ TEST_F(EditViewTest, EditSizeMakesRoomForTheTallestGlyph)
         EXPECT_EQ(size.cx, 2 + g.cx + 4 + 2);
         EXPECT_EQ(size.cy, g.cy + 4 + 4);
     }
+    // A glyph button without its picture makes no room: the editor is as high as without it.
+    button.SetGlyph(nullptr);
+    const int withoutGlyph = properties.EditSizeFor(*cx, &Style(), false, {}, Variant()).cy;
+    properties.Buttons().Clear();
+    EXPECT_EQ(withoutGlyph, properties.EditSizeFor(*cx, &Style(), false, {}, Variant()).cy);
 }
 
 // A host measuring an in-place editor of buttons only: the buttons at their own widths, as

@@ -1263,6 +1263,11 @@ TEST_F(TextInputTest, TheEditorsHintShowsOnlyWhenItShowsHints)
         // No hint of its own leaves the event to the widgets behind, for theirs.
         EXPECT_EQ(help.isAccepted(), showHint) << showHint;
     }
+    // Over the border, no part of the editor, it has no hint: the event goes on to the widgets behind.
+    QToolTip::hideText();
+    QHelpEvent border(QEvent::ToolTip, QPoint(0, 0), edit->mapToGlobal(QPoint(0, 0)));
+    QApplication::sendEvent(edit, &border);
+    EXPECT_FALSE(border.isAccepted());
     QToolTip::hideText();
 }
 
@@ -1664,6 +1669,14 @@ TEST_F(TextInputWithoutActiveData, TakesNoUserTextUntilTheDataIsActive)
     QTest::keyClick(LineOf(edit), Qt::Key_V, Qt::ControlModifier);
     QTest::keyClick(LineOf(edit), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(LineOf(edit), Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(edit->Text(), "ab");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "ab");
+    // Nor by the program's clipboard messages.
+    QGuiApplication::clipboard()->setText(QStringLiteral("x"));
+    edit->Perform(WM_PASTE);
+    EXPECT_EQ(edit->Text(), "ab");
+    QTest::keyClick(LineOf(edit), Qt::Key_A, Qt::ControlModifier);
+    edit->Perform(WM_CUT);
     EXPECT_EQ(edit->Text(), "ab");
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "ab");
     data->active = true;

@@ -2,6 +2,8 @@
 
 #include "controls/edit/cxTextEdit.h"
 
+#include "SampleTextEdit.h"
+
 #include "platform/Forms.h"
 
 #include <QApplication>
@@ -29,7 +31,11 @@ public:
 
     bool QueryPopup(TComponent*, const TPoint&) override { return false; }
     void EditorExited(TControl*) override { notices.push_back("exit"); }
-    void EditorEntered(QWidget*) override { notices.push_back("enter"); }
+    void EditorEntered(QWidget* control) override
+    {
+        notices.push_back("enter");
+        entered = control;
+    }
     void CharacterTyped(QChar key) override { notices.push_back("char " + QString(key).toStdString()); }
     void InnerWindowFocusChanged(QWidget*, bool focused) override
     {
@@ -41,6 +47,7 @@ public:
     void TextUndone(TControl*) override { notices.push_back("undo"); }
     void RedrawMisspellings(TControl*) override { ++redraws; }
     int redraws = 0;
+    QWidget* entered = nullptr;
 };
 
 class TextEditSpellCheckerTest : public ::testing::Test {
@@ -73,6 +80,22 @@ protected:
     TcxTextEdit* edit = nullptr;
     TcxTextEdit* other = nullptr;
 };
+
+// Entering an editor tells the checker the control it types in: a text editor's line edit, none for
+// an editor without an inner control.
+TEST_F(TextEditSpellCheckerTest, EnteringAnEditorNamesTheControlItTypesIn)
+{
+    auto* plain = CreateHeld<sampleedit::SampleTextEdit>(form.get());
+    plain->SetBounds(10, 110, 80, 21);
+    other->InnerLineEdit()->LineEdit()->setFocus();
+    QApplication::processEvents();
+    EXPECT_NE(checker.entered, nullptr);
+    checker.notices.clear();
+    plain->setFocus();
+    QApplication::processEvents();
+    EXPECT_NE(std::find(checker.notices.begin(), checker.notices.end(), "enter"), checker.notices.end());
+    EXPECT_EQ(checker.entered, nullptr);
+}
 
 // Each user action tells the checker, in order, what it changed: the typed character and the text,
 // a moved caret or selection, a scroll of the text, the focus leaving.
