@@ -1877,6 +1877,23 @@ TEST_F(ShellTreeViewTest, AnUnusedTrashAsTheRootIsFollowedOnceItIsMade)
         << ChildTexts(tree->RootNode()).join(", ").toStdString();
 }
 
+// A file's node opened by the program lists nothing and is no folder the tree watches.
+TEST_F(ShellTreeViewTest, AFileNodeOpenedByTheProgramIsNeitherListedNorWatched)
+{
+    tree->TreeOptions().SetShowNonFolders(true);
+    Settle(tree);
+    Open(Node("top/a"));
+    TcxShellTreeNode* file = Node("top/a/file.txt");
+    ASSERT_NE(file, nullptr);
+    tree->SetExpanded(file, true);
+    Settle(tree);
+    EXPECT_FALSE(file->Enumerated());
+    EXPECT_EQ(file->ChildCount(), 0);
+    const auto watched = tree->WatchedFolders();
+    EXPECT_EQ(std::find(watched.begin(), watched.end(), Pidl("top/a/file.txt")), watched.end());
+    EXPECT_NE(std::find(watched.begin(), watched.end(), Pidl("top/a")), watched.end());
+}
+
 // The nodes shown, in the order shown, are those of the open levels: a level closed again keeps its
 // nodes, unshown.
 TEST_F(ShellTreeViewTest, TheShownNodesAreThoseOfTheOpenLevels)
