@@ -904,22 +904,27 @@ TEST_F(ShellComboBoxTest, FoldersOpenedInThePopupStayOpenAcrossOpeningsAndSettin
 }
 
 // A name completed from the popup tree's nodes before the box became read-only is no folder
-// taken: Enter leaves the value as it was.
+// taken: Enter leaves the value as it was, validated or not.
 TEST_F(ShellComboBoxTest, ANameCompletedBeforeTheBoxBecameReadOnlyIsNotTaken)
 {
     combo->Properties().SetIncrementalSearch(true);
-    combo->SetEditValue(platform::Variant(QStringLiteral("music")));
-    ASSERT_TRUE(shelltest::SettleAll());
-    Focus();
-    Line()->selectAll();
-    QTest::keyClicks(Line(), QStringLiteral("do"));
-    ASSERT_TRUE(shelltest::SettleAll());
-    ASSERT_EQ(Line()->text(), "docs");
-    combo->Properties().SetReadOnly(true);
-    QTest::keyClick(Line(), Qt::Key_Return);
-    ASSERT_TRUE(shelltest::SettleAll());
-    EXPECT_EQ(StoredText(), "music");
-    EXPECT_TRUE(SamePidl(combo->CurrentPidl(), Pidl("data/music")));
+    for (const bool validate : {true, false}) {
+        SCOPED_TRACE(validate ? "validated on Enter" : "not validated on Enter");
+        combo->Properties().SetReadOnly(false);
+        combo->Properties().SetValidateOnEnter(validate);
+        combo->SetEditValue(platform::Variant(QStringLiteral("music")));
+        ASSERT_TRUE(shelltest::SettleAll());
+        Focus();
+        Line()->selectAll();
+        QTest::keyClicks(Line(), QStringLiteral("do"));
+        ASSERT_TRUE(shelltest::SettleAll());
+        ASSERT_EQ(Line()->text(), "docs");
+        combo->Properties().SetReadOnly(true);
+        QTest::keyClick(Line(), Qt::Key_Return);
+        ASSERT_TRUE(shelltest::SettleAll());
+        EXPECT_EQ(StoredText(), "music");
+        EXPECT_TRUE(SamePidl(combo->CurrentPidl(), Pidl("data/music")));
+    }
 }
 
 // A value the program set as a number names the folder of that name; the same folder taken from
