@@ -437,8 +437,10 @@ void TcxCustomShellComboBox::ApplyPopupSettings()
     TcxInnerShellTreeView& inner = m_popupTree->InnerTreeView();
     const TcxPopupShellTreeViewOptions options = p.TreeViewOptions();
     inner.TreeOptions().SetContextMenus(options & tvoContextMenus);
-    inner.TreeOptions().SetShowHidden(p.ViewOptions() & scvoShowHidden);
-    inner.TreeOptions().SetShowNonFolders(p.ViewOptions() & scvoShowFiles);
+    // Only a change of what is shown lists the tree anew: the folders opened stay open otherwise.
+    TcxShellTreeViewOptions& shown = inner.TreeOptions();
+    if (shown.ShowHidden() != bool(p.ViewOptions() & scvoShowHidden)) shown.SetShowHidden(p.ViewOptions() & scvoShowHidden);
+    if (shown.ShowNonFolders() != bool(p.ViewOptions() & scvoShowFiles)) shown.SetShowNonFolders(p.ViewOptions() & scvoShowFiles);
     inner.TreeOptions().SetShowToolTip(options & tvoShowToolTip);
     inner.SetShowInfoTips(options & tvoShowInfoTips);
     m_popupTree->SetRightClickSelect(options & tvoRightClickSelect);
@@ -742,6 +744,9 @@ platform::TControl* TcxCustomShellComboBox::PopupFocusedControl()
 void TcxCustomShellComboBox::InitializePopup()
 {
     ApplyPopupSettings();
+    // The tree opens listed anew (the folders, or the filters, may have changed since), with the
+    // folders opened in it still open.
+    if (m_popupTree) m_popupTree->InnerTreeView().RebuildTree();
     TcxCustomPopupEdit::InitializePopup();
 }
 

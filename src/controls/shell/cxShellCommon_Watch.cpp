@@ -95,9 +95,11 @@ public:
                 m_inPlaceWatches.erase(watch);
             }
         }
+        // A folder not on disk (a trash never used yet) is not watched, takes no place of the limit
+        // and is tried again at the next registering.
         QStringList added;
         for (const QString& path : order)
-            if (!m_state->Folders.contains(path)) added << path;
+            if (!m_state->Folders.contains(path) && QFileInfo(path).isDir()) added << path;
         const int room = std::max(0, limit - int(m_state->Folders.size()));
         const QStringList tried = added.mid(0, room);
         const QStringList refused = tried.isEmpty() ? QStringList() : m_watcher.addPaths(tried);
@@ -111,12 +113,16 @@ public:
             m_inPlaceWatches.insert(path, watch);
             m_inPlacePaths.insert(watch, path);
         }
-        const int unwatched = int(refused.size() + (added.size() - tried.size()));
+        // A folder that went meanwhile, or that may not be read, is refused but not past the limit.
+        QStringList overLimit;
+        for (const QString& path : refused)
+            if (const QFileInfo info(path); info.isDir() && info.isReadable()) overLimit << path;
+        const int unwatched = int(overLimit.size() + (added.size() - tried.size()));
         if (unwatched > 0 && m_unwatched == 0)
             qWarning("Shell change notices: the limit of watched folders is reached (the system's, or %d); "
                      "changes in %d more folders, such as %s, are not followed",
                      limit, unwatched,
-                     qPrintable(!refused.isEmpty() ? refused.first() : added.value(tried.size())));
+                     qPrintable(!overLimit.isEmpty() ? overLimit.first() : added.value(tried.size())));
         m_unwatched = unwatched;
     }
 

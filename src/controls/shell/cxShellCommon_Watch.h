@@ -5,7 +5,8 @@
 // is about, the second nil.
 //
 // The system bounds how many folders can be watched: past its limit (or kMaxWatchedFolders) the
-// other folders are not followed, and one log line says so; nothing fails.
+// other folders are not followed, and one log line says so; nothing fails. A folder not on disk
+// yet is not watched, nor counted, until a registering finds it there.
 #pragma once
 
 #include "controls/shell/cxShellCommon_IdList.h"

@@ -599,7 +599,8 @@ bool TcxCustomInnerShellTreeView::ExpandNode(TcxShellTreeNode* node)
         }
     }
     if (!folder) {
-        // A folder that cannot be bound shows no children.
+        // A folder that cannot be bound (or a file) shows no children, and is no listed folder.
+        node->SetEnumerated(false);
         node->HasChildren = false;
         m_model->Changed(node);
         return false;

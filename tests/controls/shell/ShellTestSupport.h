@@ -15,6 +15,7 @@
 #include <QMimeData>
 #include <QUrl>
 #include <QTemporaryDir>
+#include <QtGlobal>
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,28 @@ public:
 private:
     QTemporaryDir m_dir;
     testsupport::ScopedEnvironment m_env;
+};
+
+// The warnings logged while it lives (one catcher at a time).
+class CaughtWarnings {
+public:
+    CaughtWarnings() : m_previous(qInstallMessageHandler(&Catch)) { Lines().clear(); }
+    ~CaughtWarnings() { qInstallMessageHandler(m_previous); }
+    CaughtWarnings(const CaughtWarnings&) = delete;
+    CaughtWarnings& operator=(const CaughtWarnings&) = delete;
+    const QStringList& Texts() const { return Lines(); }
+
+private:
+    static QStringList& Lines()
+    {
+        static QStringList lines;
+        return lines;
+    }
+    static void Catch(QtMsgType type, const QMessageLogContext&, const QString& text)
+    {
+        if (type == QtWarningMsg) Lines() << text;
+    }
+    QtMessageHandler m_previous;
 };
 
 // Whether paths lie inside the test's own temporary HOME (a TempHome's folder, itself under the

@@ -2,6 +2,7 @@
 // the folder itself goes. Waits run the event loop with a time-out.
 #include "ShellTestSupport.h"
 
+#include "controls/shell/cxShellCommon_Folder.h"
 #include "controls/shell/cxShellCommon_Watch.h"
 
 #include "TestSupport.h"
@@ -11,6 +12,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -232,11 +234,7 @@ TEST(ShellChangeLimitTest, FoldersPastTheLimitAreLeftOutWithOneLogLine)
         home.MakeFolder(QString("many/d%1").arg(i));
         folders.push_back(ParseShellName(home.File(QString("many/d%1").arg(i))));
     }
-    static QStringList warnings;
-    warnings.clear();
-    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (type == QtWarningMsg) warnings << text;
-    });
+    std::optional<shelltest::CaughtWarnings> caught(std::in_place);
     TcxShellChangeRegistration registration;
     registration.SetFolderLimit(limit);
     EXPECT_EQ(registration.UnwatchedCount(), 0);  // nothing asked for, nothing left out
@@ -245,7 +243,8 @@ TEST(ShellChangeLimitTest, FoldersPastTheLimitAreLeftOutWithOneLogLine)
         heard.push_back(folder);
     });
     registration.RegisterFolders(folders, [&](unsigned, const TItemIDList& folder, const TItemIDList&) { heard.push_back(folder); });
-    qInstallMessageHandler(previous);
+    const QStringList warnings = caught->Texts();
+    caught.reset();
     ASSERT_TRUE(watching);
     EXPECT_EQ(registration.Folder(), folders.front());
     EXPECT_GE(registration.UnwatchedCount(), 3);
@@ -284,6 +283,39 @@ TEST(ShellChangeLimitTest, FoldersPastTheLimitAreLeftOutWithOneLogLine)
     // Given up, it leaves nothing out.
     registration.Deregister();
     EXPECT_EQ(registration.UnwatchedCount(), 0);
+}
+
+// A folder asked for that is not on disk (a trash never used yet) is no folder past the limit: it
+// takes no place, no line calls it the limit, and once made it is watched from the next registering.
+TEST(ShellChangeLimitTest, AFolderNotOnDiskIsNotToldAsPastTheLimit)
+{
+    TempHome home;
+    const TItemIDList trash = VirtualFolderPidl(cxShellTrashKey);
+    ASSERT_FALSE(QFileInfo::exists(TrashFilesPath()));
+    std::vector<TItemIDList> folders{trash};
+    for (const char* name : {"d0", "d1"}) {
+        home.MakeFolder(name);
+        folders.push_back(ParseShellName(home.File(name)));
+    }
+    std::vector<TItemIDList> heard;
+    const auto handler = [&](unsigned, const TItemIDList& folder, const TItemIDList&) { heard.push_back(folder); };
+    TcxShellChangeRegistration registration;
+    registration.SetFolderLimit(2);
+    {
+        const shelltest::CaughtWarnings caught;
+        ASSERT_TRUE(registration.RegisterFolders(folders, handler));
+        EXPECT_TRUE(caught.Texts().isEmpty()) << caught.Texts().join('\n').toStdString();
+    }
+    EXPECT_EQ(registration.UnwatchedCount(), 0);
+    EXPECT_EQ(registration.Folders().size(), 2u) << "the folder not on disk took a place of the limit";
+
+    ASSERT_TRUE(QDir().mkpath(TrashFilesPath()));
+    registration.SetFolderLimit(kMaxWatchedFolders);
+    ASSERT_TRUE(registration.RegisterFolders(folders, handler));
+    const std::vector<TItemIDList> watched = registration.Folders();
+    ASSERT_NE(std::find(watched.begin(), watched.end(), trash), watched.end());
+    home.WriteFile(".local/share/Trash/files/thrown.txt");
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return std::find(heard.begin(), heard.end(), trash) != heard.end(); }));
 }
 
 }  // namespace

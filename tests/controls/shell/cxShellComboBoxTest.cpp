@@ -862,6 +862,71 @@ TEST_F(ShellComboBoxTest, DownStepsToAnotherSearchNodeSelectingItsName)
     EXPECT_EQ(Line()->selectedText(), completed);
 }
 
+// A folder opened in the popup stays open when the popup opens again and when a setting of the
+// look changes; only the folders shown (files, hidden ones) changing lists the tree anew.
+TEST_F(ShellComboBoxTest, FoldersOpenedInThePopupStayOpenAcrossOpeningsAndSettings)
+{
+    const struct {
+        const char* label;
+        std::function<void()> act;
+    } ways[] = {
+        {"opened again", [this] { Open(); }},
+        {"ShowFullPath", [this] { combo->Properties().SetShowFullPath(TcxShellComboBoxShowFullPath::sfpAlways); }},
+        {"IncrementalSearch", [this] { combo->Properties().SetIncrementalSearch(true); }},
+        {"ReadOnly", [this] { combo->Properties().SetReadOnly(true); }},
+    };
+    combo->SetEditValue(platform::Variant(QStringLiteral("music")));
+    ASSERT_TRUE(shelltest::SettleAll());
+    TcxInnerShellTreeView& tree = combo->PopupTree()->InnerTreeView();
+    const auto docsOpen = [&] {
+        const TcxShellTreeNode* docs = tree.FindNodeByPidl(Pidl("data/docs"));
+        return docs && tree.IsExpanded(docs);
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.label);
+        Focus();
+        Open();
+        ASSERT_TRUE(PopupRow("data/docs").isValid());
+        QTest::keyClick(PopupView(), Qt::Key_Right);
+        ASSERT_TRUE(shelltest::SettleAll());
+        ASSERT_TRUE(docsOpen());
+        QTest::keyClick(PopupView(), Qt::Key_Escape);
+        WaitClosed();
+        way.act();
+        ASSERT_TRUE(shelltest::SettleAll());
+        EXPECT_TRUE(docsOpen());
+        if (combo->IsPopupOpen()) {
+            QTest::keyClick(PopupView(), Qt::Key_Escape);
+            WaitClosed();
+        }
+        EXPECT_EQ(StoredText(), "music");
+    }
+}
+
+// A name completed from the popup tree's nodes before the box became read-only is no folder
+// taken: Enter leaves the value as it was, validated or not.
+TEST_F(ShellComboBoxTest, ANameCompletedBeforeTheBoxBecameReadOnlyIsNotTaken)
+{
+    combo->Properties().SetIncrementalSearch(true);
+    for (const bool validate : {true, false}) {
+        SCOPED_TRACE(validate ? "validated on Enter" : "not validated on Enter");
+        combo->Properties().SetReadOnly(false);
+        combo->Properties().SetValidateOnEnter(validate);
+        combo->SetEditValue(platform::Variant(QStringLiteral("music")));
+        ASSERT_TRUE(shelltest::SettleAll());
+        Focus();
+        Line()->selectAll();
+        QTest::keyClicks(Line(), QStringLiteral("do"));
+        ASSERT_TRUE(shelltest::SettleAll());
+        ASSERT_EQ(Line()->text(), "docs");
+        combo->Properties().SetReadOnly(true);
+        QTest::keyClick(Line(), Qt::Key_Return);
+        ASSERT_TRUE(shelltest::SettleAll());
+        EXPECT_EQ(StoredText(), "music");
+        EXPECT_TRUE(SamePidl(combo->CurrentPidl(), Pidl("data/music")));
+    }
+}
+
 // A value the program set as a number names the folder of that name; the same folder taken from
 // the popup is stored as text, as every chosen folder is.
 TEST_F(ShellComboBoxTest, AFolderTakenOverANumberValueIsStoredAsText)

@@ -95,10 +95,14 @@ TEST_F(ShellDesktopTest, EntriesOfTheDesktopFolderAreItsItemsAndTakeItsDrops)
     // The copy there is not replaced: a second drop fails and says so.
     EXPECT_FALSE(desktop->Drop(data, DROPEFFECT_COPY));
 
-    // Named with a separator at its end, the desktop folder is the same folder, watched by its path.
-    home.WriteFile(".config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Desktop/\"\n");
-    EXPECT_EQ(desktop->ChangeSourcePaths(), QStringList{home.File("Desktop")});
-    EXPECT_EQ(desktop->GetDisplayNameOf(note, SHGDN_FORPARSING), home.File("Desktop/note.txt"));
+    // Named with separators at its end (the system's lookup drops only the last), the desktop
+    // folder is the same folder, watched by its path.
+    for (const char* place : {"$HOME/Desktop/", "$HOME/Desktop//"}) {
+        SCOPED_TRACE(place);
+        home.WriteFile(".config/user-dirs.dirs", QByteArray("XDG_DESKTOP_DIR=\"") + place + "\"\n");
+        EXPECT_EQ(desktop->ChangeSourcePaths(), QStringList{home.File("Desktop")});
+        EXPECT_EQ(desktop->GetDisplayNameOf(note, SHGDN_FORPARSING), home.File("Desktop/note.txt"));
+    }
 
     for (const char* place : {"$HOME", "$HOME/Nowhere"}) {
         SCOPED_TRACE(place);

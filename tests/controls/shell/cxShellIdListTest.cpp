@@ -196,6 +196,10 @@ TEST(ShellIdListTest, ListsOfListsTravelInMimeData)
     QByteArray cutLength = EncodeIdLists({Path({"a", "b"})});
     cutLength[0] = 2;
     cutLength += "xyz";
+    // Three lists told, the third's length cut short to two bytes that would read as the desktop.
+    QByteArray cutAfterDesktop = EncodeIdLists({Path({"a", "b"}), NewEmptyPidl()});
+    cutAfterDesktop[0] = 3;
+    cutAfterDesktop += QByteArray(2, '\0');
     const struct {
         const char* label;
         QByteArray block;
@@ -204,6 +208,7 @@ TEST(ShellIdListTest, ListsOfListsTravelInMimeData)
         {"truncated", good.left(good.size() - 1)},
         {"trailing bytes", good + "x"},
         {"a length cut short", cutLength},
+        {"a length cut short after the desktop", cutAfterDesktop},
         {"huge count", QByteArray("\xff\xff\xff\x7f", 4)},
         {"length beyond the data", QByteArray("\x01\x00\x00\x00\xff\x00\x00\x00\x00\x00", 10)},
         {"a list that is none", QByteArray("\x01\x00\x00\x00\x03\x00\x00\x00\x01\x00\x00", 11)},

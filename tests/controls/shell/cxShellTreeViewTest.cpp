@@ -1847,6 +1847,53 @@ TEST_F(ShellTreeViewTest, TheRootsFolderIsWatchedThoughItMayNotOpen)
     EXPECT_NE(std::find(watched.begin(), watched.end(), Pidl("top/a")), watched.end());
 }
 
+// The trash of a new account has no folder on disk yet: as the root it logs no limit of watched
+// folders, and once something was trashed and the tree refreshed, what is trashed later shows by itself.
+TEST_F(ShellTreeViewTest, AnUnusedTrashAsTheRootIsFollowedOnceItIsMade)
+{
+    ASSERT_FALSE(QFileInfo::exists(TrashFilesPath()));
+    const TItemIDList trash = VirtualFolderPidl(cxShellTrashKey);
+    tree->TreeOptions().SetShowNonFolders(true);
+    {
+        const shelltest::CaughtWarnings caught;
+        tree->TreeRoot().AssignRootPidl(trash);
+        Settle(tree);
+        for (const QString& line : caught.Texts()) EXPECT_FALSE(line.contains("limit")) << line.toStdString();
+    }
+    ASSERT_NE(tree->RootNode(), nullptr);
+    EXPECT_EQ(tree->RootNode()->ChildCount(), 0);
+
+    home.WriteFile("outside/first.txt");
+    home.WriteFile("outside/second.txt");
+    ASSERT_TRUE(shelltest::InsideTestHome(home.File("outside/first.txt")));
+    ASSERT_TRUE(MoveToTrash(home.File("outside/first.txt")));
+    ASSERT_TRUE(QFileInfo::exists(TrashFilesPath()));
+    tree->SetFocus();
+    QTest::keyClick(tree->View(), Qt::Key_F5);
+    Settle(tree);
+    ASSERT_EQ(ChildTexts(tree->RootNode()), QStringList({"first.txt"}));
+    ASSERT_TRUE(MoveToTrash(home.File("outside/second.txt")));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return !tree->Busy() && tree->RootNode()->ChildCount() == 2; }))
+        << ChildTexts(tree->RootNode()).join(", ").toStdString();
+}
+
+// A file's node opened by the program lists nothing and is no folder the tree watches.
+TEST_F(ShellTreeViewTest, AFileNodeOpenedByTheProgramIsNeitherListedNorWatched)
+{
+    tree->TreeOptions().SetShowNonFolders(true);
+    Settle(tree);
+    Open(Node("top/a"));
+    TcxShellTreeNode* file = Node("top/a/file.txt");
+    ASSERT_NE(file, nullptr);
+    tree->SetExpanded(file, true);
+    Settle(tree);
+    EXPECT_FALSE(file->Enumerated());
+    EXPECT_EQ(file->ChildCount(), 0);
+    const auto watched = tree->WatchedFolders();
+    EXPECT_EQ(std::find(watched.begin(), watched.end(), Pidl("top/a/file.txt")), watched.end());
+    EXPECT_NE(std::find(watched.begin(), watched.end(), Pidl("top/a")), watched.end());
+}
+
 // The nodes shown, in the order shown, are those of the open levels: a level closed again keeps its
 // nodes, unshown.
 TEST_F(ShellTreeViewTest, TheShownNodesAreThoseOfTheOpenLevels)
