@@ -997,6 +997,11 @@ TEST_F(LookupGridTest, AColumnCopiedTakesItsCaptionFromTheFieldUnlessGivenOne)
     copy->AssignColumns(grid->Columns());
     EXPECT_EQ(copy->DBColumn(0)->Caption(), QStringLiteral("Name"));
     EXPECT_EQ(copy->DBColumn(1)->Caption(), QStringLiteral("Quantity"));
+    EXPECT_EQ(copy->DBColumn(1)->DisplayName(), QStringLiteral("Quantity"));
+    // Anything but a column is refused, and the column stays as it was.
+    EXPECT_THROW(copy->DBColumn(1)->Assign(&grid->Options()), EConvertError);
+    EXPECT_EQ(copy->DBColumn(1)->Caption(), QStringLiteral("Quantity"));
+    EXPECT_EQ(copy->DBColumns().ColumnByFieldName(QStringLiteral("CAT")), nullptr);
 }
 
 // A column is as wide as its field's text, and as its caption where the header shows it.
@@ -1143,7 +1148,8 @@ TEST_F(LookupGridTest, TheScrollBarScrollsTheRows)
         int top;
     };
     const Step steps[] = {{scLineDown, 0, 1}, {scPageDown, 0, 5},  {scTrack, 20, 20}, {scLineUp, 0, 19},
-                          {scPageUp, 0, 15},  {scTrack, 29, 25},   {scPosition, 3, 25}, {scLineDown, 0, 25}};
+                          {scPageUp, 0, 15},  {scTrack, 29, 25},   {scPosition, 3, 25}, {scLineDown, 0, 25},
+                          {scEndScroll, 7, 25}};
     for (const Step& step : steps) {
         SCOPED_TRACE(::testing::Message() << int(step.code) << " at " << step.position);
         int position = step.position;
@@ -1279,6 +1285,14 @@ TEST_F(LookupGridTest, InGridModeWithoutRecordNumbersTheScrollBarShowsTheWindowA
     EXPECT_EQ(grid->ViewInfo().Rows().front().RowIndex, 2) << "the top row is shown at the top";
     EXPECT_EQ(dropped, 3);
     EXPECT_EQ(grid->ScrollBarData(sbVertical).Position, 3);
+    // Dropped past the window's last row, the window moves on over the records beyond it.
+    const auto topName = [this] {
+        const int record = grid->DataController().ReadRowInfo(grid->FirstVisibleRow()).RecordIndex;
+        return grid->DataController().ReadItemDisplayText(record, 0).toStdString();
+    };
+    int past = 1 + grid->GridRowCount() + 4;
+    grid->VScrollBar()->OnScroll(grid->VScrollBar(), scPosition, past);
+    EXPECT_EQ(topName(), "Item 0096");
     // A disabled source leaves the grid empty in the middle of the records: nothing lies above or
     // below, so there is nothing to scroll.
     Key(Qt::Key_Home, Qt::ControlModifier);
@@ -1705,6 +1719,78 @@ TEST_F(LookupGridTest, AnUnboundGridsColumnMovedToTheFrontKeepsItsValues)
     second->SetIndex(0);
     EXPECT_EQ(data.ReadItemDisplayText(0, 0), QStringLiteral("second"));
     EXPECT_EQ(data.ReadItemDisplayText(0, 1), QStringLiteral("first"));
+}
+
+// Without a default editor registered for values, an unbound grid's column shows its values as
+// text through an editor of its own; its stored text decides its display format.
+TEST_F(LookupGridTest, WithoutARegisteredDefaultEditorAColumnShowsItsValuesAsText)
+{
+    TcxEditDataRegisteredRepositoryItems& registry = ValueTypeDefaultItems();
+    TcxEditRepositoryItem* fallback = registry.FirstDefaultEntryItem();
+    ASSERT_NE(fallback, nullptr);
+    registry.RemoveDefaultEntry(cxDefaultEditorVersion);
+    const auto restore = qScopeGuard([&registry, fallback] { registry.AddDefaultEntry(cxDefaultEditorVersion, fallback); });
+    ASSERT_EQ(registry.FirstDefaultEntryItem(), nullptr);
+    TForm owner;
+    owner.SetBounds(0, 0, 320, 200);
+    auto* unbound = CreateHeld<TcxLookupGrid>(&owner);
+    unbound->SetBounds(10, 10, 300, 150);
+    TcxLookupGridColumn* column = unbound->Columns().AddColumn();
+    column->SetColumnValueTypeClass(TcxStringValueType::Instance());
+    TcxCustomDataController& data = unbound->DataController();
+    data.ChangeRecordCount(2);
+    data.WriteItemValue(0, 0, Variant(QStringLiteral("first")));
+    data.WriteItemValue(1, 0, Variant(QStringLiteral("second")));
+    owner.Show();
+    ASSERT_NE(column->EffectiveRepositoryItem(), nullptr);
+    EXPECT_NE(dynamic_cast<TcxTextEditProperties*>(&column->Properties()), nullptr);
+    ASSERT_EQ(unbound->ViewInfo().Rows().size(), 2u);
+    const auto* text = dynamic_cast<const TcxCustomTextEditViewInfo*>(unbound->ViewInfo().Rows()[1].Cells[0].EditViewInfo.get());
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->Text, QStringLiteral("second"));
+    for (bool stored : {true, false}) {
+        data.ChangeItemTextStored(0, stored);
+        EXPECT_EQ(column->DefaultValuesProvider().HasDisplayFormat(false), stored);
+    }
+}
+
+// Rows the program selects together show the selection where the focus is, and cleared together
+// they show the grid's colour again: several rows changing at once repaint the whole grid.
+TEST_F(LookupGridTest, RowsTheProgramSelectsTogetherShowTheSelectionOnTheFocusedRow)
+{
+    Make(6);
+    const TColor plain = TColor(0x00C0F0C0);
+    grid->SetColor(plain);
+    const TColor selection = grid->GridLookAndFeelPainter()->SelectionColor();
+    const auto colours = [this, selection] {
+        std::string out;
+        for (const TcxLookupGridRowViewInfo& row : grid->ViewInfo().Rows())
+            out += row.Cells.front().EditViewInfo->BackgroundColor == selection ? 'S' : '-';
+        return out;
+    };
+    TcxCustomDataController& data = grid->DataController();
+    data.ChangeMultiSelect(true);
+    grid->FocusRow(1);
+    ASSERT_EQ(colours(), "------");
+    data.SelectRange(0, 2);
+    EXPECT_EQ(colours(), "-S----");
+    data.ClearSelection();
+    EXPECT_EQ(colours(), "------");
+}
+
+// A held mouse's timer that falls due while the cursor is back over the rows scrolls nothing.
+TEST_F(LookupGridTest, AnAutoScrollTickWithTheCursorOverTheRowsScrollsNothing)
+{
+    Make(30);
+    Press(RowCenter(2));
+    MoveTo({100, grid->ViewInfo().VisibleRowsArea().Bottom + 30});
+    ASSERT_EQ(grid->AutoScrollMode(), 2);
+    // The cursor is back before its move reaches the grid.
+    QCursor::setPos(grid->mapToGlobal(RowCenter(3)));
+    TimerWindow()->AdvanceClock(50);
+    EXPECT_EQ(grid->FocusedRow(), 2);
+    EXPECT_EQ(grid->FirstVisibleRow(), 0);
+    QTest::mouseRelease(grid, Qt::LeftButton, {}, RowCenter(3));
 }
 
 }  // namespace
