@@ -1433,6 +1433,16 @@ TEST_F(LookupComboBoxTest, GridModeAnswersAKeysTextFromItsCacheAndSearchesTheDat
     EXPECT_EQ(table.FieldByName(QStringLiteral("NAME")).AsString().toStdString(), "Baker");
     p.SetCaseSensitiveSearch(true);
     EXPECT_EQ(p.FindRecordByText(0, QStringLiteral("bake"), true), -1);
+    // A list showing its number key finds nothing for letters, whole or in part, and leaves
+    // the table's cursor where it is.
+    p.SetListFieldNames(QStringLiteral("ID"));
+    for (const bool partial : {true, false}) {
+        EXPECT_EQ(p.FindRecordByText(0, QStringLiteral("ab"), partial), -1) << partial;
+        EXPECT_EQ(table.FieldByName(QStringLiteral("NAME")).AsString().toStdString(), "Baker");
+    }
+    EXPECT_FALSE(p.IsLookupItemText(QStringLiteral("ab")));
+    EXPECT_TRUE(p.IsLookupItemText(QStringLiteral("3")));
+    p.SetListFieldNames(QStringLiteral("NAME"));
 
     p.SetGridMode(false);
     EXPECT_EQ(p.LookupList(), nullptr);
