@@ -559,16 +559,19 @@ TEST_F(LookupComboBoxTest, ALetterThatMatchesNoRowKeepsOrEmptiesTheListByListSty
 {
     struct Case {
         TcxEditDropDownListStyle style;
+        const char* typed;
         const char* letter;
         std::string listed;
         std::string text;
     };
-    for (const Case& c : {Case{lsEditFixedList, "z", "Baker Bakery", "Baker"}, Case{lsEditFixedList, " ", "Baker Bakery", "Baker"},
-                          Case{lsEditList, "z", "", "Bakez"}}) {
-        SCOPED_TRACE(std::to_string(int(c.style)) + " '" + c.letter + "'");
+    const std::string all = kCustomers.join(QLatin1Char(' ')).toStdString();
+    for (const Case& c : {Case{lsEditFixedList, "bake", "z", "Baker Bakery", "Baker"},
+                          Case{lsEditFixedList, "bake", " ", "Baker Bakery", "Baker"},
+                          Case{lsEditFixedList, "", "z", all, ""}, Case{lsEditList, "bake", "z", "", "Bakez"}}) {
+        SCOPED_TRACE(std::to_string(int(c.style)) + " '" + c.typed + c.letter + "'");
         combo->Properties().SetDropDownListStyle(c.style);
         Open();
-        QTest::keyClicks(Line(), "bake");
+        QTest::keyClicks(Line(), c.typed);
         QTest::keyClicks(Line(), c.letter);
         EXPECT_EQ(ListedNames(), c.listed);
         EXPECT_EQ(Line()->text().left(5).toStdString(), c.text);
@@ -792,6 +795,7 @@ TEST_F(LookupComboBoxTest, CtrlHomeAndCtrlEndJumpToTheEndsOfTheListAndAloneMoveT
         std::string focused;
     };
     for (const Case& c : {Case{Qt::Key_End, Qt::ControlModifier, "Lima"}, Case{Qt::Key_Home, Qt::ControlModifier, "Abcde"},
+                          Case{Qt::Key_End, Qt::ControlModifier | Qt::AltModifier, "Abcde"},
                           Case{Qt::Key_End, Qt::NoModifier, "Abcde"}}) {
         SCOPED_TRACE(c.focused);
         QTest::keyClick(Line(), c.key, c.modifiers);
