@@ -308,6 +308,7 @@ TEST(DBDetailFilterAdapter, ReopensParameterisedQueriesAndLocatesOthers)
     q.Open();
     TcxDBProviderDetailFilterAdapter* adapter = DetailFilterAdapters().AdapterFor<TcxDBProviderDetailFilterAdapter>(&q);
     ASSERT_NE(adapter, nullptr);
+    EXPECT_EQ(DetailFilterAdapters().AdapterFor<TcxDBFilterOperatorAdapter>(&q), nullptr) << "an adapter of another kind";
     EXPECT_TRUE(adapter->IsCurrentDetailQuery(&q, QStringLiteral("M"), Variant(1)));
     EXPECT_FALSE(adapter->IsCurrentDetailQuery(&q, QStringLiteral("M"), Variant(2)));
     q.Last();
