@@ -1311,6 +1311,27 @@ TEST_F(LookupComboBoxTest, AnEditorShowsItsValueByTheListSourceItHasNow)
     EXPECT_EQ(combo->Text().toStdString(), "Bakery");
 }
 
+// A plain combo box's settings copied onto a lookup's take what the two share and leave the
+// list, its key and its search as they were.
+TEST_F(LookupComboBoxTest, APlainComboBoxsSettingsCopiedKeepTheLookupsList)
+{
+    auto* plain = CreateHeld<TcxComboBox>(form.get());
+    plain->Properties().SetDropDownRows(3);
+    auto& p = combo->Properties();
+    p.SetIncrementalFiltering(false);
+    p.SetCaseSensitiveSearch(true);
+    ASSERT_NE(p.DropDownRows(), 3);
+    p.Assign(&plain->Properties());
+    EXPECT_EQ(p.DropDownRows(), 3);
+    EXPECT_EQ(p.ListSource(), &customers.Source());
+    EXPECT_EQ(p.KeyFieldNames().toStdString(), "ID");
+    EXPECT_EQ(p.ListFieldNames().toStdString(), "NAME");
+    EXPECT_FALSE(p.IncrementalFiltering());
+    EXPECT_TRUE(p.CaseSensitiveSearch());
+    combo->SetEditValue(Variant(4));
+    EXPECT_EQ(Line()->text().toStdString(), "Bakery");
+}
+
 TEST_F(LookupComboBoxTest, AFieldAlreadyShownInOtherLetterCaseAddsNoColumn)
 {
     auto& p = combo->Properties();
@@ -1345,6 +1366,11 @@ TEST_F(LookupComboBoxTest, InAFilterRowItOffersFourOperatorsAndFiltersByTheKey)
 {
     TcxCustomFilterEditHelperClass helper = FilterEditsControllerInstance().FindHelper(TcxLookupComboBoxProperties::StaticClass());
     ASSERT_EQ(helper, TcxFilterLookupComboBoxHelper::StaticClass());
+    EXPECT_EQ(helper->EditClassForFilter(), TcxLookupComboBox::StaticClass());
+    // A key is taken as it is, whatever the type of the column's values.
+    Variant key(QStringLiteral("K-7"));
+    EXPECT_TRUE(helper->AcceptsFilterValue(TcxIntegerValueType::Instance(), key));
+    EXPECT_EQ(key.ToString().toStdString(), "K-7");
     TcxFilterOperators operators = 0;
     helper->FilterOperatorSet(TcxStringValueType::Instance(), nullptr, operators, true);
     EXPECT_EQ(operators, 0x606u);
@@ -2005,6 +2031,22 @@ TEST_F(DBLookupComboBoxTest, KeyFieldsALookupFieldDefinesAreNotStored)
         TWriter(stream).WriteComponent(*c.editor);
         EXPECT_EQ(stream.Data().contains("KeyFieldNames"), c.stored);
         EXPECT_TRUE(stream.Data().contains("ListColumns")) << "a list of one column stores it";
+    }
+    // So with the shown column: a list of its own stores it, one a lookup field defines does not,
+    // even where the field's column is not the first.
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& p = static_cast<TcxLookupComboBoxProperties&>(c.editor->Properties());
+        TcxLookupDBGridColumn* id = p.ListColumns().AddColumn();
+        id->SetFieldName(QStringLiteral("ID"));
+        if (c.stored)
+            p.SetListFieldIndex(1);
+        else
+            id->SetIndex(0);
+        ASSERT_EQ(p.ListFieldIndex(), 1);
+        TMemoryStream stream;
+        TWriter(stream).WriteComponent(*c.editor);
+        EXPECT_EQ(stream.Data().contains("ListFieldIndex"), c.stored);
     }
 }
 
