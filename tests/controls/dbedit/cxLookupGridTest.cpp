@@ -1793,4 +1793,41 @@ TEST_F(LookupGridTest, AnAutoScrollTickWithTheCursorOverTheRowsScrollsNothing)
     QTest::mouseRelease(grid, Qt::LeftButton, {}, RowCenter(3));
 }
 
+// An editor family whose view draws no text of its own.
+class TextlessProperties : public TcxCustomEditProperties {
+    PLATFORM_CLASS(TextlessProperties, TcxCustomEditProperties)
+public:
+    using TcxCustomEditProperties::TcxCustomEditProperties;
+};
+
+class TextlessItem : public TcxEditRepositoryItem {
+    PLATFORM_CLASS(TextlessItem, TcxEditRepositoryItem)
+public:
+    using TcxEditRepositoryItem::TcxEditRepositoryItem;
+    TcxCustomEditPropertiesClass PropertiesClass() const override { return TextlessProperties::StaticClass(); }
+};
+
+// A column shown through such a family still shows its cells' texts: the grid writes them.
+TEST_F(LookupGridTest, ACellOfAFamilyThatDrawsNoTextShowsItsText)
+{
+    Make(3);
+    TextlessItem item;
+    grid->Columns().Column(0)->SetRepositoryItem(&item);
+    const auto restore = qScopeGuard([this] { grid->Columns().Column(0)->SetRepositoryItem(nullptr); });
+    const TcxLookupGridRowViewInfo* row = grid->ViewInfo().RowInfoOf(1);
+    ASSERT_NE(row, nullptr);
+    ASSERT_EQ(row->Cells[0].EditViewInfo->ClassType(), TcxCustomEditViewInfo::StaticClass());
+    EXPECT_EQ(row->Cells[0].DisplayText, QStringLiteral("Item 0002"));
+    const QImage image = grid->grab().toImage();
+    const QRgb text = ColorToQRgb(ColorToRGB(grid->Font().Color()));
+    const auto inks = [&image, text](const TRect& r) {
+        int count = 0;
+        for (int y = r.Top; y < r.Bottom; ++y)
+            for (int x = r.Left; x < r.Right; ++x)
+                if (image.pixel(QPoint(x, y) * image.devicePixelRatio()) == text) ++count;
+        return count;
+    };
+    EXPECT_GT(inks(row->Cells[0].ContentBounds), 20) << "the text is written in the text colour";
+}
+
 }  // namespace
