@@ -6,6 +6,7 @@
 #include "controls/edit/cxTextEdit.h"
 #include "controls/edit/cxTextEdit_ViewInfo.h"
 
+#include "platform/ApplicationCore.h"
 #include "platform/ComponentStreams.h"
 #include "platform/Forms.h"
 #include "platform/Graphics.h"
@@ -487,6 +488,14 @@ TEST_F(LookupGridTest, EnterWithoutAFocusedRowDeclines)
     ASSERT_EQ(grid->FocusedRow(), -1);
     Key(Qt::Key_Return);
     EXPECT_EQ(closeUps, std::vector<bool>{false});
+    // A grid nobody listens to for its close-up takes Enter quietly.
+    std::vector<std::string> reports;
+    const ExceptionReporter previous =
+        SetExceptionReporter([&reports](const std::string& c, const std::string& m) { reports.push_back(c + ": " + m); });
+    const auto restore = qScopeGuard([&previous] { SetExceptionReporter(previous); });
+    grid->OnCloseUp = nullptr;
+    Key(Qt::Key_Return);
+    EXPECT_EQ(reports, std::vector<std::string>{});
 }
 
 // Holding the button below the rows focuses the row just past the last fully visible one every
@@ -610,6 +619,27 @@ TEST_F(LookupGridTest, InPopupModeHoveringFocusesRows)
     EXPECT_EQ(grid->FocusedRow(), 0);
     MoveTo(RowCenter(4) + QPoint(0, 1));
     EXPECT_EQ(grid->FocusedRow(), 4);
+    // Over the header no row is under the mouse: the focus stays.
+    MoveTo(HeaderCenter(0));
+    EXPECT_EQ(grid->FocusedRow(), 4);
+}
+
+// A press on the header held and dragged away from the rows scrolls nothing: only a press on a
+// row scrolls by holding.
+TEST_F(LookupGridTest, AHeaderPressDraggedAwayScrollsNothing)
+{
+    Make(30);
+    grid->Options().SetColumnSorting(false);
+    for (const int y : {-20, 0}) {
+        SCOPED_TRACE(y);
+        Press(HeaderCenter(0));
+        const int at = y < 0 ? y : grid->ViewInfo().VisibleRowsArea().Bottom + 30;
+        MoveTo({120, at});
+        EXPECT_EQ(grid->AutoScrollMode(), 0);
+        TimerWindow()->AdvanceClock(200);
+        EXPECT_EQ(grid->FirstVisibleRow(), 0);
+        QTest::mouseRelease(grid, Qt::LeftButton, {}, {120, at});
+    }
 }
 
 // A located text focuses its row, and the grid scrolls to show it.
@@ -968,6 +998,19 @@ TEST_F(LookupGridTest, AGridWithoutColumnsIsAllEmptyArea)
     EXPECT_EQ(empty.Top, client.Top);
     EXPECT_EQ(empty.Bottom, client.Bottom);
     EXPECT_TRUE(grid->ViewInfo().Rows().empty());
+    // The side keys find no column to move to, and raise nothing; the arrows still step through
+    // the records.
+    std::vector<std::string> reports;
+    const ExceptionReporter previous =
+        SetExceptionReporter([&reports](const std::string& c, const std::string& m) { reports.push_back(c + ": " + m); });
+    const auto restore = qScopeGuard([&previous] { SetExceptionReporter(previous); });
+    grid->Options().SetRowSelect(false);
+    grid->SetFocus();
+    for (const Qt::Key key : {Qt::Key_Right, Qt::Key_End, Qt::Key_Left, Qt::Key_Home}) Key(key);
+    EXPECT_EQ(grid->CurrentColumn(), nullptr);
+    Key(Qt::Key_Down);
+    EXPECT_EQ(grid->FocusedRow(), 1);
+    EXPECT_EQ(reports, std::vector<std::string>{});
 }
 
 // The grid's items are its columns: the key field read beside them is none, before and after a
