@@ -581,6 +581,21 @@ TEST_F(LookupComboBoxTest, ALetterThatMatchesNoRowKeepsOrEmptiesTheListByListSty
     }
 }
 
+// In a fixed list a letter that matches no row keeps the completed record, and Enter chooses it.
+TEST_F(LookupComboBoxTest, EnterAfterALetterThatMatchesNoRowChoosesTheCompletedRecord)
+{
+    combo->Properties().SetDropDownListStyle(lsEditFixedList);
+    Open();
+    QTest::keyClicks(Line(), "bakez");
+    ASSERT_EQ(Line()->text().toStdString(), "Baker");
+    QTest::keyClick(Line(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_FALSE(combo->IsPopupOpen());
+    EXPECT_EQ(Line()->text().toStdString(), "Baker");
+    LeaveEditor();
+    EXPECT_EQ(combo->EditValue().ToInt(), 3);
+}
+
 TEST_F(LookupComboBoxTest, KeysMoveTheListAndEnterChoosesTheRow)
 {
     combo->SetEditValue(Variant(3));

@@ -634,6 +634,8 @@ TEST_F(LookupGridTest, AHeaderPressDraggedAwayScrollsNothing)
         SCOPED_TRACE(y);
         Press(HeaderCenter(0));
         const int at = y < 0 ? y : grid->ViewInfo().VisibleRowsArea().Bottom + 30;
+        // Two steps: a move to where the cursor last was is no move.
+        MoveTo({121, at});
         MoveTo({120, at});
         EXPECT_EQ(grid->AutoScrollMode(), 0);
         TimerWindow()->AdvanceClock(200);
@@ -1826,7 +1828,9 @@ TEST_F(LookupGridTest, AnAutoScrollTickWithTheCursorOverTheRowsScrollsNothing)
 {
     Make(30);
     Press(RowCenter(2));
-    MoveTo({100, grid->ViewInfo().VisibleRowsArea().Bottom + 30});
+    // Two steps: a move to where the cursor last was is no move.
+    MoveTo({141, grid->ViewInfo().VisibleRowsArea().Bottom + 30});
+    MoveTo({140, grid->ViewInfo().VisibleRowsArea().Bottom + 30});
     ASSERT_EQ(grid->AutoScrollMode(), 2);
     // The cursor is back before its move reaches the grid.
     QCursor::setPos(grid->mapToGlobal(RowCenter(3)));
