@@ -596,6 +596,23 @@ TEST_F(LookupComboBoxTest, EnterAfterALetterThatMatchesNoRowChoosesTheCompletedR
     EXPECT_EQ(combo->EditValue().ToInt(), 3);
 }
 
+// A change of the settings while a text is typed keeps the typed text; without one typed, the
+// editor shows its value's record again.
+TEST_F(LookupComboBoxTest, ASettingsChangeKeepsATypedText)
+{
+    auto& p = combo->Properties();
+    p.SetDropDownListStyle(lsEditList);
+    combo->SetEditValue(Variant(6));
+    ReturnFocus();
+    Line()->selectAll();
+    QTest::keyClicks(Line(), "Zulu");
+    ASSERT_TRUE(combo->ModifiedAfterEnter());
+    p.SetDropDownRows(5);
+    EXPECT_EQ(Line()->text().toStdString(), "Zulu");
+    LeaveEditor();
+    EXPECT_TRUE(combo->EditValue().IsNull());
+}
+
 TEST_F(LookupComboBoxTest, KeysMoveTheListAndEnterChoosesTheRow)
 {
     combo->SetEditValue(Variant(3));
