@@ -613,6 +613,20 @@ TEST_F(LookupComboBoxTest, ASettingsChangeKeepsATypedText)
     EXPECT_TRUE(combo->EditValue().IsNull());
 }
 
+// A typed name that a rename elsewhere takes out of the list gives way to what the value shows.
+TEST_F(LookupComboBoxTest, ATypedNameRenamedElsewhereGivesWayToTheValue)
+{
+    combo->SetEditValue(Variant(2));
+    ReturnFocus();
+    Line()->selectAll();
+    QTest::keyClicks(Line(), "delt");
+    ASSERT_EQ(Line()->text().toStdString(), "Delta");
+    ASSERT_TRUE(combo->ModifiedAfterEnter());
+    ASSERT_TRUE(customers.Rename(6, QStringLiteral("Dolphin")));
+    QApplication::processEvents();
+    EXPECT_EQ(Line()->text().toStdString(), "Abacus");
+}
+
 TEST_F(LookupComboBoxTest, KeysMoveTheListAndEnterChoosesTheRow)
 {
     combo->SetEditValue(Variant(3));
