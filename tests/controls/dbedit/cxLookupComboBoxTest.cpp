@@ -1106,6 +1106,29 @@ TEST_F(LookupComboBoxTest, ASizeableListDraggedByItsGripHoldsWholeRows)
     QTest::keyClick(Line(), Qt::Key_Escape);
 }
 
+// A list dragged taller than the room below the editor stops at that room, in whole rows.
+TEST_F(LookupComboBoxTest, ASizeableListDraggedPastTheScreenStopsAtItsRoom)
+{
+    TTable& table = customers.Table();
+    for (int id = 15; id <= 80; ++id) {
+        table.Append();
+        table.FieldByName(QStringLiteral("ID")).SetAsInteger(id);
+        table.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("Zulu %1").arg(id));
+        table.Post();
+    }
+    combo->Properties().SetPopupSizeable(true);
+    Open();
+    const int step = Grid().ViewInfo().RowStep();
+    const QRect screen = combo->screen()->availableGeometry();
+    ASSERT_GT(Grid().GridHeightOfRows(List().RowCount()), screen.height()) << "the list is taller than the screen";
+    dropdowntest::DragPopupGrip(*combo, QPoint(0, 80 * step));
+    QApplication::processEvents();
+    const QRect popup = combo->PopupWindow()->frameGeometry();
+    EXPECT_LE(popup.bottom(), screen.bottom());
+    EXPECT_EQ((Grid().ClientHeight() - Grid().GridHeightOfRows(0)) % step, 0) << "whole rows";
+    QTest::keyClick(Line(), Qt::Key_Escape);
+}
+
 TEST_F(LookupComboBoxTest, ARenamedRecordShowsItsNewText)
 {
     combo->SetEditValue(Variant(6));
