@@ -1877,4 +1877,23 @@ TEST_F(LookupGridTest, ACellOfAFamilyThatDrawsNoTextShowsItsText)
     EXPECT_GT(inks(row->Cells[0].ContentBounds), 20) << "the text is written in the text colour";
 }
 
+// A grid over a dataset takes an unbound grid's columns and options for what the two share: the
+// captions and the header; the copied columns name no field, and the grid keeps its sync mode.
+TEST_F(LookupGridTest, AnUnboundGridsColumnsAndOptionsCopiedTakeWhatTheGridsShare)
+{
+    Make(3, 3, QStringLiteral("NAME"));
+    auto* unbound = CreateHeld<TcxLookupGrid>(form.get());
+    unbound->Columns().AddColumn()->SetCaption(QStringLiteral("Label"));
+    unbound->Options().SetShowHeader(false);
+    grid->DBOptions().SetSyncMode(!grid->DBOptions().SyncMode());
+    const bool sync = grid->DBOptions().SyncMode();
+    grid->AssignColumns(unbound->Columns());
+    ASSERT_EQ(grid->Columns().Count(), 1);
+    EXPECT_EQ(grid->DBColumn(0)->Caption(), QStringLiteral("Label"));
+    EXPECT_EQ(grid->DBColumn(0)->FieldName(), QString());
+    grid->SetOptions(unbound->Options());
+    EXPECT_FALSE(grid->Options().ShowHeader());
+    EXPECT_EQ(grid->DBOptions().SyncMode(), sync);
+}
+
 }  // namespace
