@@ -622,6 +622,10 @@ TEST_F(LookupGridTest, InPopupModeHoveringFocusesRows)
     // Over the header no row is under the mouse: the focus stays.
     MoveTo(HeaderCenter(0));
     EXPECT_EQ(grid->FocusedRow(), 4);
+    // Told not to, a drop-down's grid leaves the focus where it is.
+    grid->Options().SetFocusRowOnMouseMove(false);
+    MoveTo(RowCenter(2));
+    EXPECT_EQ(grid->FocusedRow(), 4);
 }
 
 // A press on the header held and dragged away from the rows scrolls nothing: only a press on a
