@@ -95,6 +95,14 @@ TEST(DBFilterOperatorAdapter, QueryDatasetsWriteNullTestsInSql)
         EXPECT_EQ(cls, c.Out) << c.DataSet->ClassName().toStdString() << " " << c.In->Name();
     }
     EXPECT_EQ(FilterOperatorAdapterFor(nullptr), nullptr);
+    // Without a dataset or without an operator there is nothing to adjust.
+    TcxDBFilterOperatorAdapter* adapter = FilterOperatorAdapterFor(&query);
+    const TcxFilterOperator::TClass* cls = TcxFilterNullOperator::StaticClass();
+    adapter->AdjustOperatorClass(nullptr, nullptr, cls);
+    EXPECT_EQ(cls, TcxFilterNullOperator::StaticClass());
+    cls = nullptr;
+    adapter->AdjustOperatorClass(nullptr, &query, cls);
+    EXPECT_EQ(cls, nullptr);
     TcxFilterSQLNullOperator isNull(nullptr);
     TcxFilterSQLNotNullOperator notNull(nullptr);
     EXPECT_EQ(isNull.Symbol(), "IS");
@@ -160,7 +168,7 @@ TEST(DBFieldUtilities, NamesListsAndBrackets)
         const char* Bracketed;
     };
     for (const Case& c : {Case{"NAME", "NAME"}, Case{"_a1", "_a1"}, Case{"UNIT PRICE", "[UNIT PRICE]"}, Case{"1ST", "[1ST]"},
-                          Case{"", "[]"}}) {
+                          Case{"", "[]"}, Case{"\u00C9TAT", "[\u00C9TAT]"}, Case{"A\u0661", "[A\u0661]"}}) {
         QString name = QString::fromUtf8(c.Name);
         BracketFieldName(name);
         EXPECT_EQ(name, QString::fromUtf8(c.Bracketed));
@@ -193,6 +201,7 @@ TEST(DBFieldUtilities, EditingAndDisplayTextByFieldKind)
     EXPECT_TRUE(CanEditFieldValue(price, false));
     ds->FindField("ID")->SetReadOnly(true);
     EXPECT_FALSE(CanEditFieldValue(ds->FindField("ID"), true));
+    EXPECT_FALSE(CanEditFieldValue(nullptr, true));
 
     EXPECT_FALSE(FieldNeedsDisplayText(price, true));
     EXPECT_TRUE(FieldNeedsDisplayText(memo, false) == false && FieldNeedsDisplayText(memo, true));
@@ -257,6 +266,10 @@ TEST(DBFieldUtilities, BinaryAndObjectTypesShowATextOnlyByDefault)
         EXPECT_EQ(FieldNeedsDisplayText(&field, true), c.binaryOrObject);
         EXPECT_FALSE(FieldNeedsDisplayText(&field, false));
     }
+    // A check box shows a boolean field; its text only where a text is the default.
+    const TBooleanField flag;
+    EXPECT_TRUE(FieldNeedsDisplayText(&flag, true));
+    EXPECT_FALSE(FieldNeedsDisplayText(&flag, false));
 }
 
 TEST(DBFieldUtilities, LookupKeyIsEditableWhenAllItsKeyFieldsAre)
@@ -268,6 +281,7 @@ TEST(DBFieldUtilities, LookupKeyIsEditableWhenAllItsKeyFieldsAre)
     lookup->SetFieldName(QStringLiteral("L"));
     lookup->SetLookup(true);
     lookup->SetKeyFields(QStringLiteral("ID;NAME"));
+    EXPECT_FALSE(IsLookupKeyEditable(nullptr));
     EXPECT_FALSE(IsLookupKeyEditable(lookup));  // not in a dataset
     lookup->SetDataSet(&ds);
     ds.CreateDataSet();
@@ -294,6 +308,7 @@ TEST(DBDetailFilterAdapter, ReopensParameterisedQueriesAndLocatesOthers)
     q.Open();
     TcxDBProviderDetailFilterAdapter* adapter = DetailFilterAdapters().AdapterFor<TcxDBProviderDetailFilterAdapter>(&q);
     ASSERT_NE(adapter, nullptr);
+    EXPECT_EQ(DetailFilterAdapters().AdapterFor<TcxDBFilterOperatorAdapter>(&q), nullptr) << "an adapter of another kind";
     EXPECT_TRUE(adapter->IsCurrentDetailQuery(&q, QStringLiteral("M"), Variant(1)));
     EXPECT_FALSE(adapter->IsCurrentDetailQuery(&q, QStringLiteral("M"), Variant(2)));
     q.Last();
@@ -323,8 +338,16 @@ TEST(DBDetailFilterAdapter, ReopensParameterisedQueriesAndLocatesOthers)
 
     auto people = People();
     EXPECT_FALSE(adapter->IsCurrentDetailQuery(people.get(), QStringLiteral("ID"), Variant(2)));
+    EXPECT_FALSE(adapter->IsCurrentDetailQuery(nullptr, QStringLiteral("ID"), Variant(2)));
     adapter->PositionDetail(people.get(), QStringLiteral("ID"), reopened, false, Variant(2));
     EXPECT_EQ(people->FieldByName("NAME").AsString(), "Bob");
+    // A dataset without parameters, or none, is left as it is, in either mode.
+    reopened = false;
+    adapter->PositionDetail(people.get(), QStringLiteral("ID"), reopened, true, Variant(1));
+    EXPECT_EQ(people->FieldByName("NAME").AsString(), "Bob");
+    adapter->PositionDetail(nullptr, QStringLiteral("ID"), reopened, true, Variant(1));
+    adapter->PositionDetail(nullptr, QStringLiteral("ID"), reopened, false, Variant(1));
+    EXPECT_FALSE(reopened);
 }
 
 }  // namespace

@@ -221,6 +221,16 @@ TEST_F(RegistryTest, EachEntryAddedOrRemovedIsAChange)
     EXPECT_EQ(registry.changes, 2);
     registry.RemoveTypeEntry(7, 1);
     EXPECT_EQ(registry.changes, 3);
+    // A change of a registered item's settings changes what the registry answers with.
+    static_cast<TcxTextEditProperties&>(item->Properties()).SetCharCase(TEditCharCase::ecUpperCase);
+    EXPECT_EQ(registry.changes, 4);
+    // An entry standing for no item comes and goes like any other.
+    registry.AddTypeEntry(9, 1, nullptr);
+    EXPECT_EQ(registry.changes, 5);
+    EXPECT_EQ(registry.EntryItemFor(9), nullptr);
+    registry.RemoveTypeEntry(9, 1);
+    EXPECT_EQ(registry.changes, 6);
+    EXPECT_EQ(registry.EntryItemFor(9), item) << "the default answers again";
 }
 
 // Entries stay sorted by (type, version) whatever the order of registration.

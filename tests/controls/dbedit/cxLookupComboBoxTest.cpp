@@ -559,16 +559,19 @@ TEST_F(LookupComboBoxTest, ALetterThatMatchesNoRowKeepsOrEmptiesTheListByListSty
 {
     struct Case {
         TcxEditDropDownListStyle style;
+        const char* typed;
         const char* letter;
         std::string listed;
         std::string text;
     };
-    for (const Case& c : {Case{lsEditFixedList, "z", "Baker Bakery", "Baker"}, Case{lsEditFixedList, " ", "Baker Bakery", "Baker"},
-                          Case{lsEditList, "z", "", "Bakez"}}) {
-        SCOPED_TRACE(std::to_string(int(c.style)) + " '" + c.letter + "'");
+    const std::string all = kCustomers.join(QLatin1Char(' ')).toStdString();
+    for (const Case& c : {Case{lsEditFixedList, "bake", "z", "Baker Bakery", "Baker"},
+                          Case{lsEditFixedList, "bake", " ", "Baker Bakery", "Baker"},
+                          Case{lsEditFixedList, "", "z", all, ""}, Case{lsEditList, "bake", "z", "", "Bakez"}}) {
+        SCOPED_TRACE(std::to_string(int(c.style)) + " '" + c.typed + c.letter + "'");
         combo->Properties().SetDropDownListStyle(c.style);
         Open();
-        QTest::keyClicks(Line(), "bake");
+        QTest::keyClicks(Line(), c.typed);
         QTest::keyClicks(Line(), c.letter);
         EXPECT_EQ(ListedNames(), c.listed);
         EXPECT_EQ(Line()->text().left(5).toStdString(), c.text);
@@ -576,6 +579,52 @@ TEST_F(LookupComboBoxTest, ALetterThatMatchesNoRowKeepsOrEmptiesTheListByListSty
         QApplication::processEvents();
         Line()->clear();
     }
+}
+
+// In a fixed list a letter that matches no row keeps the completed record, and Enter chooses it.
+TEST_F(LookupComboBoxTest, EnterAfterALetterThatMatchesNoRowChoosesTheCompletedRecord)
+{
+    combo->Properties().SetDropDownListStyle(lsEditFixedList);
+    Open();
+    QTest::keyClicks(Line(), "bakez");
+    ASSERT_EQ(Line()->text().toStdString(), "Baker");
+    QTest::keyClick(Line(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_FALSE(combo->IsPopupOpen());
+    EXPECT_EQ(Line()->text().toStdString(), "Baker");
+    LeaveEditor();
+    EXPECT_EQ(combo->EditValue().ToInt(), 3);
+}
+
+// A change of the settings while a text is typed keeps the typed text; without one typed, the
+// editor shows its value's record again.
+TEST_F(LookupComboBoxTest, ASettingsChangeKeepsATypedText)
+{
+    auto& p = combo->Properties();
+    p.SetDropDownListStyle(lsEditList);
+    combo->SetEditValue(Variant(6));
+    ReturnFocus();
+    Line()->selectAll();
+    QTest::keyClicks(Line(), "Zulu");
+    ASSERT_TRUE(combo->ModifiedAfterEnter());
+    p.SetDropDownRows(5);
+    EXPECT_EQ(Line()->text().toStdString(), "Zulu");
+    LeaveEditor();
+    EXPECT_TRUE(combo->EditValue().IsNull());
+}
+
+// A typed name that a rename elsewhere takes out of the list gives way to what the value shows.
+TEST_F(LookupComboBoxTest, ATypedNameRenamedElsewhereGivesWayToTheValue)
+{
+    combo->SetEditValue(Variant(2));
+    ReturnFocus();
+    Line()->selectAll();
+    QTest::keyClicks(Line(), "delt");
+    ASSERT_EQ(Line()->text().toStdString(), "Delta");
+    ASSERT_TRUE(combo->ModifiedAfterEnter());
+    ASSERT_TRUE(customers.Rename(6, QStringLiteral("Dolphin")));
+    QApplication::processEvents();
+    EXPECT_EQ(Line()->text().toStdString(), "Abacus");
 }
 
 TEST_F(LookupComboBoxTest, KeysMoveTheListAndEnterChoosesTheRow)
@@ -792,6 +841,7 @@ TEST_F(LookupComboBoxTest, CtrlHomeAndCtrlEndJumpToTheEndsOfTheListAndAloneMoveT
         std::string focused;
     };
     for (const Case& c : {Case{Qt::Key_End, Qt::ControlModifier, "Lima"}, Case{Qt::Key_Home, Qt::ControlModifier, "Abcde"},
+                          Case{Qt::Key_End, Qt::ControlModifier | Qt::AltModifier, "Abcde"},
                           Case{Qt::Key_End, Qt::NoModifier, "Abcde"}}) {
         SCOPED_TRACE(c.focused);
         QTest::keyClick(Line(), c.key, c.modifiers);
@@ -1056,6 +1106,29 @@ TEST_F(LookupComboBoxTest, ASizeableListDraggedByItsGripHoldsWholeRows)
     QTest::keyClick(Line(), Qt::Key_Escape);
 }
 
+// A list dragged taller than the room below the editor stops at that room, in whole rows.
+TEST_F(LookupComboBoxTest, ASizeableListDraggedPastTheScreenStopsAtItsRoom)
+{
+    TTable& table = customers.Table();
+    for (int id = 15; id <= 80; ++id) {
+        table.Append();
+        table.FieldByName(QStringLiteral("ID")).SetAsInteger(id);
+        table.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("Zulu %1").arg(id));
+        table.Post();
+    }
+    combo->Properties().SetPopupSizeable(true);
+    Open();
+    const int step = Grid().ViewInfo().RowStep();
+    const QRect screen = combo->screen()->availableGeometry();
+    ASSERT_GT(Grid().GridHeightOfRows(List().RowCount()), screen.height()) << "the list is taller than the screen";
+    dropdowntest::DragPopupGrip(*combo, QPoint(0, 80 * step));
+    QApplication::processEvents();
+    const QRect popup = combo->PopupWindow()->frameGeometry();
+    EXPECT_LE(popup.bottom(), screen.bottom());
+    EXPECT_EQ((Grid().ClientHeight() - Grid().GridHeightOfRows(0)) % step, 0) << "whole rows";
+    QTest::keyClick(Line(), Qt::Key_Escape);
+}
+
 TEST_F(LookupComboBoxTest, ARenamedRecordShowsItsNewText)
 {
     combo->SetEditValue(Variant(6));
@@ -1307,6 +1380,27 @@ TEST_F(LookupComboBoxTest, AnEditorShowsItsValueByTheListSourceItHasNow)
     EXPECT_EQ(combo->Text().toStdString(), "Bakery");
 }
 
+// A plain combo box's settings copied onto a lookup's take what the two share and leave the
+// list, its key and its search as they were.
+TEST_F(LookupComboBoxTest, APlainComboBoxsSettingsCopiedKeepTheLookupsList)
+{
+    auto* plain = CreateHeld<TcxComboBox>(form.get());
+    plain->Properties().SetDropDownRows(3);
+    auto& p = combo->Properties();
+    p.SetIncrementalFiltering(false);
+    p.SetCaseSensitiveSearch(true);
+    ASSERT_NE(p.DropDownRows(), 3);
+    p.Assign(&plain->Properties());
+    EXPECT_EQ(p.DropDownRows(), 3);
+    EXPECT_EQ(p.ListSource(), &customers.Source());
+    EXPECT_EQ(p.KeyFieldNames().toStdString(), "ID");
+    EXPECT_EQ(p.ListFieldNames().toStdString(), "NAME");
+    EXPECT_FALSE(p.IncrementalFiltering());
+    EXPECT_TRUE(p.CaseSensitiveSearch());
+    combo->SetEditValue(Variant(4));
+    EXPECT_EQ(Line()->text().toStdString(), "Bakery");
+}
+
 TEST_F(LookupComboBoxTest, AFieldAlreadyShownInOtherLetterCaseAddsNoColumn)
 {
     auto& p = combo->Properties();
@@ -1341,6 +1435,11 @@ TEST_F(LookupComboBoxTest, InAFilterRowItOffersFourOperatorsAndFiltersByTheKey)
 {
     TcxCustomFilterEditHelperClass helper = FilterEditsControllerInstance().FindHelper(TcxLookupComboBoxProperties::StaticClass());
     ASSERT_EQ(helper, TcxFilterLookupComboBoxHelper::StaticClass());
+    EXPECT_EQ(helper->EditClassForFilter(), TcxLookupComboBox::StaticClass());
+    // A key is taken as it is, whatever the type of the column's values.
+    Variant key(QStringLiteral("K-7"));
+    EXPECT_TRUE(helper->AcceptsFilterValue(TcxIntegerValueType::Instance(), key));
+    EXPECT_EQ(key.ToString().toStdString(), "K-7");
     TcxFilterOperators operators = 0;
     helper->FilterOperatorSet(TcxStringValueType::Instance(), nullptr, operators, true);
     EXPECT_EQ(operators, 0x606u);
@@ -1433,6 +1532,16 @@ TEST_F(LookupComboBoxTest, GridModeAnswersAKeysTextFromItsCacheAndSearchesTheDat
     EXPECT_EQ(table.FieldByName(QStringLiteral("NAME")).AsString().toStdString(), "Baker");
     p.SetCaseSensitiveSearch(true);
     EXPECT_EQ(p.FindRecordByText(0, QStringLiteral("bake"), true), -1);
+    // A list showing its number key finds nothing for letters, whole or in part, and leaves
+    // the table's cursor where it is.
+    p.SetListFieldNames(QStringLiteral("ID"));
+    for (const bool partial : {true, false}) {
+        EXPECT_EQ(p.FindRecordByText(0, QStringLiteral("ab"), partial), -1) << partial;
+        EXPECT_EQ(table.FieldByName(QStringLiteral("NAME")).AsString().toStdString(), "Baker");
+    }
+    EXPECT_FALSE(p.IsLookupItemText(QStringLiteral("ab")));
+    EXPECT_TRUE(p.IsLookupItemText(QStringLiteral("3")));
+    p.SetListFieldNames(QStringLiteral("NAME"));
 
     p.SetGridMode(false);
     EXPECT_EQ(p.LookupList(), nullptr);
@@ -1991,6 +2100,22 @@ TEST_F(DBLookupComboBoxTest, KeyFieldsALookupFieldDefinesAreNotStored)
         TWriter(stream).WriteComponent(*c.editor);
         EXPECT_EQ(stream.Data().contains("KeyFieldNames"), c.stored);
         EXPECT_TRUE(stream.Data().contains("ListColumns")) << "a list of one column stores it";
+    }
+    // So with the shown column: a list of its own stores it, one a lookup field defines does not,
+    // even where the field's column is not the first.
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& p = static_cast<TcxLookupComboBoxProperties&>(c.editor->Properties());
+        TcxLookupDBGridColumn* id = p.ListColumns().AddColumn();
+        id->SetFieldName(QStringLiteral("ID"));
+        if (c.stored)
+            p.SetListFieldIndex(1);
+        else
+            id->SetIndex(0);
+        ASSERT_EQ(p.ListFieldIndex(), 1);
+        TMemoryStream stream;
+        TWriter(stream).WriteComponent(*c.editor);
+        EXPECT_EQ(stream.Data().contains("ListFieldIndex"), c.stored);
     }
 }
 

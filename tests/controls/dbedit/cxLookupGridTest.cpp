@@ -6,6 +6,7 @@
 #include "controls/edit/cxTextEdit.h"
 #include "controls/edit/cxTextEdit_ViewInfo.h"
 
+#include "platform/ApplicationCore.h"
 #include "platform/ComponentStreams.h"
 #include "platform/Forms.h"
 #include "platform/Graphics.h"
@@ -487,6 +488,14 @@ TEST_F(LookupGridTest, EnterWithoutAFocusedRowDeclines)
     ASSERT_EQ(grid->FocusedRow(), -1);
     Key(Qt::Key_Return);
     EXPECT_EQ(closeUps, std::vector<bool>{false});
+    // A grid nobody listens to for its close-up takes Enter quietly.
+    std::vector<std::string> reports;
+    const ExceptionReporter previous =
+        SetExceptionReporter([&reports](const std::string& c, const std::string& m) { reports.push_back(c + ": " + m); });
+    const auto restore = qScopeGuard([&previous] { SetExceptionReporter(previous); });
+    grid->OnCloseUp = nullptr;
+    Key(Qt::Key_Return);
+    EXPECT_EQ(reports, std::vector<std::string>{});
 }
 
 // Holding the button below the rows focuses the row just past the last fully visible one every
@@ -610,6 +619,33 @@ TEST_F(LookupGridTest, InPopupModeHoveringFocusesRows)
     EXPECT_EQ(grid->FocusedRow(), 0);
     MoveTo(RowCenter(4) + QPoint(0, 1));
     EXPECT_EQ(grid->FocusedRow(), 4);
+    // Over the header no row is under the mouse: the focus stays.
+    MoveTo(HeaderCenter(0));
+    EXPECT_EQ(grid->FocusedRow(), 4);
+    // Told not to, a drop-down's grid leaves the focus where it is.
+    grid->Options().SetFocusRowOnMouseMove(false);
+    MoveTo(RowCenter(2));
+    EXPECT_EQ(grid->FocusedRow(), 4);
+}
+
+// A press on the header held and dragged away from the rows scrolls nothing: only a press on a
+// row scrolls by holding.
+TEST_F(LookupGridTest, AHeaderPressDraggedAwayScrollsNothing)
+{
+    Make(30);
+    grid->Options().SetColumnSorting(false);
+    for (const int y : {-20, 0}) {
+        SCOPED_TRACE(y);
+        Press(HeaderCenter(0));
+        const int at = y < 0 ? y : grid->ViewInfo().VisibleRowsArea().Bottom + 30;
+        // Two steps: a move to where the cursor last was is no move.
+        MoveTo({121, at});
+        MoveTo({120, at});
+        EXPECT_EQ(grid->AutoScrollMode(), 0);
+        TimerWindow()->AdvanceClock(200);
+        EXPECT_EQ(grid->FirstVisibleRow(), 0);
+        QTest::mouseRelease(grid, Qt::LeftButton, {}, {120, at});
+    }
 }
 
 // A located text focuses its row, and the grid scrolls to show it.
@@ -968,6 +1004,19 @@ TEST_F(LookupGridTest, AGridWithoutColumnsIsAllEmptyArea)
     EXPECT_EQ(empty.Top, client.Top);
     EXPECT_EQ(empty.Bottom, client.Bottom);
     EXPECT_TRUE(grid->ViewInfo().Rows().empty());
+    // The side keys find no column to move to, and raise nothing; the arrows still step through
+    // the records.
+    std::vector<std::string> reports;
+    const ExceptionReporter previous =
+        SetExceptionReporter([&reports](const std::string& c, const std::string& m) { reports.push_back(c + ": " + m); });
+    const auto restore = qScopeGuard([&previous] { SetExceptionReporter(previous); });
+    grid->Options().SetRowSelect(false);
+    grid->SetFocus();
+    for (const Qt::Key key : {Qt::Key_Right, Qt::Key_End, Qt::Key_Left, Qt::Key_Home}) Key(key);
+    EXPECT_EQ(grid->CurrentColumn(), nullptr);
+    Key(Qt::Key_Down);
+    EXPECT_EQ(grid->FocusedRow(), 1);
+    EXPECT_EQ(reports, std::vector<std::string>{});
 }
 
 // The grid's items are its columns: the key field read beside them is none, before and after a
@@ -997,6 +1046,11 @@ TEST_F(LookupGridTest, AColumnCopiedTakesItsCaptionFromTheFieldUnlessGivenOne)
     copy->AssignColumns(grid->Columns());
     EXPECT_EQ(copy->DBColumn(0)->Caption(), QStringLiteral("Name"));
     EXPECT_EQ(copy->DBColumn(1)->Caption(), QStringLiteral("Quantity"));
+    EXPECT_EQ(copy->DBColumn(1)->DisplayName(), QStringLiteral("Quantity"));
+    // Anything but a column is refused, and the column stays as it was.
+    EXPECT_THROW(copy->DBColumn(1)->Assign(&grid->Options()), EConvertError);
+    EXPECT_EQ(copy->DBColumn(1)->Caption(), QStringLiteral("Quantity"));
+    EXPECT_EQ(copy->DBColumns().ColumnByFieldName(QStringLiteral("CAT")), nullptr);
 }
 
 // A column is as wide as its field's text, and as its caption where the header shows it.
@@ -1143,7 +1197,8 @@ TEST_F(LookupGridTest, TheScrollBarScrollsTheRows)
         int top;
     };
     const Step steps[] = {{scLineDown, 0, 1}, {scPageDown, 0, 5},  {scTrack, 20, 20}, {scLineUp, 0, 19},
-                          {scPageUp, 0, 15},  {scTrack, 29, 25},   {scPosition, 3, 25}, {scLineDown, 0, 25}};
+                          {scPageUp, 0, 15},  {scTrack, 29, 25},   {scPosition, 3, 25}, {scLineDown, 0, 25},
+                          {scEndScroll, 7, 25}};
     for (const Step& step : steps) {
         SCOPED_TRACE(::testing::Message() << int(step.code) << " at " << step.position);
         int position = step.position;
@@ -1279,6 +1334,14 @@ TEST_F(LookupGridTest, InGridModeWithoutRecordNumbersTheScrollBarShowsTheWindowA
     EXPECT_EQ(grid->ViewInfo().Rows().front().RowIndex, 2) << "the top row is shown at the top";
     EXPECT_EQ(dropped, 3);
     EXPECT_EQ(grid->ScrollBarData(sbVertical).Position, 3);
+    // Dropped past the window's last row, the window moves on over the records beyond it.
+    const auto topName = [this] {
+        const int record = grid->DataController().ReadRowInfo(grid->FirstVisibleRow()).RecordIndex;
+        return grid->DataController().ReadItemDisplayText(record, 0).toStdString();
+    };
+    int past = 1 + grid->GridRowCount() + 4;
+    grid->VScrollBar()->OnScroll(grid->VScrollBar(), scPosition, past);
+    EXPECT_EQ(topName(), "Item 0096");
     // A disabled source leaves the grid empty in the middle of the records: nothing lies above or
     // below, so there is nothing to scroll.
     Key(Qt::Key_Home, Qt::ControlModifier);
@@ -1705,6 +1768,136 @@ TEST_F(LookupGridTest, AnUnboundGridsColumnMovedToTheFrontKeepsItsValues)
     second->SetIndex(0);
     EXPECT_EQ(data.ReadItemDisplayText(0, 0), QStringLiteral("second"));
     EXPECT_EQ(data.ReadItemDisplayText(0, 1), QStringLiteral("first"));
+}
+
+// Without a default editor registered for values, an unbound grid's column shows its values as
+// text through an editor of its own; its stored text decides its display format.
+TEST_F(LookupGridTest, WithoutARegisteredDefaultEditorAColumnShowsItsValuesAsText)
+{
+    TcxEditDataRegisteredRepositoryItems& registry = ValueTypeDefaultItems();
+    TcxEditRepositoryItem* fallback = registry.FirstDefaultEntryItem();
+    ASSERT_NE(fallback, nullptr);
+    registry.RemoveDefaultEntry(cxDefaultEditorVersion);
+    const auto restore = qScopeGuard([&registry, fallback] { registry.AddDefaultEntry(cxDefaultEditorVersion, fallback); });
+    ASSERT_EQ(registry.FirstDefaultEntryItem(), nullptr);
+    TForm owner;
+    owner.SetBounds(0, 0, 320, 200);
+    auto* unbound = CreateHeld<TcxLookupGrid>(&owner);
+    unbound->SetBounds(10, 10, 300, 150);
+    TcxLookupGridColumn* column = unbound->Columns().AddColumn();
+    column->SetColumnValueTypeClass(TcxStringValueType::Instance());
+    TcxCustomDataController& data = unbound->DataController();
+    data.ChangeRecordCount(2);
+    data.WriteItemValue(0, 0, Variant(QStringLiteral("first")));
+    data.WriteItemValue(1, 0, Variant(QStringLiteral("second")));
+    owner.Show();
+    ASSERT_NE(column->EffectiveRepositoryItem(), nullptr);
+    EXPECT_NE(dynamic_cast<TcxTextEditProperties*>(&column->Properties()), nullptr);
+    ASSERT_EQ(unbound->ViewInfo().Rows().size(), 2u);
+    const auto* text = dynamic_cast<const TcxCustomTextEditViewInfo*>(unbound->ViewInfo().Rows()[1].Cells[0].EditViewInfo.get());
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->Text, QStringLiteral("second"));
+    for (bool stored : {true, false}) {
+        data.ChangeItemTextStored(0, stored);
+        EXPECT_EQ(column->DefaultValuesProvider().HasDisplayFormat(false), stored);
+    }
+}
+
+// Rows the program selects together show the selection where the focus is, and cleared together
+// they show the grid's colour again: several rows changing at once repaint the whole grid.
+TEST_F(LookupGridTest, RowsTheProgramSelectsTogetherShowTheSelectionOnTheFocusedRow)
+{
+    Make(6);
+    const TColor plain = TColor(0x00C0F0C0);
+    grid->SetColor(plain);
+    const TColor selection = grid->GridLookAndFeelPainter()->SelectionColor();
+    const auto colours = [this, selection] {
+        std::string out;
+        for (const TcxLookupGridRowViewInfo& row : grid->ViewInfo().Rows())
+            out += row.Cells.front().EditViewInfo->BackgroundColor == selection ? 'S' : '-';
+        return out;
+    };
+    TcxCustomDataController& data = grid->DataController();
+    data.ChangeMultiSelect(true);
+    grid->FocusRow(1);
+    ASSERT_EQ(colours(), "------");
+    data.SelectRange(0, 2);
+    EXPECT_EQ(colours(), "-S----");
+    data.ClearSelection();
+    EXPECT_EQ(colours(), "------");
+}
+
+// A held mouse's timer that falls due while the cursor is back over the rows scrolls nothing.
+TEST_F(LookupGridTest, AnAutoScrollTickWithTheCursorOverTheRowsScrollsNothing)
+{
+    Make(30);
+    Press(RowCenter(2));
+    // Two steps: a move to where the cursor last was is no move.
+    MoveTo({141, grid->ViewInfo().VisibleRowsArea().Bottom + 30});
+    MoveTo({140, grid->ViewInfo().VisibleRowsArea().Bottom + 30});
+    ASSERT_EQ(grid->AutoScrollMode(), 2);
+    // The cursor is back before its move reaches the grid.
+    QCursor::setPos(grid->mapToGlobal(RowCenter(3)));
+    TimerWindow()->AdvanceClock(50);
+    EXPECT_EQ(grid->FocusedRow(), 2);
+    EXPECT_EQ(grid->FirstVisibleRow(), 0);
+    QTest::mouseRelease(grid, Qt::LeftButton, {}, RowCenter(3));
+}
+
+// An editor family whose view draws no text of its own.
+class TextlessProperties : public TcxCustomEditProperties {
+    PLATFORM_CLASS(TextlessProperties, TcxCustomEditProperties)
+public:
+    using TcxCustomEditProperties::TcxCustomEditProperties;
+};
+
+class TextlessItem : public TcxEditRepositoryItem {
+    PLATFORM_CLASS(TextlessItem, TcxEditRepositoryItem)
+public:
+    using TcxEditRepositoryItem::TcxEditRepositoryItem;
+    TcxCustomEditPropertiesClass PropertiesClass() const override { return TextlessProperties::StaticClass(); }
+};
+
+// A column shown through such a family still shows its cells' texts: the grid writes them.
+TEST_F(LookupGridTest, ACellOfAFamilyThatDrawsNoTextShowsItsText)
+{
+    Make(3);
+    TextlessItem item;
+    grid->Columns().Column(0)->SetRepositoryItem(&item);
+    const auto restore = qScopeGuard([this] { grid->Columns().Column(0)->SetRepositoryItem(nullptr); });
+    const TcxLookupGridRowViewInfo* row = grid->ViewInfo().RowInfoOf(1);
+    ASSERT_NE(row, nullptr);
+    ASSERT_EQ(row->Cells[0].EditViewInfo->ClassType(), TcxCustomEditViewInfo::StaticClass());
+    EXPECT_EQ(row->Cells[0].DisplayText, QStringLiteral("Item 0002"));
+    const QImage image = grid->grab().toImage();
+    const QRgb text = ColorToQRgb(ColorToRGB(grid->Font().Color()));
+    const auto inks = [&image, text](const TRect& r) {
+        int count = 0;
+        for (int y = r.Top; y < r.Bottom; ++y)
+            for (int x = r.Left; x < r.Right; ++x)
+                if (image.pixel(QPoint(x, y) * image.devicePixelRatio()) == text) ++count;
+        return count;
+    };
+    EXPECT_GT(inks(row->Cells[0].ContentBounds), 20) << "the text is written in the text colour";
+}
+
+// A grid over a dataset takes an unbound grid's columns and options for what the two share: the
+// captions and the header; the copied columns name no field, and the grid keeps its sync mode.
+TEST_F(LookupGridTest, AnUnboundGridsColumnsAndOptionsCopiedTakeWhatTheGridsShare)
+{
+    Make(3, 3, QStringLiteral("NAME"));
+    auto* unbound = CreateHeld<TcxLookupGrid>(form.get());
+    unbound->Columns().AddColumn()->SetCaption(QStringLiteral("Label"));
+    unbound->Options().SetShowHeader(false);
+    grid->DBOptions().SetSyncMode(!grid->DBOptions().SyncMode());
+    const bool sync = grid->DBOptions().SyncMode();
+    grid->AssignColumns(unbound->Columns());
+    ASSERT_EQ(grid->Columns().Count(), 1);
+    EXPECT_EQ(grid->DBColumn(0)->Caption(), QStringLiteral("Label"));
+    EXPECT_EQ(grid->DBColumn(0)->FieldName(), QString());
+    grid->SetOptions(unbound->Options());
+    EXPECT_FALSE(grid->Options().ShowHeader());
+    EXPECT_EQ(grid->DBOptions().SyncMode(), sync);
 }
 
 }  // namespace
