@@ -735,8 +735,15 @@ TEST(DBDataSummary, AnItemMovedToAFieldOfTheSameTypeSumsItAtOnce)
     item->SetFieldName(QStringLiteral("QTY"));
     c.Summary().RunCalculation();
     ASSERT_DOUBLE_EQ(c.Summary().FooterValue(0).ToDouble(), 10.0);  // 1 + 2 + 3 + 4
+    int sums = 0;
+    c.Summary().OnAfterSummary = [&](TcxDataSummary*) { ++sums; };
     item->SetFieldName(QStringLiteral("CAT"));
     EXPECT_DOUBLE_EQ(c.Summary().FooterValue(0).ToDouble(), 4.0);  // 1 + 2 + 0 + 1
+    ASSERT_EQ(sums, 1);
+    // Naming the field it already sums is no change: nothing is calculated again.
+    item->SetFieldName(QStringLiteral("CAT"));
+    EXPECT_EQ(sums, 1);
+    EXPECT_DOUBLE_EQ(c.Summary().FooterValue(0).ToDouble(), 4.0);
 }
 
 // A summary item moved between two float fields, one of them currency, follows the currency of
@@ -853,6 +860,20 @@ TEST(DBDataFilter, AssignTakesTheDataSetSettings)
     beforeChanges = 0;
     b.SetActive(true);
     EXPECT_GE(beforeChanges, 1);
+}
+
+// Conditions copied from a filter of no dataset leave the dataset settings as they were.
+TEST(DBDataFilter, AssignFromAFilterOfNoDataSetKeepsTheDataSetSettings)
+{
+    auto items = MemoryItems(3);
+    DBOwner owner(items.get(), {"ID"});
+    auto& b = static_cast<TcxDBDataFilterCriteria&>(owner.controller->Filter());
+    b.SetAutoDataSetFilter(true);
+    b.SetIgnoreOrigin(false);
+    TcxFilterCriteria plain;
+    b.Assign(&plain);
+    EXPECT_TRUE(b.AutoDataSetFilter());
+    EXPECT_FALSE(b.IgnoreOrigin());
 }
 
 // Data-mode settings copied from others take every setting.
