@@ -870,10 +870,18 @@ TEST(DBDataFilter, AssignFromAFilterOfNoDataSetKeepsTheDataSetSettings)
     auto& b = static_cast<TcxDBDataFilterCriteria&>(owner.controller->Filter());
     b.SetAutoDataSetFilter(true);
     b.SetIgnoreOrigin(false);
+    int beforeChanges = 0;
+    b.OnBeforeChange = [&](TcxDBDataFilterCriteria*, TDataSet*, const QString&) { ++beforeChanges; };
+    b.OnFormatFilterTextValue = [](TcxDBDataFilterCriteria*, const Variant& value, QString& text) { text = QString::number(value.ToInt() + 1); };
     TcxFilterCriteria plain;
     b.Assign(&plain);
     EXPECT_TRUE(b.AutoDataSetFilter());
     EXPECT_FALSE(b.IgnoreOrigin());
+    // Its own handlers stay too.
+    b.NewCondition(nullptr, owner.columns[0].get(), foEqual, Variant(2));
+    EXPECT_EQ(b.FilterExpression(), "(ID = 3)");
+    b.SetActive(true);
+    EXPECT_GE(beforeChanges, 1);
 }
 
 // Data-mode settings copied from others take every setting.
