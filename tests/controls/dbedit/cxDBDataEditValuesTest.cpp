@@ -129,6 +129,7 @@ const EditWriteCase kEditWrites[] = {
     {"an editing text", kQty, 1, Variant(QStringLiteral("15")), "15", "1", "Fuel"},
     {"an empty editing text clears", kQty, 1, Variant(QString()), "<null>", "1", "Fuel"},
     {"a null value clears", kQty, 0, Variant::Null(), "<null>", "1", "Fuel"},
+    {"a null editing text clears", kQty, 1, Variant::Null(), "<null>", "1", "Fuel"},
     {"a lookup's key", kTitle, 2, Variant(2), "4", "2", "Oil"},
     {"a key written to a plain field is its value", kQty, 2, Variant(7), "7", "1", "Fuel"},
 };
