@@ -79,6 +79,33 @@ TEST(DBEditValues, ARecordKeyedByALookupFieldIsKnownByTheLookupsKey)
     EXPECT_EQ(c.FindRecordByKey(Variant(5)), 3);
 }
 
+// Two items showing one lookup share its value; the first bound anew to another field leaves the
+// second on the lookup, its key fields included (read and filtered by), also once its dataset was
+// closed and opened again.
+TEST(DBEditValues, AnItemLeftOnASharedLookupKeepsItsKeyFields)
+{
+    CategorisedItems data;
+    DBOwner owner(&data.items, {"ID", "CAT_TITLE", "CAT_TITLE"});
+    TcxDBDataController& c = *owner.controller;
+    ASSERT_EQ(c.FieldOfItem(2)->ReferenceField(), c.FieldOfItem(1));
+    c.ChangeItemFieldName(1, QStringLiteral("NAME"));
+    for (const bool reopened : {false, true}) {
+        SCOPED_TRACE(reopened ? "reopened" : "bound anew");
+        if (reopened) {
+            data.items.Close();
+            data.items.Open();
+        }
+        EXPECT_EQ(owner.Column(1), "*Pump Hose Tank Valve");
+        EXPECT_EQ(owner.Column(2), "*Fuel Oil Oil ");
+        c.ChangeFocusedRow(1);
+        EXPECT_EQ(Shown(c.ReadItemEditValue(2, 2)), "2");
+        c.ChangeFocusedRow(0);
+    }
+    auto& filter = static_cast<TcxDBDataFilterCriteria&>(c.Filter());
+    filter.NewCondition(nullptr, owner.columns[2].get(), foEqual, Variant(2));
+    EXPECT_EQ(filter.FilterExpression(), "(CAT = 2)");  // by the lookup's key field
+}
+
 // A field that makes its own text answers the editor with that text, also for a null.
 TEST(DBEditValues, AFieldsOwnTextIsTheEditingTextEvenOfANull)
 {
