@@ -228,6 +228,29 @@ TEST(DBEditValues, ARecordInsertedIntoAGroupTakesItsValue)
     }
 }
 
+// A group of an item naming no field of the dataset has nothing to give: a record inserted into it
+// takes no value from it, and the insert goes on to its post.
+TEST(DBEditValues, ARecordInsertedIntoAGroupOfAnItemWithoutAFieldGoesOn)
+{
+    CategorisedItems data;
+    DBOwner owner(&data.items, {"ID", "NAME", "NO_SUCH"}, QStringLiteral("ID"));
+    TcxDBDataController& c = *owner.controller;
+    c.ChangeOptionFlags(c.OptionFlags() | TcxCustomDataController::dcoAssignGroupingValues);
+    c.BeginUpdate();
+    c.Info().GroupingFieldList().ChangeSorting(c.Fields().FieldAt(2), soAscending);
+    c.EndUpdate();
+    c.LocateByKey(Variant(2));
+    ASSERT_EQ(owner.Focused(1), "Hose");
+    ASSERT_NO_THROW(c.StartInsert());
+    ASSERT_EQ(data.items.State(), dsInsert);
+    c.WriteItemEditValue(0, Variant(7));
+    c.WriteItemEditValue(1, Variant(QStringLiteral("Filter")));
+    c.PostEditing();
+    EXPECT_EQ(data.items.RecordCount(), 5);
+    ASSERT_TRUE(data.items.Locate(QStringLiteral("ID"), 7));
+    EXPECT_EQ(data.items.FieldByName("NAME").AsString(), "Filter");
+}
+
 // A group of a lookup whose list the program has closed meanwhile has no key to give: a record
 // inserted into it keeps its key field empty, and the insert goes on.
 TEST(DBEditValues, ARecordInsertedIntoALookupsGroupWithItsListClosedTakesNoKey)
