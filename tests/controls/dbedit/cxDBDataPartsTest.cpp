@@ -1658,3 +1658,18 @@ TEST(DBDataCursor, AForwardOnlyQueryStaysWhereItIsWhileTheViewMovesItsFocus)
 }
 
 }  // namespace
+
+namespace {
+
+// A view not linked to any dataset yet has no record to leave editing: collapsing its details or
+// expanding a record's goes quietly, and it stays without rows.
+TEST(DBDataRelation, AViewWithoutADataSetCollapsesAndExpandsNothing)
+{
+    DBOwner owner(nullptr, {"ID"});
+    TcxDBDataController& c = *owner.controller;
+    EXPECT_NO_THROW(c.CollapseAllDetails());
+    EXPECT_FALSE(c.ChangeDetailExpanded(0, true));
+    EXPECT_EQ(c.RowCount(), 0);
+}
+
+}  // namespace
