@@ -43,4 +43,29 @@ TEST(DBDataAssign, TakesOverTheDataSetKeysLinksAndModes)
     copy->SetLinkedDataSource(nullptr);
 }
 
+// Copying a controller of no dataset takes its options but leaves the view its own dataset, keys,
+// links, data modes and handler.
+TEST(DBDataAssign, FromAControllerOfNoDataSetKeepsTheDataSetKeysLinksAndModes)
+{
+    const auto backend = dbtest::MakeBackend(dbtest::Kind::Memory);
+    auto items = backend->Items(4);
+    DBOwner owner(items.get(), {"ID", "NAME"}, QStringLiteral("ID"));
+    TcxDBDataController& view = *owner.controller;
+    view.DataModeSettings().SetSmartRefresh(true);
+    view.SetDetailLinkFieldNames(QStringLiteral("ITEM_ID"));
+    view.SetMasterLinkFieldNames(QStringLiteral("ID"));
+    view.OnHasDetailRecords = [](TcxDBDataController*, int, const QString&, const Variant&, bool& has) { has = true; };
+    auto plain = TcxCustomDataController::Create<cxtest::TestController>();
+    plain->ChangeOptionFlags(plain->OptionFlags() | TcxCustomDataController::dcoAssignGroupingValues);
+    view.Assign(plain.get());
+    EXPECT_TRUE(view.OptionFlags() & TcxCustomDataController::dcoAssignGroupingValues);
+    EXPECT_EQ(view.LinkedDataSource(), &owner.source);
+    EXPECT_EQ(view.RecordKeyFieldNames(), QStringLiteral("ID"));
+    EXPECT_EQ(view.DetailLinkFieldNames(), QStringLiteral("ITEM_ID"));
+    EXPECT_EQ(view.MasterLinkFieldNames(), QStringLiteral("ID"));
+    EXPECT_TRUE(view.DataModeSettings().SmartRefresh());
+    EXPECT_TRUE(bool(view.OnHasDetailRecords));
+    EXPECT_EQ(owner.Column(1), "*Item 0001 Item 0002 Item 0003 Item 0004");
+}
+
 }  // namespace

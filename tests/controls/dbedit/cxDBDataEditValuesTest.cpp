@@ -79,6 +79,33 @@ TEST(DBEditValues, ARecordKeyedByALookupFieldIsKnownByTheLookupsKey)
     EXPECT_EQ(c.FindRecordByKey(Variant(5)), 3);
 }
 
+// Two items showing one lookup share its value; the first bound anew to another field leaves the
+// second on the lookup, its key fields included (read and filtered by), also once its dataset was
+// closed and opened again.
+TEST(DBEditValues, AnItemLeftOnASharedLookupKeepsItsKeyFields)
+{
+    CategorisedItems data;
+    DBOwner owner(&data.items, {"ID", "CAT_TITLE", "CAT_TITLE"});
+    TcxDBDataController& c = *owner.controller;
+    ASSERT_EQ(c.FieldOfItem(2)->ReferenceField(), c.FieldOfItem(1));
+    c.ChangeItemFieldName(1, QStringLiteral("NAME"));
+    for (const bool reopened : {false, true}) {
+        SCOPED_TRACE(reopened ? "reopened" : "bound anew");
+        if (reopened) {
+            data.items.Close();
+            data.items.Open();
+        }
+        EXPECT_EQ(owner.Column(1), "*Pump Hose Tank Valve");
+        EXPECT_EQ(owner.Column(2), "*Fuel Oil Oil ");
+        c.ChangeFocusedRow(1);
+        EXPECT_EQ(Shown(c.ReadItemEditValue(2, 2)), "2");
+        c.ChangeFocusedRow(0);
+    }
+    auto& filter = static_cast<TcxDBDataFilterCriteria&>(c.Filter());
+    filter.NewCondition(nullptr, owner.columns[2].get(), foEqual, Variant(2));
+    EXPECT_EQ(filter.FilterExpression(), "(CAT = 2)");  // by the lookup's key field
+}
+
 // A field that makes its own text answers the editor with that text, also for a null.
 TEST(DBEditValues, AFieldsOwnTextIsTheEditingTextEvenOfANull)
 {
@@ -129,6 +156,7 @@ const EditWriteCase kEditWrites[] = {
     {"an editing text", kQty, 1, Variant(QStringLiteral("15")), "15", "1", "Fuel"},
     {"an empty editing text clears", kQty, 1, Variant(QString()), "<null>", "1", "Fuel"},
     {"a null value clears", kQty, 0, Variant::Null(), "<null>", "1", "Fuel"},
+    {"a null editing text clears", kQty, 1, Variant::Null(), "<null>", "1", "Fuel"},
     {"a lookup's key", kTitle, 2, Variant(2), "4", "2", "Oil"},
     {"a key written to a plain field is its value", kQty, 2, Variant(7), "7", "1", "Fuel"},
 };
@@ -198,6 +226,29 @@ TEST(DBEditValues, ARecordInsertedIntoAGroupTakesItsValue)
         c.CancelEditing();
         data.items.OnNewRecord = nullptr;
     }
+}
+
+// A group of an item naming no field of the dataset has nothing to give: a record inserted into it
+// takes no value from it, and the insert goes on to its post.
+TEST(DBEditValues, ARecordInsertedIntoAGroupOfAnItemWithoutAFieldGoesOn)
+{
+    CategorisedItems data;
+    DBOwner owner(&data.items, {"ID", "NAME", "NO_SUCH"}, QStringLiteral("ID"));
+    TcxDBDataController& c = *owner.controller;
+    c.ChangeOptionFlags(c.OptionFlags() | TcxCustomDataController::dcoAssignGroupingValues);
+    c.BeginUpdate();
+    c.Info().GroupingFieldList().ChangeSorting(c.Fields().FieldAt(2), soAscending);
+    c.EndUpdate();
+    c.LocateByKey(Variant(2));
+    ASSERT_EQ(owner.Focused(1), "Hose");
+    ASSERT_NO_THROW(c.StartInsert());
+    ASSERT_EQ(data.items.State(), dsInsert);
+    c.WriteItemEditValue(0, Variant(7));
+    c.WriteItemEditValue(1, Variant(QStringLiteral("Filter")));
+    c.PostEditing();
+    EXPECT_EQ(data.items.RecordCount(), 5);
+    ASSERT_TRUE(data.items.Locate(QStringLiteral("ID"), 7));
+    EXPECT_EQ(data.items.FieldByName("NAME").AsString(), "Filter");
 }
 
 // A group of a lookup whose list the program has closed meanwhile has no key to give: a record

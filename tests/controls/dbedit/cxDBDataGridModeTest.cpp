@@ -112,6 +112,30 @@ TEST_P(DBGridMode, WalksTheWholeTableThroughTheBufferWindow)
     EXPECT_EQ(owner.Focused(0), std::to_string(rows));
 }
 
+// A key naming no field of the dataset, or a key of another shape, locates nothing outside the
+// window: the cursor and the focused row stay where they were.
+TEST_P(DBGridMode, AKeyTheDataSetCannotTakeLocatesNothingOutsideTheWindow)
+{
+    auto items = backend->Items(300);
+    DBOwner owner(items.get(), {"ID", "NAME"}, QStringLiteral("ID"), true);
+    TcxDBDataController& c = *owner.controller;
+    c.DataModeSettings().SetGridModeBufferCount(20);
+    ASSERT_TRUE(c.LocateByKey(Variant(250)));
+    struct Case {
+        const char* keyNames;
+        Variant key;
+    };
+    for (const Case& k : {Case{"NO_SUCH", Variant(12)}, Case{"ID;NO_SUCH", VarArrayOf({12, 1})}, Case{"ID", VarArrayOf({12, 1})}}) {
+        SCOPED_TRACE(k.keyNames);
+        c.SetRecordKeyFieldNames(QString::fromLatin1(k.keyNames));
+        bool found = true;
+        EXPECT_NO_THROW(found = c.LocateByKey(k.key));
+        EXPECT_FALSE(found);
+        EXPECT_EQ(items->FieldByName("ID").AsInteger(), 250);
+        EXPECT_EQ(owner.Focused(1), "Item 0250");
+    }
+}
+
 TEST_P(DBGridMode, LocatesOutsideTheWindowAndKeepsSelectedBookmarks)
 {
     auto items = backend->Items(300);

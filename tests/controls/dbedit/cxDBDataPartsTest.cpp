@@ -735,8 +735,15 @@ TEST(DBDataSummary, AnItemMovedToAFieldOfTheSameTypeSumsItAtOnce)
     item->SetFieldName(QStringLiteral("QTY"));
     c.Summary().RunCalculation();
     ASSERT_DOUBLE_EQ(c.Summary().FooterValue(0).ToDouble(), 10.0);  // 1 + 2 + 3 + 4
+    int sums = 0;
+    c.Summary().OnAfterSummary = [&](TcxDataSummary*) { ++sums; };
     item->SetFieldName(QStringLiteral("CAT"));
     EXPECT_DOUBLE_EQ(c.Summary().FooterValue(0).ToDouble(), 4.0);  // 1 + 2 + 0 + 1
+    ASSERT_EQ(sums, 1);
+    // Naming the field it already sums is no change: nothing is calculated again.
+    item->SetFieldName(QStringLiteral("CAT"));
+    EXPECT_EQ(sums, 1);
+    EXPECT_DOUBLE_EQ(c.Summary().FooterValue(0).ToDouble(), 4.0);
 }
 
 // A summary item moved between two float fields, one of them currency, follows the currency of
@@ -851,6 +858,28 @@ TEST(DBDataFilter, AssignTakesTheDataSetSettings)
     b.NewCondition(nullptr, to.columns[0].get(), foEqual, Variant(2));
     EXPECT_EQ(b.FilterExpression(), "(ID = 3)");  // the value as the copied handler writes it
     beforeChanges = 0;
+    b.SetActive(true);
+    EXPECT_GE(beforeChanges, 1);
+}
+
+// Conditions copied from a filter of no dataset leave the dataset settings as they were.
+TEST(DBDataFilter, AssignFromAFilterOfNoDataSetKeepsTheDataSetSettings)
+{
+    auto items = MemoryItems(3);
+    DBOwner owner(items.get(), {"ID"});
+    auto& b = static_cast<TcxDBDataFilterCriteria&>(owner.controller->Filter());
+    b.SetAutoDataSetFilter(true);
+    b.SetIgnoreOrigin(false);
+    int beforeChanges = 0;
+    b.OnBeforeChange = [&](TcxDBDataFilterCriteria*, TDataSet*, const QString&) { ++beforeChanges; };
+    b.OnFormatFilterTextValue = [](TcxDBDataFilterCriteria*, const Variant& value, QString& text) { text = QString::number(value.ToInt() + 1); };
+    TcxFilterCriteria plain;
+    b.Assign(&plain);
+    EXPECT_TRUE(b.AutoDataSetFilter());
+    EXPECT_FALSE(b.IgnoreOrigin());
+    // Its own handlers stay too.
+    b.NewCondition(nullptr, owner.columns[0].get(), foEqual, Variant(2));
+    EXPECT_EQ(b.FilterExpression(), "(ID = 3)");
     b.SetActive(true);
     EXPECT_GE(beforeChanges, 1);
 }
@@ -1626,6 +1655,21 @@ TEST(DBDataCursor, AForwardOnlyQueryStaysWhereItIsWhileTheViewMovesItsFocus)
         }
         EXPECT_EQ(view.Column(1), "a *b c d");
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A view not linked to any dataset yet has no record to leave editing: collapsing its details or
+// expanding a record's goes quietly, and it stays without rows.
+TEST(DBDataRelation, AViewWithoutADataSetCollapsesAndExpandsNothing)
+{
+    DBOwner owner(nullptr, {"ID"});
+    TcxDBDataController& c = *owner.controller;
+    EXPECT_NO_THROW(c.CollapseAllDetails());
+    EXPECT_FALSE(c.ChangeDetailExpanded(0, true));
+    EXPECT_EQ(c.RowCount(), 0);
 }
 
 }  // namespace
