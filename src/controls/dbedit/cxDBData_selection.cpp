@@ -165,11 +165,14 @@ bool TcxDBDataSelection::UpdateRangeInOneStep(const TBookmark& from, const TBook
 }
 
 // Walks the dataset between frozen updates; an error leaves an empty selection and passes on.
+// The walk leaves the record being edited, so what was typed is posted first, as on leaving it; a
+// refused post keeps the edit open and selects nothing.
 void TcxDBDataSelection::SelectAllByBookmarks()
 {
     if (!InGridModeWithDataSet()) return;
     TcxDBDataController& c = Controller();
     TcxDBDataProvider& p = c.DBProvider();
+    c.EnsureBrowseMode();
     p.FreezeUpdates();
     const auto finish = qScopeGuard([&] {
         p.RestorePosition();
@@ -198,6 +201,11 @@ void TcxDBDataSelection::SelectBookmarkRange(const TBookmark& target, bool keepS
     TcxDBDataController& c = Controller();
     TDataSet* ds = c.DataSet();
     if (ds->State() == dsInsert && ds->Eof()) return;
+    // As for selecting all: the edit is posted before the walk; the record inserted had no
+    // bookmark until then.
+    const bool targetIsNewRecord = target.isEmpty() && ds->State() == dsInsert;
+    c.EnsureBrowseMode();
+    const TBookmark reached = targetIsNewRecord ? ds->Bookmark() : target;
     TcxDBDataProvider& p = c.DBProvider();
     p.FreezeUpdates();
     p.SavePosition();
@@ -208,8 +216,8 @@ void TcxDBDataSelection::SelectBookmarkRange(const TBookmark& target, bool keepS
         SignalChanged();
         c.FinishDataLoad();
     });
-    TBookmark from = m_anchorBookmark.isEmpty() ? target : m_anchorBookmark;
-    TBookmark to = target;
+    TBookmark from = m_anchorBookmark.isEmpty() ? reached : m_anchorBookmark;
+    TBookmark to = reached;
     const bool forward = p.CompareBookmarks(from, to) <= 0;
     if (!forward) std::swap(from, to);
     auto clearOnFailure = qScopeGuard([this] { m_bookmarks.clear(); });
