@@ -164,15 +164,13 @@ bool TcxDBDataSelection::UpdateRangeInOneStep(const TBookmark& from, const TBook
     return true;
 }
 
-// Walks the dataset between frozen updates; an error leaves an empty selection and passes on.
-// The walk leaves the record being edited, so what was typed is posted first, as on leaving it; a
-// refused post keeps the edit open and selects nothing.
+// Walks the dataset between frozen updates (which post the record being edited first); an error
+// leaves an empty selection and passes on.
 void TcxDBDataSelection::SelectAllByBookmarks()
 {
     if (!InGridModeWithDataSet()) return;
     TcxDBDataController& c = Controller();
     TcxDBDataProvider& p = c.DBProvider();
-    c.EnsureBrowseMode();
     p.FreezeUpdates();
     const auto finish = qScopeGuard([&] {
         p.RestorePosition();
@@ -201,8 +199,8 @@ void TcxDBDataSelection::SelectBookmarkRange(const TBookmark& target, bool keepS
     TcxDBDataController& c = Controller();
     TDataSet* ds = c.DataSet();
     if (ds->State() == dsInsert && ds->Eof()) return;
-    // As for selecting all: the edit is posted before the walk; the record inserted had no
-    // bookmark until then.
+    // The edit is posted before the walk, here already: the record inserted has no bookmark
+    // until then.
     const bool targetIsNewRecord = target.isEmpty() && ds->State() == dsInsert;
     c.EnsureBrowseMode();
     const TBookmark reached = targetIsNewRecord ? ds->Bookmark() : target;

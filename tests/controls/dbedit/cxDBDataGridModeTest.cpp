@@ -468,6 +468,43 @@ TEST_P(DBGridMode, LocatesByAKeyOfTwoFieldsOutsideTheWindow)
     }
 }
 
+// Leaving grid mode or grouping reads every record, away from the record being edited: what was
+// typed is posted first, as on leaving the record, not dropped.
+TEST_P(DBGridMode, LoadingEveryRecordPostsTheRecordBeingEditedFirst)
+{
+    struct Route {
+        const char* name;
+        std::function<void(TcxDBDataController&)> run;
+    };
+    const Route routes[] = {
+        {"grid mode off", [](TcxDBDataController& c) { c.DataModeSettings().SetGridMode(false); }},
+        {"grouped",
+         [](TcxDBDataController& c) {
+             c.BeginUpdate();
+             c.Info().GroupingFieldList().ChangeSorting(c.Fields().FieldAt(1), soAscending);
+             c.EndUpdate();
+         }},
+        {"sorted", [](TcxDBDataController& c) { c.ChangeItemSortOrder(1, soDescending); }},
+    };
+    for (const Route& route : routes) {
+        SCOPED_TRACE(route.name);
+        const auto store = dbtest::MakeBackend(GetParam());
+        auto table = store->Items(30);
+        DBOwner grid(table.get(), {"ID", "NAME"}, QString(), true);
+        TcxDBDataController& c = *grid.controller;
+        c.DataModeSettings().SetGridModeBufferCount(5);
+        c.ChangeFocusedRow(2);
+        ASSERT_TRUE(c.CanStartItemEditing(1));
+        c.WriteItemEditValue(1, Variant(QStringLiteral("Typed")));
+        ASSERT_EQ(table->State(), dsEdit);
+        route.run(c);
+        EXPECT_EQ(table->State(), dsBrowse);
+        EXPECT_EQ(grid.Focused(1), "Typed");
+        ASSERT_TRUE(table->Locate(QStringLiteral("ID"), Variant(3)));
+        EXPECT_EQ(table->FieldByName("NAME").AsString(), QStringLiteral("Typed"));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, DBGridMode, ::testing::Values(Kind::Memory, Kind::SQLite, Kind::Firebird), dbtest::KindParamName);
 
 // In grid mode a record inserted at the focused row is edited in the buffer row it stands on: the
