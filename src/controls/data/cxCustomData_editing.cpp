@@ -158,12 +158,15 @@ void Ctrl::DeleteFocusedRow()
 void Ctrl::DeleteSelectedRows()
 {
     if (SelectedRowCount() == 0 || !m_provider->CanDelete()) return;
+    // One row at a time, the selected row is the focused one: it goes as its own delete takes it,
+    // a group row with every record of the group.
+    if (IsSingleSelectMode()) {
+        DeleteFocusedRow();
+        return;
+    }
     const auto forgetNearest = qScopeGuard([this] { m_provider->ResetNearestRecord(); });
     m_provider->FindNearestRecord();
-    if (IsSingleSelectMode())
-        DeleteFocusedRecordKeepingNearest(FocusedRecordIndex());
-    else
-        m_provider->DeleteSelectedRecords();
+    m_provider->DeleteSelectedRecords();
 }
 
 void Ctrl::DeleteFocusedRecordKeepingNearest(int focused)

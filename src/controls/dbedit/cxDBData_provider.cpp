@@ -772,8 +772,11 @@ void TcxDBDataProvider::EnterLocate()
 
 void TcxDBDataProvider::FreezeUpdates()
 {
-    TcxCustomDataProvider::FreezeUpdates();
     TDataSet* ds = DataSet();
+    // A walk of the dataset leaves the record being edited: what was typed is posted first, as on
+    // leaving the record; a refused post passes its error on with the edit kept and nothing frozen.
+    if (ds && ds->Active() && InEditingState()) DBController().EnsureBrowseMode();
+    TcxCustomDataProvider::FreezeUpdates();
     if (!ds) return;
     ds->DisableControls();
     if (ds->Active() && InEditingState()) {

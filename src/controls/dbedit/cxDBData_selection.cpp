@@ -164,7 +164,8 @@ bool TcxDBDataSelection::UpdateRangeInOneStep(const TBookmark& from, const TBook
     return true;
 }
 
-// Walks the dataset between frozen updates; an error leaves an empty selection and passes on.
+// Walks the dataset between frozen updates (which post the record being edited first); an error
+// leaves an empty selection and passes on.
 void TcxDBDataSelection::SelectAllByBookmarks()
 {
     if (!InGridModeWithDataSet()) return;
@@ -198,6 +199,11 @@ void TcxDBDataSelection::SelectBookmarkRange(const TBookmark& target, bool keepS
     TcxDBDataController& c = Controller();
     TDataSet* ds = c.DataSet();
     if (ds->State() == dsInsert && ds->Eof()) return;
+    // The edit is posted before the walk, here already: the record inserted has no bookmark
+    // until then.
+    const bool targetIsNewRecord = target.isEmpty() && ds->State() == dsInsert;
+    c.EnsureBrowseMode();
+    const TBookmark reached = targetIsNewRecord ? ds->Bookmark() : target;
     TcxDBDataProvider& p = c.DBProvider();
     p.FreezeUpdates();
     p.SavePosition();
@@ -208,8 +214,8 @@ void TcxDBDataSelection::SelectBookmarkRange(const TBookmark& target, bool keepS
         SignalChanged();
         c.FinishDataLoad();
     });
-    TBookmark from = m_anchorBookmark.isEmpty() ? target : m_anchorBookmark;
-    TBookmark to = target;
+    TBookmark from = m_anchorBookmark.isEmpty() ? reached : m_anchorBookmark;
+    TBookmark to = reached;
     const bool forward = p.CompareBookmarks(from, to) <= 0;
     if (!forward) std::swap(from, to);
     auto clearOnFailure = qScopeGuard([this] { m_bookmarks.clear(); });

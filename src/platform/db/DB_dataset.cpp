@@ -356,6 +356,20 @@ void TDataSet::SetBufferCount(int count)
                 m_buffers.pop_back();
             }
         }
+        // A wider window shows the records after the new one (it stands before the record at its
+        // position), then those before it, as a browsing window is filled from its cursor down.
+        while (int(m_buffers.size()) < m_bufferCount) {
+            const Buffer& last = m_buffers.back();
+            const int64_t next = last.New ? last.Pos : last.Pos + 1;
+            if (!HasPos(next)) break;
+            m_buffers.push_back(Buffer{next, {}, false, false});
+        }
+        while (int(m_buffers.size()) < m_bufferCount) {
+            const int64_t prior = m_buffers.front().Pos - 1;
+            if (prior < 0 || !HasPos(prior)) break;
+            m_buffers.insert(m_buffers.begin(), Buffer{prior, {}, false, false});
+            ++m_activeRecord;
+        }
         return;
     }
     Buffer edited = m_buffers[size_t(m_activeRecord)];

@@ -297,6 +297,37 @@ TEST(Provider, DeletingAGroupRowDeletesEveryRecordOfTheGroup)
     EXPECT_EQ(Column1(c), (std::vector<std::string>{"y", "y", "w", "w"}));
 }
 
+// Selecting one row at a time, the selected row is the focused one: deleting the selected rows
+// deletes what deleting the focused row does, the whole group for a collapsed group row.
+TEST(Provider, DeletingTheSelectedRowInSingleSelectDeletesWhatTheFocusedRowDeleteDoes)
+{
+    struct Case {
+        const char* name;
+        int focusedRow;  // in the grouped rows 1, 2, 3, with group 1 expanded for a record row
+        bool expand;
+        std::vector<std::string> rest;
+    };
+    const Case cases[] = {
+        {"collapsed group", 0, false, {"y", "y", "w", "w"}},
+        {"record in a group", 2, true, {"x", "x", "y", "y", "w", "w"}},
+    };
+    for (const Case& k : cases)
+        for (const bool selected : {false, true}) {
+            SCOPED_TRACE(std::string(k.name) + (selected ? ", selected rows" : ", focused row"));
+            RecordingOwner o({TcxIntegerValueType::Instance(), TcxStringValueType::Instance()});
+            o.Load({{1, "x"}, {2, "y"}, {1, "z"}, {3, "w"}});
+            TestController& c = *o.controller;
+            o.Group(0);
+            ASSERT_TRUE(c.IsSingleSelectMode());
+            if (k.expand) c.ChangeExpanding(0, true, false);
+            c.ChangeFocusedRow(k.focusedRow);
+            ASSERT_EQ(c.SelectedRowCount(), 1);
+            selected ? c.DeleteSelectedRows() : c.DeleteFocusedRow();
+            c.FullExpand();
+            EXPECT_EQ(Column1(c), k.rest);
+        }
+}
+
 // ---- fields and relations ---------------------------------------------------------------------------
 
 TEST(DataFields, ItemFieldsStayBeforeInternalFields)

@@ -492,6 +492,43 @@ TEST_P(DBGridMode, LocatesByAKeyOfTwoFieldsOutsideTheWindow)
     }
 }
 
+// Leaving grid mode or grouping reads every record, away from the record being edited: what was
+// typed is posted first, as on leaving the record, not dropped.
+TEST_P(DBGridMode, LoadingEveryRecordPostsTheRecordBeingEditedFirst)
+{
+    struct Route {
+        const char* name;
+        std::function<void(TcxDBDataController&)> run;
+    };
+    const Route routes[] = {
+        {"grid mode off", [](TcxDBDataController& c) { c.DataModeSettings().SetGridMode(false); }},
+        {"grouped",
+         [](TcxDBDataController& c) {
+             c.BeginUpdate();
+             c.Info().GroupingFieldList().ChangeSorting(c.Fields().FieldAt(1), soAscending);
+             c.EndUpdate();
+         }},
+        {"sorted", [](TcxDBDataController& c) { c.ChangeItemSortOrder(1, soDescending); }},
+    };
+    for (const Route& route : routes) {
+        SCOPED_TRACE(route.name);
+        const auto store = dbtest::MakeBackend(GetParam());
+        auto table = store->Items(30);
+        DBOwner grid(table.get(), {"ID", "NAME"}, QString(), true);
+        TcxDBDataController& c = *grid.controller;
+        c.DataModeSettings().SetGridModeBufferCount(5);
+        c.ChangeFocusedRow(2);
+        ASSERT_TRUE(c.CanStartItemEditing(1));
+        c.WriteItemEditValue(1, Variant(QStringLiteral("Typed")));
+        ASSERT_EQ(table->State(), dsEdit);
+        route.run(c);
+        EXPECT_EQ(table->State(), dsBrowse);
+        EXPECT_EQ(grid.Focused(1), "Typed");
+        ASSERT_TRUE(table->Locate(QStringLiteral("ID"), Variant(3)));
+        EXPECT_EQ(table->FieldByName("NAME").AsString(), QStringLiteral("Typed"));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, DBGridMode, ::testing::Values(Kind::Memory, Kind::SQLite, Kind::Firebird), dbtest::KindParamName);
 
 // In grid mode a record inserted at the focused row is edited in the buffer row it stands on: the
@@ -557,22 +594,42 @@ TEST(DBGridModeInsert, LinkedWhileControlsAreDisabledEditsNoRowUntilTheyComeBack
 }
 
 // A grid linked while the dataset already inserts a record shows that record at once, focused, as
-// the record being edited; the dataset's cancel takes it away again.
-TEST(DBGridModeInsert, LinkedWhileTheDataSetInsertsEditsTheNewRecordAtOnce)
+// the record being edited, among the records around it as far as its window reaches; the dataset's
+// post keeps them, its cancel takes the new record away again.
+TEST(DBGridModeInsert, LinkedWhileTheDataSetInsertsShowsTheNewRecordAmongTheOthers)
 {
-    const auto backend = dbtest::MakeBackend(Kind::Memory);
-    auto items = backend->Items(30);
-    items->MoveBy(2);
-    items->Insert();
-    items->FieldByName("ID").SetAsInteger(99);
-    DBOwner owner(items.get(), {"ID", "NAME"}, QString(), true);
-    TcxDBDataController& c = *owner.controller;
-    c.DataModeSettings().SetGridModeBufferCount(5);
-    EXPECT_EQ(owner.Focused(0), "99");
-    EXPECT_EQ(c.EditingRecordIndex(), c.FocusedRecordIndex());
-    items->Cancel();
-    EXPECT_EQ(owner.Column(0), "*3 4 5 6 7");
-    EXPECT_EQ(c.EditState(), 0);
+    struct Case {
+        const char* name;
+        bool append;
+        bool post;
+        const char* shown;
+        const char* after;
+    };
+    const Case cases[] = {
+        // The cancel goes back to the record the cursor was on, at the row it was on.
+        {"insert, cancelled", false, false, "1 2 *99 3 4", "*3 4 5 6 7"},
+        {"insert, posted", false, true, "1 2 *99 3 4", "1 2 *99 3 4"},
+        {"append, cancelled", true, false, "27 28 29 30 *99", "*3 4 5 6 7"},
+        {"append, posted", true, true, "27 28 29 30 *99", "27 28 29 30 *99"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const auto backend = dbtest::MakeBackend(Kind::Memory);
+        auto items = backend->Items(30);
+        items->MoveBy(2);
+        k.append ? items->Append() : items->Insert();
+        items->FieldByName("ID").SetAsInteger(99);
+        items->FieldByName("NAME").SetAsString(QStringLiteral("New"));
+        DBOwner owner(items.get(), {"ID", "NAME"}, QString(), true);
+        TcxDBDataController& c = *owner.controller;
+        c.DataModeSettings().SetGridModeBufferCount(5);
+        EXPECT_EQ(owner.Focused(0), "99");
+        EXPECT_EQ(c.EditingRecordIndex(), c.FocusedRecordIndex());
+        EXPECT_EQ(owner.Column(0), k.shown);
+        k.post ? items->Post() : items->Cancel();
+        EXPECT_EQ(owner.Column(0), k.after);
+        EXPECT_EQ(c.EditState(), 0);
+    }
 }
 
 // In grid mode a null value for a numbered key finds no record and leaves the record being

@@ -235,6 +235,79 @@ TEST_P(DBRowSelection, AFailureWhileSelectingAllInGridModeLeavesNothingSelected)
     EXPECT_EQ(owner.Column(0), "1 *2 3 4 5 6");
 }
 
+// The IDs of the dataset's records in its order, from the first up to the one with `lastId` (all
+// of them for 0); the cursor stays.
+std::string DataSetIdsUpTo(TDataSet& ds, int lastId)
+{
+    std::string out;
+    const TBookmark here = ds.Bookmark();
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+        const int id = ds.FieldByName("ID").AsInteger();
+        out += (out.empty() ? "" : " ") + std::to_string(id);
+        if (id == lastId) break;
+    }
+    ds.GotoBookmark(here);
+    return out;
+}
+
+// In grid mode selecting all or a range walks the dataset away from the record being edited or
+// inserted among the others: what was typed is posted first, as on leaving the record, and the
+// walk then finds that record too (where the store files it). A post the dataset refuses keeps the
+// typed values in the open edit and selects nothing.
+TEST_P(DBRowSelection, SelectingInGridModePostsTheRecordBeingEditedFirst)
+{
+    struct Case {
+        const char* name;
+        bool insert;
+        int rangeEnd;  // the row a range from the first row reaches, or -1 for all rows
+        int lastSelectedId;  // 0: every record
+    };
+    const Case cases[] = {
+        {"edit, all", false, -1, 0},
+        {"edit, range", false, 4, 5},
+        {"insert, all", true, -1, 0},
+        {"insert, range", true, 4, 4},  // the fifth row before the post showed record 4
+    };
+    for (const Case& k : cases)
+        for (const bool refused : {false, true}) {
+            SCOPED_TRACE(std::string(k.name) + (refused ? ", post refused" : ""));
+            const auto store = dbtest::MakeBackend(GetParam());
+            auto items = store->Items(6);
+            DBOwner owner(items.get(), kSelectionColumns, QString(), true);
+            TcxDBDataController& c = *owner.controller;
+            c.DataModeSettings().SetGridModeBufferCount(6);
+            c.ChangeMultiSelect(true);
+            c.ChangeFocusedRow(2);
+            if (k.insert) {
+                c.StartInsert();
+                c.WriteItemEditValue(0, Variant(99));
+            } else {
+                ASSERT_TRUE(c.CanStartItemEditing(1));
+            }
+            c.WriteItemEditValue(1, Variant(QStringLiteral("Typed")));
+            ASSERT_EQ(items->State(), k.insert ? dsInsert : dsEdit);
+            c.SetSelectionAnchor(0);
+            if (refused) items->BeforePost = [](TDataSet*) { throw EDatabaseError(QStringLiteral("refused")); };
+            const auto select = [&] { k.rangeEnd >= 0 ? c.SelectRangeFromAnchor(k.rangeEnd, false) : c.SelectAllRows(); };
+            if (refused) {
+                EXPECT_THROW(select(), EDatabaseError);
+                EXPECT_EQ(items->State(), k.insert ? dsInsert : dsEdit);
+                EXPECT_EQ(items->FieldByName("NAME").AsString(), QStringLiteral("Typed"));
+                EXPECT_EQ(owner.Focused(1), "Typed");
+                EXPECT_EQ(SelectedRows(c), "");
+                items->BeforePost = nullptr;
+                c.PostEditing();
+            } else {
+                select();
+                EXPECT_EQ(BookmarkedIds(c, *items), DataSetIdsUpTo(*items, k.lastSelectedId));
+            }
+            EXPECT_EQ(items->State(), dsBrowse);
+            EXPECT_EQ(owner.Focused(0), k.insert ? "99" : "3");
+            EXPECT_EQ(owner.Focused(1), "Typed");
+            EXPECT_EQ(items->RecordCount(), k.insert ? 7 : 6);
+        }
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, DBRowSelection,
  ::testing::Values(Kind::Memory, Kind::SQLite), dbtest::KindParamName);
 

@@ -375,6 +375,43 @@ TEST_P(DataSetContract, InsertAndAppendInTheWindow)
     EXPECT_EQ(Id(), 3);
 }
 
+// A link attached while a record is inserted or appended, and widened then, sees the new record
+// among the records around it, not alone; the new record reads as the one being inserted.
+TEST_P(DataSetContract, AWindowWidenedDuringAnInsertionShowsTheRecordsAroundIt)
+{
+    struct Case {
+        const char* name;
+        int startId;  // the record the cursor is on when the new one comes
+        bool append;
+        std::vector<int> ids;  // 0 for the new record
+        int activeRow;
+    };
+    const Case cases[] = {
+        {"insert", 3, false, {0, 3, 4, 5, 6}, 0},
+        {"insert near the end", 20, false, {17, 18, 19, 0, 20}, 3},
+        {"append", 3, true, {17, 18, 19, 20, 0}, 4},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        source.SetDataSet(nullptr);
+        ds.reset();
+        backend = MakeBackend(GetParam());
+        TDataSet& d = Open(20);
+        d.MoveBy(k.startId - 1);
+        k.append ? d.Append() : d.Insert();
+        d.FieldByName(QStringLiteral("ID")).SetAsInteger(0);
+        RecordingLink grid;
+        grid.SetDataSource(&source);
+        grid.SetBufferCount(5);
+        EXPECT_EQ(LinkIds(grid), k.ids);
+        EXPECT_EQ(grid.ActiveRecord(), k.activeRow);
+        EXPECT_EQ(d.State(), dsInsert);
+        EXPECT_EQ(Id(), 0);
+        d.Cancel();
+        grid.SetDataSource(nullptr);
+    }
+}
+
 TEST_P(DataSetContract, DeleteLandsOnTheNextOrTheNewLast)
 {
     TDataSet& d = Open(10);
