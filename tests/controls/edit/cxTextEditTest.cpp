@@ -616,7 +616,7 @@ TEST_F(TextEditTest, TheWheelMovesThroughTheLookupItems)
 }
 
 // With its editing refused the wheel moves through no items: the text stays, unmodified.
-TEST_F(TextEditTest, TheWheelOverARefusedEditorLeavesItsItem)
+TEST_F(TextEditTest, TheWheelOrAListKeyOverARefusedEditorLeavesItsItem)
 {
     edit->Properties().SetLookupItems({"Diesel", "Super", "Unleaded"});
     edit->SetText(QStringLiteral("Super"));
@@ -632,6 +632,12 @@ TEST_F(TextEditTest, TheWheelOverARefusedEditorLeavesItsItem)
         testsupport::TurnWheel(edit->InnerLineEdit(), delta, QPointF(5, 5));
         EXPECT_EQ(edit->Text(), "Super") << delta;
         EXPECT_EQ(edit->ItemIndex(), item) << delta;
+    }
+    // Nor do the list keys.
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_PageDown}) {
+        QTest::keyClick(Inner(), key);
+        EXPECT_EQ(edit->Text(), "Super") << key;
+        EXPECT_EQ(edit->ItemIndex(), item) << key;
     }
     EXPECT_GE(asks, 2);
     EXPECT_FALSE(edit->ModifiedAfterEnter());
