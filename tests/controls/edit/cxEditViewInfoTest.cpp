@@ -534,6 +534,24 @@ TEST_F(EditViewTest, ASimpleButtonHotOrPressedLooksFlat)
     }
 }
 
+// A pressed button's arrow moves with the press, unless the view keeps pressed content in place.
+TEST_F(EditViewTest, APressedButtonsContentMovesUnlessTheViewKeepsItInPlace)
+{
+    AddButton(bkDown, 15);
+    Style().SetButtonStyle(bts3D);
+    const auto painted = [this](bool offsets) {
+        viewInfo.OffsetsPressedContent = offsets;
+        Reset(80, 21);
+        Calculate({0, 0, 80, 21}, {70, 10}, ssLeft, true);
+        EXPECT_EQ(viewInfo.Button(0).State, ebsPressed);
+        viewInfo.PaintTo(*cx);
+        return testsupport::PixelMap(image, TestLegend());
+    };
+    const std::string kept = painted(false);
+    const std::string moved = painted(true);
+    EXPECT_NE(kept, moved);
+}
+
 TEST_F(EditViewTest, AButtonPressedBeforeStaysPressedWhileTheLeftButtonIsHeld)
 {
     AddButton(bkDown, 15);
