@@ -432,6 +432,15 @@ TEST_F(MaskEditTest, ArrowsAtTheEdgesGoOnToTheHost)
     EXPECT_EQ(passed, (std::vector<std::string>{"up", "down"}));
     QTest::keyClick(Inner(), Qt::Key_Right);
     EXPECT_EQ(passed, (std::vector<std::string>{"up", "down", "right"}));
+    // A mask of literals only: the start is the start of the text, nothing to type lies after it.
+    edit->Properties().SetEditMask({});
+    edit->SetText({});
+    Mask(TcxEditMaskKind::emkStandard, "--;1;_");
+    passed.clear();
+    QTest::keyClick(Inner(), Qt::Key_Home);
+    QTest::keyClick(Inner(), Qt::Key_Left);
+    EXPECT_EQ(passed, std::vector<std::string>{"left"});
+    EXPECT_EQ(Inner()->text().toStdString(), "--");
 }
 
 // Ctrl+X with nothing selected cuts nothing: the text and the clipboard stay.
