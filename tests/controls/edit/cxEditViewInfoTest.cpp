@@ -865,6 +865,8 @@ TEST(EditButtonViewInfo, RepaintsForAChangeOfStyleStateBackgroundOrThemeState)
         now.Assign(before);
         c.change(now);
         EXPECT_EQ(now.RepaintRegion(before), c.repaints ? QRegion(60, 2, 15, 17) : QRegion()) << c.name;
+        // Without a window to invalidate the change is still told.
+        EXPECT_EQ(now.InvalidateIfChanged(nullptr, before, {0, 0}), c.repaints) << c.name;
     }
 }
 
