@@ -522,6 +522,50 @@ TEST_P(ButtonStateTest, StateFollowsThePointerAndTheButtons)
 INSTANTIATE_TEST_SUITE_P(Pointer, ButtonStateTest, ::testing::ValuesIn(kStates),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A simple button shows the flat look while it is hot or pressed, its own look only at rest.
+TEST_F(EditViewTest, ASimpleButtonHotOrPressedLooksFlat)
+{
+    AddButton(bkDown, 15);
+    const auto painted = [this](TcxEditButtonStyle style, TShiftState shift, TPoint p) {
+        Style().SetButtonStyle(style);
+        Reset(80, 21);
+        Calculate({0, 0, 80, 21}, p, shift, true);
+        viewInfo.PaintTo(*cx);
+        return testsupport::PixelMap(image, TestLegend());
+    };
+    struct Row {
+        const char* name;
+        TShiftState shift;
+        TPoint p;
+        bool flat;
+    };
+    for (const Row& r : {Row{"hot", 0, {70, 10}, true}, Row{"pressed", ssLeft, {70, 10}, true},
+                         Row{"at rest", 0, {20, 10}, false}}) {
+        SCOPED_TRACE(r.name);
+        const std::string simple = painted(btsSimple, r.shift, r.p);
+        const std::string flat = painted(btsFlat, r.shift, r.p);
+        EXPECT_EQ(simple == flat, r.flat) << simple << "\n" << flat;
+    }
+}
+
+// A pressed button's arrow moves with the press, unless the view keeps pressed content in place.
+TEST_F(EditViewTest, APressedButtonsContentMovesUnlessTheViewKeepsItInPlace)
+{
+    AddButton(bkDown, 15);
+    Style().SetButtonStyle(bts3D);
+    const auto painted = [this](bool offsets) {
+        viewInfo.OffsetsPressedContent = offsets;
+        Reset(80, 21);
+        Calculate({0, 0, 80, 21}, {70, 10}, ssLeft, true);
+        EXPECT_EQ(viewInfo.Button(0).State, ebsPressed);
+        viewInfo.PaintTo(*cx);
+        return testsupport::PixelMap(image, TestLegend());
+    };
+    const std::string kept = painted(false);
+    const std::string moved = painted(true);
+    EXPECT_NE(kept, moved);
+}
+
 TEST_F(EditViewTest, AButtonPressedBeforeStaysPressedWhileTheLeftButtonIsHeld)
 {
     AddButton(bkDown, 15);
@@ -835,6 +879,8 @@ TEST(EditButtonViewInfo, RepaintsForAChangeOfStyleStateBackgroundOrThemeState)
         now.Assign(before);
         c.change(now);
         EXPECT_EQ(now.RepaintRegion(before), c.repaints ? QRegion(60, 2, 15, 17) : QRegion()) << c.name;
+        // Without a window to invalidate the change is still told.
+        EXPECT_EQ(now.InvalidateIfChanged(nullptr, before, {0, 0}), c.repaints) << c.name;
     }
 }
 

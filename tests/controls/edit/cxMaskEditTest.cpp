@@ -432,6 +432,15 @@ TEST_F(MaskEditTest, ArrowsAtTheEdgesGoOnToTheHost)
     EXPECT_EQ(passed, (std::vector<std::string>{"up", "down"}));
     QTest::keyClick(Inner(), Qt::Key_Right);
     EXPECT_EQ(passed, (std::vector<std::string>{"up", "down", "right"}));
+    // A mask of literals only: the start is the start of the text, nothing to type lies after it.
+    edit->Properties().SetEditMask({});
+    edit->SetText({});
+    Mask(TcxEditMaskKind::emkStandard, "--;1;_");
+    passed.clear();
+    QTest::keyClick(Inner(), Qt::Key_Home);
+    QTest::keyClick(Inner(), Qt::Key_Left);
+    EXPECT_EQ(passed, std::vector<std::string>{"left"});
+    EXPECT_EQ(Inner()->text().toStdString(), "--");
 }
 
 // Ctrl+X with nothing selected cuts nothing: the text and the clipboard stay.
@@ -447,6 +456,32 @@ TEST_F(MaskEditTest, ACutWithoutASelectionChangesNothing)
     QTest::keyClick(Inner(), Qt::Key_X, Qt::ControlModifier);
     EXPECT_EQ(ShownIn(Inner()).toStdString(), "1|23");
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept");
+}
+
+// The program's cut from a focused editor asks for the editing permission; refused, the text and
+// the clipboard stay.
+TEST_F(MaskEditTest, AProgramsCutFromAFocusedEditorAsksForTheEditingPermission)
+{
+    Mask(TcxEditMaskKind::emkRegExpr, "\\d+");
+    edit->SetText(QStringLiteral("123"));
+    Focus();
+    QTest::keyClick(Inner(), Qt::Key_End);
+    QTest::keyClick(Inner(), Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClick(Inner(), Qt::Key_Left, Qt::ShiftModifier);
+    for (const bool allow : {false, true}) {
+        SCOPED_TRACE(allow);
+        int asks = 0;
+        edit->OnEditing = [&](TObject*, bool& canEdit) {
+            ++asks;
+            canEdit = allow;
+        };
+        QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
+        static_cast<TcxCustomEdit&>(*edit).CutToClipboard();
+        EXPECT_EQ(asks, 1);
+        EXPECT_EQ(Inner()->text().toStdString(), allow ? "1" : "123");
+        EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), allow ? "23" : "kept");
+    }
+    edit->OnEditing = nullptr;
 }
 
 // A double click on the editor's frame leaves the caret where it was: the next keys type and delete
@@ -922,6 +957,23 @@ TEST(MaskEditProperties, AValueIsCheckedAgainstTheMaskWithoutAnEditor)
     properties.ValidateDisplayValue(value, errorText, nullptr, error);
     EXPECT_TRUE(error);
     EXPECT_EQ(errorText, "earlier");
+    // A mask changed since, in its text or in its kind alone, is the one checked, also in a batch
+    // of changes not yet announced.
+    properties.LockChanges();
+    const auto refuses = [&properties](const char* text) {
+        Variant shown(QString::fromLatin1(text));
+        QString message;
+        bool refused = false;
+        properties.ValidateDisplayValue(shown, message, nullptr, refused);
+        return refused;
+    };
+    properties.SetEditMask(QStringLiteral("000"));
+    EXPECT_FALSE(refuses("123"));
+    properties.SetMaskKind(TcxEditMaskKind::emkRegExpr);
+    properties.SetEditMask(QStringLiteral("000"));
+    EXPECT_TRUE(refuses("123"));
+    EXPECT_FALSE(refuses("000"));
+    properties.UnlockChanges();
 }
 
 // Settings of another kind of editor carry only what the two kinds share: a mask keeps its own
@@ -1515,6 +1567,13 @@ TEST_F(MaskEditTest, MaskSettingsOfTheProperties)
 // A mask of blanks is no mask, but it still turns spell checking off.
 TEST_F(MaskEditTest, ABlankMaskIsNoMask)
 {
+    // Spaces, tabs, line and page breaks and nulls are all blank.
+    for (const QString& blank : {QStringLiteral("\t"), QStringLiteral("\r\n"), QStringLiteral("\f"), QString(QChar(0))}) {
+        edit->Properties().SetEditMask(blank);
+        EXPECT_FALSE(edit->HasMask()) << int(blank[0].unicode());
+    }
+    edit->Properties().SetEditMask(QStringLiteral("\v"));
+    EXPECT_TRUE(edit->HasMask());
     edit->Properties().SetEditMask(QStringLiteral("   "));
     EXPECT_FALSE(edit->HasMask());
     EXPECT_FALSE(edit->CanSpellCheck());

@@ -167,6 +167,19 @@ TEST_F(PopupEditTest, TheControlFillsThePopupAndGoesBackAsItWas)
     EXPECT_EQ(reason, int(pcrAccept));
 }
 
+// A close asked for while the popup is closed does nothing: the focus stays where it is and no
+// close is reported.
+TEST_F(PopupEditTest, AskingAClosedPopupToCloseChangesNothing)
+{
+    holder->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(holder->hasFocus());
+    edit->ClosePopupWithReason(nullptr, pcrCancel);
+    QApplication::processEvents();
+    EXPECT_TRUE(holder->hasFocus());
+    EXPECT_EQ(reason, -1);
+}
+
 // A control the program takes out of the open popup stays where the program put it when the user
 // then sizes the popup: only a control shown in the popup follows the popup's size.
 TEST_F(PopupEditTest, AControlTakenOutOfTheOpenPopupIsNotMovedBySizingIt)

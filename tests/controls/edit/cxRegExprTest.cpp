@@ -194,6 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "Line1, Char205: Blocks are nested too deeply"},
         ErrorCase{"CountJustPastTheSizeLimit", "a{9996}", "Line1, Char2: The regular expression is too large"},
         ErrorCase{"BlockPastTheSizeLimit", "a{9995}(b)(c)", "Line1, Char11: The regular expression is too large"},
+        ErrorCase{"SecondQuantifierPastTheSizeLimit", "a{9995}(b)??", "Line1, Char12: The regular expression is too large"},
         ErrorCase{"CountTooLarge", "a{10001}", "Line1, Char2: The regular expression is too large"},
         ErrorCase{"CountBeyondAnyInteger", "a{99999999999999999999999}", "Line1, Char2: The regular expression is too large"},
         ErrorCase{"CountsMultiply", "(a{100}){101}", "Line1, Char9: The regular expression is too large"},

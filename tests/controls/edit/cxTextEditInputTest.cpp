@@ -536,6 +536,19 @@ TEST_F(TextInputTest, ADropIsTakenAsACopyAndARefusedOneIsLeft)
     }
 }
 
+// A read-only editor takes no drop: the text stays as it was and the editor unmodified.
+TEST_F(TextInputTest, ADropOnAReadOnlyEditorChangesNothing)
+{
+    auto* edit = Make<TcxTextEdit>();
+    edit->SetText("pump");
+    edit->Properties().SetReadOnly(true);
+    Drop(LineOf(edit), "one", QPoint(2, 5));
+    EXPECT_EQ(edit->Text(), "pump");
+    EXPECT_EQ(LineOf(edit)->text(), "pump");
+    EXPECT_FALSE(edit->ModifiedAfterEnter());
+    delete edit;
+}
+
 // Half a character outside the basic plane, its first half missing, types nothing.
 TEST_F(TextInputTest, ALoneSecondHalfOfACharacterTypesNothing)
 {

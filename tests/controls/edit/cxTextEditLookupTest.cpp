@@ -27,6 +27,29 @@ public:
     bool ExactLookupSearch() const override { return exact; }
 };
 
+// Data that make no list (a text editor's) have no list to size or to place: the size asked for is
+// none, and placing it does nothing; the row to show is kept all the same.
+TEST(TextEditLookup, DataWithoutAListHaveNoListToSizeOrPlace)
+{
+    Owner owner;
+    owner.items = {"Apple", "Banana"};
+    TcxCustomTextEditLookupData data(owner);
+    const TSize size = data.PreferredListSize(8);
+    EXPECT_EQ(size.cx, 0);
+    EXPECT_EQ(size.cy, 0);
+    data.PositionList(TRect{0, 0, 100, 60});
+    EXPECT_EQ(data.CurrentKey(), -1);
+    // The row it would show is still kept, an index outside the items refused.
+    data.SetListItemIndex(1);
+    EXPECT_EQ(data.ListItemIndex(), 1);
+    for (const int outside : {2, -2}) {
+        data.SetListItemIndex(outside);
+        EXPECT_EQ(data.ListItemIndex(), 1) << outside;
+    }
+    data.SetListItemIndex(-1);
+    EXPECT_EQ(data.ListItemIndex(), -1);
+}
+
 TEST(TextEditLookup, LocateFindsByPrefixAndContinuesFromTheCurrentItem)
 {
     Owner owner;

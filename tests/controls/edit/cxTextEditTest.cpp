@@ -616,7 +616,7 @@ TEST_F(TextEditTest, TheWheelMovesThroughTheLookupItems)
 }
 
 // With its editing refused the wheel moves through no items: the text stays, unmodified.
-TEST_F(TextEditTest, TheWheelOverARefusedEditorLeavesItsItem)
+TEST_F(TextEditTest, TheWheelOrAListKeyOverARefusedEditorLeavesItsItem)
 {
     edit->Properties().SetLookupItems({"Diesel", "Super", "Unleaded"});
     edit->SetText(QStringLiteral("Super"));
@@ -633,9 +633,60 @@ TEST_F(TextEditTest, TheWheelOverARefusedEditorLeavesItsItem)
         EXPECT_EQ(edit->Text(), "Super") << delta;
         EXPECT_EQ(edit->ItemIndex(), item) << delta;
     }
+    // Nor do the list keys.
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_PageDown}) {
+        QTest::keyClick(Inner(), key);
+        EXPECT_EQ(edit->Text(), "Super") << key;
+        EXPECT_EQ(edit->ItemIndex(), item) << key;
+    }
     EXPECT_GE(asks, 2);
     EXPECT_FALSE(edit->ModifiedAfterEnter());
     edit->OnEditing = nullptr;
+}
+
+// An editor whose settings take Ctrl+Home and Ctrl+End as list keys (as a lookup list's do) jumps
+// to the first and last item with them; a plain Home or End still only moves the caret.
+class JumpingTextProperties : public TcxTextEditProperties {
+    PLATFORM_CLASS(JumpingTextProperties, TcxTextEditProperties)
+public:
+    using TcxTextEditProperties::TcxTextEditProperties;
+    bool IsLookupNavigationKey(std::uint16_t key, platform::TShiftState shift) const override
+    {
+        const bool jump = (key == platform::VK_HOME || key == platform::VK_END) && (shift & platform::ssCtrl);
+        return jump || TcxTextEditProperties::IsLookupNavigationKey(key, shift);
+    }
+};
+
+class JumpingTextEdit : public TcxTextEdit {
+    PLATFORM_CLASS(JumpingTextEdit, TcxTextEdit)
+public:
+    TcxCustomEditPropertiesClass PropertiesClass() const override { return JumpingTextProperties::StaticClass(); }
+
+protected:
+    using TcxTextEdit::TcxTextEdit;
+};
+
+TEST_F(TextEditTest, JumpKeysOfTheSettingsGoToTheFirstAndLastItem)
+{
+    auto* jumping = CreateHeld<JumpingTextEdit>(form.get());
+    jumping->SetBounds(10, 40, 150, 21);
+    jumping->Properties().SetLookupItems({"Diesel", "Super", "Unleaded"});
+    jumping->SetText(QStringLiteral("Super"));
+    QLineEdit* line = jumping->InnerLineEdit()->LineEdit();
+    line->setFocus();
+    QApplication::processEvents();
+    struct Row {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* text;
+    };
+    for (const Row& r : {Row{Qt::Key_End, Qt::ControlModifier, "Unleaded"}, Row{Qt::Key_Home, Qt::NoModifier, "Unleaded"},
+                         Row{Qt::Key_Home, Qt::ControlModifier, "Diesel"}, Row{Qt::Key_End, Qt::NoModifier, "Diesel"}}) {
+        SCOPED_TRACE(testing::Message() << r.key << " " << r.modifiers);
+        QTest::keyClick(line, r.key, r.modifiers);
+        EXPECT_EQ(jumping->Text(), r.text);
+        EXPECT_EQ(jumping->ItemIndex(), jumping->Properties().LookupItems().indexOf(r.text));
+    }
 }
 
 // In place, an editor whose properties turn the wheel off leaves it to its host, unless Ctrl is
