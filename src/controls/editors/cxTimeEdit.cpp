@@ -12,6 +12,7 @@
 #include "platform/SysUtils.h"
 
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 
 #include <cmath>
 #include <memory>
@@ -468,13 +469,16 @@ void TcxCustomTimeEdit::HandleKeyPress(QChar& key)
 
 void TcxCustomTimeEdit::PasteText(const QString& text)
 {
-    // Cleared, the mask's zeros stand for no time; a paste that changes the text is typing all the
-    // same. A refused paste leaves the editor cleared.
-    const bool cleared = m_cleared;
-    const QString before = CurrentDisplayText();
-    if (!text.isEmpty()) m_cleared = false;
+    const QScopedValueRollback inserting(m_inserting, !text.isEmpty());
     TcxCustomSpinEdit::PasteText(text);
-    if (CurrentDisplayText() == before) m_cleared = cleared;
+}
+
+void TcxCustomTimeEdit::SessionChanged(const TcxEditChange& change)
+{
+    // Cleared, the mask's zeros stand for no time; a paste or a drop that changes the text is
+    // typing all the same. A refused one changes nothing and leaves the editor cleared.
+    if (m_inserting || change.Origin == TcxEditOrigin::eoDropped) m_cleared = false;
+    TcxCustomSpinEdit::SessionChanged(change);
 }
 
 bool TcxCustomTimeEdit::AcceptsCharAt(QChar& ch, int position)

@@ -9,7 +9,10 @@
 #include "platform/DateUtils.h"
 #include "platform/SysUtils.h"
 
+#include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QGuiApplication>
 
 #include <vector>
@@ -286,6 +289,25 @@ TEST_F(TimeEditTest, ClearingStoresNull)
     Focus(next);
     ASSERT_FALSE(edit->EditValue().IsNull());
     EXPECT_DOUBLE_EQ(edit->Time(), At(11, 45, 0));
+    // So is a time dragged from elsewhere and dropped onto a cleared editor.
+    Focus(Inner());
+    QTest::keyClick(Inner(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(Inner(), Qt::Key_Delete);
+    {
+        QMimeData data;
+        data.setText(QStringLiteral("09:15:00"));
+        const QPoint at(2, Inner()->height() / 2);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Inner(), &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Inner(), &move);
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Inner(), &drop);
+    }
+    const QString dropped = Shown();
+    Focus(next);
+    ASSERT_FALSE(edit->EditValue().IsNull()) << dropped.toStdString();
+    EXPECT_DOUBLE_EQ(edit->Time(), At(9, 15, 0)) << dropped.toStdString();
     // A step key after clearing gives a time again, and that time is stored.
     edit->SetTime(At(10, 30, 0));
     Focus(Inner());
