@@ -536,6 +536,11 @@ TEST_F(SpinEditTest, Int64ExtremesNeitherOverflowNorLeaveTheRange)
     EXPECT_EQ(Inner()->text(), "100");
     EXPECT_TRUE(edit->Spin(0));
     EXPECT_EQ(Inner()->text(), "0");
+    // A step button the editor has not steps nothing.
+    for (const int button : {-1, 4}) {
+        EXPECT_FALSE(edit->Spin(button)) << button;
+        EXPECT_EQ(Inner()->text(), "0") << button;
+    }
 }
 
 // A float set by the program into an integer editor is the nearest whole number; one beyond the

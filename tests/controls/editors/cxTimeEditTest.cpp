@@ -633,6 +633,11 @@ TEST_F(TimeEditTest, CorruptStoredTextIsShownAsItIs)
     edit->SetEditValue(Variant(QStringLiteral("14:05:00")));
     EXPECT_EQ(Shown(), QStringLiteral("14:05:00"));
     EXPECT_DOUBLE_EQ(edit->Time(), At(14, 5, 0));
+    // The program asking for a step button the editor has not steps nothing.
+    for (const int button : {-1, 4}) {
+        EXPECT_FALSE(edit->Spin(button)) << button;
+        EXPECT_EQ(Shown(), QStringLiteral("14:05:00")) << button;
+    }
 }
 
 // A text of blanks is no time and no error either; stepping down from midnight stays there.
@@ -643,6 +648,13 @@ TEST_F(TimeEditTest, BlanksValidateAndMidnightIsTheFloor)
     bool error = false;
     edit->Properties().ValidateDisplayValue(blanks, errorText, edit, error);
     EXPECT_FALSE(error);
+    // A text that is no time is an error; a message the caller gave already is kept.
+    Variant noTime(QStringLiteral("half past"));
+    QString givenText = QStringLiteral("Not a shift start");
+    edit->Properties().ValidateDisplayValue(noTime, givenText, edit, error);
+    EXPECT_TRUE(error);
+    EXPECT_EQ(givenText, QStringLiteral("Not a shift start"));
+    error = false;
     edit->SetTime(0);
     CaretAt(0);
     QTest::keyClick(Inner(), Qt::Key_Down);
