@@ -458,6 +458,9 @@ TEST_F(SpinEditTest, WheelStepsByTheIncrement)
     testsupport::TurnWheel(edit, -120, QPointF(20, 10));
     testsupport::TurnWheel(edit, -120, QPointF(20, 10));
     EXPECT_EQ(edit->Value().ToInt64(), 5);
+    // A wheel event without a turn (a touchpad's scroll ending) steps nothing.
+    testsupport::TurnWheel(edit, 0, QPointF(20, 10));
+    EXPECT_EQ(edit->Value().ToInt64(), 5);
 }
 
 // In a host's cell the wheel steps only when the cell allows it, or with Ctrl held.
