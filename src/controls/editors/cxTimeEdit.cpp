@@ -491,7 +491,6 @@ bool TcxCustomTimeEdit::AcceptsCharAt(QChar& ch, int position)
 bool TcxCustomTimeEdit::Spin(int button)
 {
     if (button < 0 || button > 3) return false;
-    m_cleared = false;
     const TcxCustomTimeEditProperties& p = TimeProperties();
     const bool focused = EditFocused();
     // A text that is no time is left for the user to correct, never stepped from midnight.
@@ -513,6 +512,8 @@ bool TcxCustomTimeEdit::Spin(int button)
         next = int(*stepped);
     }
     const double time = double(next) / kSecondsPerDay;
+    // A cleared editor holds a time again only once a step changes the text (storing one ends the
+    // clearing as well); a refused step leaves it cleared.
     if (!focused) {
         const QString before = CurrentDisplayText();
         SetTime(time);
@@ -520,6 +521,7 @@ bool TcxCustomTimeEdit::Spin(int button)
     }
     const QString text = p.TimeValueText(time, true);
     if (text == CurrentDisplayText()) return false;
+    m_cleared = false;
     AssignTextAsEdited(text);
     // The caret stands on the last digit of the stepped part, or the designator is selected.
     if (part.Kind == 3) {

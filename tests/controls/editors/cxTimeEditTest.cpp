@@ -308,6 +308,16 @@ TEST_F(TimeEditTest, ClearingStoresNull)
     Focus(next);
     ASSERT_FALSE(edit->EditValue().IsNull()) << dropped.toStdString();
     EXPECT_DOUBLE_EQ(edit->Time(), At(9, 15, 0)) << dropped.toStdString();
+    // A step that cannot go (down from the mask's midnight, not circular) leaves it cleared.
+    edit->Properties().SetCircular(false);
+    Focus(Inner());
+    QTest::keyClick(Inner(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(Inner(), Qt::Key_Delete);
+    QTest::keyClick(Inner(), Qt::Key_Home);
+    QTest::keyClick(Inner(), Qt::Key_Down);
+    const QString refused = Shown();
+    Focus(next);
+    EXPECT_TRUE(edit->EditValue().IsNull()) << refused.toStdString();
     // A step key after clearing gives a time again, and that time is stored.
     edit->SetTime(At(10, 30, 0));
     Focus(Inner());
