@@ -475,9 +475,11 @@ void TcxCustomTimeEdit::PasteText(const QString& text)
 
 void TcxCustomTimeEdit::SessionChanged(const TcxEditChange& change)
 {
-    // Cleared, the mask's zeros stand for no time; a paste or a drop that changes the text is
-    // typing all the same. A refused one changes nothing and leaves the editor cleared.
-    if (m_inserting || change.Origin == TcxEditOrigin::eoDropped) m_cleared = false;
+    // Cleared, the mask's zeros stand for no time; a paste, a drop or an input method's text that
+    // changes the text is typing all the same. A refused one changes nothing and leaves the editor
+    // cleared.
+    if (m_inserting || change.Origin == TcxEditOrigin::eoDropped || change.Origin == TcxEditOrigin::eoComposed)
+        m_cleared = false;
     TcxCustomSpinEdit::SessionChanged(change);
 }
 

@@ -188,7 +188,7 @@ public:
     bool AcceptsCharAt(QChar& ch, int position) override;
     // A time pasted into a cleared editor is a value again.
     void PasteText(const QString& text) override;
-    // So is a time dropped onto it.
+    // So is a time dropped onto it or composed by an input method.
     void SessionChanged(const TcxEditChange& change) override;
 
 protected:

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
+#include <QInputMethodEvent>
 #include <QMimeData>
 #include <QGuiApplication>
 
@@ -308,6 +309,20 @@ TEST_F(TimeEditTest, ClearingStoresNull)
     Focus(next);
     ASSERT_FALSE(edit->EditValue().IsNull()) << dropped.toStdString();
     EXPECT_DOUBLE_EQ(edit->Time(), At(9, 15, 0)) << dropped.toStdString();
+    // So is one composed by an input method.
+    Focus(Inner());
+    QTest::keyClick(Inner(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(Inner(), Qt::Key_Delete);
+    QTest::keyClick(Inner(), Qt::Key_Home);
+    {
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("07"));
+        QApplication::sendEvent(Inner(), &commit);
+    }
+    const QString composed = Shown();
+    Focus(next);
+    ASSERT_FALSE(edit->EditValue().IsNull()) << composed.toStdString();
+    EXPECT_DOUBLE_EQ(edit->Time(), At(7, 0, 0)) << composed.toStdString();
     // A step that cannot go (down from the mask's midnight, not circular) leaves it cleared.
     edit->Properties().SetCircular(false);
     Focus(Inner());
