@@ -231,7 +231,8 @@ void TcxRadioButton::KeyUp(std::uint16_t& key, TShiftState shift)
 void TcxRadioButton::DoEnter()
 {
     TCustomControl::DoEnter();
-    if (!m_checked && !(ComponentState() & csLoading)) ApplyChecked(true, false);
+    // Reached by the keyboard it checks; the mouse checks it on the release over it.
+    if (!m_checked && !m_focusingByMouse && !(ComponentState() & csLoading)) ApplyChecked(true, false);
     Invalidate();
 }
 

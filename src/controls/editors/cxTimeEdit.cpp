@@ -12,6 +12,7 @@
 #include "platform/SysUtils.h"
 
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 
 #include <cmath>
 #include <memory>
@@ -468,13 +469,18 @@ void TcxCustomTimeEdit::HandleKeyPress(QChar& key)
 
 void TcxCustomTimeEdit::PasteText(const QString& text)
 {
-    // Cleared, the mask's zeros stand for no time; a paste that changes the text is typing all the
-    // same. A refused paste leaves the editor cleared.
-    const bool cleared = m_cleared;
-    const QString before = CurrentDisplayText();
-    if (!text.isEmpty()) m_cleared = false;
+    const QScopedValueRollback inserting(m_inserting, !text.isEmpty());
     TcxCustomSpinEdit::PasteText(text);
-    if (CurrentDisplayText() == before) m_cleared = cleared;
+}
+
+void TcxCustomTimeEdit::SessionChanged(const TcxEditChange& change)
+{
+    // Cleared, the mask's zeros stand for no time; a paste, a drop or an input method's text that
+    // changes the text is typing all the same. A refused one changes nothing and leaves the editor
+    // cleared.
+    if (m_inserting || change.Origin == TcxEditOrigin::eoDropped || change.Origin == TcxEditOrigin::eoComposed)
+        m_cleared = false;
+    TcxCustomSpinEdit::SessionChanged(change);
 }
 
 bool TcxCustomTimeEdit::AcceptsCharAt(QChar& ch, int position)
@@ -487,7 +493,6 @@ bool TcxCustomTimeEdit::AcceptsCharAt(QChar& ch, int position)
 bool TcxCustomTimeEdit::Spin(int button)
 {
     if (button < 0 || button > 3) return false;
-    m_cleared = false;
     const TcxCustomTimeEditProperties& p = TimeProperties();
     const bool focused = EditFocused();
     // A text that is no time is left for the user to correct, never stepped from midnight.
@@ -509,6 +514,8 @@ bool TcxCustomTimeEdit::Spin(int button)
         next = int(*stepped);
     }
     const double time = double(next) / kSecondsPerDay;
+    // A cleared editor holds a time again only once a step changes the text (storing one ends the
+    // clearing as well); a refused step leaves it cleared.
     if (!focused) {
         const QString before = CurrentDisplayText();
         SetTime(time);
@@ -516,6 +523,7 @@ bool TcxCustomTimeEdit::Spin(int button)
     }
     const QString text = p.TimeValueText(time, true);
     if (text == CurrentDisplayText()) return false;
+    m_cleared = false;
     AssignTextAsEdited(text);
     // The caret stands on the last digit of the stepped part, or the designator is selected.
     if (part.Kind == 3) {

@@ -188,6 +188,8 @@ public:
     bool AcceptsCharAt(QChar& ch, int position) override;
     // A time pasted into a cleared editor is a value again.
     void PasteText(const QString& text) override;
+    // So is a time dropped onto it or composed by an input method.
+    void SessionChanged(const TcxEditChange& change) override;
 
 protected:
     using TcxCustomSpinEdit::TcxCustomSpinEdit;
@@ -210,6 +212,8 @@ private:
     platform::TDateTime m_savedDate = 0;
     // The whole text was deleted: the zeros the mask shows then stand for no time at all.
     bool m_cleared = false;
+    // A paste of some text is under way.
+    bool m_inserting = false;
 };
 
 class TcxTimeEdit : public TcxCustomTimeEdit {

@@ -25,6 +25,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 
 using namespace cx;
 using namespace platform;
@@ -640,6 +641,17 @@ TEST_F(ImageComboBoxTest, WrappedRowsTakeTheMeasuredHeightAndKeepClearOfARightIm
     combo->ClosePopup(pcrCancel);
     ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
     p.OnMeasureItem = nullptr;
+    // A draw event of its own is handed every row to draw.
+    std::set<int> drawnRows;
+    p.OnDrawItem = [&drawnRows](TObject*, TcxCanvas&, int index, const TRect&, TOwnerDrawState) {
+        drawnRows.insert(index);
+    };
+    dropdowntest::OpenDropDownByF4(*combo);
+    combo->ListBox()->Repaint();
+    EXPECT_EQ(drawnRows.size(), p.Items().size());
+    combo->ClosePopup(pcrCancel);
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
+    p.OnDrawItem = nullptr;
 }
 
 TEST_F(ImageComboBoxTest, ARowsDescriptionSitsInTheMiddleOfARowAsHighAsItsImageWrappedOrNot)

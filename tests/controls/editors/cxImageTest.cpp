@@ -300,6 +300,14 @@ TEST_F(ImageEditorTest, TheOwnAndTheRepositoryItemsPictureHandlersBothRun)
     QTest::keyClick(source, Qt::Key_V, Qt::ControlModifier);
     Focus(target);
     EXPECT_EQ(calls, (QStringList{"own", "item"}));
+    // Without a handler of its own, the item's runs alone.
+    calls.clear();
+    PropertiesOf(source).OnAssignPicture = nullptr;
+    source->SetEditValue(Variant::Null());
+    Focus(source);
+    QTest::keyClick(source, Qt::Key_V, Qt::ControlModifier);
+    Focus(target);
+    EXPECT_EQ(calls, (QStringList{"item"}));
     source->SetRepositoryItem(nullptr);
 }
 
@@ -511,6 +519,15 @@ TEST_F(ImageEditorTest, ContextMenuItemsFollowTheStateOfThePicture)
     menu->actions().back()->trigger();
     EXPECT_EQ(clicks, std::vector<TObject*>{target});  // the handler is told which editor
     EXPECT_EQ(menu->actions().back()->text(), QStringLiteral("Show the pump"));
+    // With no handler the item does nothing, and reports nothing either.
+    PropertiesOf(target).OnCustomClick = nullptr;
+    std::vector<std::string> reports;
+    const ExceptionReporter previous =
+        SetExceptionReporter([&reports](const std::string& className, const std::string&) { reports.push_back(className); });
+    target->ContextMenu()->actions().back()->trigger();
+    SetExceptionReporter(previous);
+    EXPECT_EQ(clicks.size(), 1u);
+    EXPECT_TRUE(reports.empty()) << reports.front();
 }
 
 // A separator stands before Load and Save when either shows and before the custom item when it

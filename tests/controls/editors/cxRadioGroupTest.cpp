@@ -1224,9 +1224,25 @@ TEST_F(ButtonFormTest, APressDraggedOffARadioButtonBySideShowsItHot)
         const char* name;
         QPointF at;
     } sides[] = {{"left", {-3, 10}}, {"above", {5, -3}}, {"right", {103, 10}}, {"below", {5, 23}}};
-    // Focused already: the press does not enter, which would check.
-    b->SetFocus();
+    // A press that gives it the focus does not check it either: only a release over it does.
+    auto* a = CreateHeld<TcxRadioButton>(form.get());
+    a->SetBounds(10, 10, 100, 20);
+    a->SetFocus();
     QApplication::processEvents();
+    ASSERT_TRUE(a->Checked());
+    QTest::mousePress(b, Qt::LeftButton, {}, QPoint(5, 10));
+    ASSERT_TRUE(b->Focused());
+    EXPECT_FALSE(b->Checked());
+    move({103, 10}, Qt::LeftButton);
+    QTest::mouseRelease(b, Qt::LeftButton, {}, QPoint(103, 10));
+    EXPECT_FALSE(b->Checked());
+    EXPECT_TRUE(a->Checked());
+    a->SetFocus();
+    QApplication::processEvents();
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(5, 10));
+    EXPECT_TRUE(b->Checked());
+    EXPECT_FALSE(a->Checked());
+    // Focused already: the press does not enter.
     ASSERT_TRUE(b->Focused());
     b->SetChecked(false);
     for (const auto& side : sides) {

@@ -458,6 +458,9 @@ TEST_F(SpinEditTest, WheelStepsByTheIncrement)
     testsupport::TurnWheel(edit, -120, QPointF(20, 10));
     testsupport::TurnWheel(edit, -120, QPointF(20, 10));
     EXPECT_EQ(edit->Value().ToInt64(), 5);
+    // A wheel event without a turn (a touchpad's scroll ending) steps nothing.
+    testsupport::TurnWheel(edit, 0, QPointF(20, 10));
+    EXPECT_EQ(edit->Value().ToInt64(), 5);
 }
 
 // In a host's cell the wheel steps only when the cell allows it, or with Ctrl held.
@@ -536,6 +539,11 @@ TEST_F(SpinEditTest, Int64ExtremesNeitherOverflowNorLeaveTheRange)
     EXPECT_EQ(Inner()->text(), "100");
     EXPECT_TRUE(edit->Spin(0));
     EXPECT_EQ(Inner()->text(), "0");
+    // A step button the editor has not steps nothing.
+    for (const int button : {-1, 4}) {
+        EXPECT_FALSE(edit->Spin(button)) << button;
+        EXPECT_EQ(Inner()->text(), "0") << button;
+    }
 }
 
 // A float set by the program into an integer editor is the nearest whole number; one beyond the

@@ -9,7 +9,11 @@
 #include "platform/DateUtils.h"
 #include "platform/SysUtils.h"
 
+#include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
+#include <QInputMethodEvent>
+#include <QMimeData>
 #include <QGuiApplication>
 
 #include <vector>
@@ -286,6 +290,49 @@ TEST_F(TimeEditTest, ClearingStoresNull)
     Focus(next);
     ASSERT_FALSE(edit->EditValue().IsNull());
     EXPECT_DOUBLE_EQ(edit->Time(), At(11, 45, 0));
+    // So is a time dragged from elsewhere and dropped onto a cleared editor.
+    Focus(Inner());
+    QTest::keyClick(Inner(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(Inner(), Qt::Key_Delete);
+    {
+        QMimeData data;
+        data.setText(QStringLiteral("09:15:00"));
+        const QPoint at(2, Inner()->height() / 2);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Inner(), &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Inner(), &move);
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Inner(), &drop);
+    }
+    const QString dropped = Shown();
+    Focus(next);
+    ASSERT_FALSE(edit->EditValue().IsNull()) << dropped.toStdString();
+    EXPECT_DOUBLE_EQ(edit->Time(), At(9, 15, 0)) << dropped.toStdString();
+    // So is one composed by an input method.
+    Focus(Inner());
+    QTest::keyClick(Inner(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(Inner(), Qt::Key_Delete);
+    QTest::keyClick(Inner(), Qt::Key_Home);
+    {
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("07"));
+        QApplication::sendEvent(Inner(), &commit);
+    }
+    const QString composed = Shown();
+    Focus(next);
+    ASSERT_FALSE(edit->EditValue().IsNull()) << composed.toStdString();
+    EXPECT_DOUBLE_EQ(edit->Time(), At(7, 0, 0)) << composed.toStdString();
+    // A step that cannot go (down from the mask's midnight, not circular) leaves it cleared.
+    edit->Properties().SetCircular(false);
+    Focus(Inner());
+    QTest::keyClick(Inner(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(Inner(), Qt::Key_Delete);
+    QTest::keyClick(Inner(), Qt::Key_Home);
+    QTest::keyClick(Inner(), Qt::Key_Down);
+    const QString refused = Shown();
+    Focus(next);
+    EXPECT_TRUE(edit->EditValue().IsNull()) << refused.toStdString();
     // A step key after clearing gives a time again, and that time is stored.
     edit->SetTime(At(10, 30, 0));
     Focus(Inner());
@@ -611,6 +658,11 @@ TEST_F(TimeEditTest, CorruptStoredTextIsShownAsItIs)
     edit->SetEditValue(Variant(QStringLiteral("14:05:00")));
     EXPECT_EQ(Shown(), QStringLiteral("14:05:00"));
     EXPECT_DOUBLE_EQ(edit->Time(), At(14, 5, 0));
+    // The program asking for a step button the editor has not steps nothing.
+    for (const int button : {-1, 4}) {
+        EXPECT_FALSE(edit->Spin(button)) << button;
+        EXPECT_EQ(Shown(), QStringLiteral("14:05:00")) << button;
+    }
 }
 
 // A text of blanks is no time and no error either; stepping down from midnight stays there.
@@ -621,6 +673,13 @@ TEST_F(TimeEditTest, BlanksValidateAndMidnightIsTheFloor)
     bool error = false;
     edit->Properties().ValidateDisplayValue(blanks, errorText, edit, error);
     EXPECT_FALSE(error);
+    // A text that is no time is an error; a message the caller gave already is kept.
+    Variant noTime(QStringLiteral("half past"));
+    QString givenText = QStringLiteral("Not a shift start");
+    edit->Properties().ValidateDisplayValue(noTime, givenText, edit, error);
+    EXPECT_TRUE(error);
+    EXPECT_EQ(givenText, QStringLiteral("Not a shift start"));
+    error = false;
     edit->SetTime(0);
     CaretAt(0);
     QTest::keyClick(Inner(), Qt::Key_Down);
