@@ -214,6 +214,8 @@ TEST(BlobEditPropertiesTest, EachChangedSettingTellsTheOwnerOnce)
         {"BlobEditKind without a new button", [](P& q) { q.SetBlobEditKind(bekOle); }},
         {"BlobEditKind with a new button", [](P& q) { q.SetBlobEditKind(bekMemo); }},
         {"BlobPaintStyle", [](P& q) { q.SetBlobPaintStyle(TcxBlobPaintStyle::bpsText); }},
+        {"PictureGraphicClass", [](P& q) { q.SetPictureGraphicClassName(QStringLiteral("TJPEGImage")); }},
+        {"PictureTransparency", [](P& q) { q.SetPictureTransparency(TcxImageTransparency::gtOpaque); }},
     });
 }
 
@@ -1196,12 +1198,12 @@ TEST_F(BlobEditTest, ThePicturePopupTakesTheTransparencyAndTheFileFilter)
     QTest::keyClick(edit->PopupImage(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_FALSE(QGuiApplication::clipboard()->image().isNull());
     QGuiApplication::clipboard()->clear();
-    // A kind of picture chosen while the popup is open is the popup's with the next change the
-    // editor hears of.
+    // A kind of picture or a transparency chosen while the popup is open is the popup's at once.
     edit->Properties().SetPictureGraphicClassName(QStringLiteral("TJPEGImage"));
-    edit->Properties().SetBlobPaintStyle(TcxBlobPaintStyle::bpsText);
     ASSERT_NE(edit->Properties().PictureGraphicClass(), nullptr);
     EXPECT_EQ(shown.GraphicClass(), edit->Properties().PictureGraphicClass());
+    edit->Properties().SetPictureTransparency(TcxImageTransparency::gtOpaque);
+    EXPECT_EQ(shown.GraphicTransparency(), TcxImageTransparency::gtOpaque);
     QTest::keyClick(edit->PopupImage(), Qt::Key_Escape);
     WaitClosed();
 }
