@@ -1090,6 +1090,17 @@ TEST_F(PushButtonTest, TheDropDownMenuGoesOnlyWithTheMenuItself)
     EXPECT_EQ(button->DropDownMenu(), menu.get());
     menu.reset();
     EXPECT_EQ(button->DropDownMenu(), nullptr);
+    // Replaced, the old menu's going leaves the new one; taken away, the button has none.
+    auto first = std::make_unique<TPopupMenu>();
+    auto second = std::make_unique<TPopupMenu>();
+    button->SetDropDownMenu(first.get());
+    button->SetDropDownMenu(second.get());
+    first.reset();
+    EXPECT_EQ(button->DropDownMenu(), second.get());
+    button->SetDropDownMenu(nullptr);
+    EXPECT_EQ(button->DropDownMenu(), nullptr);
+    second.reset();
+    EXPECT_EQ(button->DropDownMenu(), nullptr);
 }
 
 class DropDownButtonTest : public PushButtonTest {

@@ -160,6 +160,10 @@ TEST(CurrencyPropertiesTest, TheFocusedFormShowsThousandsOnlyWhenAskedFor)
     properties.SetUseThousandSeparator(true);
     properties.EditValueToDisplayValue(Variant(1234567.5), shown, true);
     EXPECT_EQ(shown.ToString().toStdString(), "1,234,567.5");
+    // With no decimals allowed the amount is rounded to whole units and ends in no separator.
+    properties.SetDecimalPlaces(0);
+    properties.EditValueToDisplayValue(Variant(1234567.5), shown, true);
+    EXPECT_EQ(shown.ToString().toStdString(), "1,234,568");
 }
 
 // A host's cell shows a stored text that reads as an amount in the display format, and any other
