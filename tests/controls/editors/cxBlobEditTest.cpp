@@ -607,6 +607,7 @@ TEST_F(BlobEditTest, TheMemoTakesTheEditorsLetterCaseAndLength)
         Click(edit->OkButton());
         WaitClosed();
         EXPECT_EQ(BlobEditValueText(edit->EditValue()), QString::fromLatin1(c.text)) << c.typed;
+        EXPECT_EQ(edit->Properties().MemoCharCase(), c.charCase) << c.typed;
     }
 }
 
@@ -618,9 +619,11 @@ TEST_F(BlobEditTest, TheMemoTakesTheEditorsScrollBarsTabsAndWrapping)
         edit->Properties().SetMemoScrollBars(on ? ssVertical : ssNone);
         edit->Properties().SetMemoWantTabs(on);
         edit->Properties().SetMemoWordWrap(on);
+        edit->Properties().SetMemoOEMConvert(on);
         edit->SetEditValue(Variant::Null());
         Open();
         const TcxMemoProperties& memo = edit->PopupMemo()->Properties();
+        EXPECT_EQ(memo.OEMConvert(), on) << on;
         EXPECT_EQ(memo.ScrollBars(), on ? ssVertical : ssNone) << on;
         EXPECT_EQ(memo.WordWrap(), on) << on;
         EXPECT_EQ(MemoArea()->lineWrapMode(), on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap) << on;
