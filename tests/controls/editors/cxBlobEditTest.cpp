@@ -484,6 +484,7 @@ TEST(BlobEditCellTest, AChangedTextIsRepainted)
         const auto after = hostcelltest::CalculateCell(properties, editStyle, c.after, cell);
         EXPECT_EQ(after->RepaintChangesInRect(&window, after->ClientRect, before.get()), c.changed)
             << int(c.paintStyle) << " " << c.after.ToString().toStdString();
+        EXPECT_FALSE(after->RepaintChangesInRect(nullptr, after->ClientRect, before.get())) << "no window";
     }
     properties.SetBlobPaintStyle(TcxBlobPaintStyle::bpsText);
     const auto before = hostcelltest::CalculateCell(properties, editStyle, tank3, cell);
