@@ -25,7 +25,7 @@ TEST(ButtonGlyphTest, NumGlyphsFromTheStripShape)
 {
     const struct {
         int w, h, expected;
-    } cases[] = {{64, 16, 4}, {80, 16, 1}, {48, 16, 3}, {16, 16, 1}, {20, 16, 1}, {50, 16, 1}, {0, 0, 1}, {32, 0, 1}};
+    } cases[] = {{64, 16, 4}, {80, 16, 1}, {48, 16, 3}, {16, 16, 1}, {20, 16, 1}, {50, 16, 1}, {0, 0, 1}, {32, 0, 1}, {0, 16, 1}};
     for (const auto& c : cases) {
         TBitmap strip(c.w, c.h);
         EXPECT_EQ(NumGlyphsOfBitmap(strip), c.expected) << c.w << "x" << c.h;
