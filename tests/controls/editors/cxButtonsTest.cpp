@@ -159,6 +159,7 @@ TEST(ButtonGlyphTest, ANewImageListOrIndexShowsAtOnce)
         {"another list", [&] { glyph.SetImages(blue.get()); }, clBlue},
         {"an index past the list", [&] { glyph.SetImageIndex(1); }, clNone},
         {"a list that has it", [&] { glyph.SetImages(limeAndRed.get()); }, clRed},
+        {"no index", [&] { glyph.SetImageIndex(-1); }, clNone},
         {"back to image 0", [&] { glyph.SetImageIndex(0); }, clLime},
     };
     for (const auto& step : steps) {
