@@ -446,6 +446,15 @@ TEST_F(CurrencyEditTest, NullValueShowsTheNullTextAndEmptyTextStoresNullOrZero)
     ASSERT_FALSE(edit->EditValue().IsNull());
     EXPECT_EQ(edit->EditValue().ToDouble(), 0.0);
     EXPECT_EQ(edit->Value(), 0.0);
+    // Typed, the null text itself is the null value, not an amount.
+    edit->Properties().SetNullable(true);
+    edit->Properties().SetNullString("0");
+    edit->SetEditValue(Variant(3.0));
+    Focus(Inner());
+    Inner()->selectAll();
+    QTest::keyClicks(Inner(), "0");
+    Focus(next);
+    EXPECT_TRUE(edit->EditValue().IsNull());
 }
 
 // Unfocused, a setting changed by the program shows at once: the null text, the display format,
