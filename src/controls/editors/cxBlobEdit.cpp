@@ -307,7 +307,15 @@ TcxBlobEditKind TcxCustomBlobEditProperties::EffectiveBlobEditKind() const
 
 void TcxCustomBlobEditProperties::SetBlobPaintStyle(TcxBlobPaintStyle value) { StoreEditorSetting(*this, m_blobPaintStyle, value); }
 
-void TcxCustomBlobEditProperties::SetPictureGraphicClass(TcxGraphicClassRef value) { m_pictureGraphicClass = value; }
+void TcxCustomBlobEditProperties::SetPictureGraphicClass(TcxGraphicClassRef value)
+{
+    StoreEditorSetting(*this, m_pictureGraphicClass, value);
+}
+
+void TcxCustomBlobEditProperties::SetPictureTransparency(TcxImageTransparency value)
+{
+    StoreEditorSetting(*this, m_pictureTransparency, value);
+}
 
 QString TcxCustomBlobEditProperties::PictureGraphicClassName() const
 {
@@ -824,8 +832,11 @@ void TcxCustomBlobEdit::HandlePropertiesChange(TcxCustomEditProperties* properti
     TcxCustomPopupEdit::HandlePropertiesChange(properties);
     ReadOnlyChanged();
     if (IsBeingDestroyed()) return;
-    if (TcxPopupImage* image = PopupImage())
-        static_cast<TcxCustomImageProperties&>(image->Properties()).SetGraphicClass(BlobProperties().PictureGraphicClass());
+    if (TcxPopupImage* image = PopupImage()) {
+        auto& shown = static_cast<TcxCustomImageProperties&>(image->Properties());
+        shown.SetGraphicClass(BlobProperties().PictureGraphicClass());
+        shown.SetGraphicTransparency(BlobProperties().PictureTransparency());
+    }
     Invalidate();
 }
 

@@ -125,7 +125,7 @@ public:
     // An empty name sets none; a name that is not registered changes nothing.
     void SetPictureGraphicClassName(const QString& value);
     TcxImageTransparency PictureTransparency() const { return m_pictureTransparency; }
-    void SetPictureTransparency(TcxImageTransparency value) { m_pictureTransparency = value; }
+    void SetPictureTransparency(TcxImageTransparency value);
     bool ShowExPopupItems() const { return m_showExPopupItems; }
     void SetShowExPopupItems(bool value) { m_showExPopupItems = value; }
     bool ShowPicturePopup() const { return m_showPicturePopup; }

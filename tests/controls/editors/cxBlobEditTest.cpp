@@ -214,6 +214,8 @@ TEST(BlobEditPropertiesTest, EachChangedSettingTellsTheOwnerOnce)
         {"BlobEditKind without a new button", [](P& q) { q.SetBlobEditKind(bekOle); }},
         {"BlobEditKind with a new button", [](P& q) { q.SetBlobEditKind(bekMemo); }},
         {"BlobPaintStyle", [](P& q) { q.SetBlobPaintStyle(TcxBlobPaintStyle::bpsText); }},
+        {"PictureGraphicClass", [](P& q) { q.SetPictureGraphicClassName(QStringLiteral("TJPEGImage")); }},
+        {"PictureTransparency", [](P& q) { q.SetPictureTransparency(TcxImageTransparency::gtOpaque); }},
     });
 }
 
@@ -482,6 +484,7 @@ TEST(BlobEditCellTest, AChangedTextIsRepainted)
         const auto after = hostcelltest::CalculateCell(properties, editStyle, c.after, cell);
         EXPECT_EQ(after->RepaintChangesInRect(&window, after->ClientRect, before.get()), c.changed)
             << int(c.paintStyle) << " " << c.after.ToString().toStdString();
+        EXPECT_FALSE(after->RepaintChangesInRect(nullptr, after->ClientRect, before.get())) << "no window";
     }
     properties.SetBlobPaintStyle(TcxBlobPaintStyle::bpsText);
     const auto before = hostcelltest::CalculateCell(properties, editStyle, tank3, cell);
@@ -605,6 +608,7 @@ TEST_F(BlobEditTest, TheMemoTakesTheEditorsLetterCaseAndLength)
         Click(edit->OkButton());
         WaitClosed();
         EXPECT_EQ(BlobEditValueText(edit->EditValue()), QString::fromLatin1(c.text)) << c.typed;
+        EXPECT_EQ(edit->Properties().MemoCharCase(), c.charCase) << c.typed;
     }
 }
 
@@ -616,9 +620,11 @@ TEST_F(BlobEditTest, TheMemoTakesTheEditorsScrollBarsTabsAndWrapping)
         edit->Properties().SetMemoScrollBars(on ? ssVertical : ssNone);
         edit->Properties().SetMemoWantTabs(on);
         edit->Properties().SetMemoWordWrap(on);
+        edit->Properties().SetMemoOEMConvert(on);
         edit->SetEditValue(Variant::Null());
         Open();
         const TcxMemoProperties& memo = edit->PopupMemo()->Properties();
+        EXPECT_EQ(memo.OEMConvert(), on) << on;
         EXPECT_EQ(memo.ScrollBars(), on ? ssVertical : ssNone) << on;
         EXPECT_EQ(memo.WordWrap(), on) << on;
         EXPECT_EQ(MemoArea()->lineWrapMode(), on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap) << on;
@@ -1196,12 +1202,12 @@ TEST_F(BlobEditTest, ThePicturePopupTakesTheTransparencyAndTheFileFilter)
     QTest::keyClick(edit->PopupImage(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_FALSE(QGuiApplication::clipboard()->image().isNull());
     QGuiApplication::clipboard()->clear();
-    // A kind of picture chosen while the popup is open is the popup's with the next change the
-    // editor hears of.
+    // A kind of picture or a transparency chosen while the popup is open is the popup's at once.
     edit->Properties().SetPictureGraphicClassName(QStringLiteral("TJPEGImage"));
-    edit->Properties().SetBlobPaintStyle(TcxBlobPaintStyle::bpsText);
     ASSERT_NE(edit->Properties().PictureGraphicClass(), nullptr);
     EXPECT_EQ(shown.GraphicClass(), edit->Properties().PictureGraphicClass());
+    edit->Properties().SetPictureTransparency(TcxImageTransparency::gtOpaque);
+    EXPECT_EQ(shown.GraphicTransparency(), TcxImageTransparency::gtOpaque);
     QTest::keyClick(edit->PopupImage(), Qt::Key_Escape);
     WaitClosed();
 }

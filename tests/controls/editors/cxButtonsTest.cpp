@@ -25,7 +25,7 @@ TEST(ButtonGlyphTest, NumGlyphsFromTheStripShape)
 {
     const struct {
         int w, h, expected;
-    } cases[] = {{64, 16, 4}, {80, 16, 1}, {48, 16, 3}, {16, 16, 1}, {20, 16, 1}, {50, 16, 1}, {0, 0, 1}, {32, 0, 1}};
+    } cases[] = {{64, 16, 4}, {80, 16, 1}, {48, 16, 3}, {16, 16, 1}, {20, 16, 1}, {50, 16, 1}, {0, 0, 1}, {32, 0, 1}, {0, 16, 1}};
     for (const auto& c : cases) {
         TBitmap strip(c.w, c.h);
         EXPECT_EQ(NumGlyphsOfBitmap(strip), c.expected) << c.w << "x" << c.h;
@@ -159,6 +159,7 @@ TEST(ButtonGlyphTest, ANewImageListOrIndexShowsAtOnce)
         {"another list", [&] { glyph.SetImages(blue.get()); }, clBlue},
         {"an index past the list", [&] { glyph.SetImageIndex(1); }, clNone},
         {"a list that has it", [&] { glyph.SetImages(limeAndRed.get()); }, clRed},
+        {"no index", [&] { glyph.SetImageIndex(-1); }, clNone},
         {"back to image 0", [&] { glyph.SetImageIndex(0); }, clLime},
     };
     for (const auto& step : steps) {
@@ -1089,6 +1090,17 @@ TEST_F(PushButtonTest, TheDropDownMenuGoesOnlyWithTheMenuItself)
     EXPECT_EQ(button->Action(), nullptr);
     EXPECT_EQ(button->DropDownMenu(), menu.get());
     menu.reset();
+    EXPECT_EQ(button->DropDownMenu(), nullptr);
+    // Replaced, the old menu's going leaves the new one; taken away, the button has none.
+    auto first = std::make_unique<TPopupMenu>();
+    auto second = std::make_unique<TPopupMenu>();
+    button->SetDropDownMenu(first.get());
+    button->SetDropDownMenu(second.get());
+    first.reset();
+    EXPECT_EQ(button->DropDownMenu(), second.get());
+    button->SetDropDownMenu(nullptr);
+    EXPECT_EQ(button->DropDownMenu(), nullptr);
+    second.reset();
     EXPECT_EQ(button->DropDownMenu(), nullptr);
 }
 

@@ -608,6 +608,7 @@ TEST_F(CheckBoxCellPaintTest, TheChangedRegionHoldsTheCheckWhenItsLookChanged)
                                 region->ContainsPoint(check.Right - 1, check.Bottom - 1);
         EXPECT_EQ(holdsCheck, c.changed) << c.name;
         EXPECT_EQ(viewInfo->RepaintChangesInRect(&window, viewInfo->ClientRect, before.get()), c.changed) << c.name;
+        EXPECT_FALSE(viewInfo->RepaintChangesInRect(nullptr, viewInfo->ClientRect, before.get())) << "no window, " << c.name;
     }
     // A cell its host shows elsewhere (its origin) has the check invalidated where it shows.
     Style().SetBorderStyle(ebsSingle);

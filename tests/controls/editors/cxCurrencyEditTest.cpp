@@ -160,6 +160,10 @@ TEST(CurrencyPropertiesTest, TheFocusedFormShowsThousandsOnlyWhenAskedFor)
     properties.SetUseThousandSeparator(true);
     properties.EditValueToDisplayValue(Variant(1234567.5), shown, true);
     EXPECT_EQ(shown.ToString().toStdString(), "1,234,567.5");
+    // With no decimals allowed the amount is rounded to whole units and ends in no separator.
+    properties.SetDecimalPlaces(0);
+    properties.EditValueToDisplayValue(Variant(1234567.5), shown, true);
+    EXPECT_EQ(shown.ToString().toStdString(), "1,234,568");
 }
 
 // A host's cell shows a stored text that reads as an amount in the display format, and any other
@@ -442,6 +446,15 @@ TEST_F(CurrencyEditTest, NullValueShowsTheNullTextAndEmptyTextStoresNullOrZero)
     ASSERT_FALSE(edit->EditValue().IsNull());
     EXPECT_EQ(edit->EditValue().ToDouble(), 0.0);
     EXPECT_EQ(edit->Value(), 0.0);
+    // Typed, the null text itself is the null value, not an amount.
+    edit->Properties().SetNullable(true);
+    edit->Properties().SetNullString("0");
+    edit->SetEditValue(Variant(3.0));
+    Focus(Inner());
+    Inner()->selectAll();
+    QTest::keyClicks(Inner(), "0");
+    Focus(next);
+    EXPECT_TRUE(edit->EditValue().IsNull());
 }
 
 // Unfocused, a setting changed by the program shows at once: the null text, the display format,
