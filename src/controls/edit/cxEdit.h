@@ -335,6 +335,8 @@ public:
     virtual void CutToClipboard() {}
     // Whether a cut would take anything away: a cut of nothing begins no editing.
     virtual bool HasContentToCut() const { return true; }
+    // Whether a paste would put anything in: a paste of nothing begins no editing.
+    virtual bool HasContentToPaste() const { return true; }
     virtual void PasteFromClipboard() {}
     // What an undo command does once editing may begin.
     virtual void UndoEditing() {}

@@ -810,7 +810,7 @@ void TcxCustomEdit::ExecuteClipboardCommand(unsigned command)
         break;
     }
     case platform::WM_PASTE: {
-        if (IsReadOnlyNow() || !m_dataBinding->IsDataAvailable()) break;
+        if (IsReadOnlyNow() || !m_dataBinding->IsDataAvailable() || !HasContentToPaste()) break;
         const auto action = m_session->UserAction();
         if (m_session->MayEdit()) PasteFromClipboard();
         break;

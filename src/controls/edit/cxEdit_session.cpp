@@ -18,7 +18,11 @@ bool TcxEditSession::Apply(TcxEditChange change)
     const int size = int(before.size());
     change.Start = std::clamp(change.Start, 0, size);
     change.Length = std::clamp(change.Length, 0, size - change.Start);
-    if (change.ByUser() && !change.PermissionSettled && !MayEdit(change)) return false;
+    if (change.ByUser() && !change.PermissionSettled) {
+        const bool inserts = change.Origin == TcxEditOrigin::eoPasted || change.Origin == TcxEditOrigin::eoDropped;
+        if (inserts && !Changes(change)) return false;
+        if (!MayEdit(change)) return false;
+    }
     TcxEditOutcome outcome;
     outcome.Text = before;  // shared, not copied: the rules start from the text shown
     if (!m_client.SessionApplyRules(change, outcome)) return false;
@@ -33,6 +37,17 @@ bool TcxEditSession::Apply(TcxEditChange change)
         m_client.SessionChanged(change);
     }
     return true;
+}
+
+bool TcxEditSession::Changes(TcxEditChange change)
+{
+    TcxEditOutcome outcome;
+    outcome.Text = m_client.SessionText();
+    const int size = int(outcome.Text.size());
+    change.Start = std::clamp(change.Start, 0, size);
+    change.Length = std::clamp(change.Length, 0, size - change.Start);
+    const QString before = outcome.Text;
+    return m_client.SessionApplyRules(change, outcome) && outcome.Text != before;
 }
 
 bool TcxEditSession::ReplaceAll(const QString& text, TcxEditOrigin origin)

@@ -1422,13 +1422,19 @@ bool TcxCustomTextEdit::PrepareTextInsertion(const QString& text, QString& newTe
     return true;
 }
 
-void TcxCustomTextEdit::PasteText(const QString& text)
+TcxEditChange TcxCustomTextEdit::PasteChange(const QString& text) const
 {
     TcxEditChange change;
     change.Start = SelStart();
     change.Length = SelLength();
     change.Text = text;
     change.Origin = TcxEditOrigin::eoPasted;
+    return change;
+}
+
+void TcxCustomTextEdit::PasteText(const QString& text)
+{
+    TcxEditChange change = PasteChange(text);
     // The program pasting into an editor without the focus does not start an edit.
     change.PermissionSettled = !EditFocused() && !m_changeBySpellChecker;
     // What is pasted is no completion: the lookup follows the text as it does after any edit.
@@ -1460,6 +1466,12 @@ void TcxCustomTextEdit::CutToClipboard()
     if (!InnerTextEdit() || SelLength() == 0) return;
     InnerTextEdit()->NativeCopy();
     PasteText(QString());
+}
+
+bool TcxCustomTextEdit::HasContentToPaste() const
+{
+    const QString clip = QGuiApplication::clipboard()->text();
+    return InnerTextEdit() && !clip.isEmpty() && EditSession().Changes(PasteChange(clip));
 }
 
 void TcxCustomTextEdit::PasteFromClipboard()

@@ -430,6 +430,8 @@ public:
     void SelectRange(int start, int length);
     // Pastes `text` over the selection as the user would (length limit, case, validation).
     virtual void PasteText(const QString& text);
+    // The change a paste of `text` makes: it takes the place of the selection.
+    TcxEditChange PasteChange(const QString& text) const;
     void ClearSelectedText();
     // A numeric text gets its thousand separators again, the caret after the same digit.
     void ApplyThousandSeparators();
@@ -512,6 +514,7 @@ protected:
     void CopyToClipboard() override;
     void CutToClipboard() override;
     bool HasContentToCut() const override { return SelLength() > 0; }
+    bool HasContentToPaste() const override;
     void PasteFromClipboard() override;
     void UndoEditing() override;
     void SelectWholeText() override;

@@ -1851,3 +1851,44 @@ TEST_F(TextInputTest, AnInsertionTheEditorCannotTakeChangesNothing)
 }
 
 }  // namespace
+
+// A paste or a drop that changes nothing (an empty clipboard, no room left under the maximum
+// length) begins no editing: the permission is not asked and the editor stays unmodified.
+TEST_F(TextInputTest, APasteThatChangesNothingAsksNothingAndMarksNothing)
+{
+    struct Road {
+        const char* name;
+        std::function<void(TcxTextEdit*, const QString&)> put;
+    };
+    const Road roads[] = {
+        {"Ctrl+V", [](TcxTextEdit* e, const QString&) { QTest::keyClick(LineOf(e), Qt::Key_V, Qt::ControlModifier); }},
+        {"Shift+Insert",
+         [](TcxTextEdit* e, const QString&) { QTest::keyClick(LineOf(e), Qt::Key_Insert, Qt::ShiftModifier); }},
+        {"paste message", [](TcxTextEdit* e, const QString&) { e->Perform(WM_PASTE); }},
+        {"menu paste", [](TcxTextEdit* e, const QString&) { MenuCommand(LineOf(e), "Paste"); }},
+        {"drop", [](TcxTextEdit* e, const QString& text) { Drop(LineOf(e), text, QPoint(100, 5)); }},
+    };
+    for (const Road& road : roads) {
+        for (const bool full : {false, true}) {
+            // The menu offers no paste and nothing is dropped without text.
+            if (!full && (std::string(road.name) == "menu paste" || std::string(road.name) == "drop")) continue;
+            SCOPED_TRACE(std::string(road.name) + (full ? " at the maximum length" : " of an empty clipboard"));
+            auto* edit = Make<TcxTextEdit>();
+            if (full) edit->Properties().SetMaxLength(4);
+            edit->SetText("pump");
+            int asks = 0;
+            edit->OnEditing = [&asks](TObject*, bool&) { ++asks; };
+            FocusOn(LineOf(edit));
+            QTest::keyClick(LineOf(edit), Qt::Key_End);
+            if (full)
+                QApplication::clipboard()->setText(QStringLiteral("more"));
+            else
+                QApplication::clipboard()->clear();
+            road.put(edit, QStringLiteral("more"));
+            EXPECT_EQ(edit->Text(), "pump");
+            EXPECT_EQ(asks, 0);
+            EXPECT_FALSE(edit->ModifiedAfterEnter());
+            delete edit;
+        }
+    }
+}
