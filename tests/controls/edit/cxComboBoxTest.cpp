@@ -263,6 +263,17 @@ protected:
         dropdowntest::OpenDropDownByF4(*combo);
         log.clear();
     }
+    // A click in the middle of the open popup's close button.
+    void ClickPopupCloseButton()
+    {
+        TcxCustomEditPopupWindow* popup = combo->PopupWindow();
+        const TRect b = popup->EditViewInfo().Layout.CloseButton;
+        ASSERT_FALSE(b.IsEmpty());
+        const QPoint middle((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2);
+        QTest::mouseMove(popup, middle);
+        QTest::mouseClick(popup, Qt::LeftButton, {}, middle);
+        QApplication::processEvents();
+    }
     // The focused combo box on its first item, opened by F4, its list moved down to the second row.
     void OpenOnTheFirstItemAndStepDown()
     {
@@ -1334,14 +1345,8 @@ TEST_F(ComboBoxCycleTest, AssignedPropertiesBringTheirPopupHandlers)
     combo->EditStyle().SetPopupCloseButton(true);
     Line()->setFocus();
     OpenByF4();
-    TcxCustomEditPopupWindow* popup = combo->PopupWindow();
-    const TRect b = popup->EditViewInfo().Layout.CloseButton;
-    ASSERT_FALSE(b.IsEmpty());
-    const QPoint middle((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2);
     heard.clear();
-    QTest::mouseMove(popup, middle);
-    QTest::mouseClick(popup, Qt::LeftButton, {}, middle);
-    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(ClickPopupCloseButton());
     EXPECT_EQ(std::count(heard.begin(), heard.end(), "query"), 1);
     combo->ClosePopup(pcrCancel);
 }
@@ -2833,14 +2838,8 @@ TEST_F(ComboBoxCycleTest, TheCloseButtonAsksTheEditorsCloseQueryThenItsRepositor
         itemCloses = c.item;
         Line()->setFocus();
         OpenByF4();
-        TcxCustomEditPopupWindow* popup = combo->PopupWindow();
-        const TRect b = popup->EditViewInfo().Layout.CloseButton;
-        ASSERT_FALSE(b.IsEmpty());
-        const QPoint middle((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2);
         heard.clear();
-        QTest::mouseMove(popup, middle);
-        QTest::mouseClick(popup, Qt::LeftButton, {}, middle);
-        QApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(ClickPopupCloseButton());
         EXPECT_EQ(testsupport::JoinedLog(heard), c.heard);
         EXPECT_EQ(combo->IsPopupOpen(), !(c.own && c.item));
         combo->ClosePopup(pcrCancel);
