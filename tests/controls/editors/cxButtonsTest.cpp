@@ -345,6 +345,16 @@ protected:
         return button;
     }
     void ClickAt(TcxButton* button, QPoint p = {20, 12}) { QTest::mouseClick(button, Qt::LeftButton, {}, p); }
+    // A line edit on the form, holding the focus, so that the buttons are not focused.
+    QLineEdit* FocusedLine(int top = 50)
+    {
+        auto* line = new QLineEdit(form.get());
+        line->setGeometry(10, top, 100, 22);
+        line->show();
+        line->setFocus();
+        QApplication::processEvents();
+        return line;
+    }
     std::vector<TcxButton*> clicked;
 };
 
@@ -472,11 +482,7 @@ TEST_F(PushButtonTest, EnterAndSpaceClickTheFocusedButtonAndTheDefaultTakesEnter
     }
 
     clicked.clear();
-    auto* line = new QLineEdit(form.get());
-    line->setGeometry(10, 50, 100, 22);
-    line->show();
-    line->setFocus();
-    QApplication::processEvents();
+    QLineEdit* line = FocusedLine();
     ASSERT_TRUE(line->hasFocus());
     QTest::keyClick(line, Qt::Key_Return);
     // A plain Qt widget lets Enter go to the form, as a dialog's default button has it.
@@ -498,11 +504,7 @@ TEST_F(PushButtonTest, EnterAndSpaceClickTheFocusedButtonAndTheDefaultTakesEnter
 TEST_F(PushButtonTest, ASpaceReleasedWithoutItsPressDoesNotClick)
 {
     TcxButton* ok = MakeButton(10, 10);
-    auto* line = new QLineEdit(form.get());
-    line->setGeometry(10, 50, 100, 22);
-    line->show();
-    line->setFocus();
-    QApplication::processEvents();
+    QLineEdit* line = FocusedLine();
     QTest::keyPress(line, Qt::Key_Space);
     ok->SetFocus();
     QApplication::processEvents();
@@ -520,11 +522,7 @@ TEST_F(PushButtonTest, ADefaultButtonThatCannotTakeTheFocusIsNoDefault)
     TcxButton* ok = MakeButton(100, 10, "Go");
     for (TcxButton* b : {plain, ok}) b->SpeedButtonOptions().SetCanBeFocused(false);
     ok->SetDefault(true);
-    auto* line = new QLineEdit(form.get());
-    line->setGeometry(10, 50, 100, 22);
-    line->show();
-    line->setFocus();
-    QApplication::processEvents();
+    QLineEdit* line = FocusedLine();
     EXPECT_EQ(ok->PaintState(), cxbsNormal);
     EXPECT_EQ(ok->grab().toImage(), plain->grab().toImage());
     QTest::keyClick(line, Qt::Key_Return);
@@ -535,11 +533,7 @@ TEST_F(PushButtonTest, ADefaultButtonThatCannotTakeTheFocusIsNoDefault)
 TEST_F(PushButtonTest, AltAcceleratorWorksFromAPlainQtWidget)
 {
     TcxButton* stop = MakeButton(10, 40, "S&top");
-    auto* line = new QLineEdit(form.get());
-    line->setGeometry(10, 80, 100, 22);
-    line->show();
-    line->setFocus();
-    QApplication::processEvents();
+    QLineEdit* line = FocusedLine(80);
     ASSERT_TRUE(line->hasFocus());
     QTest::keyClick(line, Qt::Key_T, Qt::AltModifier);
     EXPECT_EQ(clicked, std::vector<TcxButton*>{stop});
@@ -656,11 +650,7 @@ TEST_F(PushButtonTest, ASpeedButtonGroupKeepsExactlyOneDown)
 TEST_F(PushButtonTest, OnlyTheLeftButtonPressedOverTheButtonShowsItPressed)
 {
     TcxButton* ok = MakeButton(10, 10);
-    auto* line = new QLineEdit(form.get());
-    line->setGeometry(10, 50, 100, 22);
-    line->show();
-    line->setFocus();
-    QApplication::processEvents();
+    QLineEdit* line = FocusedLine();
     QTest::mouseClick(ok, Qt::RightButton, {}, QPoint(20, 12));
     QApplication::processEvents();
     EXPECT_TRUE(line->hasFocus());
