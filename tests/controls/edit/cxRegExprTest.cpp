@@ -333,6 +333,10 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"CountedCopiesRepeat", "a+{0,1}b", "aaab", "aaab", true},
         MatchCase{"CountedBlockCopiesRepeat", "(ab)+{2}c", "ababababc", "ababababc", true},
         MatchCase{"CountedBlockCopiesMayBeLeftOut", "(a{1,2}*){2}b", "b", "b", true},
+        // A counted range inside a block that is copied (by a count or a reference) keeps its
+        // optional tail in every copy.
+        MatchCase{"CountedRangeCopiesKeepTheirOptionalTail", "(x{1,2}){2}y", "xxy", "xxy", true},
+        MatchCase{"ReferencedRangeKeepsItsOptionalTail", "(x{1,2})\\1y", "xxy", "xxy", true},
         // A block that can match nothing may be left out at the end, like an item with "?".
         MatchCase{"BlockThatCanBeEmptyMayBeLeftOut", "a(b?)", "a", "a", true},
         MatchCase{"BlockWhoseLaterAlternativeCanBeEmptyMayBeLeftOut", "a(b|c?)", "a", "a", true},
