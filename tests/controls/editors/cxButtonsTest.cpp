@@ -615,6 +615,39 @@ TEST_F(PushButtonTest, ChangingHowTheFaceIsLaidOutRepaintsTheButton)
     }
 }
 
+// A glyph from an image list is painted on the button's face: the cell around the picture is not
+// left as a white box.
+TEST_F(PushButtonTest, AnImageListGlyphShowsTheFaceAroundItsPicture)
+{
+    TcxButton* ok = MakeButton(10, 10);
+    auto images = Create<TCustomImageList>();
+    images->SetSize(12, 12);
+    TBitmap picture(12, 12, TPixelFormat::pf24bit);
+    picture.Canvas().Handle()->FillRect(Bounds(0, 0, 12, 12), clFuchsia);
+    picture.Canvas().Handle()->FillRect(Bounds(4, 4, 4, 4), clLime);
+    images->AddMasked(picture, clFuchsia);
+    ok->Glyph().SetImages(images.get());
+    ok->Glyph().SetImageIndex(0);
+    ok->Repaint();
+    QApplication::processEvents();
+    const QImage drawn = ok->grab().toImage();
+    const QRgb lime = ColorToQRgb(clLime);
+    int left = -1, top = -1;
+    for (int y = 0; y < drawn.height() && left < 0; ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            if (drawn.pixel(x, y) == lime) {
+                left = x;
+                top = y;
+                break;
+            }
+    ASSERT_GE(left, 2) << "the picture is painted";
+    // Around the picture the cell is not a white box of its own.
+    const QRgb white = ColorToQRgb(clWhite);
+    EXPECT_NE(drawn.pixel(5, drawn.height() / 2), white) << "the face is not white";
+    EXPECT_NE(drawn.pixel(left - 2, top), white);
+    EXPECT_NE(drawn.pixel(left + 2, top - 2), white);
+}
+
 // Speed buttons of one group: exactly one is down unless the group allows all up.
 TEST_F(PushButtonTest, ASpeedButtonGroupKeepsExactlyOneDown)
 {
