@@ -927,15 +927,31 @@ TEST_F(SpinEditTest, TheDisplayFormatShowsOnlyWhileUnfocused)
     EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), 3.5);
 }
 
-// A text an OnValidate handler leaves that is no number stores nothing new: the held value stays.
-TEST_F(SpinEditTest, ATextLeftByTheValidateHandlerThatIsNoNumberKeepsTheValue)
+// What an OnValidate handler leaves is read as typed text is: no number keeps the held value, a
+// number is brought within the range and to the value type before it is stored.
+TEST_F(SpinEditTest, ATextLeftByTheValidateHandlerIsStoredAsATypedNumber)
 {
-    edit->Properties().OnValidate = [](TObject*, Variant& value, QString&, bool&) {
-        if (value.ToString() == QStringLiteral("13")) value = Variant(QStringLiteral("unlucky"));
+    QString rewrite;
+    edit->Properties().OnValidate = [&rewrite](TObject*, Variant& value, QString&, bool&) {
+        if (value.ToString() == QStringLiteral("13")) value = Variant(rewrite);
     };
-    edit->SetValue(Variant(7));
-    RetypeAndLeave(QStringLiteral("13"));
-    EXPECT_EQ(edit->EditValue().ToInt64(), 7);
+    const struct {
+        const char* rewrite;
+        const char* stored;
+    } cases[] = {
+        {"unlucky", "7"},
+        {"500", "100"},
+        {"-4", "0"},
+        {"12", "12"},
+    };
+    Bounds(0, 100);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rewrite);
+        rewrite = QString::fromLatin1(c.rewrite);
+        edit->SetValue(Variant(7));
+        RetypeAndLeave(QStringLiteral("13"));
+        EXPECT_EQ(edit->EditValue().ToString(), QString::fromLatin1(c.stored));
+    }
     RetypeAndLeave(QStringLiteral("12"));
     EXPECT_EQ(edit->EditValue().ToInt64(), 12);
 }
@@ -1169,3 +1185,4 @@ TEST_F(SpinEditTest, ValueReadsANumberOutsideTheRangeAsTheBoundItPassed)
     QTest::keyClicks(Inner(), "-7");
     EXPECT_EQ(edit->Value().ToInt64(), 0);
 }
+
