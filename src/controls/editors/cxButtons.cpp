@@ -180,7 +180,10 @@ void TcxButtonGlyph::ReleaseImages()
 std::unique_ptr<TBitmap> TcxButtonGlyph::Render(int column) const
 {
     const TSize size = CellSize();
-    auto work = std::make_unique<TBitmap>(size.cx, size.cy, TPixelFormat::pf32bit);
+    // An image-list picture is cut out by the key colour: in a 32-bit cell the picture's opaque
+    // pixels would make the whole cell count as one with alpha, and the key's would tint the face.
+    const TPixelFormat format = m_glyph->Empty() ? TPixelFormat::pf24bit : TPixelFormat::pf32bit;
+    auto work = std::make_unique<TBitmap>(size.cx, size.cy, format);
     TcxCanvas canvas(&work->Canvas());
     if (!m_glyph->Empty()) {
         const TColor transparent = m_glyph->TransparentColor();

@@ -641,11 +641,11 @@ TEST_F(PushButtonTest, AnImageListGlyphShowsTheFaceAroundItsPicture)
                 break;
             }
     ASSERT_GE(left, 2) << "the picture is painted";
-    // Around the picture the cell is not a white box of its own.
-    const QRgb white = ColorToQRgb(clWhite);
-    EXPECT_NE(drawn.pixel(5, drawn.height() / 2), white) << "the face is not white";
-    EXPECT_NE(drawn.pixel(left - 2, top), white);
-    EXPECT_NE(drawn.pixel(left + 2, top - 2), white);
+    // Around the picture the cell shows the face: no box of its own, neither white nor the key's colour.
+    const QRgb face = drawn.pixel(5, drawn.height() / 2);
+    EXPECT_NE(face, ColorToQRgb(clWhite)) << "the face is not white";
+    EXPECT_EQ(drawn.pixel(left - 2, top), face);
+    EXPECT_EQ(drawn.pixel(left + 2, top - 2), face);
 }
 
 // Speed buttons of one group: exactly one is down unless the group allows all up.
