@@ -744,6 +744,8 @@ TEST(DBDataSummary, AnItemMovedToAFieldOfTheSameTypeSumsItAtOnce)
     item->SetFieldName(QStringLiteral("CAT"));
     EXPECT_EQ(sums, 1);
     EXPECT_DOUBLE_EQ(c.Summary().FooterValue(0).ToDouble(), 4.0);
+    // The owner going sums once more; the count goes first.
+    c.Summary().OnAfterSummary = nullptr;
 }
 
 // A summary item moved between two float fields, one of them currency, follows the currency of

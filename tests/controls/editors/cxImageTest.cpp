@@ -334,9 +334,11 @@ TEST_F(ImageEditorTest, APastedImageTakesTheClassEventsChoiceOrABitmap)
         bool withEvent;
         TcxGraphicKind kind;
     };
+    // Outlives the handler that records into it: the value set after the loop asks it again.
+    std::vector<bool> asked;
     for (const Case& c : {Case{"no event", false, TcxGraphicKind::Bitmap}, Case{"event", true, TcxGraphicKind::Png}}) {
         PropertiesOf(target).SetGraphicClass(nullptr);
-        std::vector<bool> asked;
+        asked.clear();
         target->OnGetGraphicClass = nullptr;
         if (c.withEvent) {
             target->OnGetGraphicClass = [&asked](TObject*, bool pasting, TcxGraphicClassRef& graphicClass) {
