@@ -14,10 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 using namespace cx;
@@ -282,12 +284,19 @@ public:
     void SetLimit(const Variant& v) { limit = v; }
     Grade GetGrade() const { return grade; }
     void SetGrade(Grade v) { grade = v; }
+    // A class may declare a default of its own for a setting its ancestor stores.
+    std::optional<std::int64_t> RedeclaredDefault(std::string_view name) const
+    {
+        if (name == "Grade" && classGrade) return std::int64_t(*classGrade);
+        return std::nullopt;
+    }
 
     double ratio = 1.0;
     Variant limit{0};
     Grade grade = Grade::gLow;
     unsigned sides = 0;
     std::optional<int> rawGrade;
+    std::optional<Grade> classGrade;
 };
 
 TEST(StoredSettings, EachSettingTravelsWhenItDiffersAndADamagedOrdinalIsRefused)
@@ -337,6 +346,28 @@ TEST(StoredSettings, EachSettingTravelsWhenItDiffersAndADamagedOrdinalIsRefused)
     {
         StoredSettingsOwner written, read;
         written.rawGrade = 2;
+        RoundTrip(written, read);
+        EXPECT_EQ(read.grade, Grade::gHigh);
+    }
+}
+
+// An enumeration whose default the class declares anew is stored against that default: the
+// ancestor's default is a change worth storing, the class's own is not.
+TEST(StoredSettings, AnEnumerationIsStoredAgainstTheDefaultItsClassDeclares)
+{
+    {
+        StoredSettingsOwner written, read;
+        written.classGrade = read.classGrade = Grade::gMid;
+        written.grade = Grade::gLow;
+        read.grade = Grade::gMid;
+        RoundTrip(written, read);
+        EXPECT_EQ(read.grade, Grade::gLow);
+    }
+    {
+        StoredSettingsOwner written, read;
+        written.classGrade = read.classGrade = Grade::gMid;
+        written.grade = Grade::gMid;
+        read.grade = Grade::gHigh;
         RoundTrip(written, read);
         EXPECT_EQ(read.grade, Grade::gHigh);
     }
