@@ -216,19 +216,28 @@ TEST_F(RepositoryTest, ACreatorThatMakesNoItemIsRefused)
     EXPECT_EQ(repository.Count(), 0);
 }
 
+// A range edge of zero is stored as set, whichever edge it is: read back, it is still in force.
 TEST_F(RepositoryTest, ItemPropertiesSurviveStreaming)
 {
-    TcxEditRepositoryRangeItem written, read;
-    written.Properties().SetMaxValue(0);
-    written.Properties().SetMinValue(-3.5);
-    written.Properties().SetImmediatePost(true);
-    platform::TMemoryStream stream;
-    platform::TWriter(stream).WriteComponent(written);
-    stream.SetPosition(0);
-    platform::TReader(stream).ReadComponent(read);
-    EXPECT_TRUE(read.Properties().AssignedValues().MaxValue());
-    EXPECT_EQ(read.Properties().MinValue(), -3.5);
-    EXPECT_TRUE(read.Properties().ImmediatePost());
+    const struct {
+        double minValue, maxValue;
+    } cases[] = {{-3.5, 0}, {0, 5}, {0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.minValue) + " .. " + std::to_string(c.maxValue));
+        TcxEditRepositoryRangeItem written, read;
+        written.Properties().SetMaxValue(c.maxValue);
+        written.Properties().SetMinValue(c.minValue);
+        written.Properties().SetImmediatePost(true);
+        platform::TMemoryStream stream;
+        platform::TWriter(stream).WriteComponent(written);
+        stream.SetPosition(0);
+        platform::TReader(stream).ReadComponent(read);
+        EXPECT_TRUE(read.Properties().AssignedValues().MaxValue());
+        EXPECT_TRUE(read.Properties().AssignedValues().MinValue());
+        EXPECT_EQ(read.Properties().MinValue(), c.minValue);
+        EXPECT_EQ(read.Properties().MaxValue(), c.maxValue);
+        EXPECT_TRUE(read.Properties().ImmediatePost());
+    }
 }
 
 TEST_F(RepositoryTest, RegistryOfPropertiesClassesIsSortedByShortName)
