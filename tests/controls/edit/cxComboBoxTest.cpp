@@ -305,6 +305,39 @@ protected:
     {
         dropdowntest::DragPopupGrip(edit ? *edit : *combo, delta);
     }
+    // A sizeable list of many rows, opened beside the editor in the middle of the screen level
+    // with the editor's top or bottom (`align`), its grip dragged far past the screen's edge.
+    void DragSidewaysListPastTheScreensEdge(TcxPopupAlignVert align)
+    {
+        QStringList many;
+        for (int i = 0; i < 200; ++i) many << QStringLiteral("item %1").arg(i);
+        combo->Properties().SetItems(many);
+        const TRect work = MonitorWorkAreaAt({form->Left(), form->Top()});
+        form->SetBounds(work.Left + 100, work.Top + work.Height() / 2, 320, 240);
+        QApplication::processEvents();
+        combo->Properties().SetDropDownSizeable(true);
+        combo->Properties().SetPopupDirection(pdHorizontal);
+        combo->Properties().SetPopupVertAlignment(align);
+        OpenByF4();
+        TcxCustomEditPopupWindow* popup = combo->PopupWindow();
+        ASSERT_EQ(popup->GripCorner(), align == pavTop ? epgcBottomRight : epgcTopRight);
+        TcxComboBoxListBox* list = combo->ListBox();
+        const int rowHeight = list->RowHeight(0);
+        const int top = popup->Top(), bottom = popup->Top() + popup->Height();
+        const int reach = work.Height() + 500;
+        ASSERT_NO_FATAL_FAILURE(DragGrip({0, align == pavTop ? reach : -reach}));
+        EXPECT_EQ(list->Height() % rowHeight, 0) << list->Height();
+        if (align == pavTop) {
+            EXPECT_EQ(popup->Top(), top);
+            EXPECT_LE(popup->Top() + popup->Height(), work.Bottom);
+            EXPECT_LT(work.Bottom - (popup->Top() + popup->Height()), rowHeight) << "as many rows as fit";
+        } else {
+            EXPECT_EQ(popup->Top() + popup->Height(), bottom);
+            EXPECT_GE(popup->Top(), work.Top);
+            EXPECT_LT(popup->Top() - work.Top, rowHeight) << "as many rows as fit";
+        }
+        combo->ClosePopup(pcrCancel);
+    }
     // An in-place combo box of the items, as a host's cell: the host must keep the edit data it is
     // handed declared before it, so that they outlive the editor.
     std::unique_ptr<TcxComboBox> InPlaceCell() const
@@ -2504,6 +2537,19 @@ TEST_F(ComboBoxCycleTest, ADragPastTheScreensEdgeStopsAtTheWholeRowsThatFit)
     EXPECT_EQ(list->Height() % rowHeight, 0) << list->Height();
     EXPECT_LT(work.Bottom - (popup->Top() + popup->Height()), rowHeight) << "as many rows as fit";
     combo->ClosePopup(pcrCancel);
+}
+
+// A list opened beside its editor keeps the side away from its grip while dragged taller than the
+// room beyond it: it stops at the whole rows that fit inside the screen's edge, as a list below
+// its editor does. Level with the editor's top the list grows down; level with its bottom, up.
+TEST_F(ComboBoxCycleTest, ASidewaysListDraggedPastTheScreensBottomStopsAtTheWholeRowsThatFit)
+{
+    DragSidewaysListPastTheScreensEdge(pavTop);
+}
+
+TEST_F(ComboBoxCycleTest, ASidewaysListDraggedPastTheScreensTopStopsAtTheWholeRowsThatFit)
+{
+    DragSidewaysListPastTheScreensEdge(pavBottom);
 }
 
 // A size the list's content refuses in the middle of a drag leaves the frame at the last size it
