@@ -206,6 +206,7 @@ public:
     bool ShiftPressed() const override { return m_edit.m_shiftPressed; }
     void SetShiftPressed(bool value) override { m_edit.m_shiftPressed = value; }
     bool AcceptsCharAt(QChar& ch, int position) override { return m_edit.AcceptsCharAt(ch, position); }
+    bool AcceptsTypedText(const QString& text) override { return m_edit.MaskProperties().ListStyleAcceptsText(text); }
     bool ModifiedAfterEnter() const override { return m_edit.EditFocused() && m_edit.ModifiedAfterEnter(); }
     QString EditValueDisplayText() const override
     {

@@ -59,6 +59,8 @@ public:
     // The editor's own say on a character for a 1-based position. It may change the character;
     // NUL with true means the editor wrote the text itself.
     virtual bool AcceptsCharAt(QChar& ch, int position) = 0;
+    // Whether the editor takes the whole text a typed character makes: a list, only its items.
+    virtual bool AcceptsTypedText(const QString& text) = 0;
     // The user changed the text since the editor was entered.
     virtual bool ModifiedAfterEnter() const = 0;
     // The edit value as the properties display it in the editor's focus state.

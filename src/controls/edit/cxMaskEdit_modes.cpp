@@ -289,6 +289,10 @@ bool TcxMaskEditStandardMode::HandleChar(QChar& ch)
     const int at = std::min(edit.SelStart(), int(edit.MaskedText().size()) - 1);
     QString text = edit.MaskedText();
     text[at] = accepted;
+    if (!edit.AcceptsTypedText(text)) {
+        SignalError();
+        return false;
+    }
     edit.ShowText(text);
     edit.SetShiftPressed(false);
     MoveCaret(NextEditablePosition(at, int(text.size())));

@@ -775,11 +775,16 @@ bool TcxCustomTextEditProperties::IsLookupItemText(const QString& text) const
     return m_lookupItems.contains(text, Qt::CaseInsensitive);
 }
 
-bool TcxCustomTextEditProperties::ValidateEditText(QString& text) const
+bool TcxCustomTextEditProperties::ListStyleAcceptsText(const QString& text) const
 {
     const TcxEditEditingStyle style = EditingStyle();
     const bool listStyle = style == TcxEditEditingStyle::esEditList || style == TcxEditEditingStyle::esFixedList;
-    if (listStyle && !text.isEmpty() && !m_lookupItems.isEmpty() && !IsLookupItemText(text)) return false;
+    return !listStyle || text.isEmpty() || m_lookupItems.isEmpty() || IsLookupItemText(text);
+}
+
+bool TcxCustomTextEditProperties::ValidateEditText(QString& text) const
+{
+    if (!ListStyleAcceptsText(text)) return false;
     text = ApplyCharCase(text, m_charCase);
     return true;
 }

@@ -324,6 +324,8 @@ public:
     virtual bool IsLookupItemText(const QString& text) const;
     // List styles accept only lookup items; an accepted text gets the letter case.
     virtual bool ValidateEditText(QString& text) const;
+    // The list styles' rule alone: with lookup items, an empty text or an item's.
+    bool ListStyleAcceptsText(const QString& text) const;
     // Whether the editor holds several lines of text (for hosts that edit in place).
     virtual bool IsMultiLine() const { return false; }
     // The assigned MaxLength or its flag changed.

@@ -1172,6 +1172,46 @@ TEST_F(ComboBoxCycleTest, ARegularExpressionMaskTypesNoTextOfNoItemIntoAList)
     }
 }
 
+// A standard mask writes each typed character itself; in a list style the text it would make
+// must still be an item, as with a regular expression and as in a list without a mask, while a
+// free text takes it.
+TEST_F(ComboBoxCycleTest, AStandardMaskTypesNoTextOfNoItemIntoAList)
+{
+    const struct {
+        TcxEditDropDownListStyle style;
+        bool onTheLastDigit;  // else on the first
+        const char* typed;
+        const char* text;
+    } cases[] = {
+        {lsFixedList, false, "9", "12-34"},     {lsFixedList, false, "56", "12-34"},
+        {lsEditFixedList, false, "9", "12-34"}, {lsEditFixedList, false, "56", "12-34"},
+        {lsEditFixedList, true, "5", "12-35"},  {lsEditFixedList, true, "9", "12-34"},
+        {lsEditList, false, "9", "92-34"},      {lsEditList, true, "9", "12-39"},
+    };
+    combo->Properties().SetImmediateDropDown(false);
+    combo->Properties().SetItems({QStringLiteral("12-34"), QStringLiteral("12-35"), QStringLiteral("56-78")});
+    combo->Properties().SetMaskKind(TcxEditMaskKind::emkStandard);
+    combo->Properties().SetEditMask(QStringLiteral("00-00;1;_"));
+    for (const auto& c : cases) {
+        const std::string label = std::to_string(int(c.style)) + " " + c.typed + (c.onTheLastDigit ? " last" : "");
+        combo->Properties().SetDropDownListStyle(c.style);
+        combo->SetItemIndex(0);
+        Line()->setFocus();
+        QApplication::processEvents();
+        if (c.onTheLastDigit) {
+            QTest::keyClick(Line(), Qt::Key_End);
+            QTest::keyClick(Line(), Qt::Key_Left);
+        } else {
+            QTest::keyClick(Line(), Qt::Key_Home);
+        }
+        QTest::keyClicks(Line(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(combo->Text(), QString::fromLatin1(c.text)) << label;
+        other->SetFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(combo->EditValue().ToString(), QString::fromLatin1(c.text)) << label;
+    }
+}
+
 // The wheel over an open list moves its highlight only; Enter then takes the row.
 TEST_F(ComboBoxCycleTest, TheWheelMovesAnOpenListsHighlight)
 {
