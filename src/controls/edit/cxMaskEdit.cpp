@@ -366,6 +366,12 @@ void TcxCustomMaskEdit::HandleKeyPress(QChar& key)
     key = m_mode->HandleChar(ch) ? ch : QChar();
 }
 
+bool TcxCustomMaskEdit::TypingChanges(QChar c)
+{
+    // With a mask the mode types the character, not the session.
+    return HasMask() ? m_mode->HasRoomAtCaret() : TcxCustomTextEdit::TypingChanges(c);
+}
+
 bool TcxCustomMaskEdit::KeyModifiesContent(std::uint16_t key, TShiftState shift) const
 {
     return TcxCustomTextEdit::KeyModifiesContent(key, shift) ||

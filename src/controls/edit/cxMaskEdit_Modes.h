@@ -111,6 +111,8 @@ public:
     virtual bool HandleLeft() = 0;
     virtual bool HandleRight() = 0;
     virtual bool HandleChar(QChar& ch) = 0;
+    // Whether a character typed at the caret may go in at all: none goes past a full template.
+    virtual bool HasRoomAtCaret() const { return true; }
     // The editor's text was replaced.
     virtual void TakeText(const QString& text) = 0;
     // Shows the edit value again and rebuilds the model.
@@ -158,6 +160,7 @@ public:
     bool HandleLeft() override;
     bool HandleRight() override;
     bool HandleChar(QChar& ch) override;
+    bool HasRoomAtCaret() const override;
     void TakeText(const QString&) override { ShowCaretBlock(); }
     void ResyncFromEditValue() override;
     void ApplyPendingEmptyValue() override;

@@ -264,12 +264,18 @@ bool TcxMaskEditStandardMode::HandleRight()
     return false;
 }
 
+bool TcxMaskEditStandardMode::HasRoomAtCaret() const
+{
+    const IcxMaskEditPort& edit = *Edit();
+    const int position = edit.SelStart();
+    return !edit.MaskedText().isEmpty() && position < edit.MaskedText().size() && position < m_mask.Count();
+}
+
 bool TcxMaskEditStandardMode::HandleChar(QChar& ch)
 {
     IcxMaskEditPort& edit = *Edit();
     const int position = edit.SelStart();
-    if (edit.MaskedText().isEmpty() || position >= edit.MaskedText().size() || position >= m_mask.Count())
-        return false;
+    if (!HasRoomAtCaret()) return false;
     if (IsLiteralAt(position)) {
         // Typing over a literal moves on and types at the next editable position.
         edit.SetShiftPressed(false);
