@@ -249,6 +249,9 @@ public:
     virtual bool WidthFollowsButtons() const;
     virtual bool KeyModifiesContent(std::uint16_t key, platform::TShiftState shift) const { return false; }
     virtual bool CharModifiesContent(QChar c) const { return false; }
+    // Whether `c` typed where the caret stands would change the text: one that cannot (no room
+    // left) asks no editing permission, as a paste of nothing asks none.
+    virtual bool TypingChanges(QChar) { return true; }
     virtual bool IsModificationAllowed();
     virtual void HandleContentChange();
     virtual IcxCustomInnerEdit* CreateInnerEdit() { return nullptr; }

@@ -544,6 +544,11 @@ bool TcxCustomEditPopupWindow::CanResize(int& width, int& height)
         available = {work.Width(), std::max(work.Bottom - owner.Bottom, owner.Top - work.Top)};
     else
         available = {std::max(work.Right - owner.Right, owner.Left - work.Left) + 1, work.Height()};
+    // The side away from the grip stays: the popup grows no further than the work area reaches on
+    // the grip's side, or the cut to the work area would leave a part of a row.
+    const bool top = IsTopGripCorner(m_frame.GripCorner), left = IsLeftGripCorner(m_frame.GripCorner);
+    available.cx = std::min(available.cx, left ? Left() + Width() - work.Left : work.Right - Left());
+    available.cy = std::min(available.cy, top ? Top() + Height() - work.Top : work.Bottom - Top());
     available.cx -= e.Left + e.Right;
     available.cy -= e.Top + e.Bottom;
     TSize client{width - e.Left - e.Right, height - e.Top - e.Bottom};

@@ -100,8 +100,9 @@ public:
     // Makes one change; false when it was refused (nothing changed then). A change that leaves
     // the text as it was still places the caret but signals nothing.
     bool Apply(TcxEditChange change);
-    // Whether the editor's rules would make a change of the text of `change`: a paste or a drop
-    // that would leave it as it is (nothing to put in, no room left) asks nothing and marks nothing.
+    // Whether the editor's rules would make a change of the text of `change`: a paste, a drop, an
+    // input method's commit or a key that would leave it as it is (nothing to put in, no room
+    // left) asks nothing and marks nothing.
     bool Changes(TcxEditChange change);
     // The whole text replaced.
     bool ReplaceAll(const QString& text, TcxEditOrigin origin);

@@ -762,7 +762,8 @@ bool TcxCustomEdit::FilterKeyPress(QChar& key)
         platform::Beep();
         return false;
     }
-    if (!m_dataBinding->IsDataModified() && CharModifiesContent(key) && !TryBeginEditing()) key = QChar();
+    if (!m_dataBinding->IsDataModified() && CharModifiesContent(key) && TypingChanges(key) && !TryBeginEditing())
+        key = QChar();
     return !key.isNull();
 }
 

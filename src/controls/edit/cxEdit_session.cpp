@@ -19,7 +19,8 @@ bool TcxEditSession::Apply(TcxEditChange change)
     change.Start = std::clamp(change.Start, 0, size);
     change.Length = std::clamp(change.Length, 0, size - change.Start);
     if (change.ByUser() && !change.PermissionSettled) {
-        const bool inserts = change.Origin == TcxEditOrigin::eoPasted || change.Origin == TcxEditOrigin::eoDropped;
+        const bool inserts = change.Origin == TcxEditOrigin::eoPasted || change.Origin == TcxEditOrigin::eoDropped ||
+                             change.Origin == TcxEditOrigin::eoComposed;
         if (inserts && !Changes(change)) return false;
         if (!MayEdit(change)) return false;
     }

@@ -97,11 +97,13 @@ platform::Variant ReadStoredVariant(platform::TStream& stream)
     // The variant stream keeps the smallest integer and one kind of text: the kind read back is
     // the kind written.
     const platform::TVarType kind = ReadStreamWord(stream);
+    // No writer marks a stored kind but as an array: any other flag is a damaged form.
+    const platform::TVarType flags = kind & ~platform::varTypeMask;
+    if (flags != 0 && flags != platform::varArray)
+        throw platform::EReadError("Invalid property value: an unknown kind of value");
     const platform::Variant read = ReadStreamVariant(stream);
+    if (read.VarType() == kind || read.IsNull() || read.IsEmpty()) return read;
     // The stream keeps an array as a list of values: a typed array takes its element kind again.
-    const bool typedArray = (kind & ~platform::varTypeMask) == platform::varArray;
-    if (read.VarType() == kind || read.IsNull() || read.IsEmpty() || ((kind & ~platform::varTypeMask) != 0 && !typedArray))
-        return read;
     try {
         return platform::VarAsType(read, kind);
     } catch (const platform::Exception&) {

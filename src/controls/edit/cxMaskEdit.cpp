@@ -206,6 +206,7 @@ public:
     bool ShiftPressed() const override { return m_edit.m_shiftPressed; }
     void SetShiftPressed(bool value) override { m_edit.m_shiftPressed = value; }
     bool AcceptsCharAt(QChar& ch, int position) override { return m_edit.AcceptsCharAt(ch, position); }
+    bool AcceptsTypedText(const QString& text) override { return m_edit.MaskProperties().ListStyleAcceptsText(text); }
     bool ModifiedAfterEnter() const override { return m_edit.EditFocused() && m_edit.ModifiedAfterEnter(); }
     QString EditValueDisplayText() const override
     {
@@ -363,6 +364,12 @@ void TcxCustomMaskEdit::HandleKeyPress(QChar& key)
     QChar ch = cased.size() == 1 ? cased[0] : key;
     const QScopedValueRollback quiet(m_quietSelection, true);
     key = m_mode->HandleChar(ch) ? ch : QChar();
+}
+
+bool TcxCustomMaskEdit::TypingChanges(QChar c)
+{
+    // With a mask the mode types the character, not the session.
+    return HasMask() ? m_mode->HasRoomAtCaret() : TcxCustomTextEdit::TypingChanges(c);
 }
 
 bool TcxCustomMaskEdit::KeyModifiesContent(std::uint16_t key, TShiftState shift) const

@@ -125,6 +125,7 @@ protected:
     void InitializeEdit() override;
     void HandleKeyDown(std::uint16_t& key, platform::TShiftState shift) override;
     void HandleKeyPress(QChar& key) override;
+    bool TypingChanges(QChar c) override;
     // With a mask, Backspace edits on its key, before its character arrives.
     bool KeyModifiesContent(std::uint16_t key, platform::TShiftState shift) const override;
     void HandleContentChange() override;

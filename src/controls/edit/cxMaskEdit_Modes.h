@@ -59,6 +59,8 @@ public:
     // The editor's own say on a character for a 1-based position. It may change the character;
     // NUL with true means the editor wrote the text itself.
     virtual bool AcceptsCharAt(QChar& ch, int position) = 0;
+    // Whether the editor takes the whole text a typed character makes: a list, only its items.
+    virtual bool AcceptsTypedText(const QString& text) = 0;
     // The user changed the text since the editor was entered.
     virtual bool ModifiedAfterEnter() const = 0;
     // The edit value as the properties display it in the editor's focus state.
@@ -109,6 +111,8 @@ public:
     virtual bool HandleLeft() = 0;
     virtual bool HandleRight() = 0;
     virtual bool HandleChar(QChar& ch) = 0;
+    // Whether a character typed at the caret may go in at all: none goes past a full template.
+    virtual bool HasRoomAtCaret() const { return true; }
     // The editor's text was replaced.
     virtual void TakeText(const QString& text) = 0;
     // Shows the edit value again and rebuilds the model.
@@ -156,6 +160,7 @@ public:
     bool HandleLeft() override;
     bool HandleRight() override;
     bool HandleChar(QChar& ch) override;
+    bool HasRoomAtCaret() const override;
     void TakeText(const QString&) override { ShowCaretBlock(); }
     void ResyncFromEditValue() override;
     void ApplyPendingEmptyValue() override;

@@ -264,12 +264,18 @@ bool TcxMaskEditStandardMode::HandleRight()
     return false;
 }
 
+bool TcxMaskEditStandardMode::HasRoomAtCaret() const
+{
+    const IcxMaskEditPort& edit = *Edit();
+    const int position = edit.SelStart();
+    return !edit.MaskedText().isEmpty() && position < edit.MaskedText().size() && position < m_mask.Count();
+}
+
 bool TcxMaskEditStandardMode::HandleChar(QChar& ch)
 {
     IcxMaskEditPort& edit = *Edit();
     const int position = edit.SelStart();
-    if (edit.MaskedText().isEmpty() || position >= edit.MaskedText().size() || position >= m_mask.Count())
-        return false;
+    if (!HasRoomAtCaret()) return false;
     if (IsLiteralAt(position)) {
         // Typing over a literal moves on and types at the next editable position.
         edit.SetShiftPressed(false);
@@ -289,6 +295,10 @@ bool TcxMaskEditStandardMode::HandleChar(QChar& ch)
     const int at = std::min(edit.SelStart(), int(edit.MaskedText().size()) - 1);
     QString text = edit.MaskedText();
     text[at] = accepted;
+    if (!edit.AcceptsTypedText(text)) {
+        SignalError();
+        return false;
+    }
     edit.ShowText(text);
     edit.SetShiftPressed(false);
     MoveCaret(NextEditablePosition(at, int(text.size())));

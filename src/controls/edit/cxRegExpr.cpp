@@ -241,6 +241,23 @@ std::unique_ptr<TcxRegExprItem> ItemOf(const TcxLexem& lexem)
     }
 }
 
+// Whether a lexem stands for a class of characters rather than one character.
+bool StandsForClass(const TcxLexem& lexem)
+{
+    switch (lexem.Kind) {
+    case TcxLexem::lkAny:
+    case TcxLexem::lkWord:
+    case TcxLexem::lkNotWord:
+    case TcxLexem::lkDigit:
+    case TcxLexem::lkNotDigit:
+    case TcxLexem::lkBlank:
+    case TcxLexem::lkNotBlank:
+    case TcxLexem::lkDateSeparator:
+    case TcxLexem::lkTimeSeparator: return true;
+    default: return false;
+    }
+}
+
 // Saturates: a count this large is refused by the size limit anyway.
 std::int64_t IntegerOf(const TcxLexem& lexem)
 {
@@ -396,9 +413,13 @@ private:
                 enumeration->Add(ItemOf(lexem));
                 continue;
             }
+            const TcxLexem& dash = m_lexems[m_index];
             const TcxLexem& finish = m_lexems[m_index + 1];
             m_index += 2;
-            if (finish.Text[0] > lexem.Text[0])
+            // A class has no character to range from or to: [a-\d] is no subrange of letters.
+            if (StandsForClass(lexem) || StandsForClass(finish))
+                Error(scxRegExprIllegalSymbol, dash, dash.Text);
+            else if (finish.Text[0] > lexem.Text[0])
                 enumeration->Add(std::make_unique<TcxRegExprSubrange>(lexem.Text[0], finish.Text[0]));
             else
                 Error(scxRegExprSubrangeOrder, finish);

@@ -56,6 +56,15 @@ protected:
         if (e->type() != QEvent::InputMethod || m_inner->m_feeding) return false;
         auto* im = static_cast<QInputMethodEvent*>(e);
         const bool starts = !m_inner->m_composing && (!im->preeditString().isEmpty() || !im->commitString().isEmpty());
+        // A composition that cannot go in (no room left) is no edit: it asks nothing, as a key that cannot.
+        if (starts && m_inner->m_owner) {
+            const QString put = im->commitString().isEmpty() ? im->preeditString() : im->commitString();
+            TcxCustomTextEdit& owner = *m_inner->m_owner;
+            if (!owner.EditSession().Changes(owner.SelectionChange(put, TcxEditOrigin::eoComposed))) {
+                e->accept();
+                return true;
+            }
+        }
         bool refused = false;
         if (starts && m_inner->m_owner)
             refused = !platform::Guarded([&] { refused = !m_inner->m_owner->TryBeginEditing(); }) || refused;
@@ -775,11 +784,16 @@ bool TcxCustomTextEditProperties::IsLookupItemText(const QString& text) const
     return m_lookupItems.contains(text, Qt::CaseInsensitive);
 }
 
-bool TcxCustomTextEditProperties::ValidateEditText(QString& text) const
+bool TcxCustomTextEditProperties::ListStyleAcceptsText(const QString& text) const
 {
     const TcxEditEditingStyle style = EditingStyle();
     const bool listStyle = style == TcxEditEditingStyle::esEditList || style == TcxEditEditingStyle::esFixedList;
-    if (listStyle && !text.isEmpty() && !m_lookupItems.isEmpty() && !IsLookupItemText(text)) return false;
+    return !listStyle || text.isEmpty() || m_lookupItems.isEmpty() || IsLookupItemText(text);
+}
+
+bool TcxCustomTextEditProperties::ValidateEditText(QString& text) const
+{
+    if (!ListStyleAcceptsText(text)) return false;
     text = ApplyCharCase(text, m_charCase);
     return true;
 }
@@ -1069,11 +1083,7 @@ void TcxCustomTextEdit::ShowDisplayValue(const Variant& value)
 
 void TcxCustomTextEdit::TypeText(const QString& text, TcxEditOrigin origin)
 {
-    TcxEditChange change;
-    change.Start = SelStart();
-    change.Length = SelLength();
-    change.Text = text;
-    change.Origin = origin;
+    TcxEditChange change = SelectionChange(text, origin);
     // A typed key asked for the permission in its key filter already.
     change.PermissionSettled = origin == TcxEditOrigin::eoTyped;
     EditSession().Apply(change);
@@ -1192,6 +1202,14 @@ bool TcxCustomTextEdit::CharModifiesContent(QChar c) const
 {
     const ushort code = c.unicode();
     return code == platform::VK_BACK || code == 22 || code == 24 || code >= 32;
+}
+
+bool TcxCustomTextEdit::TypingChanges(QChar c)
+{
+    // The line edit's characters go in through the session (TypeText), so its rules tell; other
+    // inner edits, and the line edit's own for a character that shows nothing, type on their own.
+    if (c.unicode() < 32 || (!c.isPrint() && !c.isSurrogate()) || !InnerLineEdit()) return true;
+    return EditSession().Changes(SelectionChange(QString(c), TcxEditOrigin::eoTyped));
 }
 
 void TcxCustomTextEdit::HandleKeyPress(QChar& key)
@@ -1422,13 +1440,13 @@ bool TcxCustomTextEdit::PrepareTextInsertion(const QString& text, QString& newTe
     return true;
 }
 
-TcxEditChange TcxCustomTextEdit::PasteChange(const QString& text) const
+TcxEditChange TcxCustomTextEdit::SelectionChange(const QString& text, TcxEditOrigin origin) const
 {
     TcxEditChange change;
     change.Start = SelStart();
     change.Length = SelLength();
     change.Text = text;
-    change.Origin = TcxEditOrigin::eoPasted;
+    change.Origin = origin;
     return change;
 }
 

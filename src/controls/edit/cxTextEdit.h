@@ -324,6 +324,8 @@ public:
     virtual bool IsLookupItemText(const QString& text) const;
     // List styles accept only lookup items; an accepted text gets the letter case.
     virtual bool ValidateEditText(QString& text) const;
+    // The list styles' rule alone: with lookup items, an empty text or an item's.
+    bool ListStyleAcceptsText(const QString& text) const;
     // Whether the editor holds several lines of text (for hosts that edit in place).
     virtual bool IsMultiLine() const { return false; }
     // The assigned MaxLength or its flag changed.
@@ -431,7 +433,9 @@ public:
     // Pastes `text` over the selection as the user would (length limit, case, validation).
     virtual void PasteText(const QString& text);
     // The change a paste of `text` makes: it takes the place of the selection.
-    TcxEditChange PasteChange(const QString& text) const;
+    TcxEditChange PasteChange(const QString& text) const { return SelectionChange(text, TcxEditOrigin::eoPasted); }
+    // `text` from `origin` in the place of the selection.
+    TcxEditChange SelectionChange(const QString& text, TcxEditOrigin origin) const;
     void ClearSelectedText();
     // A numeric text gets its thousand separators again, the caret after the same digit.
     void ApplyThousandSeparators();
@@ -490,6 +494,7 @@ protected:
     void DisplayValueToEditValue(const Variant& displayValue, Variant& editValue, bool focused) override;
     bool KeyModifiesContent(std::uint16_t key, platform::TShiftState shift) const override;
     bool CharModifiesContent(QChar c) const override;
+    bool TypingChanges(QChar c) override;
     bool SessionApplyRules(const TcxEditChange& change, TcxEditOutcome& outcome) override;
     void SessionWrite(const TcxEditChange& change, const TcxEditOutcome& outcome) override;
     // A text value is held as it is shown: in the forced letter case, cut to MaxLength.

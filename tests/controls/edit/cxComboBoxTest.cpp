@@ -305,6 +305,39 @@ protected:
     {
         dropdowntest::DragPopupGrip(edit ? *edit : *combo, delta);
     }
+    // A sizeable list of many rows, opened beside the editor in the middle of the screen level
+    // with the editor's top or bottom (`align`), its grip dragged far past the screen's edge.
+    void DragSidewaysListPastTheScreensEdge(TcxPopupAlignVert align)
+    {
+        QStringList many;
+        for (int i = 0; i < 200; ++i) many << QStringLiteral("item %1").arg(i);
+        combo->Properties().SetItems(many);
+        const TRect work = MonitorWorkAreaAt({form->Left(), form->Top()});
+        form->SetBounds(work.Left + 100, work.Top + work.Height() / 2, 320, 240);
+        QApplication::processEvents();
+        combo->Properties().SetDropDownSizeable(true);
+        combo->Properties().SetPopupDirection(pdHorizontal);
+        combo->Properties().SetPopupVertAlignment(align);
+        OpenByF4();
+        TcxCustomEditPopupWindow* popup = combo->PopupWindow();
+        ASSERT_EQ(popup->GripCorner(), align == pavTop ? epgcBottomRight : epgcTopRight);
+        TcxComboBoxListBox* list = combo->ListBox();
+        const int rowHeight = list->RowHeight(0);
+        const int top = popup->Top(), bottom = popup->Top() + popup->Height();
+        const int reach = work.Height() + 500;
+        ASSERT_NO_FATAL_FAILURE(DragGrip({0, align == pavTop ? reach : -reach}));
+        EXPECT_EQ(list->Height() % rowHeight, 0) << list->Height();
+        if (align == pavTop) {
+            EXPECT_EQ(popup->Top(), top);
+            EXPECT_LE(popup->Top() + popup->Height(), work.Bottom);
+            EXPECT_LT(work.Bottom - (popup->Top() + popup->Height()), rowHeight) << "as many rows as fit";
+        } else {
+            EXPECT_EQ(popup->Top() + popup->Height(), bottom);
+            EXPECT_GE(popup->Top(), work.Top);
+            EXPECT_LT(popup->Top() - work.Top, rowHeight) << "as many rows as fit";
+        }
+        combo->ClosePopup(pcrCancel);
+    }
     // An in-place combo box of the items, as a host's cell: the host must keep the edit data it is
     // handed declared before it, so that they outlive the editor.
     std::unique_ptr<TcxComboBox> InPlaceCell() const
@@ -1133,6 +1166,46 @@ TEST_F(ComboBoxCycleTest, ARegularExpressionMaskTypesNoTextOfNoItemIntoAList)
         QTest::keyClick(Line(), c.first, c.first == Qt::Key_A ? Qt::ControlModifier : Qt::NoModifier);
         QTest::keyClicks(Line(), QString::fromLatin1(c.typed));
         EXPECT_EQ(Line()->text(), QString::fromLatin1(c.text)) << label;
+        other->SetFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(combo->EditValue().ToString(), QString::fromLatin1(c.text)) << label;
+    }
+}
+
+// A standard mask writes each typed character itself; in a list style the text it would make
+// must still be an item, as with a regular expression and as in a list without a mask, while a
+// free text takes it.
+TEST_F(ComboBoxCycleTest, AStandardMaskTypesNoTextOfNoItemIntoAList)
+{
+    const struct {
+        TcxEditDropDownListStyle style;
+        bool onTheLastDigit;  // else on the first
+        const char* typed;
+        const char* text;
+    } cases[] = {
+        {lsFixedList, false, "9", "12-34"},     {lsFixedList, false, "56", "12-34"},
+        {lsEditFixedList, false, "9", "12-34"}, {lsEditFixedList, false, "56", "12-34"},
+        {lsEditFixedList, true, "5", "12-35"},  {lsEditFixedList, true, "9", "12-34"},
+        {lsEditList, false, "9", "92-34"},      {lsEditList, true, "9", "12-39"},
+    };
+    combo->Properties().SetImmediateDropDown(false);
+    combo->Properties().SetItems({QStringLiteral("12-34"), QStringLiteral("12-35"), QStringLiteral("56-78")});
+    combo->Properties().SetMaskKind(TcxEditMaskKind::emkStandard);
+    combo->Properties().SetEditMask(QStringLiteral("00-00;1;_"));
+    for (const auto& c : cases) {
+        const std::string label = std::to_string(int(c.style)) + " " + c.typed + (c.onTheLastDigit ? " last" : "");
+        combo->Properties().SetDropDownListStyle(c.style);
+        combo->SetItemIndex(0);
+        Line()->setFocus();
+        QApplication::processEvents();
+        if (c.onTheLastDigit) {
+            QTest::keyClick(Line(), Qt::Key_End);
+            QTest::keyClick(Line(), Qt::Key_Left);
+        } else {
+            QTest::keyClick(Line(), Qt::Key_Home);
+        }
+        QTest::keyClicks(Line(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(combo->Text(), QString::fromLatin1(c.text)) << label;
         other->SetFocus();
         QApplication::processEvents();
         EXPECT_EQ(combo->EditValue().ToString(), QString::fromLatin1(c.text)) << label;
@@ -2504,6 +2577,19 @@ TEST_F(ComboBoxCycleTest, ADragPastTheScreensEdgeStopsAtTheWholeRowsThatFit)
     EXPECT_EQ(list->Height() % rowHeight, 0) << list->Height();
     EXPECT_LT(work.Bottom - (popup->Top() + popup->Height()), rowHeight) << "as many rows as fit";
     combo->ClosePopup(pcrCancel);
+}
+
+// A list opened beside its editor keeps the side away from its grip while dragged taller than the
+// room beyond it: it stops at the whole rows that fit inside the screen's edge, as a list below
+// its editor does. Level with the editor's top the list grows down; level with its bottom, up.
+TEST_F(ComboBoxCycleTest, ASidewaysListDraggedPastTheScreensBottomStopsAtTheWholeRowsThatFit)
+{
+    DragSidewaysListPastTheScreensEdge(pavTop);
+}
+
+TEST_F(ComboBoxCycleTest, ASidewaysListDraggedPastTheScreensTopStopsAtTheWholeRowsThatFit)
+{
+    DragSidewaysListPastTheScreensEdge(pavBottom);
 }
 
 // A size the list's content refuses in the middle of a drag leaves the frame at the last size it

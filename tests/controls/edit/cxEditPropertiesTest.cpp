@@ -155,8 +155,30 @@ TEST(StoredVariant, AValueThatCannotTakeTheKindNamedIsRefused)
     EXPECT_TRUE(ReadStoredVariant(empty).IsEmpty());
 }
 
-// A component storing one value of each streamed kind; `rawNumber`, `trailingValueData` and
-// `emptyGlyph` write what a hand-edited form may hold instead.
+// A stored kind marked with a flag no writer sets (only the array flag is one) is a damaged form:
+// it is refused, whatever value follows, and nothing of it is taken.
+TEST(StoredVariant, AKindWithAFlagOtherThanTheArrayIsRefused)
+{
+    using namespace platform;
+    const std::pair<TVarType, Variant> cases[] = {
+        {TVarType(varInteger | 0x4000), Variant(7)},
+        {TVarType(varInteger | 0x1000), Variant(7)},
+        {TVarType(varInteger | 0x8000), Variant(7)},
+        {TVarType(varArray | varInteger | 0x4000), VarArrayOf({Variant(1), Variant(2)})},
+        {TVarType(varInteger | 0x4000), Variant::Null()},
+    };
+    for (const auto& [kind, value] : cases) {
+        SCOPED_TRACE(kind);
+        TMemoryStream stream;
+        WriteStreamWord(stream, kind);
+        WriteStreamVariant(stream, value);
+        stream.SetPosition(0);
+        EXPECT_THROW(ReadStoredVariant(stream), EReadError);
+    }
+}
+
+// A component storing one value of each streamed kind; `rawNumber`, `trailingValueData`,
+// `rawValueKind` and `emptyGlyph` write what a hand-edited form may hold instead.
 class StreamedValues : public TComponent {
     PLATFORM_CLASS(StreamedValues, TComponent)
 public:
@@ -166,12 +188,13 @@ public:
         TComponent::DefineProperties(filer);
         DefineChar(filer, "Char", ch, true, [this](QChar c) { ch = c; });
         DefineStrings(filer, "Lines", lines, true, [this](const QStringList& l) { lines = l; });
-        if (trailingValueData)
+        if (trailingValueData || rawValueKind)
             filer.DefineBinaryProperty(
                 QStringLiteral("Value"), [](platform::TStream&) {},
                 [this](platform::TStream& stream) {
-                    WriteStoredVariant(stream, value);
-                    WriteStreamWord(stream, 0);
+                    WriteStreamWord(stream, rawValueKind.value_or(value.VarType()));
+                    WriteStreamVariant(stream, value);
+                    if (trailingValueData) WriteStreamWord(stream, 0);
                 },
                 true);
         else
@@ -193,6 +216,7 @@ public:
     Variant value{5};
     bool storesValue = true;
     bool trailingValueData = false;
+    std::optional<platform::TVarType> rawValueKind;
     double number = 1.5;
     std::optional<QString> rawNumber;
     bool emptyGlyph = false;
@@ -232,6 +256,14 @@ TEST(StoredValues, EdgeValuesTravelAndDamagedOnesAreRefused)
         // Bytes after a stored value: the value is damaged and the reader keeps its own.
         StreamedValues written, read;
         written.trailingValueData = true;
+        written.value = Variant(7);
+        EXPECT_THROW(RoundTrip(written, read), platform::EReadError);
+        EXPECT_EQ(read.value, Variant(5));
+    }
+    {
+        // A kind no writer makes: the value is damaged and the reader keeps its own.
+        StreamedValues written, read;
+        written.rawValueKind = platform::TVarType(platform::varInteger | 0x4000);
         written.value = Variant(7);
         EXPECT_THROW(RoundTrip(written, read), platform::EReadError);
         EXPECT_EQ(read.value, Variant(5));

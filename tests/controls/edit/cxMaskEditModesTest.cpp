@@ -71,6 +71,7 @@ public:
     bool ShiftPressed() const override { return Shift; }
     void SetShiftPressed(bool value) override { Shift = value; }
     bool AcceptsCharAt(QChar&, int) override { return true; }
+    bool AcceptsTypedText(const QString&) override { return true; }
     bool ModifiedAfterEnter() const override { return false; }
     QString EditValueDisplayText() const override { return EditValue; }
     void ChangeEditValue(const QString& value) override { EditValue = value; }

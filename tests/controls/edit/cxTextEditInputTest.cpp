@@ -7,6 +7,7 @@
 #include "controls/edit/cxButtonEdit.h"
 #include "controls/edit/cxEdit_Repository.h"
 #include "controls/edit/cxComboBox.h"
+#include "controls/edit/cxMaskEdit.h"
 #include "controls/edit/cxTextEdit.h"
 
 #include "platform/ApplicationCore.h"
@@ -1888,6 +1889,74 @@ TEST_F(TextInputTest, APasteThatChangesNothingAsksNothingAndMarksNothing)
             EXPECT_EQ(edit->Text(), "pump");
             EXPECT_EQ(asks, 0);
             EXPECT_FALSE(edit->ModifiedAfterEnter());
+            delete edit;
+        }
+    }
+}
+
+// A character that cannot go in (no room left under the maximum length, a full mask template)
+// begins no editing, as a paste of nothing does: typed, given by a key with text or committed by
+// an input method, it asks nothing, changes nothing and leaves the editor unmodified.
+TEST_F(TextInputTest, ACharacterThatCannotGoInAsksNothingAndMarksNothing)
+{
+    struct Editor {
+        const char* name;
+        std::function<TcxCustomTextEdit*()> make;
+        const char* text;
+    };
+    const Editor editors[] = {
+        {"text edit at the maximum length",
+         [this] {
+             auto* e = Make<TcxTextEdit>();
+             e->Properties().SetMaxLength(4);
+             return e;
+         },
+         "pump"},
+        {"mask edit without a mask at the maximum length",
+         [this] {
+             auto* e = Make<TcxMaskEdit>();
+             e->Properties().SetMaxLength(4);
+             return e;
+         },
+         "pump"},
+        {"mask edit at the end of its full template",
+         [this] {
+             auto* e = Make<TcxMaskEdit>();
+             e->Properties().SetMaskKind(TcxEditMaskKind::emkStandard);
+             e->Properties().SetEditMask(QStringLiteral("0000;1;_"));
+             return e;
+         },
+         "1234"},
+    };
+    struct Road {
+        const char* name;
+        std::function<void(QLineEdit*)> put;
+    };
+    const Road roads[] = {
+        {"typed", [](QLineEdit* l) { QTest::keyClick(l, Qt::Key_5); }},
+        {"key with text", [](QLineEdit* l) { KeyWithText(l, QStringLiteral("5")); }},
+        {"input method", [](QLineEdit* l) { Commit(l, QStringLiteral("5")); }},
+    };
+    for (const Editor& e : editors) {
+        for (const Road& road : roads) {
+            SCOPED_TRACE(std::string(e.name) + ", " + road.name);
+            TcxCustomTextEdit* edit = e.make();
+            edit->SetEditValue(Variant(QString::fromLatin1(e.text)));
+            int asks = 0;
+            edit->OnEditing = [&asks](TObject*, bool&) { ++asks; };
+            FocusOn(LineOf(edit));
+            QTest::keyClick(LineOf(edit), Qt::Key_End);
+            road.put(LineOf(edit));
+            EXPECT_EQ(LineOf(edit)->text(), QString::fromLatin1(e.text));
+            EXPECT_EQ(asks, 0);
+            EXPECT_FALSE(edit->ModifiedAfterEnter());
+            // With room again the editing begins, and the same character goes in.
+            QTest::keyClick(LineOf(edit), Qt::Key_Home);
+            QTest::keyClick(LineOf(edit), Qt::Key_Delete);
+            road.put(LineOf(edit));
+            EXPECT_TRUE(LineOf(edit)->text().startsWith(u'5')) << LineOf(edit)->text().toStdString();
+            EXPECT_EQ(asks, 1);
+            edit->OnEditing = nullptr;
             delete edit;
         }
     }
