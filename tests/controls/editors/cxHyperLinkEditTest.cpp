@@ -1,3 +1,4 @@
+#include "HostCellTestSupport.h"
 #include "PainterTestSupport.h"
 #include "TestSupport.h"
 #include "TextEditorsTestSupport.h"
@@ -697,6 +698,32 @@ TEST_F(HyperLinkCellPaintTest, AHostPaintsTheValueUnderlinedInTheLinkColour)
     // The link keeps the cell's font: a larger one gives larger letters.
     static_cast<TcxEditStyle&>(styles.NormalStyle()).Font().SetSize(14);
     EXPECT_GT(LinkInk().second, count * 3 / 2);
+}
+
+// A host repainting a cell it calculated once (uncovered, say) shows it as before: the link's colour
+// is the text's only: a text button beside it that follows the cell's text colour keeps it on every
+// paint.
+TEST_F(HyperLinkCellPaintTest, ACellPaintedAgainLooksTheSameAndOnlyItsTextTakesTheLinkColour)
+{
+    properties.SetLinkColor(clRed);
+    TcxEditButton& button = *properties.Buttons().AddButton();
+    button.SetKind(bkText);
+    button.SetCaption(QStringLiteral("Go"));
+    button.SetTextColor(clDefault);  // the caption in the cell's text colour
+    auto& style = static_cast<TcxEditStyle&>(styles.NormalStyle());
+    style.SetColor(clWhite);
+    style.SetTextColor(clBlack);
+    const std::unique_ptr<TcxCustomEditViewInfo> cell =
+        hostcelltest::CalculateCell(properties, style, Variant(QStringLiteral("www.example.com")), {0, 0, 200, 21});
+    ASSERT_EQ(cell->ButtonCount(), 1);
+    const TRect b = cell->Button(0).Bounds;
+    for (int paint = 1; paint <= 2; ++paint) {
+        const QImage image = hostcelltest::PaintCell(*cell, 201, 22);
+        const QImage caption = image.copy(b.Left, b.Top, b.Width(), b.Height());
+        EXPECT_GT(InkOf(caption, clBlack).count, 5) << "paint " << paint << ": the caption in the cell's text colour";
+        EXPECT_EQ(InkOf(caption, clRed).count, 0) << "paint " << paint << ": no caption in the link colour";
+        EXPECT_GT(InkOf(image, clRed).longest, 60) << "paint " << paint << ": the link shows underlined";
+    }
 }
 
 }  // namespace

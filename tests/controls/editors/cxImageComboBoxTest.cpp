@@ -719,6 +719,54 @@ TEST_F(ImageComboBoxTest, MultiLineListScrollsOnlyUpAndDownAndItsRowsFitTheirWra
     ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
 }
 
+// In a popup with a wide frame the descriptions wrap in the list's own width, not in one that
+// reaches under the frame's right side: a description just too long for the list gets a second
+// line, and its row the height for it, so its last word is not cut off.
+TEST_F(ImageComboBoxTest, WrappedRowsFitTheListInsideAWidePopupFrame)
+{
+    TcxImageComboBoxProperties& p = combo->Properties();
+    p.SetMultiLineText(true);
+    p.SetPopupClientEdge(true);
+    combo->EditStyle().SetPopupBorderStyle(epbsFrame3D);
+    combo->Style().SetShadow(true);
+    p.SetItems({});
+    p.AddItem(QStringLiteral("Short"), Variant(1));
+    p.AddItem(QStringLiteral("Third"), Variant(2));
+    combo->SetEditValue(Variant(1));
+    const auto close = [this] {
+        combo->ClosePopup(pcrCancel);
+        ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
+    };
+    dropdowntest::OpenDropDownByF4(*combo);
+    const TRect e = combo->PopupWindow()->Extents();
+    ASSERT_GE(e.Right, 6) << "a frame wider on the right than the plain one";
+    const int usable = combo->ListBox()->View()->viewport()->width() - 2;  // a pixel left and right
+    const QFontMetrics metrics(combo->ListBox()->View()->font());  // the rows' font
+    close();
+    // Two words that fit one line a little wider than the list, with a few pixels to spare either
+    // way, but not the list itself.
+    const auto lines = [&metrics](const QString& text, int width) {
+        return metrics.boundingRect(QRect(0, 0, width, 0), Qt::TextWordWrap, text).height() / metrics.height();
+    };
+    QString description;
+    for (int x = 1; x < 80 && description.isEmpty(); ++x)
+        for (int i = 1; i < 40 && description.isEmpty(); ++i) {
+            const QString text = QString(x, QLatin1Char('x')) + QLatin1Char(' ') + QString(i, QLatin1Char('i'));
+            if (lines(text, usable + 2) == 2 && lines(text, usable + e.Right - 2) == 1) description = text;
+        }
+    ASSERT_FALSE(description.isEmpty());
+    p.AddItem(description, Variant(3));
+    dropdowntest::OpenDropDownByF4(*combo);
+    TcxComboBoxListBox& list = *combo->ListBox();
+    TcxCustomEditPopupWindow& popup = *combo->PopupWindow();
+    EXPECT_EQ(popup.Width(), popup.OwnerScreenBounds().Width()) << "as wide as the editor and its shadow";
+    EXPECT_EQ(popup.Width(), list.Width() + e.Left + e.Right) << "the list fills the frame";
+    ASSERT_EQ(list.View()->viewport()->width() - 2, usable);
+    const int line = list.ItemRect(0).Height() - 2;
+    EXPECT_EQ(list.ItemRect(2).Height(), 2 * line + 2) << "both lines of the description have room";
+    close();
+}
+
 // Widened to its widest description, the list leaves room for a scroll bar only when it hides rows.
 TEST_F(ImageComboBoxTest, TheListLeavesRoomForAScrollBarOnlyWhenItHidesRows)
 {

@@ -611,6 +611,40 @@ TEST_F(RadioGroupTest, TheButtonsFollowTheGroupsStateCursorAndBackground)
     }
 }
 
+// The pointer shows the group's cursor wherever it is over the group: its caption, its frame, the
+// room between the buttons and the buttons themselves; set back to the default, the arrow again.
+TEST_F(RadioGroupTest, ThePointerShowsTheGroupsCursorAllOverIt)
+{
+    const TRect first = Button(0)->BoundsRect(), last = Button(group->ButtonCount() - 1)->BoundsRect();
+    const auto middle = [](const TRect& r) { return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2); };
+    const struct {
+        const char* name;
+        QPoint at;  // in the group
+        bool onButton;
+    } places[] = {
+        {"caption", {20, 4}, false},
+        {"left side of the frame", {1, group->Height() / 2}, false},
+        {"bottom of the frame", {group->Width() / 2, group->Height() - 2}, false},
+        {"below the short last column", {(last.Left + last.Right) / 2, last.Bottom + 4}, false},
+        {"first button", middle(first), true},
+        {"last button", middle(last), true},
+    };
+    const struct {
+        TCursor cursor;
+        Qt::CursorShape shown;
+    } cursors[] = {{crHandPoint, Qt::PointingHandCursor}, {crCross, Qt::CrossCursor}, {crDefault, Qt::ArrowCursor}};
+    for (const auto& c : cursors) {
+        group->SetCursor(c.cursor);
+        QApplication::processEvents();
+        for (const auto& place : places) {
+            QWidget* under = form->childAt(group->mapTo(form.get(), place.at));
+            ASSERT_NE(under, nullptr) << place.name;
+            EXPECT_EQ(under != group, place.onButton) << place.name;
+            EXPECT_EQ(under->cursor().shape(), c.shown) << place.name << ", cursor " << c.cursor;
+        }
+    }
+}
+
 // An auto-sized group follows its items: a longer caption widens it, more rows make it taller,
 // and each button still shows its whole caption beside its glyph.
 // An item's new caption, word wrapping set on the group, show on its button at once.
