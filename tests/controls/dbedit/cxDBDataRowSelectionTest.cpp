@@ -214,6 +214,41 @@ TEST_P(DBRowSelection, SelectingAllInGridModeKeepsTheWindowShown)
     }
 }
 
+// In grid mode a range from the anchor, stretched to a record two beyond its end while the focus (and
+// so the dataset's cursor) rests on the record just past that end, takes in every record between:
+// the record next to the new end is that end's neighbour, not the cursor's.
+TEST_P(DBRowSelection, ARangeStretchedPastTheFocusedRecordInGridModeLeavesNoGap)
+{
+    struct Case {
+        const char* name;
+        int anchor;
+        int firstEnd;
+        int focused;
+        int secondEnd;
+        const char* ids;
+    };
+    const Case cases[] = {
+        {"downwards", 1, 3, 4, 6, "2 3 4 5 6 7"},
+        {"upwards", 6, 4, 3, 1, "2 3 4 5 6 7"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const auto store = dbtest::MakeBackend(GetParam());
+        auto items = store->Items(8);
+        DBOwner owner(items.get(), kSelectionColumns, QString(), true);
+        TcxDBDataController& c = *owner.controller;
+        c.ChangeMultiSelect(true);
+        c.SetSelectionAnchor(k.anchor);
+        c.SelectRangeFromAnchor(k.firstEnd, false);
+        c.ChangeFocusedRow(k.focused);
+        ASSERT_EQ(items->FieldByName("ID").AsInteger(), k.focused + 1);
+        c.SelectRangeFromAnchor(k.secondEnd, false);
+        EXPECT_EQ(BookmarkedIds(c, *items), k.ids);
+        EXPECT_EQ(SelectedRows(c), "1 2 3 4 5 6");
+        EXPECT_EQ(owner.Focused(0), std::to_string(k.focused + 1));
+    }
+}
+
 // The owner failing on one record while all are being selected leaves nothing selected, not the
 // records walked before it, and the cursor back on the focused record.
 TEST_P(DBRowSelection, AFailureWhileSelectingAllInGridModeLeavesNothingSelected)
