@@ -1309,6 +1309,7 @@ TEST(DBDataRelation, ALineInsertedOnASharedDataSetShowsInTheLinesItRestsOn)
         const auto detach = qScopeGuard([&] {
             for (auto& [record, clone] : clones) clone->controller->AttachToMaster(nullptr, -1);
             linked.master.controller->ClearAllDetails();
+            linked.master.controller->OnCreateDetailLink = nullptr;
             linked.pattern.controller->AttachToMaster(nullptr, -1);
         });
         ASSERT_NE(linked.master.controller->DetailController(4, 0), nullptr);
