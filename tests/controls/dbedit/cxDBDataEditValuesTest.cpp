@@ -106,6 +106,36 @@ TEST(DBEditValues, AnItemLeftOnASharedLookupKeepsItsKeyFields)
     EXPECT_EQ(filter.FilterExpression(), "(CAT = 2)");  // by the lookup's key field
 }
 
+// The first of two items sharing a lookup removed, or bound anew to another field: the key fields
+// the second takes over answer to it as their lookup, also once the dataset was closed and opened
+// again (rebinding walks from each key field to its lookup, after the first item's field is gone).
+TEST(DBEditValues, KeyFieldsTakenOverFromASharedLookupBelongToTheirNewItem)
+{
+    for (const bool removed : {true, false}) {
+        SCOPED_TRACE(removed ? "first item removed" : "first item bound anew");
+        CategorisedItems data;
+        DBOwner owner(&data.items, {"ID", "CAT_TITLE", "CAT_TITLE"});
+        TcxDBDataController& c = *owner.controller;
+        ASSERT_EQ(c.FieldOfItem(2)->ReferenceField(), c.FieldOfItem(1));
+        if (removed)
+            c.UnregisterItem(owner.columns[1].get());
+        else
+            c.ChangeItemFieldName(1, QStringLiteral("NAME"));
+        const int lookup = removed ? 1 : 2;
+        auto* field = static_cast<TcxDBDataField*>(c.FieldOfItem(lookup));
+        ASSERT_EQ(field->SubFieldCount(), 1);
+        EXPECT_EQ(field->SubFieldAt(0)->ParentDataField(), field);
+        data.items.Close();
+        data.items.Open();
+        EXPECT_EQ(owner.Column(lookup), "*Fuel Oil Oil ");
+        c.ChangeFocusedRow(2);
+        EXPECT_EQ(Shown(c.ReadItemEditValue(lookup, 2)), "2");
+        auto& filter = static_cast<TcxDBDataFilterCriteria&>(c.Filter());
+        filter.NewCondition(nullptr, owner.columns[2].get(), foEqual, Variant(2));
+        EXPECT_EQ(filter.FilterExpression(), "(CAT = 2)");
+    }
+}
+
 // A field that makes its own text answers the editor with that text, also for a null.
 TEST(DBEditValues, AFieldsOwnTextIsTheEditingTextEvenOfANull)
 {

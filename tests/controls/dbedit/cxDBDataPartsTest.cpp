@@ -1279,6 +1279,54 @@ TEST(DBDataRelation, ARecordInsertedOnADetailsDataSetShowsBeforeTheCurrentLine)
     EXPECT_EQ(clone.Column(2), "Line 5.0 *Line 5.1 Line 5.2");
 }
 
+// A line the program inserts on the lines' dataset, which rests on a line of the fifth item, shows
+// in the fifth item's lines wherever their focus stands, on the first line as well, though the
+// lines of another item were opened after them; it does not show among the other item's lines.
+TEST(DBDataRelation, ALineInsertedOnASharedDataSetShowsInTheLinesItRestsOn)
+{
+    struct Case {
+        int focusedRow;
+        const char* shown;
+    };
+    const Case cases[] = {{0, "* Line 5.0 Line 5.1 Line 5.2"}, {1, "Line 5.0 * Line 5.1 Line 5.2"}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.focusedRow);
+        auto backend = dbtest::MakeBackend(Kind::Memory);
+        auto items = backend->Items(6);
+        auto lines = backend->Lines(nullptr);
+        ItemsAndLines linked(items.get(), lines.get());
+        // As a grid makes them: attached to the master record first, then given the dataset.
+        std::map<int, std::unique_ptr<DBOwner>> clones;
+        linked.master.controller->OnCreateDetailLink = [&](TcxCustomDataRelation* relation, int record) {
+            auto clone = std::make_unique<DBOwner>(nullptr, LineColumns(), QStringLiteral("ID"));
+            LinkLinesToItem(*clone->controller, relation, record);
+            clone->source.SetDataSet(lines.get());
+            auto link = std::make_unique<cxtest::DetailControllerLink>();
+            link->Detail = clone->controller.get();
+            clones[record] = std::move(clone);
+            return link;
+        };
+        const auto detach = qScopeGuard([&] {
+            for (auto& [record, clone] : clones) clone->controller->AttachToMaster(nullptr, -1);
+            linked.master.controller->ClearAllDetails();
+            linked.master.controller->OnCreateDetailLink = nullptr;
+            linked.pattern.controller->AttachToMaster(nullptr, -1);
+        });
+        ASSERT_NE(linked.master.controller->DetailController(4, 0), nullptr);
+        DBOwner& fifth = *clones.at(4);
+        fifth.controller->ChangeFocusedRow(k.focusedRow);
+        ASSERT_NE(linked.master.controller->DetailController(1, 0), nullptr);
+        DBOwner& second = *clones.at(1);
+        const std::string before = fifth.Column(2);
+        ASSERT_EQ(lines->FieldByName("ITEM_ID").AsInteger(), 5);
+        lines->Insert();
+        EXPECT_EQ(fifth.Column(2), k.shown);
+        EXPECT_EQ(second.Column(2), "Line 2.0 Line 2.1 Line 2.2");
+        lines->Cancel();
+        EXPECT_EQ(fifth.Column(2), before);
+    }
+}
+
 // The lines' dataset moved by itself, with the clones reading through the shared or their own dataset.
 void MoveDetailDataSetBySelf(bool sharedDataSet)
 {

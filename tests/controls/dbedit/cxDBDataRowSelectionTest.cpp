@@ -214,6 +214,80 @@ TEST_P(DBRowSelection, SelectingAllInGridModeKeepsTheWindowShown)
     }
 }
 
+// In grid mode a range from the anchor, stretched to a record two beyond its end while the focus (and
+// so the dataset's cursor) rests on the record just past that end, takes in every record between:
+// the record next to the new end is that end's neighbour, not the cursor's.
+TEST_P(DBRowSelection, ARangeStretchedPastTheFocusedRecordInGridModeLeavesNoGap)
+{
+    struct Case {
+        const char* name;
+        int anchor;
+        int firstEnd;
+        int focused;
+        int secondEnd;
+        const char* ids;
+    };
+    const Case cases[] = {
+        {"downwards", 1, 3, 4, 6, "2 3 4 5 6 7"},
+        {"upwards", 6, 4, 3, 1, "2 3 4 5 6 7"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const auto store = dbtest::MakeBackend(GetParam());
+        auto items = store->Items(8);
+        DBOwner owner(items.get(), kSelectionColumns, QString(), true);
+        TcxDBDataController& c = *owner.controller;
+        c.ChangeMultiSelect(true);
+        c.SetSelectionAnchor(k.anchor);
+        c.SelectRangeFromAnchor(k.firstEnd, false);
+        c.ChangeFocusedRow(k.focused);
+        ASSERT_EQ(items->FieldByName("ID").AsInteger(), k.focused + 1);
+        c.SelectRangeFromAnchor(k.secondEnd, false);
+        EXPECT_EQ(BookmarkedIds(c, *items), k.ids);
+        EXPECT_EQ(SelectedRows(c), "1 2 3 4 5 6");
+        EXPECT_EQ(owner.Focused(0), std::to_string(k.focused + 1));
+    }
+}
+
+// A record inserted, by the controller or by the program on the dataset, clears the selection. In
+// grid mode the anchor is its record's bookmark and stays: a range taken afterwards reaches from
+// that record, not from the row it stood on. Outside grid mode the anchor is a row, which the
+// insert shifted: it goes, and a range afterwards selects nothing.
+TEST_P(DBRowSelection, ARangeAfterAnInsertReachesFromTheAnchorsRecordInGridModeOnly)
+{
+    for (const bool gridMode : {true, false})
+        for (const bool byProgram : {false, true}) {
+            SCOPED_TRACE(std::string(gridMode ? "grid mode" : "all records") + (byProgram ? ", inserted on the dataset" : ""));
+            const auto store = dbtest::MakeBackend(GetParam());
+            auto items = store->Items(8);
+            DBOwner owner(items.get(), kSelectionColumns, QString(), gridMode);
+            TcxDBDataController& c = *owner.controller;
+            c.ChangeMultiSelect(true);
+            c.ChangeFocusedRow(2);
+            c.SetSelectionAnchor(2);
+            c.SelectRangeFromAnchor(3, false);
+            ASSERT_EQ(SelectedRows(c), "2 3");
+            if (byProgram) {
+                items->Insert();
+            } else {
+                c.StartInsert();
+            }
+            items->FieldByName("ID").SetAsInteger(99);
+            items->FieldByName("NAME").SetAsString(QStringLiteral("New"));
+            items->Post();
+            ASSERT_EQ(owner.Focused(0), "99");
+            EXPECT_EQ(SelectedRows(c), "");
+            EXPECT_EQ(c.HasSelectionAnchor(), gridMode);
+            // The row now showing record 5 (where the store filed the new record decides which).
+            int fifth = 0;
+            while (fifth < c.RowCount() && VarToStr(c.ReadItemValue(c.ReadRowInfo(fifth).RecordIndex, 0)) != QStringLiteral("5")) ++fifth;
+            ASSERT_LT(fifth, c.RowCount());
+            c.SelectRangeFromAnchor(fifth, false);
+            EXPECT_EQ(BookmarkedIds(c, *items), gridMode ? "3 4 5" : "");
+            EXPECT_EQ(c.SelectedRowCount(), gridMode ? 3 : 0);
+        }
+}
+
 // The owner failing on one record while all are being selected leaves nothing selected, not the
 // records walked before it, and the cursor back on the focused record.
 TEST_P(DBRowSelection, AFailureWhileSelectingAllInGridModeLeavesNothingSelected)
