@@ -398,7 +398,9 @@ TEST_F(PopupEditTest, TheEditorCountsAsFocusedWhileItsPopupHoldsTheFocus)
     EXPECT_FALSE(edit->Focused());
 }
 
-// A popup asked to be taller than the work area opens inside it, shortened to what fits.
+// A popup asked to be taller than the work area opens inside it, shortened to what fits; so does
+// one made wider than the screen too and shown again by a setting changed while it is open, its
+// control within it.
 TEST_F(PopupEditTest, APopupTallerThanTheWorkAreaIsShortenedIntoIt)
 {
     const TRect work = MonitorWorkAreaAt({form->Left(), form->Top()});
@@ -406,10 +408,22 @@ TEST_F(PopupEditTest, APopupTallerThanTheWorkAreaIsShortenedIntoIt)
     edit->Properties().SetPopupHeight(work.Height() + 200);
     Open();
     ASSERT_TRUE(edit->IsPopupOpen());
-    const TcxCustomEditPopupWindow* popup = edit->PopupWindow();
+    TcxCustomEditPopupWindow* popup = edit->PopupWindow();
     EXPECT_GE(popup->Top(), work.Top);
     EXPECT_LE(popup->Top() + popup->Height(), work.Bottom);
     EXPECT_LT(popup->Height(), work.Height());
+
+    // The sizes alone change nothing on the open popup; the edge setting shows it again with them.
+    edit->Properties().SetPopupWidth(work.Width() + 200);
+    edit->Properties().SetPopupClientEdge(true);
+    QApplication::processEvents();
+    ASSERT_TRUE(edit->IsPopupOpen());
+    const QPoint topLeft = popup->mapToGlobal(QPoint(0, 0));
+    EXPECT_GE(topLeft.x(), work.Left);
+    EXPECT_GE(topLeft.y(), work.Top);
+    EXPECT_LE(topLeft.x() + popup->Width(), work.Right);
+    EXPECT_LE(topLeft.y() + popup->Height(), work.Bottom);
+    EXPECT_EQ(control->BoundsRect(), popup->PopupClientRect());
 }
 
 // The popup is its control's size with the frame around it, raised to the minimum sizes side by

@@ -115,8 +115,6 @@ TEST_P(SpinThemeTest, TheColumnsHalvesAskTheSpinThemeForTheirStates)
 INSTANTIATE_TEST_SUITE_P(States, SpinThemeTest, ::testing::ValuesIn(kSpinThemeCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Themed, the column's halves are split by a line of the background across, and the buttons side
-// by side on the right by one down between them.
 // Side by side, the themed buttons are drawn as the spin theme's sideways halves.
 TEST(SpinTheme, SideBySideButtonsAskForTheSidewaysParts)
 {
@@ -127,13 +125,27 @@ TEST(SpinTheme, SideBySideButtonsAskForTheSidewaysParts)
     EXPECT_EQ(DrawnParts(calls, "Spin"), (Parts{{4, 1}, {3, 1}}));
 }
 
+// Themed, the column's halves are split by a line of the background across, and the buttons side
+// by side on the right by one down between them; in a host's cell too, where the host paints the
+// background in its own colour.
 TEST(SpinTheme, ThemedHalvesAreSplitByALineOfTheBackground)
 {
-    for (const TcxSpinEditButtonsPosition position : {sbpVert, sbpHorzRight}) {
-        SCOPED_TRACE(int(position));
+    const struct {
+        TcxSpinEditButtonsPosition position;
+        bool inPlace;
+    } cases[] = {{sbpVert, false}, {sbpHorzRight, false}, {sbpVert, true}, {sbpHorzRight, true}};
+    for (const auto& c : cases) {
+        const TcxSpinEditButtonsPosition position = c.position;
+        SCOPED_TRACE(testing::Message() << "position " << int(position) << " in place " << c.inPlace);
         std::vector<RecordingThemeBackend::Call> calls;
         SpinView view(std::make_unique<RecordingThemeBackend>(&calls));
         view.properties.SetSpinButtonsPosition(position);
+        view.inPlace = c.inPlace;
+        if (c.inPlace)
+            view.viewInfo.OnDrawBackground = [&view](TcxCustomEditViewInfo*, TcxCanvas& canvas, bool& done) {
+                canvas.FillRectangleWithColor({0, 0, view.image.width(), view.image.height()}, clYellow);
+                done = true;
+            };
         view.Paint({5, 10});
         std::vector<TRect> halves;  // the editor's themed frame is drawn too; only the spin buttons count
         for (const auto& call : calls)
