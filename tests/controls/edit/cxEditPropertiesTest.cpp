@@ -387,21 +387,20 @@ TEST(StoredSettings, EachSettingTravelsWhenItDiffersAndADamagedOrdinalIsRefused)
 // ancestor's default is a change worth storing, the class's own is not.
 TEST(StoredSettings, AnEnumerationIsStoredAgainstTheDefaultItsClassDeclares)
 {
-    {
+    const struct {
+        Grade written, readerHad, readBack;
+    } cases[] = {
+        {Grade::gLow, Grade::gMid, Grade::gLow},   // the ancestor's default is stored
+        {Grade::gMid, Grade::gHigh, Grade::gHigh}, // the class's own is not: the reader keeps its own
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.written));
         StoredSettingsOwner written, read;
         written.classGrade = read.classGrade = Grade::gMid;
-        written.grade = Grade::gLow;
-        read.grade = Grade::gMid;
+        written.grade = c.written;
+        read.grade = c.readerHad;
         RoundTrip(written, read);
-        EXPECT_EQ(read.grade, Grade::gLow);
-    }
-    {
-        StoredSettingsOwner written, read;
-        written.classGrade = read.classGrade = Grade::gMid;
-        written.grade = Grade::gMid;
-        read.grade = Grade::gHigh;
-        RoundTrip(written, read);
-        EXPECT_EQ(read.grade, Grade::gHigh);
+        EXPECT_EQ(read.grade, c.readBack);
     }
 }
 
