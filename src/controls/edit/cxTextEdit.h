@@ -432,7 +432,8 @@ public:
     virtual void PasteText(const QString& text);
     // The change a paste of `text` makes: it takes the place of the selection.
     TcxEditChange PasteChange(const QString& text) const;
-    void ClearSelectedText();
+    // The context menu's Delete: the selection goes as the Delete key takes it.
+    virtual void ClearSelectedText();
     // A numeric text gets its thousand separators again, the caret after the same digit.
     void ApplyThousandSeparators();
     // A press on the inner edit, in the editor's coordinates.
