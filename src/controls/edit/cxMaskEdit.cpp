@@ -581,8 +581,27 @@ void TcxCustomMaskEdit::CutToClipboard()
         TcxCustomTextEdit::CutToClipboard();
         return;
     }
-    if (SelLength() == 0 || (EditFocused() && !TryBeginEditing())) return;
+    if (!MayDeleteSelection()) return;
     CopyToClipboard();
+    DeleteSelectionByMask();
+}
+
+void TcxCustomMaskEdit::ClearSelectedText()
+{
+    if (!HasMask()) {
+        TcxCustomTextEdit::ClearSelectedText();
+        return;
+    }
+    if (MayDeleteSelection()) DeleteSelectionByMask();
+}
+
+bool TcxCustomMaskEdit::MayDeleteSelection()
+{
+    return SelLength() > 0 && (!EditFocused() || TryBeginEditing());
+}
+
+void TcxCustomMaskEdit::DeleteSelectionByMask()
+{
     const QScopedValueRollback quiet(m_quietSelection, true);
     if (m_mode->HandleDelete()) m_port->NativeDelete();
 }

@@ -112,6 +112,8 @@ public:
         return TcxCustomMaskEditProperties::StaticClass();
     }
     void PasteText(const QString& text) override;
+    // With a mask, the Delete key's step: the selected positions are blanked in place.
+    void ClearSelectedText() override;
 
     // ---- virtual operations
     // The editor's own say on a typed character at a 1-based position. It may change the
@@ -152,6 +154,10 @@ private:
     QString DisplayTextOfValue(const QString& valueText, bool focused, bool literalsInText);
     void ConnectSelectionNotices();
     void SelectionChanged();
+    // Something is selected and, focused, the editor may be edited.
+    bool MayDeleteSelection();
+    // The mode blanks the selection, as the Delete key does.
+    void DeleteSelectionByMask();
 
     std::unique_ptr<Port> m_port;
     std::unique_ptr<TcxMaskEditCustomMode> m_mode;

@@ -436,7 +436,8 @@ public:
     TcxEditChange PasteChange(const QString& text) const { return SelectionChange(text, TcxEditOrigin::eoPasted); }
     // `text` from `origin` in the place of the selection.
     TcxEditChange SelectionChange(const QString& text, TcxEditOrigin origin) const;
-    void ClearSelectedText();
+    // The context menu's Delete: the selection goes as the Delete key takes it.
+    virtual void ClearSelectedText();
     // A numeric text gets its thousand separators again, the caret after the same digit.
     void ApplyThousandSeparators();
     // A press on the inner edit, in the editor's coordinates.

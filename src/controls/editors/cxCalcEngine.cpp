@@ -86,8 +86,9 @@ void TcxCalculatorEngine::ShowResult(long double value)
 
 void TcxCalculatorEngine::StartEntry()
 {
-    if (m_state != csFirst) return;
+    if (m_state != csFirst && !m_functionResult) return;
     m_state = csValid;
+    m_functionResult = false;
     m_host.WriteDisplay(QStringLiteral("0"));
 }
 
@@ -197,6 +198,7 @@ void TcxCalculatorEngine::DecimalSeparator()
 void TcxCalculatorEngine::UnaryFunction(TcxCalcButtonKind kind)
 {
     m_state = IsArithmetic(m_pending) ? csValid : csFirst;
+    m_functionResult = true;
     const long double value = Value();
     if (kind == cbSqrt) {
         if (value < 0) ShowError();
@@ -243,6 +245,7 @@ void TcxCalculatorEngine::Paste(const QString& text)
     const auto unlock = qScopeGuard([&] { m_host.LockDisplayChanges(false, m_host.ReadDisplay() != before); });
     ShowValue(value);
     m_state = csValid;
+    m_functionResult = false;
 }
 
 // ---- keys -------------------------------------------------------------------------------------

@@ -123,6 +123,9 @@ private:
     IcxCalculatorHost& m_host;
     TcxCalcState m_state = csFirst;
     TcxCalcButtonKind m_pending = cbNone;
+    // The display shows a function's result while a number is being entered (an operator is
+    // pending): the next operator applies it, but the next digit starts a new number.
+    bool m_functionResult = false;
     long double m_operand = 0;
     long double m_memory = 0;
     int m_precision = 15;

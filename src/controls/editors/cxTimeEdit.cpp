@@ -444,19 +444,36 @@ void TcxCustomTimeEdit::HandleKeyDown(std::uint16_t& key, platform::TShiftState 
 {
     const bool deletes = (key == platform::VK_DELETE || key == platform::VK_BACK) &&
                          !(shift & (platform::ssShift | platform::ssCtrl | platform::ssAlt));
-    const bool wholeText = SelLength() > 0 && SelLength() >= int(CurrentDisplayText().size());
+    const bool wholeText = SelectsWholeText();
     const QString before = CurrentDisplayText();
     TcxCustomSpinEdit::HandleKeyDown(key, shift);
-    if (deletes && wholeText) {
-        // The mask's zeros may equal the text before: the clearing is a change all the same, where
-        // the editor may be edited at all (a read-only one keeps its time).
-        const bool changed = CurrentDisplayText() != before;
-        if (changed || TryBeginEditing()) {
-            m_cleared = true;
-            if (!changed) AssignModifiedAfterEnter(true);
-        }
-    } else if (key != 0 && CurrentDisplayText() != before) {
+    if (deletes && wholeText)
+        MarkCleared(before);
+    else if (key != 0 && CurrentDisplayText() != before)
         m_cleared = false;
+}
+
+void TcxCustomTimeEdit::ClearSelectedText()
+{
+    const bool wholeText = SelectsWholeText();
+    const QString before = CurrentDisplayText();
+    TcxCustomSpinEdit::ClearSelectedText();
+    if (wholeText) MarkCleared(before);
+}
+
+bool TcxCustomTimeEdit::SelectsWholeText() const
+{
+    return SelLength() > 0 && SelLength() >= int(CurrentDisplayText().size());
+}
+
+void TcxCustomTimeEdit::MarkCleared(const QString& textBefore)
+{
+    // The mask's zeros may equal the text before: the clearing is a change all the same, where
+    // the editor may be edited at all (a read-only one keeps its time).
+    const bool changed = CurrentDisplayText() != textBefore;
+    if (changed || TryBeginEditing()) {
+        m_cleared = true;
+        if (!changed) AssignModifiedAfterEnter(true);
     }
 }
 

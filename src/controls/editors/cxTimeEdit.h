@@ -190,6 +190,8 @@ public:
     void PasteText(const QString& text) override;
     // So is a time dropped onto it or composed by an input method.
     void SessionChanged(const TcxEditChange& change) override;
+    // The context menu's Delete over the whole text clears the editor, as the Delete key does.
+    void ClearSelectedText() override;
 
 protected:
     using TcxCustomSpinEdit::TcxCustomSpinEdit;
@@ -208,6 +210,9 @@ protected:
 private:
     // The date-time a text gives: its time of day on the saved date.
     Variant EditValueOfText(const QString& text) const;
+    bool SelectsWholeText() const;
+    // After the whole text was deleted: the editor holds no time, where it may be edited.
+    void MarkCleared(const QString& textBefore);
 
     platform::TDateTime m_savedDate = 0;
     // The whole text was deleted: the zeros the mask shows then stand for no time at all.

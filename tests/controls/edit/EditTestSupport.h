@@ -178,6 +178,10 @@ inline void ChooseContextMenuItem(QWidget* w, const QString& item)
     found->trigger();
     menu->close();
     ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+    // A desktop gives the window back when its menu closes; the offscreen platform leaves none
+    // active, and keys and focus changes after the menu would go nowhere.
+    w->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w->window()));
 }
 
 // Each setting, changed, tells the properties' owner once, and set again to the same value

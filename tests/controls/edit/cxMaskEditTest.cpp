@@ -520,8 +520,9 @@ TEST_F(MaskEditTest, ADoubleClickOnTheFrameLeavesTheKeysAtTheCaret)
     }
 }
 
-// Ctrl+X puts the selected characters on the clipboard, as the mask shows them, and takes them out.
-TEST_F(MaskEditTest, ACutPutsTheSelectionOnTheClipboard)
+// Ctrl+X puts the selected characters on the clipboard, as the mask shows them, and takes them out;
+// Delete takes them out alike and leaves the clipboard alone.
+TEST_F(MaskEditTest, ACutOrADeleteTakesTheSelectionOut)
 {
     struct Row {
         TcxEditMaskKind kind;
@@ -537,10 +538,20 @@ TEST_F(MaskEditTest, ACutPutsTheSelectionOnTheClipboard)
         {TcxEditMaskKind::emkRegExpr, "\\d+-\\d+", "12-34",
          {Pressed(Qt::Key_Left, Qt::ShiftModifier), Pressed(Qt::Key_Left, Qt::ShiftModifier)}, "34", "12-|"},
     };
-    // The key and the context menu cut alike.
-    for (const bool byKey : {true, false}) {
+    // The keys and the context menu cut and delete alike.
+    const struct {
+        const char* name;
+        bool cuts;
+        std::function<void(QLineEdit*)> run;
+    } roads[] = {
+        {"Ctrl+X", true, [](QLineEdit* line) { QTest::keyClick(line, Qt::Key_X, Qt::ControlModifier); }},
+        {"menu Cut", true, [](QLineEdit* line) { edittest::ChooseContextMenuItem(line, QStringLiteral("Cut")); }},
+        {"Delete", false, [](QLineEdit* line) { QTest::keyClick(line, Qt::Key_Delete); }},
+        {"menu Delete", false, [](QLineEdit* line) { edittest::ChooseContextMenuItem(line, QStringLiteral("Delete")); }},
+    };
+    for (const auto& road : roads) {
         for (const Row& row : rows) {
-            SCOPED_TRACE(testing::Message() << row.mask << (byKey ? " by key" : " by the menu"));
+            SCOPED_TRACE(testing::Message() << row.mask << " by " << road.name);
             edit->Properties().SetEditMask({});
             edit->SetText({});
             Mask(row.kind, row.mask);
@@ -549,11 +560,8 @@ TEST_F(MaskEditTest, ACutPutsTheSelectionOnTheClipboard)
             QTest::keyClicks(Inner(), QString::fromUtf8(row.typed));
             for (const MaskKey& key : row.select) Play(key);
             QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-            if (byKey)
-                QTest::keyClick(Inner(), Qt::Key_X, Qt::ControlModifier);
-            else
-                edittest::ChooseContextMenuItem(Inner(), QStringLiteral("Cut"));
-            EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), row.cut);
+            road.run(Inner());
+            EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), road.cuts ? row.cut : "before");
             EXPECT_EQ(ShownIn(Inner()).toStdString(), row.shown);
             Leave();
         }

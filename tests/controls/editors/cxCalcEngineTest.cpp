@@ -147,6 +147,24 @@ INSTANTIATE_TEST_SUITE_P(
         CalcSequenceCase{"paste:abc", "0", csValid}, CalcSequenceCase{"paste:1e3 + 1 =", "1001", csFirst},
         CalcSequenceCase{"8 / 0 = paste:4 + 1 =", "5", csFirst}));
 
+// A digit after a function key or "%" starts a new number, as after "="; with an operator pending
+// the next operator still applies the function's result. "+/-" edits the number shown, and a
+// negated result is still a result.
+INSTANTIATE_TEST_SUITE_P(
+    NewNumberAfterAFunction, CalcEngineSequenceTest,
+    testing::Values(
+        CalcSequenceCase{"2 + 9 sqrt 5", "5", csValid}, CalcSequenceCase{"2 + 9 sqrt 5 =", "7", csFirst},
+        CalcSequenceCase{"2 + 9 sqrt 12 =", "14", csFirst}, CalcSequenceCase{"2 + 4 1/x 5 =", "7", csFirst},
+        CalcSequenceCase{"2 + 9 sqrt sqrt 5 =", "7", csFirst}, CalcSequenceCase{"2 + 9 sqrt 0", "0", csValid},
+        CalcSequenceCase{"2 + 2 sqrt 5", "5", csValid},  // the root fills the display: no beep either
+        CalcSequenceCase{"2 + 9 sqrt . 5 =", "2.5", csFirst}, CalcSequenceCase{"2 + 9 sqrt Back", "0", csValid},
+        CalcSequenceCase{"2 + 9 sqrt =", "5", csFirst}, CalcSequenceCase{"2 * 4 1/x =", "0.5", csFirst},
+        CalcSequenceCase{"9 sqrt 5", "5", csValid}, CalcSequenceCase{"50 + 10 % 5", "5", csValid},
+        CalcSequenceCase{"2 + 9 sqrt +/- =", "-1", csFirst}, CalcSequenceCase{"2 + 9 sqrt +/- 5 =", "7", csFirst},
+        CalcSequenceCase{"2 + 3 +/- 5", "-35", csValid}, CalcSequenceCase{"2 + 3 +/- 5 =", "-33", csFirst},
+        // a paste is a number being entered: digits go on after it
+        CalcSequenceCase{"2 + 9 sqrt paste:4 5 =", "47", csFirst}));
+
 TEST(CalcEngineTest, RefusesADigitBeyondThePrecisionAndBeeps)
 {
     ScopedFormatSettings settings(CalcEngineDotSettings());

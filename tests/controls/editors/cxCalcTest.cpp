@@ -134,6 +134,7 @@ TEST_F(CalculatorTest, KeysRunTheirButtons)
         {"8/0=", Qt::Key_C, {}, "0"},
         {"16@", Qt::Key_unknown, {}, "4"},
         {"50+10%", Qt::Key_unknown, {}, "55"},
+        {"2+9@5=", Qt::Key_unknown, {}, "7"},
         {"8/0=5", Qt::Key_unknown, {}, "Error"},
     };
     for (const auto& c : cases) {

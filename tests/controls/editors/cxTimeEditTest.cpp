@@ -16,6 +16,8 @@
 #include <QMimeData>
 #include <QGuiApplication>
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 using namespace cx;
@@ -214,9 +216,9 @@ TEST_F(TimeEditTest, EmptyEditorShowsMidnightWithZeroBlanks)
     EXPECT_EQ(Shown(), QStringLiteral("00:45:10 PM"));
 }
 
-// In the 12-hour form, select all and Delete blanks every digit to 0 and leaves the designator
-// and the literals as they are, in each time format and with designators of more letters and
-// spaces of their own.
+// In the 12-hour form, select all and Delete (the key or the context menu's) blanks every digit to
+// 0 and leaves the designator and the literals as they are, in each time format and with
+// designators of more letters and spaces of their own.
 TEST_F(TimeEditTest, DeletingEverythingBlanksTheDigitsAndKeepsTheDesignator)
 {
     using F = TcxTimeEditTimeFormat;
@@ -234,40 +236,56 @@ TEST_F(TimeEditTest, DeletingEverythingBlanksTheDigitsAndKeepsTheDesignator)
         {F::tfHour, "a. m.", "p. m.", "09 p. m.", "00 p. m."},
     };
     TwelveHours();
-    for (const Case& c : cases) {
-        TFormatSettings settings = TimeEditLocale();
-        settings.TimeAMString = c.am;
-        settings.TimePMString = c.pm;
-        const ScopedFormatSettings designators(settings);
-        RebuildTimeEditMasks();
-        edit->Properties().SetTimeFormat(c.format);
-        edit->SetTime(At(21, 5, 9));
-        Focus(Inner());
-        ASSERT_EQ(Shown(), c.before);
-        QTest::keyClick(Inner(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(Inner(), Qt::Key_Delete);
-        EXPECT_EQ(Shown().toStdString(), c.after.toStdString()) << c.before.toStdString();
-        Focus(next);
+    for (const bool byMenu : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(byMenu ? "by the menu" : "by the key");
+            TFormatSettings settings = TimeEditLocale();
+            settings.TimeAMString = c.am;
+            settings.TimePMString = c.pm;
+            const ScopedFormatSettings designators(settings);
+            RebuildTimeEditMasks();
+            edit->Properties().SetTimeFormat(c.format);
+            edit->SetTime(At(21, 5, 9));
+            Focus(Inner());
+            ASSERT_EQ(Shown(), c.before);
+            QTest::keyClick(Inner(), Qt::Key_A, Qt::ControlModifier);
+            if (byMenu)
+                edittest::ChooseContextMenuItem(Inner(), QStringLiteral("Delete"));
+            else
+                QTest::keyClick(Inner(), Qt::Key_Delete);
+            EXPECT_EQ(Shown().toStdString(), c.after.toStdString()) << c.before.toStdString();
+            Focus(next);
+        }
     }
     RebuildTimeEditMasks();
 }
 
-// Deleting the whole text, or the clear key, stores Null and shows an empty text: never midnight
-// of the zero date. Typing afterwards stores the time typed.
+// Deleting the whole text, by a key or the context menu, or the clear key, stores Null and shows
+// an empty text: never midnight of the zero date. Typing afterwards stores the time typed.
 TEST_F(TimeEditTest, ClearingStoresNull)
 {
     edit->Properties().SetClearKey(ShortCut(VK_F1 + 1, TShiftState{}));
+    const auto selectAll = [this] { QTest::keyClick(Inner(), Qt::Key_A, Qt::ControlModifier); };
+    const std::vector<std::pair<const char*, std::function<void()>>> clearings = {
+        {"Delete", [&] { selectAll(); QTest::keyClick(Inner(), Qt::Key_Delete); }},
+        {"Backspace", [&] { selectAll(); QTest::keyClick(Inner(), Qt::Key_Backspace); }},
+        {"clear key", [&] { QTest::keyClick(Inner(), Qt::Key_F2); }},
+        {"menu Delete", [&] { selectAll(); edittest::ChooseContextMenuItem(Inner(), QStringLiteral("Delete")); }},
+    };
     // Midnight shows the mask's own zeros: deleting it changes no character, and still clears.
-    for (const Qt::Key key : {Qt::Key_Delete, Qt::Key_Backspace, Qt::Key_F2})
-        for (const TDateTime time : {At(10, 30, 0), 0.0}) {
-            edit->SetTime(time);
-            Focus(Inner());
-            if (key != Qt::Key_F2) QTest::keyClick(Inner(), Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClick(Inner(), key);
-            Focus(next);
-            EXPECT_TRUE(edit->EditValue().IsNull()) << key << " " << time << ": " << edit->EditValue().ToString().toStdString();
-            EXPECT_EQ(Shown(), QString()) << key;
-        }
+    for (const auto& [road, clear] : clearings)
+        for (const bool twelveHours : {false, true})
+            for (const TDateTime time : {At(10, 30, 0), 0.0}) {
+                SCOPED_TRACE(testing::Message() << road << (twelveHours ? " 12h " : " 24h ") << time);
+                edit->Properties().SetUse24HourFormat(!twelveHours);
+                edit->SetTime(time);
+                Focus(Inner());
+                clear();
+                Focus(next);
+                EXPECT_TRUE(edit->EditValue().IsNull()) << edit->EditValue().ToString().toStdString();
+                EXPECT_EQ(Shown(), QString());
+            }
+    edit->Properties().SetUse24HourFormat(true);
     // A cleared editor typed into again holds the time typed, midnight among them.
     for (const char* typed : {"083000", "000000"}) {
         Focus(Inner());
@@ -343,17 +361,26 @@ TEST_F(TimeEditTest, ClearingStoresNull)
     const QString stepped = Shown();
     Focus(next);
     ASSERT_FALSE(edit->EditValue().IsNull()) << stepped.toStdString();
-    // Cutting the whole text (Shift+Delete) is no clearing: the time goes to the clipboard and the
-    // mask's zeros stay, midnight of the held day.
+    // Cutting the whole text, by either key or the context menu, is no clearing: the time goes to
+    // the clipboard and the mask's zeros stay, midnight of the held day.
+    const std::vector<std::pair<const char*, std::function<void()>>> cuts = {
+        {"Shift+Delete", [this] { QTest::keyClick(Inner(), Qt::Key_Delete, Qt::ShiftModifier); }},
+        {"Ctrl+X", [this] { QTest::keyClick(Inner(), Qt::Key_X, Qt::ControlModifier); }},
+        {"menu Cut", [this] { edittest::ChooseContextMenuItem(Inner(), QStringLiteral("Cut")); }},
+    };
     const TDateTime day = EncodeDate(2024, 3, 9);
-    edit->SetEditValue(Variant::FromDateTime(day + At(6, 0, 0)));
-    Focus(Inner());
-    QTest::keyClick(Inner(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(Inner(), Qt::Key_Delete, Qt::ShiftModifier);
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("06:00:00"));
-    Focus(next);
-    ASSERT_FALSE(edit->EditValue().IsNull());
-    EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), day);
+    for (const auto& [road, cut] : cuts) {
+        SCOPED_TRACE(road);
+        QGuiApplication::clipboard()->clear();
+        edit->SetEditValue(Variant::FromDateTime(day + At(6, 0, 0)));
+        Focus(Inner());
+        selectAll();
+        cut();
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("06:00:00"));
+        Focus(next);
+        ASSERT_FALSE(edit->EditValue().IsNull());
+        EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), day);
+    }
 }
 
 // A read-only editor is not cleared by deleting its whole text.
