@@ -3,6 +3,7 @@
 #include "controls/data/cxFormats.h"
 #include "controls/edit/cxEditConsts.h"
 #include "controls/editors/cxDateEdit.h"
+#include "controls/editors/cxTimeEdit.h"
 
 #include "platform/DateUtils.h"
 #include "platform/Graphics.h"
@@ -166,6 +167,50 @@ INSTANTIATE_TEST_SUITE_P(LocalesAndInputKinds, DateEditLocaleTest,
                          ::testing::Combine(::testing::Values("en_US", "de_DE", "en_GB"),
                                             ::testing::Values(ikStandard, ikMask, ikRegExpr)),
                          DateEditLocaleCaseName);
+
+// A date-and-time editor under a real locale's formats, with the time edit's masks made for them
+// (and for the formats in force again afterwards).
+class DateEditClockLocaleTest : public DateEditOnFormBase, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override
+    {
+        RebuildTimeEditMasks();
+        DateEditOnFormBase::SetUp();
+        edit->Properties().SetKind(ckDateTime);
+    }
+    struct MasksBack {
+        ~MasksBack() { RebuildTimeEditMasks(); }
+    } masksBack;  // destroyed after the locale is back
+    ScopedFormatSettings settings{TFormatSettings::FromLocale(QLocale(QString::fromLatin1(GetParam())))};
+};
+
+// Dropped down, the time edit under the clock has room for the widest time it shows in the locale
+// (with the AM/PM designator where the locale has one) and a digit to spare.
+TEST_P(DateEditClockLocaleTest, TheTimeEditHasRoomForItsWidestTimeAndADigit)
+{
+    edit->SetDate(kLocaleTestToday + EncodeTime(9, 30, 0, 0));
+    OpenPopup();
+    TcxPopupCalendar& calendar = *edit->Calendar();
+    TcxTimeEdit& timeEdit = *calendar.TimeEdit();
+    ASSERT_TRUE(timeEdit.isVisible());
+    TcxScreenCanvas canvas;
+    canvas.AssignFont(calendar.Font());
+    QString widest;
+    for (int hour = 0; hour < 24; ++hour)
+        for (int minute : {0, 22, 48, 59}) {
+            calendar.SetTime(EncodeTime(hour, minute, minute, 0));
+            const QString shown = timeEdit.Text();
+            if (canvas.WidthOfText(shown) > canvas.WidthOfText(widest)) widest = shown;
+        }
+    // Only the American form has the designator, the widest part of the text.
+    const bool american = QLatin1String(GetParam()) == QLatin1String("en_US");
+    ASSERT_EQ(calendar.Use24HourFormat(), !american) << widest.toStdString();
+    const int needed = timeEdit.Properties().EditSizeFor(canvas, &timeEdit.EditStyle(), false, {}, Variant(widest)).cx;
+    EXPECT_GE(timeEdit.Width(), needed + canvas.WidthOfText(QStringLiteral("0"))) << widest.toStdString();
+    EXPECT_LE(timeEdit.BoundsRect().Right, calendar.ClientWidth());
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, DateEditClockLocaleTest, ::testing::Values("en_US", "en_GB", "de_DE"));
 
 // The calendar of a date edit with a range, under British dates.
 class DateEditRangeCalendarTest : public DateEditOnFormBase {

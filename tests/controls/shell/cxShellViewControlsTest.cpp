@@ -373,6 +373,31 @@ TEST_F(ShellViewControlsTest, TheTreeContainersSettingsAreItsInnerTrees)
     tree->SetStateImages(nullptr);
 }
 
+// A tree left at its default root shows the desktop once it is made and shown, without any setter
+// or refresh: the desktop node open on its own folders and those of the desktop folder on disk.
+TEST_F(ShellViewControlsTest, ATreeAtItsDefaultRootShowsTheDesktopAndItsFolders)
+{
+    home.MakeFolder("Desktop/project");
+    auto* container = platform::CreateHeld<TcxShellTreeView>(form.get());
+    auto* alone = platform::CreateHeld<TcxCustomInnerShellTreeView>(form.get());
+    const std::pair<const char*, TcxCustomInnerShellTreeView*> views[] = {{"container", &container->InnerTreeView()},
+                                                                          {"alone", alone}};
+    ASSERT_TRUE(shelltest::SettleAll());
+    for (const auto& [name, view] : views) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(view->TreeRoot().BrowseFolder(), bfDesktop);
+        const QAbstractItemModel* model = view->View()->model();
+        EXPECT_EQ(model->rowCount(), 1);
+        if (model->rowCount() == 0) continue;
+        const QModelIndex desktop = model->index(0, 0);
+        EXPECT_EQ(desktop.data().toString(), LoadLocalizedString(cxSShellDesktop));
+        EXPECT_TRUE(view->View()->isExpanded(desktop));
+        QStringList shown;
+        for (int row = 0; row < model->rowCount(desktop); ++row) shown << model->index(row, 0, desktop).data().toString();
+        EXPECT_EQ(shown, (QStringList{"Home", "File System", "Computer", "Trash", "project"}));
+    }
+}
+
 // The inner tree's selection change, opening and closing reach the container's handlers with the
 // container as sender.
 TEST_F(ShellViewControlsTest, TreeEventsReachTheContainerWithItAsSender)
