@@ -1621,9 +1621,10 @@ TEST_F(MaskEditTest, AMaskChangedUnderAnUntouchedEditorIsNoEdit)
     ASSERT_NO_FATAL_FAILURE(TabInto(TcxEditMaskKind::emkStandard, "00-00;0;_", "1234"));
     int changes = 0;
     edit->Properties().OnChange = [&changes](TObject*) { ++changes; };
-    edit->Properties().SetEditMask(QStringLiteral("00/00;0;_"));
+    // A plain literal: "/" would be the locale's date separator.
+    edit->Properties().SetEditMask(QStringLiteral("00+00;0;_"));
     edit->Properties().OnChange = nullptr;
-    EXPECT_EQ(Inner()->text(), "12/34");
+    EXPECT_EQ(Inner()->text(), "12+34");
     EXPECT_FALSE(edit->ModifiedAfterEnter());
     EXPECT_EQ(changes, 0);
 }
