@@ -1420,6 +1420,37 @@ TEST(DBDataRelation, DetailDataSetMovedByItselfBringsItsMasterAlong)
     }
 }
 
+// A host keeps the pattern in step with the lines' cursor, refreshing its focused row after every
+// move of the dataset. Another view of the lines walking them with its updates frozen (a grid-mode
+// list selecting all its rows) moves that cursor too: the master stays on its record throughout,
+// and the lines come back to where they were.
+TEST(DBDataRelation, AnotherViewsWalkOfTheLinesLeavesThePatternsMasterAlone)
+{
+    LinesOfAnItem fifth;
+    TDataSet* items = fifth.items.get();
+    TDataSet* lines = fifth.lines.get();
+    DBOwner& master = fifth.linked.master;
+    DBOwner& pattern = fifth.linked.pattern;
+    DBOwner list(lines, LineColumns(), QString(), true);
+    ASSERT_TRUE(lines->Locate(QStringLiteral("TEXT"), Variant(QStringLiteral("Line 2.1"))));
+    ASSERT_EQ(master.Focused(0), "2");
+    const int line = lines->FieldByName("ID").AsInteger();
+    std::vector<int> masterMoves;
+    items->AfterScroll = [&masterMoves](TDataSet* ds) { masterMoves.push_back(ds->FieldByName("ID").AsInteger()); };
+    lines->AfterScroll = [&pattern](TDataSet*) { pattern.controller->RefreshFocusedRow(); };
+    const auto unhook = qScopeGuard([&] {
+        lines->AfterScroll = nullptr;
+        items->AfterScroll = nullptr;
+    });
+    list.controller->ChangeMultiSelect(true);
+    list.controller->SelectAllRows();
+    ASSERT_EQ(int(list.controller->DBSelection().Bookmarks().size()), lines->RecordCount());
+    EXPECT_TRUE(masterMoves.empty()) << testing::PrintToString(masterMoves);
+    EXPECT_EQ(master.Focused(0), "2");
+    EXPECT_EQ(items->FieldByName("ID").AsInteger(), 2);
+    EXPECT_EQ(lines->FieldByName("ID").AsInteger(), line);
+}
+
 // A master with two relations over the lines: the first one's details show none of a record's
 // lines. The second relation's dataset moved to a line brings that relation's detail to the front
 // of the master record, whose first relation's detail shows no key of it.
