@@ -113,8 +113,8 @@ void TcxCustomMaskEditProperties::EditValueToDisplayValue(const Variant& editVal
     const std::shared_ptr<TcxMaskEditCustomMode> held = TempMode();
     TcxMaskEditCustomMode& mode = *held;
     const QString text = TextOf(editValue);
-    // No value shows nothing, rather than the literals of a bare value.
-    if (!focused && !m_alwaysShowBlanksAndLiterals && (editValue.IsNull() || editValue.IsEmpty())) {
+    // No value, nor an empty text, shows nothing, rather than the literals of a bare value.
+    if (!focused && !m_alwaysShowBlanksAndLiterals && text.isEmpty()) {
         displayValue = Variant(QString());
         return;
     }

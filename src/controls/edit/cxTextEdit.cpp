@@ -971,7 +971,7 @@ void TcxCustomTextEdit::DefineProperties(platform::TFiler& filer)
             m_textAsRead = reader.ReadString();
             if (!InLoadingState()) InitializeValueFromText(*std::exchange(m_textAsRead, std::nullopt));
         },
-        [text](platform::TWriter& writer) { writer.WriteString(text); }, !text.isEmpty());
+        [text](platform::TWriter& writer) { writer.WriteString(text); }, StoresText() && !text.isEmpty());
 }
 
 void TcxCustomTextEdit::Loaded()

@@ -379,6 +379,9 @@ void TcxCustomCalcEdit::HandlePropertiesChange(TcxCustomEditProperties* properti
             SyncDisplayFromEditValue();
     }
     TcxCustomPopupEdit::HandlePropertiesChange(properties);
+    // The line edit's own limit would cut the calculator's result, a pasted number and the
+    // program's numbers into other numbers; the editor's rules still hold typing to MaxLength.
+    if (IcxInnerTextEdit* inner = InnerTextEdit()) inner->SetMaxLength(0);
     ApplyCalculatorSettings();
 }
 

@@ -16,7 +16,9 @@ void TcxCaptionItem::SetCaption(const QString& value)
 {
     if (value == m_caption) return;
     m_caption = value;
-    if (auto* items = dynamic_cast<TcxCaptionItems*>(Collection()))
+    // Unsorted, the item's change waits, as any other, for the end of the collection's update.
+    auto* items = dynamic_cast<TcxCaptionItems*>(Collection());
+    if (items && items->KeepSorted())
         items->CaptionChanged(this);
     else
         ReportChange();

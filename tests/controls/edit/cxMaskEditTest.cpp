@@ -1217,6 +1217,43 @@ TEST_F(MaskEditTest, EnteringAnUntouchedEditorIsNoEdit)
     }
 }
 
+// An empty text is no value, as Null is: away from the focus the editor and a host's cell show
+// nothing for either, rather than the blanks and literals of the mask, and the two are one value.
+TEST_F(MaskEditTest, AnEmptyTextShowsNothingAsNoValueDoes)
+{
+    struct Row {
+        TcxEditMaskKind kind;
+        const char* mask;
+    };
+    const std::vector<Row> rows = {
+        {TcxEditMaskKind::emkStandard, "00-00;0;_"},
+        {TcxEditMaskKind::emkStandard, "00-00;1;_"},
+        {TcxEditMaskKind::emkStandard, "!99-99;0; "},
+        {TcxEditMaskKind::emkRegExprEx, "'+'\\d+"},
+        {TcxEditMaskKind::emkRegExpr, "\\d+-\\d+"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mask);
+        edit->Properties().SetEditMask({});
+        Mask(row.kind, row.mask);
+        Leave();
+        for (const Variant& none : {Variant::Null(), Variant(QString())}) {
+            edit->SetEditValue(none);
+            EXPECT_EQ(Inner()->text().toStdString(), "") << (none.IsNull() ? "Null" : "empty text");
+            QString cell;
+            edit->Properties().DisplayTextOfValue(none, cell, false);
+            EXPECT_EQ(cell.toStdString(), "") << (none.IsNull() ? "Null" : "empty text");
+        }
+        EXPECT_TRUE(edit->Properties().ValuesAreEqual(Variant::Null(), Variant(QString())));
+        // Told to show the template, the editor shows it for both.
+        edit->Properties().SetAlwaysShowBlanksAndLiterals(true);
+        const QString shown = Inner()->text();
+        edit->SetEditValue(Variant::Null());
+        EXPECT_EQ(Inner()->text(), shown);
+        edit->Properties().SetAlwaysShowBlanksAndLiterals(false);
+    }
+}
+
 // A mask of each kind with a value that fills it.
 struct MaskedValue {
     TcxEditMaskKind kind;

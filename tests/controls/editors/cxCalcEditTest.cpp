@@ -140,6 +140,36 @@ TEST_F(CalcEditTest, EnterTakesTheComputedValueAndPostsIt)
     }
 }
 
+// A MaxLength holds back what the user types, but the calculator's result, a number pasted through
+// the calculator and the program's value are shown and stored whole, never cut to the length.
+TEST_F(CalcEditTest, MaxLengthNeverCutsTheCalculatorsResult)
+{
+    edit->Properties().SetMaxLength(6);
+    edit->SetValue(1234);
+    Open();
+    QTest::keyClicks(edit->Calculator(), "+0.5678");
+    QTest::keyClick(edit->Calculator(), Qt::Key_Return);
+    WaitClosed();
+    EXPECT_EQ(Line()->text(), QStringLiteral("1234.5678"));
+    Leave();
+    EXPECT_DOUBLE_EQ(edit->Value(), 1234.5678);
+    EXPECT_EQ(Line()->text(), QStringLiteral("1234.5678"));
+    edit->SetValue(-98765.4321);
+    EXPECT_EQ(Line()->text(), QStringLiteral("-98765.4321"));
+    // Typed, the length holds; pasted, the number is whole.
+    Line()->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(Line(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(Line(), "12345678");
+    EXPECT_EQ(Line()->text(), QStringLiteral("123456"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("987654321"));
+    QTest::keyClick(Line(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(Line(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Line()->text(), QStringLiteral("987654321")) << "a pasted number is the calculator's";
+    Leave();
+    EXPECT_DOUBLE_EQ(edit->Value(), 987654321);
+}
+
 // With PostPopupValueOnTab, Tab in the calculator is the editor's: the calculator closes, the
 // focus goes on to the next control and the figures shown are the value.
 TEST_F(CalcEditTest, TabInTheCalculatorMovesOnFromTheEditorWithPostPopupValueOnTab)

@@ -4,6 +4,7 @@
 #include "controls/data/cxFormats.h"
 #include "controls/editors/cxCurrencyEdit.h"
 
+#include "platform/ComponentStreams.h"
 #include "platform/Forms.h"
 #include "platform/SysUtils.h"
 
@@ -578,4 +579,39 @@ TEST_F(CurrencyEditTest, PassingThroughKeepsTheStoredAmountsDecimals)
     EXPECT_DOUBLE_EQ(edit->Value(), 1.24) << "a typed change reads as typed";
     Focus(next);
     EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), 1.24);
+}
+
+// An amount typed in one locale survives its form being stored and read back, in that locale or
+// another: what is read is the amount, shown in the reading locale's currency format.
+TEST_F(CurrencyEditTest, AnAmountSurvivesItsFormStoredAndReadInAnyLocale)
+{
+    const std::vector<const char*> locales = {"de_DE", "en_US", "en_GB"};
+    for (const char* writing : locales) {
+        CurrencyLocale written(TFormatSettings::FromLocale(QLocale(QString::fromLatin1(writing))));
+        edit->SetEditValue(Variant::Null());
+        Focus(Inner());
+        QTest::keyClicks(Inner(), "1234,5");  // ',' types the decimal separator wherever
+        Focus(next);
+        ASSERT_DOUBLE_EQ(edit->Value(), 1234.5) << writing;
+        platform::TMemoryStream stream;
+        platform::TWriter(stream).WriteComponent(*edit);
+        for (const char* reading : locales) {
+            SCOPED_TRACE(std::string(writing) + " read in " + reading);
+            CurrencyLocale readIn(TFormatSettings::FromLocale(QLocale(QString::fromLatin1(reading))));
+            const std::unique_ptr<TcxCurrencyEdit> read(platform::CreateHeld<TcxCurrencyEdit>(form.get()));
+            stream.SetPosition(0);
+            platform::TReader(stream).ReadComponent(*read);
+            EXPECT_DOUBLE_EQ(read->Value(), 1234.5);
+            EXPECT_EQ(read->Text(), QString::fromStdString(platform::FormatFloat(
+                                        FormatControllerInstance().CurrencyDisplayFormat().toStdString(), 1234.5)));
+        }
+    }
+    // No amount reads back as none.
+    edit->SetEditValue(Variant::Null());
+    platform::TMemoryStream stream;
+    platform::TWriter(stream).WriteComponent(*edit);
+    const std::unique_ptr<TcxCurrencyEdit> read(platform::CreateHeld<TcxCurrencyEdit>(form.get()));
+    stream.SetPosition(0);
+    platform::TReader(stream).ReadComponent(*read);
+    EXPECT_TRUE(read->EditValue().IsNull());
 }

@@ -274,8 +274,8 @@ TEST_F(RadioGroupPropertiesTest, AFilterFieldListsTheCaptionsAndGivesTheirValues
     EXPECT_EQ(text, "none");
 }
 
-// A host repaints its cells when told: each changed setting tells the owner once, an unchanged one
-// not at all.
+// A host repaints its cells when told: each changed setting or item tells the owner once, an
+// unchanged one not at all.
 TEST_F(RadioGroupPropertiesTest, AChangedSettingTellsTheOwnerOnce)
 {
     const struct {
@@ -297,6 +297,13 @@ TEST_F(RadioGroupPropertiesTest, AChangedSettingTellsTheOwnerOnce)
              p.Assign(other.get());
          }},
         {"an item's value", [](TcxCustomRadioGroupProperties& p) { p.Items().Item(0)->SetValue(Variant(9)); }},
+        {"an item's caption", [](TcxCustomRadioGroupProperties& p) { p.Items().Item(0)->SetCaption("Diesel"); }},
+        {"an item disabled",
+         [](TcxCustomRadioGroupProperties& p) {
+             static_cast<TcxButtonGroupItem*>(p.Items().Item(0))->SetEnabled(false);
+         }},
+        {"an item added", [](TcxCustomRadioGroupProperties& p) { p.Items().Add("Gas", Variant(QStringLiteral("G"))); }},
+        {"an item deleted", [](TcxCustomRadioGroupProperties& p) { p.Items().Delete(p.Items().Count() - 1); }},
     };
     props->Items().Add("Petrol", Variant(QStringLiteral("P")));
     int changes = 0;
@@ -312,7 +319,7 @@ TEST_F(RadioGroupPropertiesTest, AChangedSettingTellsTheOwnerOnce)
     props->SetDefaultValue(props->DefaultValue());
     props->SetColumns(props->Columns());
     props->SetWordWrap(props->WordWrap());
-    props->Items().Item(0)->SetCaption("Petrol");
+    props->Items().Item(0)->SetCaption("Diesel");
     props->Items().Item(0)->SetValue(Variant(9));
     EXPECT_EQ(changes, 0);
 }
