@@ -112,6 +112,11 @@ public:
         return TcxCustomMaskEditProperties::StaticClass();
     }
     void PasteText(const QString& text) override;
+    // A template takes an input method's text as its characters typed one by one; while the text
+    // is composed, the block over the character the next key replaces is no selection to replace.
+    bool ComposedTextChanges(const QString& text) override;
+    void CompositionStarts() override;
+    void TypeComposedText(const QString& text) override;
 
     // ---- virtual operations
     // The editor's own say on a typed character at a 1-based position. It may change the
@@ -151,6 +156,8 @@ private:
     // The mode shows its text: literals and blanks when focused or with a regular expression.
     QString DisplayTextOfValue(const QString& valueText, bool focused, bool literalsInText);
     void ConnectSelectionNotices();
+    // The mode writes every typed character itself.
+    bool TypesOverTemplate() const;
     void SelectionChanged();
 
     std::unique_ptr<Port> m_port;
@@ -161,6 +168,9 @@ private:
     bool m_quietSelection = false;
     bool m_pasting = false;
     bool m_backspaceHandled = false;
+    // The selection a composition began at, put back for its committed text.
+    int m_composedSelStart = -1;
+    int m_composedSelLength = 0;
     // The editor is showing its value, not taking the user's text.
     bool m_showingValue = false;
 };
