@@ -1199,6 +1199,16 @@ void TcxCustomTextEdit::ApplyDisplayValue(const Variant& value)
     StoreEditValue(empty ? Variant::Null() : editValue, true);
 }
 
+void TcxCustomTextEdit::CheckDisplayValue(Variant& value, QString& errorText, bool& error)
+{
+    // Backspace and Delete edit a masked list's text past its search: what they leave may be no item.
+    if (platform::VarIsStr(value) && !TextProperties().ListStyleAcceptsText(value.ToString())) {
+        ConvertToDisplayValue(EditValue(), value, UsesFocusedForm());
+        ShowDisplayValue(value);
+    }
+    TcxCustomEdit::CheckDisplayValue(value, errorText, error);
+}
+
 bool TcxCustomTextEdit::KeyModifiesContent(std::uint16_t key, TShiftState shift) const
 {
     return TcxCustomEdit::KeyModifiesContent(key, shift) || key == platform::VK_DELETE;

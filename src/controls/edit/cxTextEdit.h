@@ -498,6 +498,8 @@ protected:
     void ApplyDisplayValue(const Variant& value) override;
     void DisplayValueToEditValue(const Variant& displayValue, Variant& editValue, bool focused) override;
     bool KeyModifiesContent(std::uint16_t key, platform::TShiftState shift) const override;
+    // A list takes only its items: a text that is none of them gives way to the value held.
+    void CheckDisplayValue(platform::Variant& value, QString& errorText, bool& error) override;
     bool CharModifiesContent(QChar c) const override;
     bool TypingChanges(QChar c) override;
     bool SessionApplyRules(const TcxEditChange& change, TcxEditOutcome& outcome) override;
