@@ -11,6 +11,8 @@
 #include <QScopedValueRollback>
 #include <QScopeGuard>
 
+#include <utility>
+
 namespace cx {
 
 using platform::TShiftState;
@@ -370,6 +372,40 @@ bool TcxCustomMaskEdit::TypingChanges(QChar c)
 {
     // With a mask the mode types the character, not the session.
     return HasMask() ? m_mode->HasRoomAtCaret() : TcxCustomTextEdit::TypingChanges(c);
+}
+
+bool TcxCustomMaskEdit::TypesOverTemplate() const
+{
+    return HasMask() && m_mode->ModeMaskKind() == TcxEditMaskKind::emkStandard;
+}
+
+bool TcxCustomMaskEdit::ComposedTextChanges(const QString& text)
+{
+    return TypesOverTemplate() ? TypingChanges(text.isEmpty() ? QChar() : text[0])
+                               : TcxCustomTextEdit::ComposedTextChanges(text);
+}
+
+void TcxCustomMaskEdit::CompositionStarts()
+{
+    if (!TypesOverTemplate()) return;
+    // The line edit would take the selected block out for the composed text.
+    m_composedSelStart = SelStart();
+    m_composedSelLength = SelLength();
+    m_port->SelectQuietly(m_composedSelStart, 0);
+}
+
+void TcxCustomMaskEdit::TypeComposedText(const QString& text)
+{
+    const int start = std::exchange(m_composedSelStart, -1);
+    if (!TypesOverTemplate() || !InnerLineEdit()) {
+        TcxCustomTextEdit::TypeComposedText(text);
+        return;
+    }
+    // The keys go on from the selection the composition began at, unless the caret moved since.
+    if (start == SelStart() && SelLength() == 0) m_port->SelectQuietly(start, m_composedSelLength);
+    for (const QChar c : text) InnerLineEdit()->Perform(platform::WM_CHAR, c.unicode());
+    // Nothing typed in: the caret shows as the block again.
+    ApplyTextToMode(MaskedText());
 }
 
 bool TcxCustomMaskEdit::KeyModifiesContent(std::uint16_t key, TShiftState shift) const

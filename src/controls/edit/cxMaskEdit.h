@@ -114,6 +114,11 @@ public:
     void PasteText(const QString& text) override;
     // With a mask, the Delete key's step: the selected positions are blanked in place.
     void ClearSelectedText() override;
+    // A template takes an input method's text as its characters typed one by one; while the text
+    // is composed, the block over the character the next key replaces is no selection to replace.
+    bool ComposedTextChanges(const QString& text) override;
+    void CompositionStarts() override;
+    void TypeComposedText(const QString& text) override;
 
     // ---- virtual operations
     // The editor's own say on a typed character at a 1-based position. It may change the
@@ -153,6 +158,8 @@ private:
     // The mode shows its text: literals and blanks when focused or with a regular expression.
     QString DisplayTextOfValue(const QString& valueText, bool focused, bool literalsInText);
     void ConnectSelectionNotices();
+    // The mode writes every typed character itself.
+    bool TypesOverTemplate() const;
     void SelectionChanged();
     // Something is selected and, focused, the editor may be edited.
     bool MayDeleteSelection();
@@ -167,6 +174,9 @@ private:
     bool m_quietSelection = false;
     bool m_pasting = false;
     bool m_backspaceHandled = false;
+    // The selection a composition began at, put back for its committed text.
+    int m_composedSelStart = -1;
+    int m_composedSelLength = 0;
     // The editor is showing its value, not taking the user's text.
     bool m_showingValue = false;
 };

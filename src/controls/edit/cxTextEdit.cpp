@@ -59,8 +59,7 @@ protected:
         // A composition that cannot go in (no room left) is no edit: it asks nothing, as a key that cannot.
         if (starts && m_inner->m_owner) {
             const QString put = im->commitString().isEmpty() ? im->preeditString() : im->commitString();
-            TcxCustomTextEdit& owner = *m_inner->m_owner;
-            if (!owner.EditSession().Changes(owner.SelectionChange(put, TcxEditOrigin::eoComposed))) {
+            if (!m_inner->m_owner->ComposedTextChanges(put)) {
                 e->accept();
                 return true;
             }
@@ -72,6 +71,7 @@ protected:
             e->accept();
             return true;
         }
+        if (starts && m_inner->m_owner) m_inner->m_owner->CompositionStarts();
         m_inner->m_composing = !im->preeditString().isEmpty();
         return !im->commitString().isEmpty() && m_inner->HandleCommit(*im);
     }
@@ -329,8 +329,9 @@ bool TcxCustomInnerTextEdit::HandleCommit(QInputMethodEvent& event)
         cleared.setCommitString(QString(), event.replacementStart(), event.replacementLength());
         QCoreApplication::sendEvent(LineEdit(), &cleared);
     }
-    m_owner->TypeText(event.commitString(), TcxEditOrigin::eoComposed);
+    m_owner->TypeComposedText(event.commitString());
     if (!event.preeditString().isEmpty()) {
+        m_owner->CompositionStarts();
         const QScopedValueRollback feeding(m_feeding, true);
         QInputMethodEvent next(event.preeditString(), event.attributes());
         QCoreApplication::sendEvent(LineEdit(), &next);
@@ -1089,6 +1090,11 @@ void TcxCustomTextEdit::TypeText(const QString& text, TcxEditOrigin origin)
     EditSession().Apply(change);
 }
 
+bool TcxCustomTextEdit::ComposedTextChanges(const QString& text)
+{
+    return EditSession().Changes(SelectionChange(text, TcxEditOrigin::eoComposed));
+}
+
 void TcxCustomTextEdit::AssignTextAsEdited(const QString& text)
 {
     TcxEditChange change;
@@ -1191,6 +1197,16 @@ void TcxCustomTextEdit::ApplyDisplayValue(const Variant& value)
     const bool empty = editValue.IsNull() || editValue.IsEmpty() ||
                        (platform::VarIsStr(editValue) && editValue.ToString().isEmpty());
     StoreEditValue(empty ? Variant::Null() : editValue, true);
+}
+
+void TcxCustomTextEdit::CheckDisplayValue(Variant& value, QString& errorText, bool& error)
+{
+    // Backspace and Delete edit a masked list's text past its search: what they leave may be no item.
+    if (platform::VarIsStr(value) && !TextProperties().ListStyleAcceptsText(value.ToString())) {
+        ConvertToDisplayValue(EditValue(), value, UsesFocusedForm());
+        ShowDisplayValue(value);
+    }
+    TcxCustomEdit::CheckDisplayValue(value, errorText, error);
 }
 
 bool TcxCustomTextEdit::KeyModifiesContent(std::uint16_t key, TShiftState shift) const

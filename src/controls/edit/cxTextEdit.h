@@ -466,6 +466,11 @@ public:
 
     // Text typed by the user over the selection, through the session with its rules.
     void TypeText(const QString& text, TcxEditOrigin origin = TcxEditOrigin::eoTyped);
+    // An input method's text. Whether it would change anything (one that cannot go in is no edit);
+    // its composition begins at the selection; what it commits goes in over the selection.
+    virtual bool ComposedTextChanges(const QString& text);
+    virtual void CompositionStarts() {}
+    virtual void TypeComposedText(const QString& text) { TypeText(text, TcxEditOrigin::eoComposed); }
     // The whole text replaced by a step of the user's (a spin, a list key) that asked for the
     // editing permission already: through the session, signalled once, modified since entered.
     void AssignTextAsEdited(const QString& text);
@@ -497,6 +502,8 @@ protected:
     void ApplyDisplayValue(const Variant& value) override;
     void DisplayValueToEditValue(const Variant& displayValue, Variant& editValue, bool focused) override;
     bool KeyModifiesContent(std::uint16_t key, platform::TShiftState shift) const override;
+    // A list takes only its items: a text that is none of them gives way to the value held.
+    void CheckDisplayValue(platform::Variant& value, QString& errorText, bool& error) override;
     bool CharModifiesContent(QChar c) const override;
     bool TypingChanges(QChar c) override;
     bool SessionApplyRules(const TcxEditChange& change, TcxEditOutcome& outcome) override;

@@ -1212,6 +1212,61 @@ TEST_F(ComboBoxCycleTest, AStandardMaskTypesNoTextOfNoItemIntoAList)
     }
 }
 
+// Backspace and Delete can leave a masked list's text none of its items, with a template whose
+// places may stay blank or with a regular expression; a fixed list or an edit list then keeps the
+// item it had, on Enter and on leaving, while a free text takes what is shown.
+TEST_F(ComboBoxCycleTest, AListKeepsItsItemWhenBackspaceOrDeleteLeftNoneOfItsItems)
+{
+    const struct {
+        TcxEditMaskKind kind;
+        const char* mask;
+        const char* blanked;  // by Backspace or Delete on the last digit; a free text keeps it
+    } masks[] = {
+        {TcxEditMaskKind::emkStandard, "99-99;1;_", "12-3 "},
+        {TcxEditMaskKind::emkRegExpr, "\\d\\d-\\d?\\d?", "12-3"},
+    };
+    combo->Properties().SetImmediateDropDown(false);
+    combo->Properties().SetItems({QStringLiteral("12-34"), QStringLiteral("12-35"), QStringLiteral("56-78")});
+    for (const auto& m : masks) {
+        combo->Properties().SetEditMask({});
+        combo->Properties().SetMaskKind(m.kind);
+        combo->Properties().SetEditMask(QString::fromLatin1(m.mask));
+        for (const TcxEditDropDownListStyle style : {lsFixedList, lsEditFixedList, lsEditList}) {
+            for (const Qt::Key key : {Qt::Key_Backspace, Qt::Key_Delete}) {
+                for (const bool enter : {true, false}) {
+                    const std::string label = std::string(m.mask) + " style " + std::to_string(int(style)) +
+                                              (key == Qt::Key_Delete ? " Delete" : " Backspace") +
+                                              (enter ? " Enter" : " leave");
+                    combo->Properties().SetDropDownListStyle(style);
+                    combo->SetItemIndex(0);
+                    Line()->setFocus();
+                    QApplication::processEvents();
+                    QTest::keyClick(Line(), Qt::Key_End);
+                    if (key == Qt::Key_Delete) QTest::keyClick(Line(), Qt::Key_Left);
+                    QTest::keyClick(Line(), key);
+                    // An edit list's Backspace searches back, unless a template writes the key.
+                    const bool searchesBack = style == lsEditFixedList && key == Qt::Key_Backspace &&
+                                              m.kind != TcxEditMaskKind::emkStandard;
+                    if (!searchesBack) {
+                        ASSERT_NE(Line()->text().toStdString(), "12-34") << label;
+                    }
+                    if (enter) {
+                        QTest::keyClick(Line(), Qt::Key_Return);
+                    } else {
+                        other->SetFocus();
+                        QApplication::processEvents();
+                    }
+                    const std::string kept = style == lsEditList ? m.blanked : "12-34";
+                    EXPECT_EQ(combo->EditValue().ToString().toStdString(), kept) << label;
+                    other->SetFocus();
+                    QApplication::processEvents();
+                    EXPECT_EQ(combo->Text().toStdString(), kept) << label;
+                }
+            }
+        }
+    }
+}
+
 // The wheel over an open list moves its highlight only; Enter then takes the row.
 TEST_F(ComboBoxCycleTest, TheWheelMovesAnOpenListsHighlight)
 {

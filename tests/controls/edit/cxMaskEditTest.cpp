@@ -768,6 +768,55 @@ TEST_F(MaskEditTest, AKeyAfterACommitOrADropGoesOnAtTheCaret)
     }
 }
 
+// An input method's text goes into a template as its characters typed one by one would: each
+// overwrites the place under the caret, a refused one is dropped, and nothing after it shifts,
+// whether the input method commits at once or composes first.
+TEST_F(MaskEditTest, AnInputMethodsTextOverwritesATemplateAsTypedCharactersDo)
+{
+    struct Row {
+        const char* mask;
+        const char* value;
+        std::vector<MaskKey> before;
+        const char* put;
+        const char* shown;
+    };
+    const std::vector<MaskKey> blankFirst = {Pressed(Qt::Key_Home), Pressed(Qt::Key_Delete)};
+    const std::vector<MaskKey> selectAll = {Pressed(Qt::Key_Home), Pressed(Qt::Key_End, Qt::ShiftModifier)};
+    const std::vector<Row> rows = {
+        {"9999;1;_", "1234", blankFirst, "5", "5[2|34"},
+        {"9999;1;_", "1234", blankFirst, "567", "567[4|"},
+        {"99-99;1;_", "12-34", blankFirst, "5", "5[2|-34"},
+        {"99-99;1;_", "12-34", blankFirst, "56", "56-[3|4"},
+        {"99-99;1;_", "12-34", blankFirst, "5a6", "56-[3|4"},
+        {"99-99;1;_", "12-34", {Pressed(Qt::Key_Home)}, "1", "1[2|-34"},
+        {"99-99;1;_", "12-34", selectAll, "5", "5[_|-__"},
+    };
+    enum class Road { Typed, Committed, Composed };
+    for (const Row& row : rows) {
+        for (const Road road : {Road::Typed, Road::Committed, Road::Composed}) {
+            SCOPED_TRACE(std::string(row.mask) + " " + row.put +
+                         (road == Road::Typed ? " typed" : road == Road::Committed ? " committed" : " composed"));
+            edit->Properties().SetEditMask({});
+            edit->SetText({});
+            Mask(TcxEditMaskKind::emkStandard, row.mask);
+            edit->SetText(QString::fromUtf8(row.value));
+            Focus();
+            for (const MaskKey& key : row.before) Play(key);
+            if (road == Road::Typed) {
+                QTest::keyClicks(Inner(), QString::fromUtf8(row.put));
+            } else if (road == Road::Composed) {
+                Compose(row.put);
+            } else {
+                QInputMethodEvent commit;
+                commit.setCommitString(QString::fromUtf8(row.put));
+                QApplication::sendEvent(Inner(), &commit);
+            }
+            EXPECT_EQ(ShownIn(Inner()).toStdString(), row.shown);
+            Leave();
+        }
+    }
+}
+
 // Into a filled template a paste overwrites as many places as it brings: what follows stays where
 // it was.
 // The program pasting into a focused masked editor asks for the editing permission as the user's
