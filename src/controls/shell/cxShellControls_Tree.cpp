@@ -431,9 +431,11 @@ TcxCustomInnerShellTreeView::TcxCustomInnerShellTreeView(QWidget* parent)
     m_dropFilter = new detail::ShellDropFilter<TcxCustomInnerShellTreeView>(this);
     m_root = std::make_unique<TcxShellTreeRoot>(this);
     m_root->OnRootChange = [this](platform::TObject*) {
-        if (ComponentState() & platform::csLoading) return;
-        if (m_listLink) m_listLink->ListRoot().AssignWithoutNotify(m_root.get());
-        if (m_comboLink) m_comboLink->LinkedViewRootChanged(*m_root);
+        if (IsLoadingState()) {
+            m_rootChangedWhileLoading = true;
+            return;
+        }
+        PassRootToLinks();
     };
     m_refreshTimer->SetEnabled(false);
     m_refreshTimer->SetInterval(100);
@@ -497,6 +499,22 @@ void TcxCustomInnerShellTreeView::AfterConstruction()
     TNativeWinControl::AfterConstruction();
     if (m_root->Pidl().IsNil()) m_root->ResolveRoot();
     else InitializeRoot();
+}
+
+void TcxCustomInnerShellTreeView::Loaded()
+{
+    TNativeWinControl::Loaded();
+    if (IsLoadingState()) return;
+    // A root read from a stored form is not resolved yet.
+    if (m_root->Pidl().IsNil()) m_root->ResolveRoot();
+    else InitializeRoot();
+    if (std::exchange(m_rootChangedWhileLoading, false)) PassRootToLinks();
+}
+
+void TcxCustomInnerShellTreeView::PassRootToLinks()
+{
+    if (m_listLink) m_listLink->ListRoot().AssignWithoutNotify(m_root.get());
+    if (m_comboLink) m_comboLink->LinkedViewRootChanged(*m_root);
 }
 
 QTreeView* TcxCustomInnerShellTreeView::View() const { return m_view; }
@@ -563,7 +581,7 @@ void TcxCustomInnerShellTreeView::ClearNodes()
 
 void TcxCustomInnerShellTreeView::InitializeRoot()
 {
-    if (ComponentState() & platform::csLoading) return;
+    if (IsLoadingState()) return;
     ClearNodes();
     if (m_root->IsValid()) {
         std::unique_ptr<TcxShellTreeNode> root = MakeNode(nullptr);
@@ -1439,7 +1457,7 @@ void TcxCustomInnerShellTreeView::WndProc(platform::TMessage& message)
     }
     if (message.Kind == &SCM_SELECTPATH) return HandleSelectPath();
     if (message.Kind == &SCM_OPTIONSCHANGED) {
-        if (m_model && !(ComponentState() & platform::csLoading)) InitializeRoot();
+        if (m_model) InitializeRoot();
         return;
     }
     TNativeWinControl::WndProc(message);
