@@ -628,6 +628,9 @@ private:
     // A listed node forgets its children and lists again when next expanded.
     void ResetNode(TcxShellTreeNode* node);
     void HandleSelectPath();
+    // A rebuild's own way back to the selection (restoring) asks no handler.
+    void RequestSelectPath(const TItemIDList& absolute, bool restoring);
+    void Navigate(const TItemIDList& absolute, bool restoring);
     void SelectionChanged();
     void ApplyAutoExpand();
     void FireChange();
@@ -664,6 +667,8 @@ private:
     TItemIDList m_pendingSelectPath;            // a select-path request held while locked
     TItemIDList m_navigateTarget;               // where a navigation goes once levels are listed
     bool m_syncAfterNavigation = false;         // linked controls follow when it arrives
+    bool m_selectPathRestores = false;          // the held request puts a rebuild's selection back
+    bool m_navigationRestores = false;          // the navigation under way does
     void ContinueNavigation();
     std::vector<TItemIDList> m_pendingExpanded;  // nodes a rebuild opens once they are listed
     int m_pendingTopIndex = -1;                  // the row a rebuild puts at the top once they are
