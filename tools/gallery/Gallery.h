@@ -87,8 +87,10 @@ void SettlePopupEvents();
 // The drop-down editor on its form and, when its popup is open, the popup drawn where it opened.
 void AddDropDownItem(Sheet& s, const char* label, platform::TForm& form, cx::TcxCustomDropDownEdit& edit);
 // Shows the form with the mouse away, drops the editor down when `open`, adds the item and closes
-// the popup again.
-void AddDropDownSnapshot(Sheet& s, const char* label, platform::TForm& form, cx::TcxCustomDropDownEdit& edit, bool open);
+// the popup again; `settle` runs until what the form and the popup show is complete (an editor
+// whose popup fills itself in the background waits for that).
+void AddDropDownSnapshot(Sheet& s, const char* label, platform::TForm& form, cx::TcxCustomDropDownEdit& edit, bool open,
+                         const std::function<void()>& settle = SettlePopupEvents);
 
 struct GalleryRegistration {
     GalleryRegistration(const char* sheet, int order, const char* name, GalleryDraw draw);

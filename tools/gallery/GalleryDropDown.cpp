@@ -44,14 +44,15 @@ void AddDropDownItem(gallery::Sheet& s, const char* label, TForm& form, TcxCusto
     });
 }
 
-void AddDropDownSnapshot(Sheet& s, const char* label, TForm& form, TcxCustomDropDownEdit& edit, bool open)
+void AddDropDownSnapshot(Sheet& s, const char* label, TForm& form, TcxCustomDropDownEdit& edit, bool open,
+                         const std::function<void()>& settle)
 {
     TMouse::SetCursorPos({-1000, -1000});
     form.Show();
-    SettlePopupEvents();
+    settle();
     if (open) {
         edit.ChangeDroppedDown(true);
-        SettlePopupEvents();
+        settle();
     }
     AddDropDownItem(s, label, form, edit);
     edit.ChangeDroppedDown(false);

@@ -58,7 +58,8 @@ const QString& SampleFolder()
 }
 
 // The shell views list folders and fetch details in their workers: runs the event loop until every
-// view shows what it was asked to (ten seconds at most).
+// view shows what it was asked to and a further turn of the loop asks for nothing more (ten
+// seconds at most).
 void SettleShellViews()
 {
     const auto busy = [] {
@@ -70,13 +71,20 @@ void SettleShellViews()
         }
         return false;
     };
+    // A level listed asks for its items' details, a path selected for its levels: idle is only
+    // what a turn of the loop leaves idle.
+    const auto idle = [&busy] {
+        if (busy()) return false;
+        QApplication::processEvents();
+        return !busy();
+    };
     QElapsedTimer clock;
     clock.start();
     do {
         QEventLoop loop;
         QTimer::singleShot(5, &loop, &QEventLoop::quit);
         loop.exec();
-    } while (busy() && clock.elapsed() < 10000);
+    } while (!idle() && clock.elapsed() < 10000);
 }
 
 void ShowGrabbed(Sheet& s, const QString& label, QWidget& widget)
@@ -222,7 +230,11 @@ void DrawShellComboBox(Sheet& s, TcxCustomLookAndFeelPainterClass p)
         edit->Properties().Root().SetBrowseFolder(bfCustomPath);
         edit->Properties().SetPopupHeight(220);
         edit->SetEditValue(Variant(QStringLiteral("src/core")));
-        AddDropDownSnapshot(s, open ? "src/core dropped down" : "src/core", form, *edit, open);
+        // The popup tree lists its levels and finds the folder in the background.
+        AddDropDownSnapshot(s, open ? "src/core dropped down" : "src/core", form, *edit, open, [] {
+            SettlePopupEvents();
+            SettleShellViews();
+        });
         edit.reset();
         form.Hide();
     }

@@ -441,6 +441,8 @@ class TcxCustomInnerShellTreeView : public platform::TNativeWinControl {
 public:
     ~TcxCustomInnerShellTreeView() override;
     void AfterConstruction() override;
+    // A root and settings given while loading are listed once loading ends.
+    void Loaded() override;
 
     TcxShellTreeRoot& TreeRoot() { return *m_root; }
     TcxShellTreeViewOptions& TreeOptions() { return *m_options; }
@@ -562,6 +564,8 @@ public:
 
 protected:
     explicit TcxCustomInnerShellTreeView(QWidget* parent);
+    // Nothing is listed while loading (a tree inside a container loads with it).
+    virtual bool IsLoadingState() const { return ComponentState() & platform::csLoading; }
     void ProcessShellChange(unsigned eventId, const TItemIDList& pidl1, const TItemIDList& pidl2);
     void WndProc(platform::TMessage& message) override;
     void KeyDown(std::uint16_t& key, platform::TShiftState shift) override;
@@ -614,6 +618,8 @@ private:
     // nothing is asked while the tree is rebuilt or rows go.
     bool Allows(const TcxShellTreeNodeQuery& query, TcxShellTreeNode* node);
     void InitializeRoot();
+    // The linked views take the tree's root.
+    void PassRootToLinks();
     void ClearNodes();
     std::unique_ptr<TcxShellTreeNode> MakeNode(TcxShellTreeNode* parent);
     void FillChild(TcxShellTreeNode* child, const TcxShellItemInfo& item) const;
@@ -622,6 +628,9 @@ private:
     // A listed node forgets its children and lists again when next expanded.
     void ResetNode(TcxShellTreeNode* node);
     void HandleSelectPath();
+    // A rebuild's own way back to the selection (restoring) asks no handler.
+    void RequestSelectPath(const TItemIDList& absolute, bool restoring);
+    void Navigate(const TItemIDList& absolute, bool restoring);
     void SelectionChanged();
     void ApplyAutoExpand();
     void FireChange();
@@ -658,6 +667,8 @@ private:
     TItemIDList m_pendingSelectPath;            // a select-path request held while locked
     TItemIDList m_navigateTarget;               // where a navigation goes once levels are listed
     bool m_syncAfterNavigation = false;         // linked controls follow when it arrives
+    bool m_selectPathRestores = false;          // the held request puts a rebuild's selection back
+    bool m_navigationRestores = false;          // the navigation under way does
     void ContinueNavigation();
     std::vector<TItemIDList> m_pendingExpanded;  // nodes a rebuild opens once they are listed
     int m_pendingTopIndex = -1;                  // the row a rebuild puts at the top once they are
@@ -688,6 +699,7 @@ private:
     std::uint64_t m_dragNode = 0;  // the node being dragged out
     std::uint64_t m_dropTargetNode = 0;
     bool m_showInfoTips = false;
+    bool m_rootChangedWhileLoading = false;  // the linked views take it once loading ends
     TcxCustomInnerShellListView* m_listLink = nullptr;
     IcxShellComboBoxLink* m_comboLink = nullptr;
     std::unique_ptr<TcxTimer> m_changeTimer;

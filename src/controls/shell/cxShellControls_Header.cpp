@@ -11,17 +11,17 @@ namespace cx::detail {
 
 namespace {
 
-platform::TAlignment AlignmentOf(const QVariant& alignment)
+// Right to left a caption keeps to the mirrored side.
+platform::TAlignment AlignmentOf(const QVariant& alignment, bool rightToLeft)
 {
     const auto flags = Qt::Alignment(alignment.toInt());
-    if (flags & Qt::AlignRight) return platform::taRightJustify;
     if (flags & Qt::AlignHCenter) return platform::taCenter;
-    return platform::taLeftJustify;
+    return bool(flags & Qt::AlignRight) != rightToLeft ? platform::taRightJustify : platform::taLeftJustify;
 }
 
 constexpr int kTextInset = 4;
-constexpr int kSortMarkTextInset = 15;  // room for the mark right of the text
-constexpr int kTailOverhang = 10;       // the empty area's right border lies beyond the header
+constexpr int kSortMarkTextInset = 15;  // room for the mark after the text
+constexpr int kTailOverhang = 10;       // the empty area's outer border lies beyond the header
 
 }  // namespace
 
@@ -57,19 +57,21 @@ QImage ShellHeaderView::PaintedSection(const Look& look, QSize size, int logical
     QString text;
     platform::TAlignment alignment = platform::taLeftJustify;
     const bool real = logicalIndex >= 0 && model();
+    const bool rightToLeft = isRightToLeft();
     if (real) {
         text = model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
-        alignment = AlignmentOf(model()->headerData(logicalIndex, orientation(), Qt::TextAlignmentRole));
+        alignment = AlignmentOf(model()->headerData(logicalIndex, orientation(), Qt::TextAlignmentRole), rightToLeft);
     }
     const bool marked = real && isSortIndicatorShown() && sortIndicatorSection() == logicalIndex;
     const TRect content = look.Painter->HeaderControlSectionContentBounds(rect, state);
     TRect textRect = content;
-    textRect.Left += kTextInset;
-    textRect.Right -= marked ? kSortMarkTextInset : kTextInset;
+    textRect.Left += marked && rightToLeft ? kSortMarkTextInset : kTextInset;
+    textRect.Right -= marked && !rightToLeft ? kSortMarkTextInset : kTextInset;
     look.Painter->PaintHeaderControlSection(canvas, rect, textRect, 0, cxBordersAllSides, state, alignment, vaCenter,
                                             false, true, text, look.Font, platform::clBtnText, platform::clBtnFace);
     if (marked) {
-        const TRect mark{content.Right - 11, content.Top, content.Right - 4, content.Bottom};
+        const TRect mark = rightToLeft ? TRect{content.Left + 4, content.Top, content.Left + 11, content.Bottom}
+                                       : TRect{content.Right - 11, content.Top, content.Right - 4, content.Bottom};
         look.Painter->PaintSortMark(canvas, mark, sortIndicatorOrder() == Qt::AscendingOrder);
     }
     return bitmap.Image();
@@ -95,14 +97,20 @@ void ShellHeaderView::paintEvent(QPaintEvent* e)
     QHeaderView::paintEvent(e);
     const Look look = m_look();
     if (!look.Painter) return;
-    int right = 0;
+    // The empty area after the sections: right of them, or left of them right to left.
+    const int width = viewport()->width();
+    int left = width, right = 0;
     for (int i = 0; i < count(); ++i)
-        if (!isSectionHidden(i)) right = std::max(right, sectionViewportPosition(i) + sectionSize(i));
-    if (right >= viewport()->width()) return;
-    // The tail is painted wider than it shows, so that its right border lies outside.
-    const QImage tail = PaintedSection(look, QSize(viewport()->width() - right + kTailOverhang, height()), -1);
+        if (!isSectionHidden(i)) {
+            left = std::min(left, sectionViewportPosition(i));
+            right = std::max(right, sectionViewportPosition(i) + sectionSize(i));
+        }
+    const int empty = isRightToLeft() ? std::min(left, width) : width - right;
+    if (empty <= 0) return;
+    // The tail is painted wider than it shows, so that its outer border lies outside.
+    const QImage tail = PaintedSection(look, QSize(empty + kTailOverhang, height()), -1);
     QPainter painter(viewport());
-    painter.drawImage(QPoint(right, 0), tail);
+    painter.drawImage(QPoint(isRightToLeft() ? -kTailOverhang : right, 0), tail);
 }
 
 void ShellHeaderView::mousePressEvent(QMouseEvent* e)

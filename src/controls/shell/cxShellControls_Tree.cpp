@@ -431,9 +431,11 @@ TcxCustomInnerShellTreeView::TcxCustomInnerShellTreeView(QWidget* parent)
     m_dropFilter = new detail::ShellDropFilter<TcxCustomInnerShellTreeView>(this);
     m_root = std::make_unique<TcxShellTreeRoot>(this);
     m_root->OnRootChange = [this](platform::TObject*) {
-        if (ComponentState() & platform::csLoading) return;
-        if (m_listLink) m_listLink->ListRoot().AssignWithoutNotify(m_root.get());
-        if (m_comboLink) m_comboLink->LinkedViewRootChanged(*m_root);
+        if (IsLoadingState()) {
+            m_rootChangedWhileLoading = true;
+            return;
+        }
+        PassRootToLinks();
     };
     m_refreshTimer->SetEnabled(false);
     m_refreshTimer->SetInterval(100);
@@ -497,6 +499,22 @@ void TcxCustomInnerShellTreeView::AfterConstruction()
     TNativeWinControl::AfterConstruction();
     if (m_root->Pidl().IsNil()) m_root->ResolveRoot();
     else InitializeRoot();
+}
+
+void TcxCustomInnerShellTreeView::Loaded()
+{
+    TNativeWinControl::Loaded();
+    if (IsLoadingState()) return;
+    // A root read from a stored form is not resolved yet.
+    if (m_root->Pidl().IsNil()) m_root->ResolveRoot();
+    else InitializeRoot();
+    if (std::exchange(m_rootChangedWhileLoading, false)) PassRootToLinks();
+}
+
+void TcxCustomInnerShellTreeView::PassRootToLinks()
+{
+    if (m_listLink) m_listLink->ListRoot().AssignWithoutNotify(m_root.get());
+    if (m_comboLink) m_comboLink->LinkedViewRootChanged(*m_root);
 }
 
 QTreeView* TcxCustomInnerShellTreeView::View() const { return m_view; }
@@ -563,7 +581,7 @@ void TcxCustomInnerShellTreeView::ClearNodes()
 
 void TcxCustomInnerShellTreeView::InitializeRoot()
 {
-    if (ComponentState() & platform::csLoading) return;
+    if (IsLoadingState()) return;
     ClearNodes();
     if (m_root->IsValid()) {
         std::unique_ptr<TcxShellTreeNode> root = MakeNode(nullptr);
@@ -847,7 +865,7 @@ bool TcxCustomInnerShellTreeView::SetIndexExpanded(const QModelIndex& index, boo
 
 bool TcxCustomInnerShellTreeView::Allows(const TcxShellTreeNodeQuery& query, TcxShellTreeNode* node)
 {
-    if (!query || m_treeUpdating || m_rowsGoing) return true;
+    if (!query || m_treeUpdating || m_rowsGoing || (m_navigating && m_navigationRestores)) return true;
     bool allow = true;
     return platform::Guarded([&] { query(this, node, allow); }) && allow;
 }
@@ -1076,9 +1094,12 @@ bool TcxCustomInnerShellTreeView::ShowRoot() const { return m_view->rootIsDecora
 
 void TcxCustomInnerShellTreeView::SetShowRoot(bool value) { m_view->setRootIsDecorated(value); }
 
-void TcxCustomInnerShellTreeView::NavigateToPidl(const TItemIDList& absolute)
+void TcxCustomInnerShellTreeView::NavigateToPidl(const TItemIDList& absolute) { Navigate(absolute, false); }
+
+void TcxCustomInnerShellTreeView::Navigate(const TItemIDList& absolute, bool restoring)
 {
     if (absolute.IsNil()) return;
+    m_navigationRestores = restoring;
     {
         const QScopedValueRollback navigating(m_navigating, true);
         if (PidlDepth(absolute) < PidlDepth(m_root->Pidl()) || !m_rootNode) m_root->AssignRootPidl(absolute);
@@ -1112,6 +1133,8 @@ void TcxCustomInnerShellTreeView::ContinueNavigation()
             }
         }
         m_navigateTarget = TItemIDList();
+        // A rebuild's way back is over once its node is selected and shown.
+        const auto restored = qScopeGuard([this] { m_navigationRestores = false; });
         Select(node);
         if (node) m_view->scrollTo(m_model->IndexOf(node));
     }
@@ -1119,9 +1142,12 @@ void TcxCustomInnerShellTreeView::ContinueNavigation()
     if (std::exchange(m_syncAfterNavigation, false)) SyncLinkedControls();
 }
 
-void TcxCustomInnerShellTreeView::SelectPath(const TItemIDList& absolute)
+void TcxCustomInnerShellTreeView::SelectPath(const TItemIDList& absolute) { RequestSelectPath(absolute, false); }
+
+void TcxCustomInnerShellTreeView::RequestSelectPath(const TItemIDList& absolute, bool restoring)
 {
     m_pendingSelectPath = absolute;
+    m_selectPathRestores = restoring;
     // While a context menu holds the lock the request waits for its release, unposted.
     if (!m_changeRegistrationLocked && !platform::IsMessagePending(this, SCM_SELECTPATH))
         platform::PostMessage(this, SCM_SELECTPATH);
@@ -1132,14 +1158,14 @@ void TcxCustomInnerShellTreeView::HandleSelectPath()
     if (m_changeRegistrationLocked || m_pendingSelectPath.IsNil()) return;
     const TItemIDList pidl = std::exchange(m_pendingSelectPath, TItemIDList());
     m_syncAfterNavigation = true;
-    NavigateToPidl(pidl);
+    Navigate(pidl, std::exchange(m_selectPathRestores, false));
 }
 
 void TcxCustomInnerShellTreeView::UnlockChangeRegistration()
 {
     m_changeRegistrationLocked = false;
     UpdateChangeNotify();
-    if (!m_pendingSelectPath.IsNil()) SelectPath(m_pendingSelectPath);
+    if (!m_pendingSelectPath.IsNil()) RequestSelectPath(m_pendingSelectPath, m_selectPathRestores);
 }
 
 TcxCustomInnerShellTreeView::TSavedState TcxCustomInnerShellTreeView::SaveTreeState() const
@@ -1164,8 +1190,9 @@ void TcxCustomInnerShellTreeView::RestoreTreeState(const TSavedState& state)
     m_pendingTopIndex = state.TopIndex;
     ContinueRestore();
     if (state.Selected.IsNil()) return;
-    // A folder that went leaves its nearest ancestor selected (navigation stops there).
-    SelectPath(state.Selected);
+    // A folder that went leaves its nearest ancestor selected (navigation stops there). Putting
+    // the selection back is no change of the user's: the way there is neither asked nor refused.
+    RequestSelectPath(state.Selected, true);
 }
 
 void TcxCustomInnerShellTreeView::ContinueRestore()
@@ -1439,7 +1466,7 @@ void TcxCustomInnerShellTreeView::WndProc(platform::TMessage& message)
     }
     if (message.Kind == &SCM_SELECTPATH) return HandleSelectPath();
     if (message.Kind == &SCM_OPTIONSCHANGED) {
-        if (m_model && !(ComponentState() & platform::csLoading)) InitializeRoot();
+        if (m_model) InitializeRoot();
         return;
     }
     TNativeWinControl::WndProc(message);

@@ -121,7 +121,19 @@ void TcxInnerShellTreeView::NativeScrollBarsChanged()
     if (m_container && !Destroying()) m_container->MirrorScrollBars();
 }
 
+bool TcxInnerShellTreeView::IsLoadingState() const
+{
+    return TcxCustomInnerShellTreeView::IsLoadingState() || (m_container && (m_container->ComponentState() & platform::csLoading));
+}
+
 TcxCustomShellTreeView::TcxCustomShellTreeView(QWidget* parent) : TcxContainer(parent) {}
+
+void TcxCustomShellTreeView::Loaded()
+{
+    TcxContainer::Loaded();
+    m_inner->Loaded();
+    MirrorScrollBars();
+}
 
 void TcxCustomShellTreeView::ScrollContent(TScrollBarKind kind, TScrollCode code, int& position)
 {

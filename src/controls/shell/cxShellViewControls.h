@@ -82,6 +82,8 @@ public:
 protected:
     explicit TcxInnerShellTreeView(TcxCustomShellTreeView* container);
     void NativeScrollBarsChanged() override;
+    // The container's loading is the tree's.
+    bool IsLoadingState() const override;
 
 private:
     TcxCustomShellTreeView* m_container;
@@ -91,6 +93,7 @@ class TcxCustomShellTreeView : public TcxContainer {
     PLATFORM_CLASS(TcxCustomShellTreeView, TcxContainer)
 public:
     void AfterConstruction() override;
+    void Loaded() override;
 
     TcxInnerShellTreeView& InnerTreeView() const { return *m_inner; }
     // The selected folder; nil without a selection or while the container is being destroyed.

@@ -42,12 +42,16 @@ protected:
     {
         return {Header().sectionViewportPosition(section) + Header().sectionSize(section) / 2, Header().height() / 2};
     }
+    static QRgb MarkColour()
+    {
+        const platform::TColor shadow = platform::ColorToRGB(platform::clBtnShadow);
+        return qRgb(platform::GetRValue(shadow), platform::GetGValue(shadow), platform::GetBValue(shadow));
+    }
     // The dark pixels of the first row of the sort mark that has any: the apex of a mark pointing
     // up has one, the base of a mark pointing down is a whole line.
     static int DarkPixelsInTopRowOfMark(const QImage& section)
     {
-        const platform::TColor shadow = platform::ColorToRGB(platform::clBtnShadow);
-        const QRgb dark = qRgb(platform::GetRValue(shadow), platform::GetGValue(shadow), platform::GetBValue(shadow));
+        const QRgb dark = MarkColour();
         for (int y = 2; y < section.height() - 2; ++y) {  // inside the borders
             int count = 0;
             for (int x = section.width() - 12; x < section.width() - 3; ++x)
@@ -55,6 +59,32 @@ protected:
             if (count > 0) return count;
         }
         return 0;
+    }
+
+    // The distance of a caption's dark pixels from the left and the right border (-1 without a
+    // caption), the sort mark's area at the right or, right to left, at the left end left out.
+    static std::pair<int, int> CaptionGaps(const QImage& section, bool sorted, bool rightToLeft)
+    {
+        const int from = sorted && rightToLeft ? 16 : 3;
+        const int to = section.width() - (sorted && !rightToLeft ? 16 : 3);
+        int first = -1, last = -1;
+        for (int x = from; x < to; ++x)
+            for (int y = 3; y < section.height() - 3; ++y)
+                if (qGray(section.pixel(x, y)) < 96) {
+                    if (first < 0) first = x;
+                    last = x;
+                    break;
+                }
+        return {first, first < 0 ? -1 : section.width() - 1 - last};
+    }
+    // The pixels of the sort mark's colour in a band of columns, inside the borders.
+    static int MarkPixelsIn(const QImage& section, int from, int to)
+    {
+        const QRgb dark = MarkColour();
+        int count = 0;
+        for (int x = from; x < to; ++x)
+            for (int y = 3; y < section.height() - 3; ++y) count += (section.pixel(x, y) & 0xFFFFFF) == (dark & 0xFFFFFF) ? 1 : 0;
+        return count;
     }
 
     paintertest::PainterUnits painters;
@@ -154,20 +184,6 @@ TEST_F(ShellListHeaderTest, DisablingTheContainerOrItsListDisablesEverySection)
 // right, each a text inset from the border.
 TEST_F(ShellListHeaderTest, CaptionsFollowTheirColumnsAlignment)
 {
-    // The distance of the caption's dark pixels from the left and the right border, the sort
-    // mark's area left out.
-    const auto gaps = [](const QImage& section, bool sorted) {
-        const int right = section.width() - (sorted ? 16 : 3);
-        int first = -1, last = -1;
-        for (int x = 3; x < right; ++x)
-            for (int y = 3; y < section.height() - 3; ++y)
-                if (qGray(section.pixel(x, y)) < 96) {
-                    if (first < 0) first = x;
-                    last = x;
-                    break;
-                }
-        return std::pair{first, first < 0 ? -1 : section.width() - 1 - last};
-    };
     list->InnerListView().SortByColumn(0, false);
     const struct {
         int section;
@@ -175,7 +191,7 @@ TEST_F(ShellListHeaderTest, CaptionsFollowTheirColumnsAlignment)
     } cases[] = {{0, false}, {1, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.section);
-        const auto [left, right] = gaps(Header().SectionImage(c.section), c.section == 0);
+        const auto [left, right] = CaptionGaps(Header().SectionImage(c.section), c.section == 0, false);
         ASSERT_GE(left, 0);  // a caption is there
         constexpr int kNear = 8;  // the border and the text inset
         if (c.right) {
@@ -233,6 +249,66 @@ TEST_F(ShellListHeaderTest, TheEmptyAreaRightOfTheSectionsIsAnEmptySectionFace)
     EXPECT_TRUE(border);
     // Right against it, as a section's left border stands at the section's first column.
     EXPECT_EQ(shown.pixel(right, middle), shown.pixel(header.sectionViewportPosition(2), middle));
+}
+
+// Right to left the header is its own mirror: the sections run from the right, a caption keeps to
+// the mirrored side of its column's alignment with the sort mark at the section's left end, the
+// empty area left of the sections is a section face, and a click or a drag of a divider acts on
+// the section under the mouse.
+TEST_F(ShellListHeaderTest, RightToLeftTheHeaderIsMirrored)
+{
+    form->SetBounds(0, 0, 760, 300);
+    list->SetBounds(0, 0, 700, 200);
+    list->setLayoutDirection(Qt::RightToLeft);
+    list->InnerListView().SortByColumn(0, false);
+    QApplication::processEvents();
+    detail::ShellHeaderView& header = Header();
+    ASSERT_GT(header.sectionViewportPosition(0), header.sectionViewportPosition(1));
+
+    const QImage name = header.SectionImage(0);
+    EXPECT_GT(MarkPixelsIn(name, 3, 12), 0) << "no sort mark at the left end";
+    EXPECT_EQ(MarkPixelsIn(name, name.width() - 12, name.width() - 3), 0) << "a sort mark at the right end";
+    constexpr int kNear = 8;  // the border and the text inset
+    const auto [nameLeft, nameRight] = CaptionGaps(name, true, true);
+    ASSERT_GE(nameLeft, 0);
+    EXPECT_LE(nameRight, kNear);
+    EXPECT_GT(nameLeft, nameRight);
+    const auto [sizeLeft, sizeRight] = CaptionGaps(header.SectionImage(1), false, true);
+    ASSERT_GE(sizeLeft, 0);
+    EXPECT_LE(sizeLeft, kNear);
+    EXPECT_GT(sizeRight, sizeLeft);
+
+    int left = header.viewport()->width();
+    for (int i = 0; i < header.count(); ++i) left = std::min(left, header.sectionViewportPosition(i));
+    ASSERT_GT(left, 20);
+    const QImage shown = header.viewport()->grab().toImage();
+    const int middle = shown.height() / 2;
+    // A caption-free spot of a section's face: the left end of the "Type" section.
+    const QRgb face = shown.pixel(header.sectionViewportPosition(2) + 6, middle);
+    EXPECT_EQ(shown.pixel(left / 2, middle), face);
+    EXPECT_EQ(shown.pixel(1, middle), face);  // no border at the left end
+    bool border = false;
+    for (int x = left - 3; x < left; ++x) border = border || shown.pixel(x, middle) != face;
+    EXPECT_TRUE(border) << "no border where the sections begin";
+
+    QWidget* viewport = header.viewport();
+    QTest::mouseMove(viewport, SectionCenter(1));
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, SectionCenter(1));
+    QApplication::processEvents();
+    EXPECT_EQ(header.sortIndicatorSection(), 1);
+    // The divider at the left end of "Size" is that section's: dragged to the left, it widens it.
+    const int size = header.sectionSize(1);
+    const QPoint divider(header.sectionViewportPosition(1), middle);
+    QTest::mouseMove(viewport, divider);
+    ASSERT_EQ(header.cursor().shape(), Qt::SplitHCursor);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, divider);
+    EXPECT_EQ(header.PressedSection(), -1);
+    QMouseEvent drag(QEvent::MouseMove, QPointF(divider - QPoint(30, 0)), viewport->mapToGlobal(QPointF(divider - QPoint(30, 0))),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drag);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, divider - QPoint(30, 0));
+    EXPECT_EQ(header.sectionSize(1), size + 30);
+    EXPECT_EQ(header.sortIndicatorSection(), 1);
 }
 
 }  // namespace

@@ -220,6 +220,37 @@ TEST_F(ShellTreeViewTest, ARebuildKeepsExpandedNodesAndTheSelection)
     EXPECT_EQ(tree->Selected(), nullptr);
 }
 
+// A rebuild puts the selection back where it was: that is no change of the user's, so OnChanging
+// is not asked and cannot leave the tree, or its linked list, without the selected folder. A move
+// of the user's afterwards is still asked.
+TEST_F(ShellTreeViewTest, ARebuildPutsTheSelectionBackUnasked)
+{
+    auto* list = platform::CreateHeld<TcxCustomInnerShellListView>(form.get());
+    list->SetBounds(250, 0, 250, 400);
+    tree->SetListViewLink(list);
+    Open(Node("top/a"));
+    Open(Node("top/a/b"));
+    ASSERT_TRUE(tree->Select(Node("top/a/b/c")));
+    ASSERT_TRUE(shelltest::SettleAll());
+    ASSERT_EQ(list->FolderPidl(), Pidl("top/a/b/c"));
+    QStringList asked;
+    tree->OnChanging = [&](platform::TObject*, TcxShellTreeNode* node, bool& allow) {
+        asked << node->Text;
+        allow = false;
+    };
+    const auto forget = qScopeGuard([this] { tree->OnChanging = nullptr; });
+    tree->RebuildTree();
+    ASSERT_TRUE(shelltest::SettleAll());
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(", ").toStdString();
+    ASSERT_NE(tree->Selected(), nullptr);
+    EXPECT_EQ(SelectedPath(), home.File("top/a/b/c"));
+    EXPECT_EQ(list->FolderPidl(), Pidl("top/a/b/c"));
+    tree->SetFocus();
+    QTest::keyClick(tree->View(), Qt::Key_Up);
+    EXPECT_EQ(asked, QStringList{"b"});
+    EXPECT_EQ(SelectedPath(), home.File("top/a/b/c"));
+}
+
 // A folder removed outside takes the selection to the folder above it when the selected node was
 // that folder or lay deeper inside it.
 TEST_F(ShellTreeViewTest, RemovingTheSelectedFolderOutsideSelectsItsParent)

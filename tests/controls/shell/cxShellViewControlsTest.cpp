@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTreeView>
@@ -209,6 +210,89 @@ TEST_F(ShellViewControlsTest, SettingAFolderThatIsNoFolderOrOutsideTheRootIsIgno
     tree->SetAbsolutePidl(gone);
     ASSERT_TRUE(shelltest::SettleAll());
     EXPECT_EQ(tree->CurrentFolderPidl(), Pidl("root/docs/old"));
+}
+
+// The tree settings a form stores: its root and its listing options.
+class StoredTreeSettings : public platform::TComponent {
+    PLATFORM_CLASS(StoredTreeSettings, platform::TComponent)
+public:
+    StoredTreeSettings(TcxCustomShellRoot& root, TcxShellOptions& options) : m_root(root), m_options(options) {}
+    void DefineProperties(platform::TFiler& filer) override
+    {
+        filer.DefinePersistent("Root", &m_root);
+        filer.DefinePersistent("Options", &m_options);
+    }
+
+private:
+    TcxCustomShellRoot& m_root;
+    TcxShellOptions& m_options;
+};
+
+// A form being loaded gives the tree its root before its other settings, by its stored form or by
+// the program's setters: once loading ends the tree shows that root as listed with every setting,
+// as a tree given the same after loading does, and the application's filter is not asked before.
+TEST_F(ShellViewControlsTest, ARootGivenWhileLoadingIsListedWithTheSettingsGivenAfterIt)
+{
+    home.MakeFolder("root/.hidden");
+    const auto childTexts = [](const TcxShellTreeView& view) {
+        QStringList texts;
+        if (const TcxShellTreeNode* root = view.InnerTreeView().RootNode())
+            for (int i = 0; i < root->ChildCount(); ++i) texts << root->Child(i)->Text;
+        return texts;
+    };
+    const auto setRoot = [this](TcxCustomShellRoot& root) {
+        root.SetCustomPath(home.File("root"));
+        root.SetBrowseFolder(bfCustomPath);
+    };
+    auto* after = platform::CreateHeld<TcxShellTreeView>(form.get());
+    setRoot(after->Root());
+    after->Options().SetShowHidden(true);
+    ASSERT_TRUE(shelltest::SettleAll());
+    const QStringList expected = childTexts(*after);
+    ASSERT_TRUE(expected.contains(".hidden"));
+
+    TcxCustomShellRoot storedRoot;
+    setRoot(storedRoot);
+    TcxShellTreeViewOptions storedOptions;
+    storedOptions.SetShowHidden(true);
+    StoredTreeSettings stored(storedRoot, storedOptions);
+    const QByteArray storedForm = shelltest::StoredForm(stored);
+
+    const std::pair<const char*, std::function<void(TcxShellTreeView&)>> roads[] = {
+        {"stored form",
+         [&](TcxShellTreeView& view) {
+             StoredTreeSettings settings(view.Root(), view.Options());
+             platform::TMemoryStream stream(storedForm);
+             platform::TReader(stream).ReadComponent(settings);
+         }},
+        {"setters",
+         [&](TcxShellTreeView& view) {
+             setRoot(view.Root());
+             ASSERT_TRUE(shelltest::SettleAll());
+             view.Options().SetShowHidden(true);
+         }},
+    };
+    for (const auto& [road, load] : roads) {
+        SCOPED_TRACE(road);
+        auto* view = platform::CreateHeld<TcxShellTreeView>(form.get());
+        ASSERT_TRUE(shelltest::SettleAll());
+        bool loading = true;
+        QStringList askedWhileLoading;
+        view->OnAddFolder = [&](platform::TObject*, const TcxShellFolder& folder, bool&) {
+            if (loading) askedWhileLoading << PidlToFileSystemPath(folder.AbsoluteIdList());
+        };
+        const auto forget = qScopeGuard([view] { view->OnAddFolder = nullptr; });
+        view->BeginLoad();
+        load(*view);
+        loading = false;
+        view->EndLoad();
+        ASSERT_TRUE(shelltest::SettleAll());
+        EXPECT_EQ(askedWhileLoading, QStringList());
+        EXPECT_EQ(view->Root().Pidl(), Pidl("root"));
+        ASSERT_NE(view->InnerTreeView().RootNode(), nullptr);
+        EXPECT_EQ(view->InnerTreeView().RootNode()->Text, "root");
+        EXPECT_EQ(childTexts(*view), expected);
+    }
 }
 
 TEST_F(ShellViewControlsTest, LinkedContainersShowTheSameFolder)
