@@ -293,7 +293,10 @@ TEST_F(CalculatorTest, PaintsThePressedAndTheGrayedButtonsDifferently)
     const TRect mr = calculator->ButtonRect(cbMR);
     const QRect mrArea(mr.Left, mr.Top, mr.Width(), mr.Height());
     calculator->PressButton(cbNum1);
+    Shot();
+    QApplication::processEvents();
     calculator->PressButton(cbMS);  // the memory holds 1: "MR" is no longer grayed
+    EXPECT_TRUE(calculator->InvalidRegion().contains(mrArea));  // redrawn without another cause to paint
     const QImage withMemory = Shot();
     EXPECT_NE(withMemory.copy(mrArea), normal.copy(mrArea));
 }
