@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -211,6 +212,20 @@ public:
     std::vector<std::string> notices;
     void KeyDown(std::uint16_t key, TShiftState) override { notices.push_back("down " + std::to_string(key)); }
     void KeyUp(std::uint16_t key, TShiftState) override { notices.push_back("up " + std::to_string(key)); }
+};
+
+// Data that keeps what the editor posts to it.
+class StoringBinding : public TcxEditDataBinding {
+    PLATFORM_CLASS(StoringBinding, TcxEditDataBinding)
+public:
+    using TcxEditDataBinding::TcxEditDataBinding;
+    void StoreValue(const Variant& value) override
+    {
+        if (refuse) throw std::runtime_error("The data refuses the value");
+        stored.push_back(value.IsNull() ? std::string("(null)") : value.ToString().toStdString());
+    }
+    std::vector<std::string> stored;
+    bool refuse = false;
 };
 
 }  // namespace edittest

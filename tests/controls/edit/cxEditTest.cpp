@@ -586,20 +586,6 @@ TEST_F(EditTest, TabOutWithValidInputTakesTheValueAndMovesOn)
     EXPECT_TRUE(reports.empty());
 }
 
-// Data that keeps what the editor posts to it.
-class StoringBinding : public TcxEditDataBinding {
-    PLATFORM_CLASS(StoringBinding, TcxEditDataBinding)
-public:
-    using TcxEditDataBinding::TcxEditDataBinding;
-    void StoreValue(const Variant& value) override
-    {
-        if (refuse) throw std::runtime_error("The data refuses the value");
-        stored.push_back(value.IsNull() ? std::string("(null)") : value.ToString().toStdString());
-    }
-    std::vector<std::string> stored;
-    bool refuse = false;
-};
-
 class StoringEdit : public SampleTextEdit {
     PLATFORM_CLASS(StoringEdit, SampleTextEdit)
 public:

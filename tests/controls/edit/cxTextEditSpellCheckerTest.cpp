@@ -50,6 +50,37 @@ public:
     QWidget* entered = nullptr;
 };
 
+// Data that is browsed until the editor begins to change it and knows itself whether it holds a
+// change not yet posted, as a dataset does; it keeps what is posted.
+class BrowsingBinding : public StoringBinding {
+    PLATFORM_CLASS(BrowsingBinding, StoringBinding)
+public:
+    using StoringBinding::StoringBinding;
+    bool IsInEditMode() const override { return editing; }
+    bool EnterEditMode() override
+    {
+        editing = true;
+        return StoringBinding::EnterEditMode();
+    }
+    bool IsDataModified() const override { return editing; }
+    void StoreValue(const Variant& value) override
+    {
+        StoringBinding::StoreValue(value);
+        editing = false;
+    }
+    bool editing = false;
+};
+
+class BoundTextEdit : public TcxTextEdit {
+    PLATFORM_CLASS(BoundTextEdit, TcxTextEdit)
+public:
+    TcxEditDataBindingClass DataBindingClass() const override { return BrowsingBinding::StaticClass(); }
+    const std::vector<std::string>& Stored() const { return static_cast<StoringBinding&>(DataBinding()).stored; }
+
+protected:
+    using TcxTextEdit::TcxTextEdit;
+};
+
 class TextEditSpellCheckerTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -297,6 +328,23 @@ TEST_F(TextEditSpellCheckerTest, ReplacingTextFromTheCheckerPastesIntoAnUnfocuse
     EXPECT_EQ(other->Text(), "PUMPIN");
     EXPECT_EQ(other->EditValue().ToString(), "PUMPIN");
     EXPECT_TRUE(other->ModifiedAfterEnter());
+}
+
+// A correction chosen in a bound editor nobody is typing in goes to the data at once when asked to;
+// one only to be shown waits for the next post.
+TEST_F(TextEditSpellCheckerTest, ACorrectionInAnUnfocusedBoundEditorIsPostedWhenAsked)
+{
+    auto* bound = CreateHeld<BoundTextEdit>(form.get());
+    bound->SetBounds(10, 110, 80, 21);
+    bound->SetText(QStringLiteral("Gsa"));
+    ASSERT_FALSE(bound->EditFocused());
+    bound->SelectRange(0, 3);
+    bound->ReplaceTextFromSpellChecker(QStringLiteral("Gas"), true);
+    EXPECT_EQ(bound->Stored(), std::vector<std::string>{"Gas"});
+    bound->SelectRange(0, 3);
+    bound->ReplaceTextFromSpellChecker(QStringLiteral("Oil"), false);
+    EXPECT_EQ(bound->Text(), "Oil");
+    EXPECT_EQ(bound->Stored(), std::vector<std::string>{"Gas"});
 }
 
 // In the editor being edited a correction is typed text: the value waits for Enter or leaving.
