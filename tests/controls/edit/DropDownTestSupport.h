@@ -41,6 +41,17 @@ inline void OpenDropDownByF4(cx::TcxCustomDropDownEdit& edit)
     ASSERT_TRUE(testsupport::WaitUntil([&edit] { return edit.IsPopupOpen(); }));
 }
 
+// A click in the middle of an open popup's close button.
+inline void ClickPopupCloseButton(cx::TcxCustomEditPopupWindow& popup)
+{
+    const auto b = popup.EditViewInfo().Layout.CloseButton;
+    ASSERT_FALSE(b.IsEmpty());
+    const QPoint middle((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2);
+    QTest::mouseMove(&popup, middle);
+    QTest::mouseClick(&popup, Qt::LeftButton, {}, middle);
+    QApplication::processEvents();
+}
+
 // The open popup's grip dragged by `delta` with the left button, pressed, moved and let go.
 inline void DragPopupGrip(cx::TcxCustomDropDownEdit& edit, QPoint delta)
 {

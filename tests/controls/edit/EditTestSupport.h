@@ -11,6 +11,7 @@
 #include <QContextMenuEvent>
 #include <QImage>
 #include <QMenu>
+#include <QMimeData>
 #include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -162,6 +163,19 @@ inline QImage ShownOnScreen(const QWidget& control)
     return QApplication::primaryScreen()
         ->grabWindow(control.window()->winId(), at.x(), at.y(), control.width(), control.height())
         .toImage();
+}
+
+// `text` dragged from elsewhere over `target` and dropped at `at`, as a copy.
+inline void DropText(QWidget* target, const QString& text, QPoint at)
+{
+    QMimeData data;
+    data.setText(text);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
 }
 
 // Opens the widget's context menu and triggers the item whose text starts with `item`.

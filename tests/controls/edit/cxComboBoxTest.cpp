@@ -266,13 +266,7 @@ protected:
     // A click in the middle of the open popup's close button.
     void ClickPopupCloseButton()
     {
-        TcxCustomEditPopupWindow* popup = combo->PopupWindow();
-        const TRect b = popup->EditViewInfo().Layout.CloseButton;
-        ASSERT_FALSE(b.IsEmpty());
-        const QPoint middle((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2);
-        QTest::mouseMove(popup, middle);
-        QTest::mouseClick(popup, Qt::LeftButton, {}, middle);
-        QApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(dropdowntest::ClickPopupCloseButton(*combo->PopupWindow()));
     }
     // The focused combo box on its first item, opened by F4, its list moved down to the second row.
     void OpenOnTheFirstItemAndStepDown()

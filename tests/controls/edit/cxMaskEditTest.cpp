@@ -15,7 +15,6 @@
 #include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -128,15 +127,7 @@ protected:
     // `text` dragged from elsewhere and dropped past the end of the text.
     void DropAtTheEnd(const char* text)
     {
-        QMimeData data;
-        data.setText(QString::fromUtf8(text));
-        const QPoint at(Inner()->width() - 4, Inner()->height() / 2);
-        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(Inner(), &enter);
-        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(Inner(), &move);
-        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(Inner(), &drop);
+        edittest::DropText(Inner(), QString::fromUtf8(text), QPoint(Inner()->width() - 4, Inner()->height() / 2));
     }
     void Play(const MaskKey& key)
     {

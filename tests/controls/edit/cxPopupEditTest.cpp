@@ -730,12 +730,7 @@ TEST_F(PopupEditTest, TheCloseButtonClosesOnlyWhenTheCloseQueriesAgree)
         itemAsked = 0;
         if (!edit->IsPopupOpen()) Open();
         TcxCustomEditPopupWindow* popup = edit->PopupWindow();
-        const TRect b = popup->EditViewInfo().Layout.CloseButton;
-        ASSERT_FALSE(b.IsEmpty());
-        const QPoint middle((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2);
-        QTest::mouseMove(popup, middle);
-        QTest::mouseClick(popup, Qt::LeftButton, {}, middle);
-        QApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(dropdowntest::ClickPopupCloseButton(*popup));
         EXPECT_EQ(itemAsked, c.asked);
         EXPECT_EQ(!edit->IsPopupOpen(), c.closes);
         // Refused, the button is still under the pointer: hot, no longer pressed.

@@ -115,17 +115,7 @@ protected:
         commit.setCommitString(text);
         QApplication::sendEvent(w, &commit);
     }
-    static void Drop(QWidget* w, const QString& text, QPoint at)
-    {
-        QMimeData data;
-        data.setText(text);
-        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(w, &enter);
-        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(w, &move);
-        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(w, &drop);
-    }
+    static void Drop(QWidget* w, const QString& text, QPoint at) { edittest::DropText(w, text, at); }
     static std::vector<std::pair<const char*, std::function<void(TcxTextEdit*)>>> UndoRoads();
     // Opens the line edit's context menu and triggers the item whose text starts with `item`.
     static void MenuCommand(QWidget* w, const QString& item) { edittest::ChooseContextMenuItem(w, item); }

@@ -18,7 +18,6 @@
 #include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -135,15 +134,8 @@ TEST_F(EditorSessionTest, EveryRoadIntoTheMemoGoesThroughTheSession)
          "ab"},
         {"drop",
          [](QPlainTextEdit* w) {
-             QMimeData data;
-             data.setText("cd");
-             const QPoint at = w->viewport()->rect().bottomRight() - QPoint(2, 2);
-             QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-             QApplication::sendEvent(w->viewport(), &enter);
-             QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-             QApplication::sendEvent(w->viewport(), &move);
-             QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-             QApplication::sendEvent(w->viewport(), &drop);
+             edittest::DropText(w->viewport(), QStringLiteral("cd"),
+                                w->viewport()->rect().bottomRight() - QPoint(2, 2));
          },
          "abcd"},
         {"input method",

@@ -13,7 +13,6 @@
 #include <QClipboard>
 #include <QDropEvent>
 #include <QInputMethodEvent>
-#include <QMimeData>
 #include <QGuiApplication>
 
 #include <functional>
@@ -312,17 +311,7 @@ TEST_F(TimeEditTest, ClearingStoresNull)
     Focus(Inner());
     QTest::keyClick(Inner(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(Inner(), Qt::Key_Delete);
-    {
-        QMimeData data;
-        data.setText(QStringLiteral("09:15:00"));
-        const QPoint at(2, Inner()->height() / 2);
-        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(Inner(), &enter);
-        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(Inner(), &move);
-        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(Inner(), &drop);
-    }
+    edittest::DropText(Inner(), QStringLiteral("09:15:00"), QPoint(2, Inner()->height() / 2));
     const QString dropped = Shown();
     Focus(next);
     ASSERT_FALSE(edit->EditValue().IsNull()) << dropped.toStdString();
