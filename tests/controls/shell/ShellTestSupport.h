@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
+#include <QImage>
 #include <QMimeData>
 #include <QUrl>
 #include <QTemporaryDir>
@@ -22,6 +24,7 @@
 #include <initializer_list>
 #include <ostream>
 #include <stdexcept>
+#include <utility>
 
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
@@ -79,6 +82,59 @@ private:
     QTemporaryDir m_dir;
     testsupport::ScopedEnvironment m_env;
 };
+
+// An icon theme of the test's own in force while it lives, whose link and share emblems are each
+// one plain colour, so that a picture tells which emblem it shows. The theme before comes back after.
+class EmblemTheme {
+public:
+    static constexpr QRgb kLinkColour = qRgb(200, 0, 200);
+    static constexpr QRgb kShareColour = qRgb(0, 160, 160);
+
+    EmblemTheme() : m_searchPaths(QIcon::themeSearchPaths()), m_name(QIcon::themeName())
+    {
+        const QString theme = m_dir.path() + "/emblems";
+        // Larger than any emblem asked for: a theme's picture is scaled down, never up.
+        QDir().mkpath(theme + "/48x48/emblems");
+        QFile index(theme + "/index.theme");
+        if (!index.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write the icon theme");
+        index.write("[Icon Theme]\nName=emblems\nDirectories=48x48/emblems\n\n"
+                    "[48x48/emblems]\nSize=48\nType=Scalable\nMinSize=1\nMaxSize=256\n");
+        index.close();
+        for (const auto& [name, colour] : {std::pair{"emblem-symbolic-link", kLinkColour}, std::pair{"emblem-shared", kShareColour}}) {
+            QImage picture(48, 48, QImage::Format_ARGB32);
+            picture.fill(colour);
+            if (!picture.save(theme + "/48x48/emblems/" + name + ".png")) throw std::runtime_error("cannot write an emblem");
+        }
+        QIcon::setThemeSearchPaths({m_dir.path()});
+        QIcon::setThemeName(QStringLiteral("emblems"));
+    }
+    ~EmblemTheme()
+    {
+        QIcon::setThemeSearchPaths(m_searchPaths);
+        QIcon::setThemeName(m_name);
+    }
+    EmblemTheme(const EmblemTheme&) = delete;
+    EmblemTheme& operator=(const EmblemTheme&) = delete;
+
+private:
+    QTemporaryDir m_dir;
+    QStringList m_searchPaths;
+    QString m_name;
+};
+
+// Whether the emblem quarter of an overlaid icon's picture (the lower left one: an emblem is half
+// the icon's size) is wholly of the colour.
+inline ::testing::AssertionResult EmblemIs(const QImage& picture, QRgb colour)
+{
+    const int half = picture.width() / 2;
+    for (int y = picture.height() - half; y < picture.height(); ++y)
+        for (int x = 0; x < half; ++x)
+            if (picture.pixel(x, y) != colour)
+                return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is #"
+                                                     << QString::number(picture.pixel(x, y), 16).toStdString() << ", not #"
+                                                     << QString::number(colour, 16).toStdString();
+    return ::testing::AssertionSuccess();
+}
 
 // The warnings logged while it lives (one catcher at a time).
 class CaughtWarnings {

@@ -786,6 +786,15 @@ TEST_F(ShellFileSystemTest, LinksAndSharesShowTheirOwnEmblems)
     }
 }
 
+// Where the icon theme has emblems, a link shows the theme's link emblem and a share its share emblem.
+TEST_F(ShellFileSystemTest, LinksAndSharesShowTheThemesEmblems)
+{
+    const shelltest::EmblemTheme theme;
+    const auto image = [](int overlay) { return ShellOverlaidIcon(DefaultFileIconIndex(), overlay).pixmap(16, 16).toImage(); };
+    EXPECT_TRUE(shelltest::EmblemIs(image(cxShellOverlayLink), shelltest::EmblemTheme::kLinkColour));
+    EXPECT_TRUE(shelltest::EmblemIs(image(cxShellOverlayShare), shelltest::EmblemTheme::kShareColour));
+}
+
 // Where the theme has no icon of a name, the style's stands in: a folder's, an open folder's or a
 // file's, by what the name stands for.
 TEST_F(ShellFileSystemTest, IconsMissingFromTheThemeComeFromTheStyle)

@@ -78,6 +78,12 @@ protected:
     }
     int RowOf(const QString& caption) const { return int(Captions().indexOf(caption)); }
     QWidget* Viewport() const { return list->View()->viewport(); }
+    // The icon a row shows, as a 16-pixel picture.
+    QImage RowPicture(const QString& caption) const
+    {
+        const QIcon icon = list->View()->model()->index(RowOf(caption), 0).data(Qt::DecorationRole).value<QIcon>();
+        return icon.pixmap(16, 16).toImage();
+    }
     QPoint RowCenter(int row) const { return list->View()->visualRect(list->View()->model()->index(row, 0)).center(); }
     // The texts of the context menu a right click on a row opens (the menu is closed again).
     QStringList MenuTexts(int row) const
@@ -1763,17 +1769,25 @@ TEST_F(ShellListViewTest, ALinksRowShowsTheLinkOverlay)
     list->RefreshKeepingSelection();
     ASSERT_TRUE(shelltest::Settled(*list));
     ASSERT_GE(RowOf("link.txt"), 0);
-    const auto picture = [&](const QString& name) {
-        const QIcon icon = list->View()->model()->index(RowOf(name), 0).data(Qt::DecorationRole).value<QIcon>();
-        return icon.pixmap(16, 16).toImage();
-    };
-    const QImage plain = picture("b.txt");
-    const QImage linked = picture("link.txt");
+    const QImage plain = RowPicture("b.txt");
+    const QImage linked = RowPicture("link.txt");
     ASSERT_FALSE(plain.isNull());
     EXPECT_NE(linked, plain);
     // The emblem sits in the bottom left corner, half the icon's size; the right half is the icon's.
     EXPECT_NE(linked.copy(0, 8, 8, 8), plain.copy(0, 8, 8, 8));
     EXPECT_EQ(linked.copy(8, 0, 8, 16), plain.copy(8, 0, 8, 16));
+}
+
+// Under an icon theme that has emblems, a link's row shows the theme's link emblem, not its share
+// emblem.
+TEST_F(ShellListViewTest, ALinksRowShowsTheThemesLinkEmblem)
+{
+    const shelltest::EmblemTheme theme;
+    ASSERT_TRUE(QFile::link(home.File("shown/b.txt"), home.File("shown/link.txt")));
+    list->RefreshKeepingSelection();
+    ASSERT_TRUE(shelltest::Settled(*list));
+    ASSERT_GE(RowOf("link.txt"), 0);
+    EXPECT_TRUE(shelltest::EmblemIs(RowPicture("link.txt"), shelltest::EmblemTheme::kLinkColour));
 }
 
 }  // namespace
