@@ -221,6 +221,16 @@ public:
     TcxComboBoxProperties& ComboProperties() { return static_cast<TcxComboBoxProperties&>(Properties()); }
 };
 
+// How many pixels of `rect`, in the widget's coordinates, a grab of it shows in another colour.
+int PixelsNotOf(const QImage& grabbed, const TRect& rect, QColor colour)
+{
+    const int scale = int(grabbed.devicePixelRatio());
+    int others = 0;
+    for (int y = rect.Top * scale; y < rect.Bottom * scale; ++y)
+        for (int x = rect.Left * scale; x < rect.Right * scale; ++x) others += grabbed.pixelColor(x, y) != colour;
+    return others;
+}
+
 class ComboBoxCycleTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -2904,12 +2914,7 @@ TEST_F(ComboBoxCycleTest, TheListsRowsAreMeasuredAndDrawnByTheEvents)
         // The eight rows shown, from the first, as the event drew them.
         const std::set<int> rows(drawn.begin(), drawn.end());
         EXPECT_EQ(rows, (std::set<int>{0, 1, 2, 3, 4, 5, 6, 7}));
-        const TRect tall = list->ItemRect(1);
-        const int scale = int(shown.devicePixelRatio());
-        const QImage row = shown.copy(tall.Left * scale, tall.Top * scale, tall.Width() * scale, tall.Height() * scale);
-        QImage red(row.size(), row.format());
-        red.fill(Qt::red);
-        EXPECT_EQ(row, red) << "nothing drawn over the event's row";
+        EXPECT_EQ(PixelsNotOf(shown, list->ItemRect(1), Qt::red), 0) << "nothing drawn over the event's row";
         EXPECT_TRUE(std::all_of(senders.begin(), senders.end(), [this](TObject* s) { return s == combo; }));
         combo->ClosePopup(pcrCancel);
         ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
@@ -3141,6 +3146,53 @@ TEST_F(ComboBoxCycleTest, TheDrawnTextAreaFollowsTheItemSetByTheProgram)
     const TRect text = static_cast<TcxCustomTextEditViewInfo&>(combo->EditViewInfo()).TextRect;
     const QPoint middle((text.Left + text.Right) / 2, (text.Top + text.Bottom) / 2);
     EXPECT_NE(image.pixelColor(middle * image.devicePixelRatio()), QColor(Qt::red));
+}
+
+// In a focused fixed list the draw event shows the chosen item over the line, the first item as
+// any other, whichever way it was chosen: by the program, by a key or by a click on its row.
+TEST_F(ComboBoxCycleTest, AFocusedFixedListDrawsTheFirstItemChosenAnyWay)
+{
+    std::vector<int> drawn;
+    combo->Properties().OnDrawItem = [&drawn](TObject*, TcxCanvas& canvas, int index, const TRect& rect, TOwnerDrawState) {
+        drawn.push_back(index);
+        canvas.FillRectangleWithColor(rect, clRed);
+    };
+    const auto cleared = qScopeGuard([this] { combo->Properties().OnDrawItem = nullptr; });
+    // A steady caret: the line's, were it shown over the item, is in every picture.
+    QApplication::setCursorFlashTime(0);
+    const auto restoreFlash = qScopeGuard([] { QApplication::setCursorFlashTime(1000); });
+    other->SetFocus();
+    enum class Way { Program, Key, Click };
+    for (const Way way : {Way::Program, Way::Key, Way::Click}) {
+        SCOPED_TRACE(int(way));
+        FocusClosedFixedListOn(2);
+        ASSERT_TRUE(testsupport::WaitUntil([this] { return Line()->hasFocus(); }));
+        switch (way) {
+        case Way::Program: combo->SetItemIndex(0); break;
+        case Way::Key:
+            QTest::keyClick(Line(), Qt::Key_Up);
+            QTest::keyClick(Line(), Qt::Key_Up);
+            break;
+        case Way::Click: {
+            OpenByF4();
+            QWidget* viewport = combo->ListBox()->View()->viewport();
+            const TRect row = combo->ListBox()->ItemRect(0);
+            const QPoint at((row.Left + row.Right) / 2, (row.Top + row.Bottom) / 2);
+            QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+            ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
+            break;
+        }
+        }
+        ASSERT_EQ(combo->ItemIndex(), 0);
+        QApplication::processEvents();
+        drawn.clear();
+        const QImage image = combo->grab().toImage();
+        ASSERT_FALSE(drawn.empty());
+        EXPECT_EQ(drawn.back(), 0);
+        // Nothing of the line, its caret included, over the drawn item.
+        const TRect text = static_cast<TcxCustomTextEditViewInfo&>(combo->EditViewInfo()).TextRect;
+        EXPECT_EQ(PixelsNotOf(image, text, Qt::red), 0);
+    }
 }
 
 // A host painting a fixed list's cell (no editor of its own) has the properties' draw event draw
