@@ -676,7 +676,16 @@ TEST_F(BlobEditTest, TheFocusRectangleGoesWhileThePopupIsOpen)
     edit->installEventFilter(&painted);
     const TRect client = edit->EditViewInfo().ClientRect;
     const QRect focusRect(client.Left + 1, client.Top + 1, client.Width() - 2, client.Height() - 2);
-    Open();
+    // The popup shows before the window system activates it and its memo takes the focus: the
+    // face painted meanwhile has no rectangle (its border still shows the focus).
+    QTest::keyClick(dropdowntest::DropDownLine(*edit), Qt::Key_F4);
+    QCoreApplication::sendPostedEvents();
+    ASSERT_TRUE(edit->IsPopupOpen());
+    ASSERT_TRUE(edit->IsFocused());
+    const auto inside = [&client](const QImage& face) {
+        return face.copy(client.Left, client.Top, client.Width(), client.Height());
+    };
+    EXPECT_EQ(inside(left()), inside(unfocused)) << "opening";
     QApplication::processEvents();
     EXPECT_TRUE(painted.region.contains(focusRect)) << "opened";
     EXPECT_EQ(left(), unfocused);

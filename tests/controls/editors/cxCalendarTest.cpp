@@ -2104,6 +2104,20 @@ TEST_F(CalendarTest, TheYearArrowsPointLikeTheMonthArrows)
     EXPECT_EQ(arrow(2), arrow(0));
     EXPECT_EQ(arrow(3), arrow(1));
     EXPECT_NE(arrow(0), arrow(1));
+    // A triangle's tip is its shortest column, its base the tallest: the back arrow has its tip at
+    // the left, the forward one at the right.
+    const auto tipIsLeft = [](const QImage& a) {
+        const QRgb ground = a.pixel(0, 0);
+        std::vector<int> heights;
+        for (int x = 0; x < a.width(); ++x) {
+            int inked = 0;
+            for (int y = 0; y < a.height(); ++y) inked += a.pixel(x, y) != ground ? 1 : 0;
+            if (inked > 0) heights.push_back(inked);
+        }
+        return heights.size() > 1 && heights.front() < heights.back();
+    };
+    EXPECT_TRUE(tipIsLeft(arrow(0)));
+    EXPECT_TRUE(tipIsLeft(arrow(1).mirrored(true, false)));
 }
 
 // A flat date calendar underlines its header in the text colour on the header's last row.

@@ -277,39 +277,37 @@ protected:
 };
 
 // The style's BorderStyle draws the frame: the ultra-flat and Office 11 looks as a single line in
-// their own colour (the shadow colour when disabled), none draws none.
+// their own colour (the shadow colour when disabled), none draws none. The 3D frame is an etched
+// groove, its light line outside the shadow on the right and bottom; the flat one keeps the shadow
+// outside all round.
 TEST_F(GroupBoxPaintTest, TheFrameFollowsTheBorderStyle)
 {
     const struct {
         const char* name;
         TcxContainerBorderStyle style;
         bool enabled;
-        TColor outer;  // clNone: the frame's own colours, neither the background nor the border colour
+        TColor outer;  // at the left edge, then a pixel inside
         TColor inner;
+        TColor right;  // at the right edge
     } cases[] = {
-        {"single", cbsSingle, true, clRed, clWhite},
-        {"single, disabled", cbsSingle, false, clRed, clWhite},
-        {"thick", cbsThick, true, clRed, clRed},
-        {"none", cbsNone, true, clWhite, clWhite},
-        {"ultra flat", cbsUltraFlat, true, clHighlight, clWhite},
-        {"ultra flat, disabled", cbsUltraFlat, false, clBtnShadow, clWhite},
-        {"Office 11", cbsOffice11, true, ActiveBorderColor(true), clWhite},
-        {"Office 11, disabled", cbsOffice11, false, clBtnShadow, clWhite},
-        {"3D", cbs3D, true, clNone, clNone},
-        {"flat", cbsFlat, true, clNone, clNone},
+        {"single", cbsSingle, true, clRed, clWhite, clRed},
+        {"single, disabled", cbsSingle, false, clRed, clWhite, clRed},
+        {"thick", cbsThick, true, clRed, clRed, clRed},
+        {"none", cbsNone, true, clWhite, clWhite, clWhite},
+        {"ultra flat", cbsUltraFlat, true, clHighlight, clWhite, clHighlight},
+        {"ultra flat, disabled", cbsUltraFlat, false, clBtnShadow, clWhite, clBtnShadow},
+        {"Office 11", cbsOffice11, true, ActiveBorderColor(true), clWhite, ActiveBorderColor(true)},
+        {"Office 11, disabled", cbsOffice11, false, clBtnShadow, clWhite, clBtnShadow},
+        {"3D", cbs3D, true, clBtnShadow, clBtnHighlight, clBtnHighlight},
+        {"flat", cbsFlat, true, clBtnShadow, clBtnHighlight, clBtnShadow},
     };
     for (const auto& c : cases) {
         box->Style().SetBorderStyle(c.style);
         box->SetEnabled(c.enabled);
         const QImage painted = Painted();
-        const QRgb outer = painted.pixel(0, 30), inner = painted.pixel(1, 30);
-        if (c.outer == clNone) {
-            EXPECT_NE(outer, ColorToQRgb(clWhite)) << c.name;
-            EXPECT_NE(outer, ColorToQRgb(clRed)) << c.name << ": the look's own frame, not the border colour";
-        } else {
-            EXPECT_EQ(outer, ColorToQRgb(c.outer)) << c.name;
-            EXPECT_EQ(inner, ColorToQRgb(c.inner)) << c.name;
-        }
+        EXPECT_EQ(painted.pixel(0, 30), ColorToQRgb(c.outer)) << c.name;
+        EXPECT_EQ(painted.pixel(1, 30), ColorToQRgb(c.inner)) << c.name;
+        EXPECT_EQ(painted.pixel(painted.width() - 1, 30), ColorToQRgb(c.right)) << c.name;
         EXPECT_EQ(painted.pixel(50, 30), ColorToQRgb(clWhite)) << c.name;
     }
     // Only the edges asked for are framed.

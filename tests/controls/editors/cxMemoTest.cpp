@@ -308,7 +308,7 @@ TEST_F(MemoTest, TheProgramCopiesCutsAndFocusesTheSheet)
 }
 
 // A host activating its memo cell by a typed character passes the character on; Enter only
-// activates, it breaks no line.
+// activates, it breaks no line. A memo selects nothing on entering, so the text stays.
 TEST_F(MemoTest, AKeyActivatingACellIsTypedUnlessItIsEnter)
 {
     for (const QChar key : {QChar(u'x'), QChar(VK_RETURN)}) {
@@ -321,11 +321,14 @@ TEST_F(MemoTest, AKeyActivatingACellIsTypedUnlessItIsEnter)
         cell->ActivateByKeyPress(key, data);
         const std::unique_ptr<TcxCustomEditData> held(data);
         QApplication::processEvents();
-        const QString shown = cell->InnerMemo()->PlainTextEdit()->toPlainText();
+        const QPlainTextEdit* sheet = cell->InnerMemo()->PlainTextEdit();
+        const QString shown = sheet->toPlainText();
         if (key == QChar(u'x'))
             EXPECT_TRUE(shown.contains(QLatin1Char('x'))) << shown.toStdString();
         else
             EXPECT_EQ(shown, QStringLiteral("pump"));
+        EXPECT_TRUE(shown.contains(QStringLiteral("pump"))) << shown.toStdString();
+        EXPECT_FALSE(sheet->textCursor().hasSelection());
         delete host;
     }
 }
