@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QSocketNotifier>
 
+#include <clocale>
 #include <csignal>
 #include <unistd.h>
 
@@ -62,6 +63,9 @@ void WriteSignalByte(int)
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
+    // Qt set the C library to the desktop's locale; the program converts numbers through it with a
+    // point and puts in the separators of its own format settings, so the C library keeps the point.
+    std::setlocale(LC_NUMERIC, "C");
     SetDesktopHooks({ShowNonBlocking, BeepWhereTheDesktopCan});
 }
 

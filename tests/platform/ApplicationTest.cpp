@@ -1,11 +1,14 @@
 #include "platform/Application.h"
 #include "platform/SysUtils.h"
 
+#include "ScopedEnvironment.h"
 #include "TestSupport.h"
 
 #include <QTimer>
 
+#include <clocale>
 #include <csignal>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace app_test {
@@ -92,6 +95,34 @@ TEST(ApplicationTest, TerminationSignalEndsTheMessageLoop)
     fallback.start(10000);
     QCoreApplication::exec();
     EXPECT_FALSE(timedOut);
+}
+
+// Started on a desktop whose numbers have a decimal comma, the program still reads and writes its
+// numbers with the separators of its own format settings.
+TEST(ApplicationTest, ADesktopNumberLocaleLeavesTheProgramsNumbersAlone)
+{
+    const char* desktop = "de_DE.UTF-8";
+    locale_t available = newlocale(LC_NUMERIC_MASK, desktop, locale_t(0));
+    if (!available) GTEST_SKIP() << desktop << " is not installed";
+    freelocale(available);
+    testsupport::ScopedEnvironment env;
+    env.Set("LC_ALL", desktop);
+    // A process of its own starts the application afresh, under that desktop's locale.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            bool right = true;
+            for (const TFormatSettings& settings : {TFormatSettings::Comma(), TFormatSettings::Dot()}) {
+                ScopedFormatSettings scoped(settings);
+                const std::string half = std::string("3") + settings.DecimalSeparator + "5";
+                long double value = 0;
+                right = right && TryStrToFloat(half, value) && value == 3.5L && FloatToStr(3.5L) == half;
+            }
+            std::_Exit(right ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 }  // namespace

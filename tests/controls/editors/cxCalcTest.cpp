@@ -234,6 +234,15 @@ TEST_F(CalculatorTest, MouseRunsAButtonOnReleaseOverIt)
         QTest::mouseMove(calculator, CenterOf(cbNum1));
         QTest::mouseRelease(calculator, Qt::LeftButton, {}, CenterOf(cbNum1));
     }
+    // Under "2" lies the sign, under "3" the decimal point, where a user clicks them.
+    const QPoint rowDown = CenterOf(cbNum1) - CenterOf(cbNum4);
+    Click(cbClear);
+    Click(cbNum3);
+    QTest::mouseClick(calculator, Qt::LeftButton, {}, CenterOf(cbNum3) + rowDown);
+    Click(cbNum5);
+    EXPECT_EQ(calculator->DisplayText(), QStringLiteral("3.5"));
+    QTest::mouseClick(calculator, Qt::LeftButton, {}, CenterOf(cbNum2) + rowDown);
+    EXPECT_EQ(calculator->DisplayText(), QStringLiteral("-3.5"));
 }
 
 // Only the left button presses a calculator button.
