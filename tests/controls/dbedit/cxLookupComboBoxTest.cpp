@@ -416,7 +416,7 @@ TEST_F(LookupComboBoxTest, FreeTextTakesOnlyWhatTheShownFieldTakes)
 }
 
 // A typed text that names no record takes the selection off the open list's focused row, which
-// is painted plain at once.
+// is painted plain at once, until the mouse comes over it.
 TEST_F(LookupComboBoxTest, ATextThatNamesNoRecordPaintsTheFocusedRowPlain)
 {
     auto& p = combo->Properties();
@@ -440,6 +440,16 @@ TEST_F(LookupComboBoxTest, ATextThatNamesNoRecordPaintsTheFocusedRowPlain)
     ASSERT_EQ(Line()->text().toStdString(), "zz");
     EXPECT_EQ(FocusedName(), "Baker");
     EXPECT_EQ(background(), ColorToQRgb(ColorToRGB(Grid().ViewInfo().ContentColor())));
+    // The mouse over that row shows it as the one a click would choose.
+    const TcxLookupGridRowViewInfo* row = Grid().ViewInfo().RowInfoOf(Grid().FocusedRow());
+    ASSERT_NE(row, nullptr);
+    const QPoint over((row->Bounds.Left + row->Bounds.Right) / 2, (row->Bounds.Top + row->Bounds.Bottom) / 2);
+    // Sent to the popup's window, which lies over the form: a bare cursor move may reach the form.
+    QWidget* popup = Grid().window();
+    ASSERT_NE(popup->windowHandle(), nullptr);
+    QTest::mouseMove(popup->windowHandle(), popup->mapFromGlobal(Grid().mapToGlobal(over)));
+    EXPECT_EQ(FocusedName(), "Baker");
+    EXPECT_EQ(background(), ColorToQRgb(ColorToRGB(Grid().GridLookAndFeelPainter()->SelectionColor())));
     QTest::keyClick(Line(), Qt::Key_Escape);
     QTest::keyClick(Line(), Qt::Key_Escape);
 }

@@ -522,6 +522,11 @@ TEST_F(LookupGridTest, AHeldMouseOutsideTheRowsScrollsByOneRowPerTick)
     TimerWindow()->AdvanceClock(100);
     EXPECT_EQ(grid->FocusedRow(), 8);
     EXPECT_EQ(grid->FirstVisibleRow(), 4);
+    // Dragged back onto the rows, the row under the mouse is chosen again, the focused one too.
+    MoveTo(RowCenter(8));
+    EXPECT_EQ(grid->AutoScrollMode(), 0);
+    EXPECT_EQ(grid->FocusedRow(), 8);
+    EXPECT_TRUE(grid->DataController().IsRowSelected(8));
 
     MoveTo(HeaderCenter(0));
     EXPECT_EQ(grid->AutoScrollMode(), 1);
