@@ -259,10 +259,14 @@ TEST_F(RadioGroupPropertiesTest, AFilterFieldListsTheCaptionsAndGivesTheirValues
     const struct {
         Variant value;
         int row;
-    } puts[] = {{Variant(30), 2}, {Variant(QStringLiteral("Super")), 1}, {Variant(99), -1}};
+    } puts[] = {{Variant(30), 2}, {Variant(QStringLiteral("Super")), 1}, {Variant(99), -1}, {Variant::Null(), -1}};
+    // Each value is put into a row that shows an item: a cleared filter must not keep its caption.
     for (const auto& c : puts) {
+        combo->SetItemIndex(0);
         helper->PutFilterValue(*combo, *props, c.value);
-        EXPECT_EQ(combo->ItemIndex(), c.row) << c.value.ToString().toStdString();
+        const std::string what = c.value.IsNull() ? "Null" : c.value.ToString().toStdString();
+        EXPECT_EQ(combo->ItemIndex(), c.row) << what;
+        EXPECT_EQ(combo->Text(), c.row < 0 ? QString() : combo->Properties().Items().at(c.row)) << what;
     }
     // A row whose item went after the filter list was made stands for no item.
     props->Items().Delete(2);
