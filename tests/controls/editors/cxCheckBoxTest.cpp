@@ -1,4 +1,5 @@
 #include "cxButtonsTestSupport.h"
+#include "../data/DataTestSupport.h"
 #include "../edit/EditTestSupport.h"
 #include "HostCellTestSupport.h"
 #include "ImageListTestSupport.h"
@@ -742,7 +743,7 @@ TEST_F(CheckBoxPropertiesTest, AFilterFieldChoosesBetweenTheCheckedAndTheUncheck
     for (const auto& c : puts) {
         combo->SetItemIndex(0);
         helper->PutFilterValue(*combo, *props, c.value);
-        EXPECT_EQ(combo->ItemIndex(), c.row) << c.value.ToString().toStdString();
+        EXPECT_EQ(combo->ItemIndex(), c.row) << ::testing::PrintToString(c.value);
     }
 }
 
