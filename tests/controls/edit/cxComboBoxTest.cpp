@@ -796,6 +796,42 @@ TEST_F(ComboBoxCycleTest, TheReleaseOfAListKeyReachesTheEditorsHandlersOnly)
     EXPECT_GE(line.paints, 1);
 }
 
+// Enter or Escape that closes the list is used up there: the host's key handlers, its character
+// handler and the spell checker's key slot do not hear it, so a grid does not also commit or
+// cancel its row. With the list closed Escape reaches them.
+TEST_F(ComboBoxCycleTest, EnterOrEscapeThatClosesTheListGoesNoFurther)
+{
+    RecordingKeyHook hook;
+    SetSpellCheckerKeyHook(&hook);
+    const auto unhooked = qScopeGuard([] { SetSpellCheckerKeyHook(nullptr); });
+    std::vector<std::uint16_t> handedBack;
+    std::vector<char16_t> typed;
+    combo->OnAfterKeyDown = [&](TObject*, std::uint16_t& key, TShiftState) { handedBack.push_back(key); };
+    combo->OnKeyPress = [&](TObject*, QChar& key) { typed.push_back(key.unicode()); };
+    const auto unhandled = qScopeGuard([this] {
+        combo->OnAfterKeyDown = nullptr;
+        combo->OnKeyPress = nullptr;
+    });
+    QTest::keyClick(Line(), Qt::Key_Escape);
+    EXPECT_EQ(handedBack, std::vector<std::uint16_t>{platform::VK_ESCAPE});
+    EXPECT_EQ(typed, std::vector<char16_t>{0x1B});
+    EXPECT_EQ(hook.notices, (std::vector<std::string>{"down " + std::to_string(platform::VK_ESCAPE),
+                                                      "up " + std::to_string(platform::VK_ESCAPE)}));
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        OpenOnTheFirstItemAndStepDown();
+        handedBack.clear();
+        typed.clear();
+        hook.notices.clear();
+        QTest::keyClick(Line(), key);
+        QApplication::processEvents();
+        ASSERT_FALSE(combo->IsPopupOpen()) << key;
+        EXPECT_EQ(combo->Text(), key == Qt::Key_Return ? "beta" : "alpha") << key;
+        EXPECT_EQ(handedBack, std::vector<std::uint16_t>{}) << key;
+        EXPECT_EQ(typed, std::vector<char16_t>{}) << key;
+        EXPECT_EQ(hook.notices, std::vector<std::string>{}) << key;
+    }
+}
+
 // Only the list key's own release is withheld: a key pressed before it and released while the
 // list is open is released as usual, and the spell checker's key slot hears it.
 TEST_F(ComboBoxCycleTest, AnEarlierKeysReleaseIsNotWithheldWithTheListKeys)
