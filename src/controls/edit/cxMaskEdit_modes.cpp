@@ -532,8 +532,9 @@ bool TcxMaskEditRegExprMode::HandleChar(QChar& ch)
 bool TcxMaskEditRegExprMode::TakesCharAtCaret(QChar ch)
 {
     // The mode's own automaton stands where the next key expects it; a second one is walked here.
+    if (!IsAttachedToEdit()) return true;
     const std::unique_ptr<TcxRegExpr> copy = CompiledCopy();
-    if (!copy || !IsAttachedToEdit()) return true;
+    if (!copy) return true;
     for (QChar c : TextBeforeTyping()) copy->Next(c);
     if (!copy->Next(ch)) return false;
     const IcxMaskEditPort& edit = *Edit();
