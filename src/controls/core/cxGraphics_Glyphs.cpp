@@ -30,6 +30,23 @@ void AddTransparentColor(TcxAlphaBitmap& bitmap, TColor color)
     bitmap.TransparentColors().push_back(q.rgbBlue | (q.rgbGreen << 8) | (q.rgbRed << 16));
 }
 
+// A pixel of no alpha shows nothing, but it may keep a colour (the key colour an image was drawn
+// on, often): blended as it is, that colour would be added to what lies under it.
+void ClearWhollyTransparentPixels(TcxAlphaBitmap& image)
+{
+    TRGBColors pixels;
+    image.GetPixels(pixels);
+    bool cleared = false;
+    for (TRGBQuad& p : pixels) {
+        if (p.rgbReserved != 0 || (p.rgbBlue | p.rgbGreen | p.rgbRed) == 0) continue;
+        p = TRGBQuad{0, 0, 0, 0};
+        cleared = true;
+    }
+    if (!cleared) return;
+    image.SetPixels(pixels);
+    image.Changed();
+}
+
 }  // namespace
 
 void PaintGlyphWithState(TDeviceContext& dc, const TRect& destRect, const TRect& glyphRect, TcxGlyphDrawState state,
@@ -63,7 +80,10 @@ void PaintGlyphWithState(TDeviceContext& dc, const TRect& destRect, const TRect&
         else
             TcxImageList::ExtractImageBitmaps(images->Handle(), imageIndex, nullptr, image);
         const bool alpha = fromList ? image->HasAlpha() : BitmapBitsPerPixel(*glyph) == 32 && BitmapUsesAlpha(*glyph);
-        if (!alpha) image->ApplyEffect(aeOpaque);
+        if (alpha)
+            ClearWhollyTransparentPixels(*image);
+        else
+            image->ApplyEffect(aeOpaque);
 
         TcxAlphaBitmap* mask = GlyphScratchBitmap(3, image->Width(), image->Height());
         mask->CopyBitmap(*image);

@@ -362,16 +362,23 @@ void TcxCustomMaskEdit::HandleKeyPress(QChar& key)
         key = QChar();
         return;
     }
-    const QString cased = ApplyCharCase(QString(key), MaskProperties().CharCase());
-    QChar ch = cased.size() == 1 ? cased[0] : key;
+    QChar ch = CasedChar(key);
     const QScopedValueRollback quiet(m_quietSelection, true);
     key = m_mode->HandleChar(ch) ? ch : QChar();
 }
 
+QChar TcxCustomMaskEdit::CasedChar(QChar key) const
+{
+    const QString cased = ApplyCharCase(QString(key), MaskProperties().CharCase());
+    return cased.size() == 1 ? cased[0] : key;
+}
+
 bool TcxCustomMaskEdit::TypingChanges(QChar c)
 {
-    // With a mask the mode types the character, not the session.
-    return HasMask() ? m_mode->HasRoomAtCaret() : TcxCustomTextEdit::TypingChanges(c);
+    if (!HasMask()) return TcxCustomTextEdit::TypingChanges(c);
+    // With a mask the mode types the character, not the session; a control character goes on
+    // to the line edit.
+    return c.unicode() < 32 || m_mode->TakesCharAtCaret(CasedChar(c));
 }
 
 bool TcxCustomMaskEdit::TypesOverTemplate() const

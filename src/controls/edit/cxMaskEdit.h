@@ -133,6 +133,8 @@ protected:
     void HandleKeyDown(std::uint16_t& key, platform::TShiftState shift) override;
     void HandleKeyPress(QChar& key) override;
     bool TypingChanges(QChar c) override;
+    // A typed character in the letter case the editor forces, as the mode gets it.
+    QChar CasedChar(QChar key) const;
     // With a mask, Backspace edits on its key, before its character arrives.
     bool KeyModifiesContent(std::uint16_t key, platform::TShiftState shift) const override;
     void HandleContentChange() override;

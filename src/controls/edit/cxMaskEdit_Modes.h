@@ -111,8 +111,9 @@ public:
     virtual bool HandleLeft() = 0;
     virtual bool HandleRight() = 0;
     virtual bool HandleChar(QChar& ch) = 0;
-    // Whether a character typed at the caret may go in at all: none goes past a full template.
-    virtual bool HasRoomAtCaret() const { return true; }
+    // Whether `ch` typed at the caret would go in, asked before the key and leaving the model as
+    // the key will find it: none goes past a full template or where the expression takes no more.
+    virtual bool TakesCharAtCaret(QChar) { return true; }
     // The editor's text was replaced.
     virtual void TakeText(const QString& text) = 0;
     // Shows the edit value again and rebuilds the model.
@@ -160,7 +161,7 @@ public:
     bool HandleLeft() override;
     bool HandleRight() override;
     bool HandleChar(QChar& ch) override;
-    bool HasRoomAtCaret() const override;
+    bool TakesCharAtCaret(QChar) override { return HasRoomAtCaret(); }
     void TakeText(const QString&) override { ShowCaretBlock(); }
     void ResyncFromEditValue() override;
     void ApplyPendingEmptyValue() override;
@@ -168,6 +169,8 @@ public:
     virtual QChar BlankCharacter(int) const { return m_mask.BlankChar(); }
 
 protected:
+    // None goes past a full template.
+    bool HasRoomAtCaret() const;
     bool IsLiteralAt(int position) const;
     int LeadingLiteralCount() const;
     // The caret at `position`, shown as the block over the character there.
@@ -213,6 +216,8 @@ public:
     bool HandleLeft() override;
     bool HandleRight() override;
     bool HandleChar(QChar& ch) override;
+    // Answered on a second automaton.
+    bool TakesCharAtCaret(QChar ch) override;
     void TakeText(const QString& text) override;
     void ResyncFromEditValue() override;
     void ApplyPendingEmptyValue() override {}
@@ -235,6 +240,11 @@ protected:
     void MoveHeadToTail(int count);
     // Moves `count` characters from the start of Tail to Head, feeding them.
     void MoveTailToHead(int count);
+    // The text a character typed now follows, as the key will find it.
+    virtual QString TextBeforeTyping() const;
+    // Whether `rest`, the text after the selection, still fits after a typed character where
+    // `regExpr` stands after it.
+    virtual bool RestFitsAfterTyping(TcxRegExpr& regExpr, const QString& rest) const;
     // Compiles, turning the language's errors into the editor's.
     void CompileMask(const QString& text);
     // A second expression compiled from this one's text; null when that is impossible.
@@ -276,6 +286,10 @@ public:
     void ApplyPendingEmptyValue() override;
     void TakeOutSelection() override;
     void PutBackSelection() override;
+
+protected:
+    QString TextBeforeTyping() const override;
+    bool RestFitsAfterTyping(TcxRegExpr& regExpr, const QString& rest) const override;
 
 private:
     class AutoCompleteOff;

@@ -529,6 +529,27 @@ bool TcxMaskEditRegExprMode::HandleChar(QChar& ch)
     return false;
 }
 
+bool TcxMaskEditRegExprMode::TakesCharAtCaret(QChar ch)
+{
+    // The mode's own automaton stands where the next key expects it; a second one is walked here.
+    if (!IsAttachedToEdit()) return true;
+    const std::unique_ptr<TcxRegExpr> copy = CompiledCopy();
+    if (!copy) return true;
+    for (QChar c : TextBeforeTyping()) copy->Next(c);
+    if (!copy->Next(ch)) return false;
+    const IcxMaskEditPort& edit = *Edit();
+    return RestFitsAfterTyping(*copy, edit.MaskedText().mid(edit.SelStart() + edit.SelLength()));
+}
+
+QString TcxMaskEditRegExprMode::TextBeforeTyping() const { return Edit()->MaskedText().left(Edit()->SelStart()); }
+
+bool TcxMaskEditRegExprMode::RestFitsAfterTyping(TcxRegExpr& regExpr, const QString& rest) const
+{
+    for (QChar c : rest)
+        if (!regExpr.Next(c)) return false;
+    return true;
+}
+
 bool TcxMaskEditRegExprMode::DeleteSelection()
 {
     TakeOutSelection();
@@ -812,6 +833,20 @@ void TcxMaskEditRegExprExMode::SkipPrefixInSelection()
     m_tail = text.mid(m_prefix.size());
     m_selection.clear();
     edit.SelectQuietly(int(m_prefix.size()), std::max(0, end - int(m_prefix.size())));
+}
+
+QString TcxMaskEditRegExprExMode::TextBeforeTyping() const
+{
+    // An empty text gets the forced prefix first, and a selection over it keeps it.
+    if (Edit()->MaskedText().isEmpty() || SelectionCoversPrefix()) return m_prefix;
+    return TcxMaskEditRegExprMode::TextBeforeTyping();
+}
+
+bool TcxMaskEditRegExprExMode::RestFitsAfterTyping(TcxRegExpr&, const QString&) const
+{
+    // The literals the character forces may begin the rest or go in before it; only the key
+    // itself finds out which.
+    return true;
 }
 
 bool TcxMaskEditRegExprExMode::HandleChar(QChar& ch)

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 using namespace cx;
 using namespace platform;
 using cxtest::Quad;
@@ -348,6 +352,45 @@ TEST_F(GlyphDrawTest, TheLibraryCanvasDrawsAListImageOnlyForAValidIndex)
     cx.DrawImageListImage(list, 2, 0, 0);
     EXPECT_EQ(Map(), "..R.RR\n..R.RR\n");
     EXPECT_EQ(cx.CurrentBrush().Color, clBlue);  // the context as it was
+}
+
+// A soft-edged image keeps a colour in the pixels it leaves wholly clear, often the key colour it
+// was drawn on: they show what is under them, drawn as a glyph or from a list, masked by that
+// colour or not, while its edge pixels blend with what is under them.
+TEST_F(GlyphDrawTest, ColourLeftInWhollyClearPixelsOfASoftEdgedImageDoesNotShow)
+{
+    TcxBitmap32 image(3, 1, true);
+    // Clear with fuchsia left in it, a quarter-covered red edge (premultiplied), opaque red.
+    image.SetPixels({Quad(255, 0, 255, 0), Quad(0, 0, 64, 64), Quad(0, 0, 255, 255)});
+    const QRgb gray = qRgb(200, 200, 200);
+    const QRgb edge = qRgb(150 + 64, 150, 150);
+    const std::vector<std::pair<const char*, std::function<void()>>> roads = {
+        {"glyph", [&] { PaintGlyphWithState(dc, Rect(0, 0, 3, 1), Rect(0, 0, 3, 1), gdsNormal, nullptr, -1, &image); }},
+        {"list image masked by its key colour",
+         [&] {
+             TcxImageList list;
+             list.SetSize(3, 1);
+             list.AddBitmapMasked(image, clFuchsia);
+             TCanvas canvas(&target);
+             list.Draw(canvas, 0, 0, 0);
+         }},
+        {"list image",
+         [&] {
+             TcxImageList list;
+             list.SetSize(3, 1);
+             list.AddBitmapWithMask(image, nullptr);
+             TCanvas canvas(&target);
+             list.Draw(canvas, 0, 0, 0);
+         }},
+    };
+    for (const auto& [name, draw] : roads) {
+        SCOPED_TRACE(name);
+        target.fill(QColor(gray));
+        draw();
+        EXPECT_EQ(target.pixel(0, 0) & 0xFFFFFF, gray & 0xFFFFFF);
+        EXPECT_EQ(target.pixel(1, 0) & 0xFFFFFF, edge & 0xFFFFFF);
+        EXPECT_EQ(target.pixel(2, 0) & 0xFFFFFF, 0xFF0000u);
+    }
 }
 
 class MaskedListImageTest : public GlyphDrawTest, public ::testing::WithParamInterface<TPixelFormat> {};

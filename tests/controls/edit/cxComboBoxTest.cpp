@@ -1252,9 +1252,9 @@ TEST_F(ComboBoxCycleTest, AStandardMaskTypesNoTextOfNoItemIntoAList)
     }
 }
 
-// Backspace and Delete can leave a masked list's text none of its items, with a template whose
-// places may stay blank or with a regular expression; a fixed list or an edit list then keeps the
-// item it had, on Enter and on leaving, while a free text takes what is shown.
+// Backspace and Delete can leave a list's text none of its items: without a mask, with a template
+// whose places may stay blank or with a regular expression; a fixed list or an edit list then
+// keeps the item it had, on Enter and on leaving, while a free text takes what is shown.
 TEST_F(ComboBoxCycleTest, AListKeepsItsItemWhenBackspaceOrDeleteLeftNoneOfItsItems)
 {
     const struct {
@@ -1264,6 +1264,7 @@ TEST_F(ComboBoxCycleTest, AListKeepsItsItemWhenBackspaceOrDeleteLeftNoneOfItsIte
     } masks[] = {
         {TcxEditMaskKind::emkStandard, "99-99;1;_", "12-3 "},
         {TcxEditMaskKind::emkRegExpr, "\\d\\d-\\d?\\d?", "12-3"},
+        {TcxEditMaskKind::emkStandard, "", "12-3"},
     };
     combo->Properties().SetImmediateDropDown(false);
     combo->Properties().SetItems({QStringLiteral("12-34"), QStringLiteral("12-35"), QStringLiteral("56-78")});
@@ -1284,9 +1285,10 @@ TEST_F(ComboBoxCycleTest, AListKeepsItsItemWhenBackspaceOrDeleteLeftNoneOfItsIte
                     QTest::keyClick(Line(), Qt::Key_End);
                     if (key == Qt::Key_Delete) QTest::keyClick(Line(), Qt::Key_Left);
                     QTest::keyClick(Line(), key);
-                    // An edit list's Backspace searches back, unless a template writes the key.
-                    const bool searchesBack = style == lsEditFixedList && key == Qt::Key_Backspace &&
-                                              m.kind != TcxEditMaskKind::emkStandard;
+                    // An edit list's Backspace searches back, unless a template writes the key (a
+                    // standard mask kind with no mask text is no template).
+                    const bool writesTemplate = m.kind == TcxEditMaskKind::emkStandard && *m.mask;
+                    const bool searchesBack = style == lsEditFixedList && key == Qt::Key_Backspace && !writesTemplate;
                     if (!searchesBack) {
                         ASSERT_NE(Line()->text().toStdString(), "12-34") << label;
                     }

@@ -1762,6 +1762,60 @@ TEST_F(MaskEditTest, AReadOnlyEditorTypesNothingIntoItsEmptyText)
     edit->Properties().SetReadOnly(false);
 }
 
+// A key the expression takes asks for the editing permission before it goes in, wherever it
+// types: in the editor's letter case, into an empty text after the forced prefix, over a
+// selection that covers the prefix, in the middle before a literal it forces. Refused, the text
+// stays; allowed, the character goes in.
+TEST_F(MaskEditTest, AKeyTheExpressionTakesAsksForTheEditingPermissionFirst)
+{
+    struct Row {
+        TcxEditMaskKind kind;
+        const char* mask;
+        TEditCharCase charCase;
+        const char* value;
+        Qt::Key place;  // End: the caret after the text; Home: the first character selected; A: all
+        const char* typed;
+        const char* allowed;
+    };
+    using K = TcxEditMaskKind;
+    const Row rows[] = {
+        {K::emkRegExpr, "[A-Z]+", TEditCharCase::ecUpperCase, "AB", Qt::Key_End, "c", "ABC"},
+        {K::emkRegExprEx, "[A-Z]+", TEditCharCase::ecUpperCase, "AB", Qt::Key_End, "c", "ABC"},
+        {K::emkRegExprEx, "'No.'\\d+", TEditCharCase::ecNormal, "", Qt::Key_End, "7", "No.7"},
+        {K::emkRegExprEx, "'No.'\\d+", TEditCharCase::ecNormal, "No.12", Qt::Key_A, "7", "No.7"},
+        {K::emkRegExpr, "\\d-\\d\\d", TEditCharCase::ecNormal, "1-23", Qt::Key_Home, "5", "5-23"},
+        {K::emkRegExprEx, "\\d-\\d\\d", TEditCharCase::ecNormal, "1-23", Qt::Key_Home, "5", "5-23"},
+    };
+    for (const Row& row : rows) {
+        for (const bool allow : {false, true}) {
+            SCOPED_TRACE(row.mask + std::string(" on ") + row.value + (allow ? " allowed" : " refused"));
+            edit->Properties().SetEditMask({});
+            edit->Properties().SetCaseInsensitive(false);
+            edit->Properties().SetCharCase(row.charCase);
+            Mask(row.kind, row.mask);
+            edit->SetText(QString::fromUtf8(row.value));
+            Focus();
+            QTest::keyClick(Inner(), Qt::Key_End);
+            if (row.place == Qt::Key_A) QTest::keyClick(Inner(), Qt::Key_A, Qt::ControlModifier);
+            if (row.place == Qt::Key_Home) {
+                QTest::keyClick(Inner(), Qt::Key_Home);
+                QTest::keyClick(Inner(), Qt::Key_Right, Qt::ShiftModifier);
+            }
+            const QString before = Inner()->text();
+            int asks = 0;
+            edit->OnEditing = [&](TObject*, bool& canEdit) {
+                ++asks;
+                canEdit = allow;
+            };
+            QTest::keyClicks(Inner(), QString::fromUtf8(row.typed));
+            edit->OnEditing = nullptr;
+            EXPECT_EQ(asks, 1);
+            EXPECT_EQ(Inner()->text(), allow ? QString::fromUtf8(row.allowed) : before);
+            Leave();
+        }
+    }
+}
+
 // The editor's clear key on a key the mask handles (Delete) clears the whole value, in each kind
 // of mask, rather than the character at the caret.
 TEST_F(MaskEditTest, TheClearKeyClearsTheValueThoughTheMaskHandlesTheKey)

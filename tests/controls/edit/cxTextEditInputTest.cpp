@@ -1884,8 +1884,8 @@ TEST_F(TextInputTest, APasteThatChangesNothingAsksNothingAndMarksNothing)
     }
 }
 
-// A character that cannot go in (no room left under the maximum length, a full mask template)
-// begins no editing, as a paste of nothing does: typed, given by a key with text or committed by
+// A character that cannot go in (no room left under the maximum length, a full mask template, a
+// regular expression that takes no more) begins no editing, as a paste of nothing does: typed, given by a key with text or committed by
 // an input method, it asks nothing, changes nothing and leaves the editor unmodified.
 TEST_F(TextInputTest, ACharacterThatCannotGoInAsksNothingAndMarksNothing)
 {
@@ -1917,6 +1917,22 @@ TEST_F(TextInputTest, ACharacterThatCannotGoInAsksNothingAndMarksNothing)
              return e;
          },
          "1234"},
+        {"mask edit whose regular expression takes no more characters",
+         [this] {
+             auto* e = Make<TcxMaskEdit>();
+             e->Properties().SetMaskKind(TcxEditMaskKind::emkRegExpr);
+             e->Properties().SetEditMask(QStringLiteral("\\d\\d\\d\\d"));
+             return e;
+         },
+         "1234"},
+        {"mask edit whose regular expression with forced literals takes no more characters",
+         [this] {
+             auto* e = Make<TcxMaskEdit>();
+             e->Properties().SetMaskKind(TcxEditMaskKind::emkRegExprEx);
+             e->Properties().SetEditMask(QStringLiteral("\\d+-\\d\\d"));
+             return e;
+         },
+         "12-34"},
     };
     struct Road {
         const char* name;

@@ -1,6 +1,7 @@
 // The image combo box: the edit value is the chosen item's value, the text its description, and
 // keys move between the items by value, also between items that share a description.
 #include "controls/editors/cxImageComboBox.h"
+#include "controls/core/cxGraphics.h"
 #include "controls/core/cxScrollBar.h"
 
 #include "../edit/DropDownTestSupport.h"
@@ -334,6 +335,43 @@ TEST_F(ImageComboBoxTest, TheClearPartsOfTheImageShowWhatIsUnderTheEditor)
     EXPECT_EQ(underTheImage(), ColorToQRgb(clWhite));
     p.SetTransparentView(true);
     EXPECT_EQ(underTheImage(), ColorToQRgb(clRed));
+}
+
+// A soft-edged image that keeps its key colour in the pixels it leaves clear shows the editor's
+// colour there, not a pink cast, and its edge blends with that colour.
+TEST_F(ImageComboBoxTest, AClearPartOfASoftEdgedImageShowsNoKeyColour)
+{
+    const TColor under = RGB(200, 200, 200);
+    combo->Style().SetColor(under);
+    // Four clear columns with fuchsia left in them, a quarter-covered red edge, then opaque red.
+    TcxBitmap32 image(12, 12, true);
+    TRGBColors pixels(12 * 12);
+    for (int i = 0; i < 12 * 12; ++i) {
+        const int column = i % 12;
+        pixels[std::size_t(i)] = column < 4 ? TRGBQuad{255, 0, 255, 0} : column == 4 ? TRGBQuad{0, 0, 64, 64}
+                                                                                   : TRGBQuad{0, 0, 255, 255};
+    }
+    image.SetPixels(pixels);
+    auto images = std::make_unique<TcxImageList>();
+    images->SetSize(12, 12);
+    images->AddBitmapMasked(image, clFuchsia);
+    TcxImageComboBoxProperties& p = combo->Properties();
+    p.SetImages(images.get());
+    std::vector<TcxImageComboBoxItem> items = p.Items();
+    items[0].ImageIndex = 0;
+    p.SetItems(items);
+    combo->SetEditValue(Variant(1));
+    combo->Repaint();
+    const QImage shot = combo->grab().toImage();
+    const int y = shot.height() / 2;
+    int red = 0;
+    while (red < shot.width() && (shot.pixel(red, y) & 0xFFFFFF) != 0xFF0000u) ++red;
+    ASSERT_GE(red, 5) << "the image's opaque part";
+    const QRgb edge = shot.pixel(red - 1, y);
+    EXPECT_GT(qRed(edge), qGreen(edge));
+    EXPECT_EQ(qBlue(edge), qGreen(edge)) << std::hex << edge;
+    for (int x = red - 5; x < red - 1; ++x) EXPECT_EQ(shot.pixel(x, y), ColorToQRgb(under)) << "column " << x;
+    p.SetImages(nullptr);
 }
 
 // The description keeps four pixels clear of the image, on either side, in the editor (a gap and
