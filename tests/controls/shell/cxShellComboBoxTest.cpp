@@ -1220,10 +1220,12 @@ TEST(ShellComboBoxUnit, RegistersTheEditorWithItsFilterHelperUntilFinalization)
 namespace {
 
 // The folder's icon shows left of its name; with FastSearch the box asks the namespace for nothing
-// and has no icon, also for a folder chosen in the popup.
+// and has no icon, also for a folder chosen in the popup. A box that paints its name itself (no
+// cursor) keeps the icon's room then: only a host's cell paints from the left border.
 TEST_F(ShellComboBoxTest, AChosenFolderShowsItsIconUnlessFastSearch)
 {
     int lineLeft[2] = {};  // of the inner edit, with icons and with FastSearch
+    QImage paintedName[2];  // right of the icon's room, without a cursor
     for (const bool fast : {false, true}) {
         SCOPED_TRACE(fast ? "FastSearch" : "icons");
         combo->Properties().SetFastSearch(fast);
@@ -1238,9 +1240,17 @@ TEST_F(ShellComboBoxTest, AChosenFolderShowsItsIconUnlessFastSearch)
         ASSERT_EQ(StoredText(), "docs");
         EXPECT_EQ(combo->FolderIconIndex() >= 0, !fast) << combo->FolderIconIndex();
         lineLeft[fast] = combo->InnerLineEdit()->Left();
+        combo->Properties().SetHideCursor(true);
+        combo->Repaint();
+        const QImage box = combo->grab().toImage();
+        const int nameLeft = combo->EditViewInfo().ClientRect.Left + TcxShellComboBoxViewData::kIconExtent;
+        paintedName[fast] = box.copy(nameLeft, 0, box.width() - nameLeft, box.height());
+        combo->Properties().SetHideCursor(false);
     }
     // The typed text starts right of the icon, where there is one.
     EXPECT_EQ(lineLeft[false], lineLeft[true] + TcxShellComboBoxViewData::kIconExtent);
+    // The painted name stays where it was.
+    EXPECT_TRUE(paintedName[true] == paintedName[false]) << "the painted name moved";
 }
 
 // A new root of the box takes its linked list and tree along: they show the box's folder when it
