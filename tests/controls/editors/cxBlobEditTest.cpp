@@ -567,15 +567,15 @@ TEST_F(BlobEditTest, OkTakesTheEditedMemoAndCancelDropsIt)
         ASSERT_NE(edit->OkButton(), nullptr);
         EXPECT_FALSE(edit->OkButton()->Enabled());  // nothing changed yet
         EXPECT_FALSE(edit->OkButton()->Default());
-        Type("\rtwo");
+        Type("\r\rtwo");  // with a blank line between, which the value keeps
         EXPECT_TRUE(edit->OkButton()->Enabled());
         EXPECT_TRUE(edit->OkButton()->Default()) << "a change makes OK the popup's default button";
         // While the popup is open the editor's value in effect is the memo's.
-        EXPECT_EQ(BlobEditValueText(edit->EffectiveEditValue()), QStringLiteral("one\r\ntwo")) << ok;
+        EXPECT_EQ(BlobEditValueText(edit->EffectiveEditValue()), QStringLiteral("one\r\n\r\ntwo")) << ok;
         Click(ok ? edit->OkButton() : edit->CancelButton());
         WaitClosed();
         if (ok) {
-            EXPECT_EQ(BlobEditValueText(edit->EditValue()), QStringLiteral("one\r\ntwo"));
+            EXPECT_EQ(BlobEditValueText(edit->EditValue()), QStringLiteral("one\r\n\r\ntwo"));
             EXPECT_EQ(valueChanges, 1);
             EXPECT_TRUE(edit->ModifiedAfterEnter());
         } else {

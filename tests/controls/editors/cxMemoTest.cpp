@@ -421,6 +421,8 @@ TEST_F(MemoTest, TypedLinesAreStoredWithCrLf)
 
     memo->SetEditValue(Variant(QStringLiteral("a\rb\nc\r\nd")));
     EXPECT_EQ(memo->Lines(), (QStringList{"a", "b", "c", "d"}));
+    memo->SetEditValue(Variant(QStringLiteral("a\r\n\r\nb")));
+    EXPECT_EQ(memo->Lines(), (QStringList{"a", "", "b"}));  // a blank line is a line too
     memo->SetLines({"x", "y"});
     EXPECT_EQ(memo->EditValue().ToString(), "x\r\ny");
     memo->SetLines({});
