@@ -176,6 +176,7 @@ TEST_F(ButtonsThemeTest, ANativeGroupBoxDrawsTheGroupFrameAndAPanelTheBorder)
 }
 
 // A native panel shows the box's colour inside: the Office 2003 background kinds are not its own.
+// A transparent one shows its parent there instead.
 TEST_F(ButtonsThemeTest, ANativePanelShowsTheBoxColourWhateverTheOfficeKind)
 {
     TcxGroupBox* box = CreateHeld<TcxGroupBox>(form.get());
@@ -191,6 +192,10 @@ TEST_F(ButtonsThemeTest, ANativePanelShowsTheBoxColourWhateverTheOfficeKind)
         EXPECT_EQ(painted.pixel(50, 2), ColorToQRgb(clWhite)) << int(kind);
         EXPECT_EQ(painted.pixel(50, 57), ColorToQRgb(clWhite)) << int(kind);
     }
+    form->SetColor(clRed);
+    box->SetTransparentView(true);
+    box->Repaint();
+    EXPECT_EQ(box->grab().toImage().pixel(50, 30), ColorToQRgb(clRed));
 }
 
 }  // namespace
