@@ -1,4 +1,5 @@
 #include "controls/editors/cxDateEditProperties.h"
+#include "controls/editors/cxEditorsSettings.h"
 #include "controls/edit/cxEdit_Streaming.h"
 
 #include "controls/core/cxContainer.h"
@@ -188,14 +189,6 @@ TcxDateEditPropertiesValues& TcxCustomDateEditProperties::DateAssignedValues() c
 }
 
 namespace {
-template <typename T>
-void StoreChanged(TcxCustomEditProperties& properties, T& field, T value)
-{
-    if (field == value) return;
-    field = value;
-    properties.SignalChanged();
-}
-
 // A setting with a computed default: storing marks it assigned, in the same change batch.
 template <typename T>
 void StoreAssigned(TcxCustomEditProperties& properties, TcxDateEditPropertiesValues& flags,
@@ -210,13 +203,13 @@ void StoreAssigned(TcxCustomEditProperties& properties, TcxDateEditPropertiesVal
 }
 }  // namespace
 
-void TcxCustomDateEditProperties::SetArrowsForYear(bool value) { StoreChanged(*this, m_arrowsForYear, value); }
-void TcxCustomDateEditProperties::SetDateOnError(TDateOnError value) { StoreChanged(*this, m_dateOnError, value); }
-void TcxCustomDateEditProperties::SetKind(TcxCalendarKind value) { StoreChanged(*this, m_kind, value); }
-void TcxCustomDateEditProperties::SetSaveTime(bool value) { StoreChanged(*this, m_saveTime, value); }
-void TcxCustomDateEditProperties::SetShowTime(bool value) { StoreChanged(*this, m_showTime, value); }
-void TcxCustomDateEditProperties::SetWeekNumbers(bool value) { StoreChanged(*this, m_weekNumbers, value); }
-void TcxCustomDateEditProperties::SetYearsInMonthList(bool value) { StoreChanged(*this, m_yearsInMonthList, value); }
+void TcxCustomDateEditProperties::SetArrowsForYear(bool value) { StoreEditorSetting(*this, m_arrowsForYear, value); }
+void TcxCustomDateEditProperties::SetDateOnError(TDateOnError value) { StoreEditorSetting(*this, m_dateOnError, value); }
+void TcxCustomDateEditProperties::SetKind(TcxCalendarKind value) { StoreEditorSetting(*this, m_kind, value); }
+void TcxCustomDateEditProperties::SetSaveTime(bool value) { StoreEditorSetting(*this, m_saveTime, value); }
+void TcxCustomDateEditProperties::SetShowTime(bool value) { StoreEditorSetting(*this, m_showTime, value); }
+void TcxCustomDateEditProperties::SetWeekNumbers(bool value) { StoreEditorSetting(*this, m_weekNumbers, value); }
+void TcxCustomDateEditProperties::SetYearsInMonthList(bool value) { StoreEditorSetting(*this, m_yearsInMonthList, value); }
 
 TDateButtons TcxCustomDateEditProperties::DateButtons() const
 {

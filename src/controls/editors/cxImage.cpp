@@ -1,4 +1,5 @@
 #include "controls/editors/cxImage.h"
+#include "controls/editors/cxEditorsSettings.h"
 
 #include "controls/core/cxGraphics.h"
 #include "controls/edit/cxEditConsts.h"
@@ -49,28 +50,16 @@ TcxCustomImageProperties::TcxCustomImageProperties(TPersistent* owner) : TcxCust
     m_graphicClass = classes.empty() ? nullptr : classes.front();
 }
 
-namespace {
-
-template <class T>
-void ChangeSetting(TcxCustomEditProperties& properties, T& field, const T& value)
-{
-    if (field == value) return;
-    field = value;
-    properties.SignalChanged();
-}
-
-}  // namespace
-
-void TcxCustomImageProperties::SetCaption(const QString& value) { ChangeSetting(*this, m_caption, value); }
-void TcxCustomImageProperties::SetCenter(bool value) { ChangeSetting(*this, m_center, value); }
-void TcxCustomImageProperties::SetGraphicClass(TcxGraphicClassRef value) { ChangeSetting(*this, m_graphicClass, value); }
+void TcxCustomImageProperties::SetCaption(const QString& value) { StoreEditorSetting(*this, m_caption, value); }
+void TcxCustomImageProperties::SetCenter(bool value) { StoreEditorSetting(*this, m_center, value); }
+void TcxCustomImageProperties::SetGraphicClass(TcxGraphicClassRef value) { StoreEditorSetting(*this, m_graphicClass, value); }
 void TcxCustomImageProperties::SetGraphicTransparency(TcxImageTransparency value)
 {
-    ChangeSetting(*this, m_graphicTransparency, value);
+    StoreEditorSetting(*this, m_graphicTransparency, value);
 }
-void TcxCustomImageProperties::SetProportional(bool value) { ChangeSetting(*this, m_proportional, value); }
-void TcxCustomImageProperties::SetShowFocusRect(bool value) { ChangeSetting(*this, m_showFocusRect, value); }
-void TcxCustomImageProperties::SetStretch(bool value) { ChangeSetting(*this, m_stretch, value); }
+void TcxCustomImageProperties::SetProportional(bool value) { StoreEditorSetting(*this, m_proportional, value); }
+void TcxCustomImageProperties::SetShowFocusRect(bool value) { StoreEditorSetting(*this, m_showFocusRect, value); }
+void TcxCustomImageProperties::SetStretch(bool value) { StoreEditorSetting(*this, m_stretch, value); }
 
 TcxGraphicClassRef GraphicClassNamed(const QString& name, TcxGraphicClassRef current)
 {
@@ -146,7 +135,7 @@ void TcxCustomImageProperties::DefineProperties(TFiler& filer)
     const auto boolean = [&filer](const char* name, bool& field, bool defaultValue, TcxCustomImageProperties* self) {
         filer.DefineProperty(
             QString::fromLatin1(name),
-            [&field, self](TReader& reader) { ChangeSetting(*self, field, reader.ReadBoolean()); },
+            [&field, self](TReader& reader) { StoreEditorSetting(*self, field, reader.ReadBoolean()); },
             [&field](TWriter& writer) { writer.WriteBoolean(field); }, field != defaultValue);
     };
     filer.DefineProperty(
