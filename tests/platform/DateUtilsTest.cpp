@@ -74,6 +74,8 @@ TEST(DateTimeTest, ValuesBeyondAnyCalendarAreRefused)
 
 TEST(DateTimeTest, FormatsTheSystemFormats)
 {
+    // '/' and ':' stand for the settings' separators.
+    const ScopedFormatSettings settings(TFormatSettings::Dot());
     const TDateTime dt = EncodeDate(2026, 3, 5) + EncodeTime(14, 7, 9, 42);
     EXPECT_EQ(FormatDateTime("ddmmyyhhnnss", dt), "050326140709");
     EXPECT_EQ(FormatDateTime("hhnnssddmmyy", dt), "140709050326");
