@@ -476,27 +476,28 @@ TEST(BoundSpinEdit, TakesAFractionWhereTheFieldHoldsOne)
     lookuptest::LookupUnits units;
     TUnitInitList spin({cxSpinEditUnit()});
     spin.InitializeAll();
-    for (const bool comma : {false, true})
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.name) + (comma ? " with a decimal comma" : " with a decimal point"));
-        const ScopedFormatSettings locale(comma ? TFormatSettings::Comma() : TFormatSettings::Dot());
-        const auto inLocale = [comma](std::string text) {
-            if (comma) std::replace(text.begin(), text.end(), '.', ',');
-            return text;
-        };
-        OneRecordSource data(c.add, Variant(1));
-        TMemDataSet& ds = data.ds;
-        auto form = std::make_unique<TForm>();
-        auto* edit = AddBoundEditor<TBoundSpinEdit>(*form, data.source, QStringLiteral("N"));
-        auto* other = AddEditorToLeaveTo(*form);
-        ASSERT_TRUE(ShowActive(*form));
-        QLineEdit* line = edit->InnerLineEdit()->LineEdit();
-        TypeOver(line, QStringLiteral("2.5"));
-        EXPECT_EQ(line->text().toStdString(), inLocale(c.shown));
-        other->InnerLineEdit()->LineEdit()->setFocus();
-        QApplication::processEvents();
-        if (ds.State() == dsEdit) ds.Post();
-        EXPECT_EQ(ds.FieldByName(QStringLiteral("N")).AsString().toStdString(), inLocale(c.stored));
+    for (const bool comma : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (comma ? " with a decimal comma" : " with a decimal point"));
+            const ScopedFormatSettings locale(comma ? TFormatSettings::Comma() : TFormatSettings::Dot());
+            const auto inLocale = [comma](std::string text) {
+                if (comma) std::replace(text.begin(), text.end(), '.', ',');
+                return text;
+            };
+            OneRecordSource data(c.add, Variant(1));
+            TMemDataSet& ds = data.ds;
+            auto form = std::make_unique<TForm>();
+            auto* edit = AddBoundEditor<TBoundSpinEdit>(*form, data.source, QStringLiteral("N"));
+            auto* other = AddEditorToLeaveTo(*form);
+            ASSERT_TRUE(ShowActive(*form));
+            QLineEdit* line = edit->InnerLineEdit()->LineEdit();
+            TypeOver(line, QStringLiteral("2.5"));
+            EXPECT_EQ(line->text().toStdString(), inLocale(c.shown));
+            other->InnerLineEdit()->LineEdit()->setFocus();
+            QApplication::processEvents();
+            if (ds.State() == dsEdit) ds.Post();
+            EXPECT_EQ(ds.FieldByName(QStringLiteral("N")).AsString().toStdString(), inLocale(c.stored));
+        }
     }
 }
 
