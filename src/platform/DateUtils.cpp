@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace platform {
 
@@ -298,6 +299,29 @@ bool ReadNumber(const std::string& text, size_t& i, int maxDigits, int& value)
     return i > start;
 }
 
+// The twelve-hour clock's marker after a time, by the settings' name for it or in English: -1
+// before noon, 1 after, 0 where there is none (and nothing is read).
+int ReadDayHalf(const std::string& text, size_t& i)
+{
+    size_t j = i;
+    while (j < text.size() && text[j] == ' ') ++j;
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; };
+    const auto at = [&](const std::string& marker) {
+        if (marker.empty() || text.size() - j < marker.size()) return false;
+        for (size_t k = 0; k < marker.size(); ++k)
+            if (lower(text[j + k]) != lower(marker[k])) return false;
+        return true;
+    };
+    const TFormatSettings& fs = FormatSettings();
+    for (const auto& [marker, half] : {std::pair{fs.TimeAMString.toStdString(), -1}, std::pair{fs.TimePMString.toStdString(), 1},
+                                       std::pair{std::string("AM"), -1}, std::pair{std::string("PM"), 1}}) {
+        if (!at(marker)) continue;
+        i = j + marker.size();
+        return half;
+    }
+    return 0;
+}
+
 bool ReadTime(const std::string& text, size_t& i, TDateTime& time)
 {
     const char sep = FormatSettings().TimeSeparator;
@@ -312,6 +336,11 @@ bool ReadTime(const std::string& text, size_t& i, TDateTime& time)
             ++i;
             if (!ReadNumber(text, i, 3, ms)) return false;
         }
+    }
+    // A twelve-hour time ("7:09:00 PM", as the US settings write it) counts 12 as the hour before 1.
+    if (const int half = ReadDayHalf(text, i)) {
+        if (h == 0 || h > 12) return false;
+        h = h % 12 + (half > 0 ? 12 : 0);
     }
     return TryEncodeTime(h, n, sec, ms, time);
 }

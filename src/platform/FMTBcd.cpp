@@ -1,6 +1,7 @@
 #include "platform/FMTBcd.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -317,7 +318,11 @@ TBcd DoubleToBcd(double value)
 double BcdToDouble(const TBcd& value)
 {
     const Decimal d = FromBcd(value);
-    return std::strtod(ToText(d, '.').c_str(), nullptr);
+    // Read whatever numeric locale the C library has.
+    const std::string text = ToText(d, '.');
+    double read = 0;
+    std::from_chars(text.data(), text.data() + text.size(), read);
+    return read;
 }
 
 namespace {

@@ -2,7 +2,6 @@
 
 #include <QLocale>
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -328,10 +327,12 @@ bool TryStrToFloat(const std::string& s, long double& value)
         if (expDigits == 0) return false;
     }
     if (i != e) return false;
-    errno = 0;
-    char* end = nullptr;
-    long double v = std::strtold(c.c_str(), &end);
-    if (end != c.c_str() + c.size() || errno == ERANGE) return false;
+    // Read whatever numeric locale the C library has: the text is built with a '.' above.
+    const char* first = c.c_str() + (c[0] == '+' ? 1 : 0);
+    long double v = 0;
+    const auto [end, error] = std::from_chars(first, c.c_str() + c.size(), v);
+    if (error != std::errc() || end != c.c_str() + c.size()) return false;
+    if (v != 0 && std::fabs(v) < std::numeric_limits<long double>::min()) return false;  // underflow
     value = v;
     return true;
 }
@@ -371,13 +372,19 @@ std::string FloatToStr(long double v)
 {
     if (std::isnan(v)) return "NAN";
     if (std::isinf(v)) return v > 0 ? "INF" : "-INF";
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15Lg", v);
-    std::string s = buf;
+    std::string s = PrintFloat(v, std::chars_format::general, 15);
     const char dec = FormatSettings().DecimalSeparator;
     for (char& ch : s)
         if (ch == '.') ch = dec;
     return s;
+}
+
+std::string PrintFloat(long double v, std::chars_format format, int precision)
+{
+    char buf[128];
+    const auto [end, error] = std::to_chars(buf, buf + sizeof buf, v, format, precision);
+    if (error != std::errc()) throw EConvertError("A number too long to write");
+    return std::string(buf, end);
 }
 
 namespace {

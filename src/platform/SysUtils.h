@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+#include <charconv>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -122,6 +123,9 @@ std::string IntToStr(int64_t v);
 std::string IntToHex(int64_t v, int digits);
 // Shortest text that reads back as the same value (15 significant digits), locale separator.
 std::string FloatToStr(long double v);
+// A number as printf's "%.*g" or "%.*e" writes it in the C locale: always a '.' for the point, even
+// once Qt has handed the C library the user's locale at start-up.
+std::string PrintFloat(long double v, std::chars_format format, int precision);
 
 // Formats with a Delphi format string: '0' and '#' digit places, '.' decimal point, ',' thousands
 // separators, ';' sections, quoted literals. Rounds half away from zero on the value's 18-digit

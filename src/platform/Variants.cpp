@@ -124,9 +124,7 @@ bool TryParseDouble(const QString& text, double& out)
 QString SingleToStr(double v)
 {
     if (std::isnan(v) || std::isinf(v)) return QString::fromStdString(FloatToStr(v));
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%.7g", v);
-    QString s = QString::fromLatin1(buf);
+    QString s = QString::fromStdString(PrintFloat(v, std::chars_format::general, 7));
     s.replace(u'.', QChar(FormatSettings().DecimalSeparator));
     return s;
 }

@@ -1,6 +1,8 @@
 #include "platform/DateUtils.h"
 #include "platform/SysUtils.h"
 
+#include <QLocale>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -72,12 +74,51 @@ TEST(DateTimeTest, ValuesBeyondAnyCalendarAreRefused)
 
 TEST(DateTimeTest, FormatsTheSystemFormats)
 {
+    // '/' and ':' stand for the settings' separators.
+    const ScopedFormatSettings settings(TFormatSettings::Dot());
     const TDateTime dt = EncodeDate(2026, 3, 5) + EncodeTime(14, 7, 9, 42);
     EXPECT_EQ(FormatDateTime("ddmmyyhhnnss", dt), "050326140709");
     EXPECT_EQ(FormatDateTime("hhnnssddmmyy", dt), "140709050326");
     EXPECT_EQ(FormatDateTime("dd/mm hh:nn:ss zzz", dt), "05/03 14:07:09 042");
     EXPECT_EQ(FormatDateTime("dd/mm/yy hh:nn:ss.zzz", dt), "05/03/26 14:07:09.042");
     EXPECT_EQ(FormatDateTime("yyyy-mm-dd", dt), "2026-03-05");
+}
+
+// A date and time in the settings' own form reads back, the twelve-hour clock's ones with their
+// AM or PM; an hour that clock has not is refused.
+TEST(DateTimeTest, ReadsTheTimeOfTheTwelveHourClock)
+{
+    const ScopedFormatSettings us(TFormatSettings::FromLocale(QLocale(QLocale::English, QLocale::UnitedStates)));
+    const TDateTime day = EncodeDate(2024, 3, 5);
+    struct Case {
+        const char* text;
+        bool read;
+        TDateTime value;
+    };
+    const Case cases[] = {
+        {"3/5/2024 7:09:00 AM", true, day + EncodeTime(7, 9, 0, 0)},
+        {"3/5/2024 7:09:00 PM", true, day + EncodeTime(19, 9, 0, 0)},
+        {"03/05/2024 07:09 pm", true, day + EncodeTime(19, 9, 0, 0)},
+        {"3/5/2024 12:30:00 AM", true, day + EncodeTime(0, 30, 0, 0)},
+        {"3/5/2024 12:30:00 PM", true, day + EncodeTime(12, 30, 0, 0)},
+        {"3/5/2024 19:09:00", true, day + EncodeTime(19, 9, 0, 0)},
+        {"7:09 PM", true, EncodeTime(19, 9, 0, 0)},
+        {"3/5/2024 13:09:00 PM", false, 0},
+        {"3/5/2024 0:09:00 AM", false, 0},
+        {"3/5/2024 7:09:00 XM", false, 0},
+    };
+    const TDateTime evening = day + EncodeTime(19, 9, 0, 0);
+    TDateTime back = 0;
+    EXPECT_TRUE(TryStrToDateTime(DateTimeToStr(evening), back)) << DateTimeToStr(evening);
+    EXPECT_DOUBLE_EQ(back, evening);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TDateTime read = -1;
+        EXPECT_EQ(TryStrToDateTime(c.text, read), c.read);
+        if (c.read) {
+            EXPECT_DOUBLE_EQ(read, c.value);
+        }
+    }
 }
 
 TEST(DateTimeTest, NowFollowsTheInjectedClock)

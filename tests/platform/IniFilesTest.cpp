@@ -7,7 +7,9 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -102,14 +104,15 @@ TEST(IniFileTest, UnwritableFileRaises)
 struct UnreadablePlace {
     const char* name;
     void (*make)(const QString& path);
-    const char* reason;
+    const char* reason;  // the program's own words; null where the system's are for `error`
+    int error;
 };
 
 const UnreadablePlace kUnreadablePlaces[] = {
-    {"Folder", [](const QString& p) { QDir().mkpath(p); }, "is a folder"},
-    {"LoopingLink", [](const QString& p) { QFile::link(p, p); }, "symbolic links"},
-    {"DanglingLink", [](const QString& p) { QFile::link(p + ".gone", p); }, "No such file"},
-    {"Fifo", [](const QString& p) { ::mkfifo(p.toLocal8Bit().constData(), 0600); }, "not a regular file"},
+    {"Folder", [](const QString& p) { QDir().mkpath(p); }, "is a folder", 0},
+    {"LoopingLink", [](const QString& p) { QFile::link(p, p); }, nullptr, ELOOP},
+    {"DanglingLink", [](const QString& p) { QFile::link(p + ".gone", p); }, nullptr, ENOENT},
+    {"Fifo", [](const QString& p) { ::mkfifo(p.toLocal8Bit().constData(), 0600); }, "not a regular file", 0},
 };
 
 class UnreadableIniFile : public ::testing::TestWithParam<UnreadablePlace> {};
@@ -124,7 +127,9 @@ TEST_P(UnreadableIniFile, ReadsAsEmptyNamesTheReasonAndIsNeverWrittenOver)
 
     TMemIniFile ini(path);
     EXPECT_EQ(ini.ReadString("s", "k", "def"), "def");
-    EXPECT_NE(ini.ReadError().find(GetParam().reason), std::string::npos) << ini.ReadError();
+    // The system names its errors in the user's language.
+    const std::string reason = GetParam().reason ? GetParam().reason : std::strerror(GetParam().error);
+    EXPECT_NE(ini.ReadError().find(reason), std::string::npos) << ini.ReadError();
     ini.WriteString("s", "k", "v");
     EXPECT_THROW(ini.UpdateFile(), EIniFileException);
     EXPECT_THROW(TIniFile(path).WriteString("s", "k", "v"), EIniFileException);

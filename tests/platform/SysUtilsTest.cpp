@@ -1,4 +1,8 @@
+#include "platform/FMTBcd.h"
 #include "platform/SysUtils.h"
+#include "platform/Variants.h"
+
+#include "ScopedCommaNumericLocale.h"
 
 #include <QLocale>
 
@@ -119,6 +123,35 @@ TEST(StrToFloatTest, UsesTheLocaleDecimalSeparator)
             SCOPED_TRACE(bad);
             EXPECT_THROW(StrToFloat(bad), EConvertError);
         }
+    }
+}
+
+// Qt hands the C library the user's locale at start-up: numbers are still read and written by the
+// format settings alone, whatever decimal point the C library was given.
+TEST(StrToFloatTest, NumbersFollowTheSettingsWhateverTheCLibrarysLocale)
+{
+    testsupport::ScopedCommaNumericLocale cLibrary;
+    if (!cLibrary.IsSet()) GTEST_SKIP() << "no locale with a decimal comma is installed";
+    struct Case {
+        const char* name;
+        TFormatSettings settings;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"dot", TFormatSettings::Dot(), "1234.5"},
+        {"comma", TFormatSettings::Comma(), "1234,5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedFormatSettings settings(c.settings);
+        long double read = 0;
+        EXPECT_TRUE(TryStrToFloat(c.text, read));
+        EXPECT_EQ(read, 1234.5L);
+        EXPECT_EQ(FloatToStr(1234.5L), c.text);
+        EXPECT_EQ(VarToStr(Variant(1234.5f)).toStdString(), c.text);
+        TBcd bcd;
+        ASSERT_TRUE(TryStrToBcd(QString::fromLatin1(c.text), bcd));
+        EXPECT_EQ(BcdToDouble(bcd), 1234.5);
     }
 }
 

@@ -700,14 +700,23 @@ void TcxCustomMaskEditProperties::DefineProperties(platform::TFiler& filer)
 {
     using P = TcxCustomMaskEditProperties;
     TcxCustomTextEditProperties::DefineProperties(filer);
-    // The kind first: it decides how the mask is read.
-    TcxStoredSettings<P>(filer, *this)
-        .AddEnum("MaskKind", &P::MaskKind, &P::SetMaskKind, TcxEditMaskKind::emkStandard, TcxEditMaskKind::emkRegExprEx)
-        .Add("AlwaysShowBlanksAndLiterals", &P::AlwaysShowBlanksAndLiterals, &P::SetAlwaysShowBlanksAndLiterals, false)
+    // The kind first: it decides how the mask is read. A derived mask is the writer's locale's:
+    // it would be wrong, or no mask at all, where the form is read.
+    const bool derived = DerivesEditMask();
+    TcxStoredSettings<P> settings(filer, *this);
+    if (derived)
+        DefineEnum<TcxEditMaskKind>(filer, "MaskKind", MaskKind(), false, TcxEditMaskKind::emkRegExprEx,
+                                    [](const TcxEditMaskKind&) {});
+    else
+        settings.AddEnum("MaskKind", &P::MaskKind, &P::SetMaskKind, TcxEditMaskKind::emkStandard,
+                         TcxEditMaskKind::emkRegExprEx);
+    settings.Add("AlwaysShowBlanksAndLiterals", &P::AlwaysShowBlanksAndLiterals, &P::SetAlwaysShowBlanksAndLiterals, false)
         .Add("IgnoreMaskBlank", &P::IgnoreMaskBlank, &P::SetIgnoreMaskBlank, false)
         .Add("EmptyMaskedText", &P::EmptyMaskedText, &P::SetEmptyMaskedText, QString());
     DefineBoolean(filer, "CaseInsensitive", m_caseInsensitive, !m_caseInsensitive, [this](bool v) { SetCaseInsensitive(v); });
-    DefineString(filer, "EditMask", m_editMask, !m_editMask.isEmpty(), [this](const QString& v) { SetEditMask(v); });
+    DefineString(filer, "EditMask", m_editMask, !derived && !m_editMask.isEmpty(), [this, derived](const QString& v) {
+        if (!derived) SetEditMask(v);
+    });
 }
 
 }  // namespace cx

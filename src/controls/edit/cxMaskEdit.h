@@ -51,6 +51,9 @@ public:
     // The mode of a mask kind, for the editor (`edit`) or, with null, for the properties alone. A
     // descendant with a mode of its own (a time mask) overrides it.
     virtual std::unique_ptr<TcxMaskEditCustomMode> CreateMode(TcxEditMaskKind kind, IcxMaskEditPort* edit) const;
+    // Whether the mask kind and mask follow the editor's own settings and the locale (a date
+    // editor's): then a stored form keeps neither, and reads none an older form kept.
+    virtual bool DerivesEditMask() const { return false; }
 
     // The mask governs the length.
     int MaxLength() const override;

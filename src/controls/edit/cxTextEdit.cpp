@@ -973,6 +973,9 @@ void TcxCustomTextEdit::DefineProperties(platform::TFiler& filer)
             if (!InLoadingState()) InitializeValueFromText(*std::exchange(m_textAsRead, std::nullopt));
         },
         [text](platform::TWriter& writer) { writer.WriteString(text); }, StoresText() && !text.isEmpty());
+    const Variant value = EditValue();
+    DefineVariant(filer, "EditValue", value, !StoresText() && !value.IsNull() && !value.IsEmpty(),
+                  [this](const Variant& v) { SetEditValue(v); });
 }
 
 void TcxCustomTextEdit::Loaded()

@@ -495,7 +495,8 @@ protected:
     // The text read with a stored form becomes the value, as if it had been typed.
     virtual void InitializeValueFromText(const QString& text) { ApplyDisplayValue(Variant(text)); }
     // Whether a stored form keeps the shown text; an editor whose shown text does not read back as
-    // its value (an amount in the locale's currency format) keeps its value instead.
+    // its value in another locale (an amount, a fraction, a date or a time in the locale's format)
+    // keeps its value instead.
     virtual bool StoresText() const { return true; }
     void SyncDisplayFromEditValue() override;
     void SyncEditValueFromDisplay() override;

@@ -108,6 +108,8 @@ public:
 
 protected:
     using TcxCustomPopupEdit::TcxCustomPopupEdit;
+    // The number is stored, not its text in the writer's locale.
+    bool StoresText() const override { return false; }
 
     void InitializeEdit() override;
     platform::Variant PendingEditValue() const override;

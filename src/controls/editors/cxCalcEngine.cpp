@@ -7,7 +7,6 @@
 #include <QScopeGuard>
 
 #include <cmath>
-#include <cstdio>
 
 namespace cx {
 
@@ -34,9 +33,7 @@ QString CalcButtonCaption(TcxCalcButtonKind kind)
 QString FormatCalcValue(long double value, int digits)
 {
     if (value == 0) return QStringLiteral("0");  // also -0
-    char buffer[96];
-    std::snprintf(buffer, sizeof buffer, "%.*Lg", std::clamp(digits, 1, 40), value);
-    QString text = QString::fromLatin1(buffer);
+    QString text = QString::fromStdString(PrintFloat(value, std::chars_format::general, std::clamp(digits, 1, 40)));
     const qsizetype e = text.indexOf(QLatin1Char('e'));
     QString mantissa = e < 0 ? text : text.left(e);
     mantissa.replace(QLatin1Char('.'), LocaleDecimalSeparator());

@@ -372,12 +372,4 @@ void TcxCustomCurrencyEditProperties::DefineProperties(platform::TFiler& filer)
                   [this](int v) { SetDecimalPlaces(v); });
 }
 
-void TcxCustomCurrencyEdit::DefineProperties(platform::TFiler& filer)
-{
-    TcxCustomTextEdit::DefineProperties(filer);
-    const Variant value = EditValue();
-    DefineVariant(filer, "EditValue", value, !value.IsNull() && !value.IsEmpty(),
-                  [this](const Variant& v) { SetEditValue(v); });
-}
-
 }  // namespace cx

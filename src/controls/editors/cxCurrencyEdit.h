@@ -121,7 +121,6 @@ protected:
     void PasteFromClipboard() override;
     // The amount is stored, not its display text: that one is in the writer's currency format.
     bool StoresText() const override { return false; }
-    void DefineProperties(platform::TFiler& filer) override;
 
 private:
     // The edit value a shown text stands for: its amount, else Null (Nullable) or 0.

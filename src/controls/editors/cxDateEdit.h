@@ -82,6 +82,8 @@ public:
 
 protected:
     using TcxCustomPopupEdit::TcxCustomPopupEdit;
+    // The date is stored, not its text in the writer's date order.
+    bool StoresText() const override { return false; }
 
     void ResetToClearedValue() override { WriteDate(NullDate); }
     // New bounds bring a date the user is not editing into them.

@@ -184,6 +184,8 @@ public:
     std::optional<std::int64_t> RedeclaredDefault(std::string_view name) const override;
     // The standard mask types through the date mode (zero blanks in the time).
     std::unique_ptr<TcxMaskEditCustomMode> CreateMode(TcxEditMaskKind kind, IcxMaskEditPort* edit) const override;
+    // The mask follows the kind, the input kind and the locale's date and time formats.
+    bool DerivesEditMask() const override { return true; }
 
 protected:
     void PropagateChange() override;

@@ -199,6 +199,8 @@ public:
 
 protected:
     using TcxCustomMaskEdit::TcxCustomMaskEdit;
+    // The number (a time in the time editor) is stored, not its text in the writer's locale.
+    bool StoresText() const override { return false; }
 
     void InitializeEdit() override;
     void HandleKeyDown(std::uint16_t& key, platform::TShiftState shift) override;

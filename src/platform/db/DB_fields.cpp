@@ -708,9 +708,7 @@ QString TFloatField::FormatText(const QVariant& value, bool display) const
     if (display && !m_displayFormat.isEmpty()) return FromStd(FormatFloat(m_displayFormat.toStdString(), v));
     if (!display && !m_editFormat.isEmpty()) return FromStd(FormatFloat(m_editFormat.toStdString(), v));
     if (display && m_currency) return FromStd(FormatFloat("#,##0.00", v));
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*g", std::clamp(m_precision, 1, 17), v);
-    QString s = QString::fromLatin1(buf);
+    QString s = QString::fromStdString(PrintFloat(v, std::chars_format::general, std::clamp(m_precision, 1, 17)));
     s.replace(u'.', QChar(FormatSettings().DecimalSeparator));
     return s;
 }

@@ -4,6 +4,7 @@
 #include "DBDataTestSupport.h"
 
 #include "controls/data/cxVariants.h"
+#include "platform/SysUtils.h"
 #include "platform/db/MemDS.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +42,7 @@ struct LoadCase {
     const char* name;
     std::vector<Variant> stored;    // by field order, the lookup left out
     std::vector<Variant> expected;  // the controller's values, by column
-    const char* priceText;          // the display text of PRICE
+    const char* priceText;          // the display text of PRICE, with a decimal point
 };
 
 const Variant kNull = Variant::Null();
@@ -60,7 +61,10 @@ const LoadCase kLoadCases[] = {
      "0.00"},
 };
 
-class DBDataLoad : public ::testing::TestWithParam<LoadCase> {};
+class DBDataLoad : public ::testing::TestWithParam<LoadCase> {
+protected:
+    const ScopedFormatSettings m_locale{TFormatSettings::Dot()};
+};
 
 TEST_P(DBDataLoad, EveryKindOfFieldArrivesAsTheFieldHoldsIt)
 {
@@ -107,6 +111,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DBDataLoad, ::testing::ValuesIn(kLoadCases), [](
 // the next load reads each column from its new place.
 TEST(DBDataLoadFields, FieldsMadeAgainAreReadFromTheirNewColumns)
 {
+    const ScopedFormatSettings locale(TFormatSettings::Dot());
     TMemDataSet items;
     items.AddField<TIntegerField>(QStringLiteral("ID"));
     items.AddField<TStringField>(QStringLiteral("NAME"));

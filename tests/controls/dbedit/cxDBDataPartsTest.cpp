@@ -3,6 +3,7 @@
 // new records holding only what the provider filled, and master-detail through a relation.
 #include "DBDataTestSupport.h"
 
+#include "platform/SysUtils.h"
 #include "platform/db/MemDS.h"
 #include "platform/db/SqlDB.h"
 
@@ -130,6 +131,7 @@ TEST(DBDataField, AnItemRenamedToAnotherItemsFieldShowsItsValuesAtOnce)
 // shows yet, leaves the others on the field they name.
 TEST(DBDataField, ItemsSharingAFieldKeepItWhenTheFirstIsBoundAnew)
 {
+    const ScopedFormatSettings locale(TFormatSettings::Dot());
     auto items = MemoryItems(3);
     DBOwner owner(items.get(), {"NAME", "NAME", "ID", "NAME"});
     TcxDBDataController& c = *owner.controller;

@@ -7,6 +7,7 @@
 
 #include "platform/ApplicationCore.h"
 #include "platform/Forms.h"
+#include "platform/SysUtils.h"
 #include "platform/db/MemDS.h"
 
 #include "LookupTestSupport.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -457,12 +459,13 @@ protected:
 
 // A spin editor bound to a number field takes a fraction typed with the decimal key where the
 // field holds fractions (a float or a decimal field), and only the digits where it holds whole numbers.
+// The point key types the locale's decimal separator, a comma where the settings use one.
 TEST(BoundSpinEdit, TakesAFractionWhereTheFieldHoldsOne)
 {
     struct Case {
         const char* name;
         std::function<TField*(TMemDataSet&)> add;
-        const char* shown;
+        const char* shown;  // in the decimal-point settings; the comma settings show a ','
         const char* stored;
     };
     const Case cases[] = {
@@ -473,21 +476,28 @@ TEST(BoundSpinEdit, TakesAFractionWhereTheFieldHoldsOne)
     lookuptest::LookupUnits units;
     TUnitInitList spin({cxSpinEditUnit()});
     spin.InitializeAll();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        OneRecordSource data(c.add, Variant(1));
-        TMemDataSet& ds = data.ds;
-        auto form = std::make_unique<TForm>();
-        auto* edit = AddBoundEditor<TBoundSpinEdit>(*form, data.source, QStringLiteral("N"));
-        auto* other = AddEditorToLeaveTo(*form);
-        ASSERT_TRUE(ShowActive(*form));
-        QLineEdit* line = edit->InnerLineEdit()->LineEdit();
-        TypeOver(line, QStringLiteral("2.5"));
-        EXPECT_EQ(line->text().toStdString(), c.shown);
-        other->InnerLineEdit()->LineEdit()->setFocus();
-        QApplication::processEvents();
-        if (ds.State() == dsEdit) ds.Post();
-        EXPECT_EQ(ds.FieldByName(QStringLiteral("N")).AsString().toStdString(), c.stored);
+    for (const bool comma : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (comma ? " with a decimal comma" : " with a decimal point"));
+            const ScopedFormatSettings locale(comma ? TFormatSettings::Comma() : TFormatSettings::Dot());
+            const auto inLocale = [comma](std::string text) {
+                if (comma) std::replace(text.begin(), text.end(), '.', ',');
+                return text;
+            };
+            OneRecordSource data(c.add, Variant(1));
+            TMemDataSet& ds = data.ds;
+            auto form = std::make_unique<TForm>();
+            auto* edit = AddBoundEditor<TBoundSpinEdit>(*form, data.source, QStringLiteral("N"));
+            auto* other = AddEditorToLeaveTo(*form);
+            ASSERT_TRUE(ShowActive(*form));
+            QLineEdit* line = edit->InnerLineEdit()->LineEdit();
+            TypeOver(line, QStringLiteral("2.5"));
+            EXPECT_EQ(line->text().toStdString(), inLocale(c.shown));
+            other->InnerLineEdit()->LineEdit()->setFocus();
+            QApplication::processEvents();
+            if (ds.State() == dsEdit) ds.Post();
+            EXPECT_EQ(ds.FieldByName(QStringLiteral("N")).AsString().toStdString(), inLocale(c.stored));
+        }
     }
 }
 
@@ -507,6 +517,7 @@ protected:
 // in the editor's money format.
 TEST(BoundCurrencyEdit, AFieldWithATextHandlerIsShownByItsTextInAHostsCell)
 {
+    const ScopedFormatSettings locale(TFormatSettings::Dot());
     lookuptest::LookupUnits units;
     TUnitInitList currency({cxCurrencyEditUnit()});
     currency.InitializeAll();

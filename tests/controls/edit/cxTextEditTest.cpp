@@ -1544,6 +1544,7 @@ TEST_F(TextEditTest, TheDisplayFormatIsEditedOnlyWhenAskedFor)
 // than failing to read it.
 TEST_F(TextEditTest, AnEmptyTextShowsNothingInANumberEditor)
 {
+    const ScopedFormatSettings locale(TFormatSettings::Dot());
     NumberTextProperties properties(nullptr);
     properties.SetDisplayFormat(QStringLiteral("#,##0.00"));
     QString text = QStringLiteral("stale");
@@ -1575,6 +1576,7 @@ TEST_F(TextEditTest, TheDatasDisplayFormatIsNotAppliedTwiceInACell)
         bool HasDisplayFormat(bool) const override { return formatted; }
         bool formatted = true;
     };
+    const ScopedFormatSettings locale(TFormatSettings::Dot());
     FormattedField field;
     DataFormatted properties(nullptr);
     properties.SetDisplayFormat(QStringLiteral("#,##0.00"));

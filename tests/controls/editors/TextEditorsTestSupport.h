@@ -4,8 +4,10 @@
 
 #include "../edit/EditTestSupport.h"
 
+#include "controls/data/cxFormats.h"
 #include "controls/edit/cxEdit_Repository.h"
 #include "platform/Forms.h"
+#include "platform/SysUtils.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -16,6 +18,19 @@
 #include <memory>
 
 namespace texteditorstest {
+
+// The format settings in force for a scope, and the format controller reading them.
+class LocaleFormats {
+public:
+    explicit LocaleFormats(const platform::TFormatSettings& settings) : m_scoped(settings)
+    {
+        cx::FormatControllerInstance().Refresh();
+    }
+    ~LocaleFormats() { cx::FormatControllerInstance().Refresh(); }
+
+private:
+    platform::ScopedFormatSettings m_scoped;
+};
 
 template <class TEdit>
 class EditorOnFormTest : public ::testing::Test {

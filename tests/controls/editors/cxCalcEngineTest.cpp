@@ -2,6 +2,8 @@
 
 #include "platform/SysUtils.h"
 
+#include "ScopedCommaNumericLocale.h"
+
 #include <gtest/gtest.h>
 
 #include <QStringList>
@@ -284,6 +286,37 @@ TEST(CalcEngineTest, ReadsAndWritesWithTheLocaleSeparators)
     EXPECT_EQ(engine.Value(), 1234.5L);
     PressCalcKeys(engine, QStringLiteral("paste:R$3,25"));  // "R$" is this locale's currency
     EXPECT_EQ(host.display, QStringLiteral("3,25"));
+}
+
+// Qt hands the C library the user's locale at start-up: the calculator still reads and shows its
+// figures by the format settings alone.
+TEST(CalcEngineTest, FiguresFollowTheSettingsWhateverTheCLibrarysLocale)
+{
+    testsupport::ScopedCommaNumericLocale cLibrary;
+    if (!cLibrary.IsSet()) GTEST_SKIP() << "no locale with a decimal comma is installed";
+    struct Case {
+        const char* name;
+        TFormatSettings settings;
+        const char* keys;
+        const char* shown;
+        const char* pasted;
+    };
+    const Case cases[] = {
+        {"dot", CalcEngineDotSettings(), "1 . 5 + 1 =", "2.5", "7.25"},
+        {"comma", TFormatSettings::Comma(), "1 , 5 + 1 =", "2,5", "7,25"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedFormatSettings settings(c.settings);
+        CalcEngineTestHost host;
+        TcxCalculatorEngine engine(host);
+        PressCalcKeys(engine, QString::fromLatin1(c.keys));
+        EXPECT_EQ(host.display.toStdString(), c.shown);
+        EXPECT_EQ(engine.Value(), 2.5L);
+        PressCalcKeys(engine, QStringLiteral("paste:") + QString::fromLatin1(c.pasted));
+        EXPECT_EQ(host.display.toStdString(), c.pasted);
+        EXPECT_EQ(engine.Value(), 7.25L);
+    }
 }
 
 TEST(CalcEngineTest, FormatsInTheGeneralFormat)

@@ -43,19 +43,6 @@ TFormatSettings CurrencyComma()
     return fs;
 }
 
-// The format settings in force, and the format controller reading them.
-class CurrencyLocale {
-public:
-    explicit CurrencyLocale(const TFormatSettings& settings) : m_scoped(settings)
-    {
-        FormatControllerInstance().Refresh();
-    }
-    ~CurrencyLocale() { FormatControllerInstance().Refresh(); }
-
-private:
-    ScopedFormatSettings m_scoped;
-};
-
 TEST(CurrencyParsingTest, TextsReadPerLocale)
 {
     struct Case {
@@ -83,7 +70,7 @@ TEST(CurrencyParsingTest, TextsReadPerLocale)
         {"comma", "3,25e2", true, 325},
     };
     for (const Case& c : cases) {
-        CurrencyLocale locale(std::string(c.locale) == "dot" ? CurrencyDot() : CurrencyComma());
+        texteditorstest::LocaleFormats locale(std::string(c.locale) == "dot" ? CurrencyDot() : CurrencyComma());
         double value = -1;
         EXPECT_EQ(ParseCurrencyText(c.text, value), c.parses) << c.locale << ' ' << c.text;
         EXPECT_DOUBLE_EQ(value, c.value) << c.locale << ' ' << c.text;
@@ -92,7 +79,7 @@ TEST(CurrencyParsingTest, TextsReadPerLocale)
 
 TEST(CurrencyParsingTest, DecimalLimitCountsDigitsUpToTheExponent)
 {
-    CurrencyLocale locale(CurrencyDot());
+    texteditorstest::LocaleFormats locale(CurrencyDot());
     struct Case {
         const char* text;
         int places;
@@ -110,7 +97,7 @@ TEST(CurrencyParsingTest, DecimalLimitCountsDigitsUpToTheExponent)
 class CurrencyEditTest : public texteditorstest::EditorOnFormTest<TcxCurrencyEdit> {
 protected:
     // Before the editor is made, so that it shows amounts in this locale.
-    CurrencyLocale locale{CurrencyDot()};
+    texteditorstest::LocaleFormats locale{CurrencyDot()};
 };
 
 // Typing keeps the text a number within the decimal limit; '.' and ',' both enter the decimal
@@ -119,12 +106,12 @@ protected:
 // unset, they follow the locale.
 TEST(CurrencyPropertiesTest, AssignedDecimalPlacesStayWhenTheLocaleChanges)
 {
-    CurrencyLocale two(CurrencyDot());
+    texteditorstest::LocaleFormats two(CurrencyDot());
     TcxCurrencyEditProperties assigned(nullptr), following(nullptr);
     assigned.SetDecimalPlaces(2);
     TFormatSettings fs = CurrencyDot();
     fs.CurrencyDecimals = 4;
-    CurrencyLocale four(fs);
+    texteditorstest::LocaleFormats four(fs);
     EXPECT_EQ(assigned.DecimalPlaces(), 2);
     EXPECT_EQ(following.DecimalPlaces(), 4);
     // An assigned count takes a new one.
@@ -133,7 +120,7 @@ TEST(CurrencyPropertiesTest, AssignedDecimalPlacesStayWhenTheLocaleChanges)
     // Assigned from properties that follow the locale, they follow it too.
     assigned.Assign(&following);
     EXPECT_EQ(assigned.DecimalPlaces(), 4);
-    CurrencyLocale three([] {
+    texteditorstest::LocaleFormats three([] {
         TFormatSettings other = CurrencyDot();
         other.CurrencyDecimals = 3;
         return other;
@@ -153,7 +140,7 @@ TEST(CurrencyPropertiesTest, AssignedDecimalPlacesStayWhenTheLocaleChanges)
 // Focused, an amount shows as plain digits to edit, with thousand separators only when asked for.
 TEST(CurrencyPropertiesTest, TheFocusedFormShowsThousandsOnlyWhenAskedFor)
 {
-    CurrencyLocale dot(CurrencyDot());
+    texteditorstest::LocaleFormats dot(CurrencyDot());
     TcxCurrencyEditProperties properties(nullptr);
     Variant shown;
     properties.EditValueToDisplayValue(Variant(1234567.5), shown, true);
@@ -171,7 +158,7 @@ TEST(CurrencyPropertiesTest, TheFocusedFormShowsThousandsOnlyWhenAskedFor)
 // text as it is: it is a value, not the null text.
 TEST(CurrencyPropertiesTest, AHostShowsAStoredTextAsAnAmountOrAsItIs)
 {
-    CurrencyLocale dot(CurrencyDot());
+    texteditorstest::LocaleFormats dot(CurrencyDot());
     TcxCurrencyEditProperties properties(nullptr);
     properties.SetNullString("none");
     const std::pair<const char*, const char*> cases[] = {{"7.25", "$7.25"}, {"seven", "seven"}};
@@ -253,7 +240,7 @@ TEST_F(CurrencyEditTest, TypingReplacesTheSelectionAndThousandsOnlyWhenAsked)
 
     TFormatSettings fs = CurrencyDot();
     fs.ThousandSeparator = '\'';
-    CurrencyLocale apostrophe(fs);
+    texteditorstest::LocaleFormats apostrophe(fs);
     for (const bool thousands : {false, true}) {
         edit->Properties().SetUseThousandSeparator(thousands);
         edit->SetEditValue(Variant::Null());
@@ -502,7 +489,7 @@ TEST_F(CurrencyEditTest, TypingTheNullTextStoresNullEvenWhenItReadsAsAnAmount)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.nullText) + " / " + c.typed);
-        CurrencyLocale inForce(c.comma ? CurrencyComma() : CurrencyDot());
+        texteditorstest::LocaleFormats inForce(c.comma ? CurrencyComma() : CurrencyDot());
         edit->Properties().SetNullString(QString::fromLatin1(c.nullText));
         edit->SetEditValue(Variant(7.0));
         Focus(Inner());
@@ -529,7 +516,7 @@ TEST_F(CurrencyEditTest, DisplayFollowsTheLocalesCurrencyFormat)
     EXPECT_EQ(edit->Text(), "1,234.5");
     Focus(next);
     {
-        CurrencyLocale comma(CurrencyComma());
+        texteditorstest::LocaleFormats comma(CurrencyComma());
         edit->Properties().SetUseThousandSeparator(false);
         EXPECT_EQ(edit->Text(), "R$ 1.234,50");
     }
@@ -587,7 +574,7 @@ TEST_F(CurrencyEditTest, AnAmountSurvivesItsFormStoredAndReadInAnyLocale)
 {
     const std::vector<const char*> locales = {"de_DE", "en_US", "en_GB"};
     for (const char* writing : locales) {
-        CurrencyLocale written(TFormatSettings::FromLocale(QLocale(QString::fromLatin1(writing))));
+        texteditorstest::LocaleFormats written(TFormatSettings::FromLocale(QLocale(QString::fromLatin1(writing))));
         edit->SetEditValue(Variant::Null());
         Focus(Inner());
         QTest::keyClicks(Inner(), "1234,5");  // ',' types the decimal separator wherever
@@ -597,7 +584,7 @@ TEST_F(CurrencyEditTest, AnAmountSurvivesItsFormStoredAndReadInAnyLocale)
         platform::TWriter(stream).WriteComponent(*edit);
         for (const char* reading : locales) {
             SCOPED_TRACE(std::string(writing) + " read in " + reading);
-            CurrencyLocale readIn(TFormatSettings::FromLocale(QLocale(QString::fromLatin1(reading))));
+            texteditorstest::LocaleFormats readIn(TFormatSettings::FromLocale(QLocale(QString::fromLatin1(reading))));
             const std::unique_ptr<TcxCurrencyEdit> read(platform::CreateHeld<TcxCurrencyEdit>(form.get()));
             stream.SetPosition(0);
             platform::TReader(stream).ReadComponent(*read);

@@ -3,6 +3,7 @@
 // bypassed it, and each still marks the editor modified.
 #include "../edit/DropDownTestSupport.h"
 #include "../edit/EditTestSupport.h"
+#include "TextEditorsTestSupport.h"
 
 #include "controls/editors/cxCalcEdit.h"
 #include "controls/editors/cxDateEdit.h"
@@ -60,32 +61,38 @@ protected:
     }
 
     edittest::EditUnits units;
-    ScopedFormatSettings settings{TFormatSettings::Dot()};
+    // The format controller reads the settings too: an earlier test may have left it on others.
+    texteditorstest::LocaleFormats settings{TFormatSettings::Dot()};
     std::unique_ptr<TForm> form;
     QLineEdit* next = nullptr;
 };
 
 // Digits typed into the parts of a masked date and time are corrected per part by the editor; the
-// corrected part goes in through the session as the user's typing.
+// corrected part goes in through the session as the user's typing, and leaving stores it in every
+// locale's date order and clock (the US one with its AM and PM).
 TEST_F(EditorSessionTest, DatePartTypingGoesThroughTheSession)
 {
-    auto* edit = Make<TcxDateEdit>();
-    edit->Properties().SetKind(ckDateTime);
-    edit->Properties().SetInputKind(ikMask);
-    edit->SetDate(EncodeDate(2024, 3, 5) + EncodeTime(10, 30, 0, 0));
-    QLineEdit* line = edit->InnerLineEdit()->LineEdit();
-    FocusOn(line);
-    const int hour = int(line->text().indexOf(QLatin1Char(' '))) + 1;
-    ASSERT_GT(hour, 0);
-    edit->SelectRange(hour, 1);
-    QTest::keyClick(line, Qt::Key_7);
-    edit->SelectRange(hour + 3, 1);
-    QTest::keyClick(line, Qt::Key_9);  // minutes 90 cannot be: 09
-    EXPECT_EQ(line->text().mid(hour, 5), QStringLiteral("07:09"));
-    EXPECT_TRUE(edit->ModifiedAfterEnter());
-    EXPECT_EQ(edit->EditSession().UnroutedChanges(), 0);
-    FocusOn(next);
-    EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2024, 3, 5) + EncodeTime(7, 9, 0, 0));
+    for (const char* name : {"en_GB", "en_US", "de_DE"}) {
+        SCOPED_TRACE(name);
+        texteditorstest::LocaleFormats locale(TFormatSettings::FromLocale(QLocale(QString::fromLatin1(name))));
+        const std::unique_ptr<TcxDateEdit> edit(Make<TcxDateEdit>());
+        edit->Properties().SetKind(ckDateTime);
+        edit->Properties().SetInputKind(ikMask);
+        edit->SetDate(EncodeDate(2024, 3, 5) + EncodeTime(10, 30, 0, 0));
+        QLineEdit* line = edit->InnerLineEdit()->LineEdit();
+        FocusOn(line);
+        const int hour = int(line->text().indexOf(QLatin1Char(' '))) + 1;
+        ASSERT_GT(hour, 0);
+        edit->SelectRange(hour, 1);
+        QTest::keyClick(line, Qt::Key_7);
+        edit->SelectRange(hour + 3, 1);
+        QTest::keyClick(line, Qt::Key_9);  // minutes 90 cannot be: 09
+        EXPECT_EQ(line->text().mid(hour, 5), QStringLiteral("07:09"));
+        EXPECT_TRUE(edit->ModifiedAfterEnter());
+        EXPECT_EQ(edit->EditSession().UnroutedChanges(), 0);
+        FocusOn(next);
+        EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2024, 3, 5) + EncodeTime(7, 9, 0, 0));
+    }
 }
 
 // The drop-down calculator shows its figures in the editor's text, and Escape puts the text from

@@ -1,6 +1,7 @@
 #include "PictureEditorsTestSupport.h"
 
 #include "../edit/EditTestSupport.h"
+#include "StoredForm.h"
 #include "TextEditorsTestSupport.h"
 
 #include "controls/editors/cxBlobEdit.h"
@@ -17,7 +18,11 @@
 #include "controls/editors/cxSpinEdit.h"
 #include "controls/editors/cxTimeEdit.h"
 
+#include "platform/Forms.h"
 #include "platform/Keys.h"
+#include "platform/SysUtils.h"
+
+#include <QLocale>
 
 #include <gtest/gtest.h>
 
@@ -691,4 +696,99 @@ TEST(EditorsStoredSettingsTest, DefaultsAnEditorDeclaresAnewAreNotStored)
     const QByteArray blobStream = storedAtDefaults(blob);
     for (const char* name : {"ImmediatePopup", "PopupMinHeight", "PopupMinWidth", "PopupSysPanelStyle"})
         EXPECT_FALSE(StoresSetting(blobStream, name)) << name;
+}
+
+namespace {
+
+// An editor given a value by the program in one locale, its form stored, and read back into a new
+// editor in each locale: the value read is the value stored.
+template <class TEdit>
+void ExpectTheValueReadInEveryLocale(const char* editor, const std::function<void(TEdit&)>& give,
+                                     const std::function<double(const TEdit&)>& value, double expected)
+{
+    const char* const locales[] = {"de_DE", "en_US", "en_GB"};
+    const auto inLocale = [](const char* name) {
+        return TFormatSettings::FromLocale(QLocale(QString::fromLatin1(name)));
+    };
+    TForm form;
+    for (const char* writing : locales) {
+        TMemoryStream stream;
+        {
+            texteditorstest::LocaleFormats written(inLocale(writing));
+            const std::unique_ptr<TEdit> edit(CreateHeld<TEdit>(&form));
+            give(*edit);
+            ASSERT_DOUBLE_EQ(value(*edit), expected) << editor << " in " << writing;
+            TWriter(stream).WriteComponent(*edit);
+        }
+        for (const char* reading : locales) {
+            SCOPED_TRACE(std::string(editor) + " stored in " + writing + ", read in " + reading);
+            texteditorstest::LocaleFormats read(inLocale(reading));
+            const std::unique_ptr<TEdit> edit(CreateHeld<TEdit>(&form));
+            stream.SetPosition(0);
+            TReader(stream).ReadComponent(*edit);
+            EXPECT_DOUBLE_EQ(value(*edit), expected);
+        }
+    }
+}
+
+}  // namespace
+
+// A stored form keeps what an editor holds, not its text in the writer's locale: a date, a time,
+// a fraction come back the same wherever the form is read (a German "05.03.2024" or "2,5" is no
+// date and no fraction in the US, and a British 5 March reads there as 3 May).
+TEST(EditorsStoredSettingsTest, AStoredValueReadsTheSameInEveryLocale)
+{
+    edittest::EditUnits units;
+    ExpectTheValueReadInEveryLocale<TcxSpinEdit>(
+        "spin edit",
+        [](TcxSpinEdit& e) {
+            e.Properties().SetValueType(TcxSpinEditValueType::vtFloat);
+            e.SetValue(Variant(1234.5));
+        },
+        [](const TcxSpinEdit& e) { return e.Value().ToDouble(); }, 1234.5);
+    ExpectTheValueReadInEveryLocale<TcxCalcEdit>(
+        "calc edit", [](TcxCalcEdit& e) { e.SetValue(1234.5); }, [](const TcxCalcEdit& e) { return e.Value(); },
+        1234.5);
+    const TDateTime evening = EncodeDate(2024, 3, 5) + EncodeTime(19, 9, 0, 0);
+    ExpectTheValueReadInEveryLocale<TcxDateEdit>(
+        "date edit",
+        [evening](TcxDateEdit& e) {
+            e.Properties().SetKind(ckDateTime);
+            e.SetDate(evening);
+        },
+        [](const TcxDateEdit& e) { return e.Date(); }, evening);
+    ExpectTheValueReadInEveryLocale<TcxTimeEdit>(
+        "time edit", [](TcxTimeEdit& e) { e.SetTime(EncodeTime(19, 9, 30, 0)); },
+        [](const TcxTimeEdit& e) { return e.Time(); }, EncodeTime(19, 9, 30, 0));
+}
+
+// A form stored before the value was kept holds the editor's text: it is still read, in the
+// locale that wrote it.
+TEST(EditorsStoredSettingsTest, AnOlderFormsTextIsStillReadAsTheValue)
+{
+    // Writes as the older forms did; the class name stays the editor's.
+    class OlderDateEdit : public TcxDateEdit {
+    public:
+        using TcxDateEdit::TcxDateEdit;
+
+    protected:
+        bool StoresText() const override { return true; }
+    };
+    edittest::EditUnits units;
+    texteditorstest::LocaleFormats german(TFormatSettings::FromLocale(QLocale(QLocale::German, QLocale::Germany)));
+    TForm form;
+    const TDateTime day = EncodeDate(2024, 3, 5);
+    TMemoryStream stream;
+    {
+        const std::unique_ptr<OlderDateEdit> older(CreateHeld<OlderDateEdit>(&form));
+        older->SetDate(day);
+        const QByteArray written = testsupport::StoredForm(*older);
+        ASSERT_TRUE(written.contains(QByteArray("05.03.2024"))) << written.toStdString();
+        ASSERT_FALSE(written.contains(QByteArray("EditValue")));
+        stream.WriteBuffer(written.constData(), written.size());
+    }
+    const std::unique_ptr<TcxDateEdit> read(CreateHeld<TcxDateEdit>(&form));
+    stream.SetPosition(0);
+    TReader(stream).ReadComponent(*read);
+    EXPECT_DOUBLE_EQ(read->Date(), day);
 }

@@ -3,6 +3,8 @@
 #include "platform/db/MemDS.h"
 #include "platform/db/SqlDB.h"
 
+#include "ScopedCommaNumericLocale.h"
+
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -130,6 +132,33 @@ TEST_F(FieldsFixture, CommaLocaleTexts)
     F("F").SetText(QStringLiteral("3,75"));
     EXPECT_EQ(F("F").AsFloat(), 3.75);
     ds.Cancel();
+}
+
+// Qt hands the C library the user's locale at start-up: a float field's text, and a text typed
+// into it, still follow the format settings alone.
+TEST_F(FieldsFixture, FloatTextsFollowTheSettingsWhateverTheCLibrarysLocale)
+{
+    testsupport::ScopedCommaNumericLocale cLibrary;
+    if (!cLibrary.IsSet()) GTEST_SKIP() << "no locale with a decimal comma is installed";
+    struct Case {
+        const char* name;
+        TFormatSettings settings;
+        const char* shown;
+        const char* typed;
+    };
+    const Case cases[] = {
+        {"dot", TFormatSettings::Dot(), "2.5", "3.75"},
+        {"comma", TFormatSettings::Comma(), "2,5", "3,75"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedFormatSettings settings(c.settings);
+        EXPECT_EQ(F("F").Text().toStdString(), c.shown);
+        ds.Edit();
+        F("F").SetText(QString::fromLatin1(c.typed));
+        EXPECT_EQ(F("F").AsFloat(), 3.75);
+        ds.Cancel();
+    }
 }
 
 TEST_F(FieldsFixture, TextHandlersReplaceTheFieldsOwn)
