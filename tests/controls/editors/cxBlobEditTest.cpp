@@ -698,6 +698,26 @@ TEST_F(BlobEditTest, TheFocusRectangleGoesWhileThePopupIsOpen)
     edit->removeEventFilter(&painted);
 }
 
+// The editor is a stop of the form's tab order: Tab from the control before it and Shift+Tab from
+// the one after it land on it.
+TEST_F(BlobEditTest, TabAndShiftTabLandOnTheEditor)
+{
+    auto* before = new QLineEdit(form.get());
+    before->setGeometry(10, 330, 150, 21);
+    before->show();
+    QWidget::setTabOrder(before, edit);
+    QWidget::setTabOrder(edit, next);
+    before->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(before, Qt::Key_Tab);
+    EXPECT_TRUE(edit->Focused()) << "Tab";
+    next->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(next, Qt::Key_Backtab);
+    EXPECT_TRUE(edit->Focused()) << "Shift+Tab";
+    EXPECT_FALSE(edit->IsPopupOpen());
+}
+
 // In the default paint style a focused memo editor shows its text, an unfocused one the kind's name.
 TEST_F(BlobEditTest, AFocusedMemoShowsItsTextAndAnUnfocusedOneItsKind)
 {
