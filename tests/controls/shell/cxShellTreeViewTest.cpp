@@ -1344,6 +1344,7 @@ TEST_F(ShellTreeViewQueryTest, AChangeAsksFirstAndARefusalKeepsTheSelectionAndTh
         {"down", "top/a/b2", "top/x", [this] { Key(Qt::Key_Down); }},
         {"up", "top/a/b2", "top/a/b", [this] { Key(Qt::Key_Up); }},
         {"left to the parent", "top/a/b2", "top/a", [this] { Key(Qt::Key_Left); }},
+        {"left from a closed folder with sub-folders to its parent", "top/a/b", "top/a", [this] { Key(Qt::Key_Left); }},
         {"right to the first child", "top/a", "top/a/b", [this] { Key(Qt::Key_Right); }},
         {"typed name", "top/a/b2", "top/x", [this] { QTest::keyClicks(tree->View(), "x"); }},
         {"program", "top/a/b2", "top/x", [this, &programAnswer] { programAnswer = tree->Select(Node("top/x")); }},
