@@ -722,6 +722,9 @@ TEST_F(ShellTreeViewTest, RenamingANodeRenamesTheFolderOrKeepsTheText)
     const QModelIndex moved = model->index(a->Index(), 0, model->index(0, 0));
     ASSERT_EQ(moved.data().toString(), "moved");
     EXPECT_TRUE(model->hasChildren(moved));
+    // It stays open, and the view lists it again by itself.
+    EXPECT_TRUE(tree->IsExpanded(a));
+    EXPECT_EQ(ChildTexts(a), QStringList({"b", "renamed"}));
     Open(Node("top/moved"));
     EXPECT_EQ(ChildTexts(Node("top/moved")), QStringList({"b", "renamed"}));
     // Its children are the folders under the new name: selected, one names that path; opened, it lists.
