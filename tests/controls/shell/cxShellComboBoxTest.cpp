@@ -7,6 +7,7 @@
 #include "controls/edit/cxPopupEdit.h"
 #include "controls/shell/cxShellComboBox.h"
 #include "controls/shell/cxShellCommon_Types.h"
+#include "controls/shell/cxShellListView_Paths.h"
 
 #include "DropDownTestSupport.h"
 #include "EditTestSupport.h"
@@ -17,6 +18,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -547,6 +549,33 @@ TEST_F(ShellComboBoxTest, TypedPathsAreResolvedUnderTheRoot)
         EXPECT_TRUE(SamePidl(combo->CurrentPidl(), Pidl("data/" + c.stored)));
     }
     EXPECT_EQ(combo->EditSession().UnroutedChanges(), 0);
+}
+
+// A special folder's name in another letter case, found nowhere among the levels below the root,
+// opens that folder, typed with Enter or set by the program.
+TEST_F(ShellComboBoxTest, ASpecialFolderNamedInAnotherCaseOpensItFromTheDesktop)
+{
+    BuildSpecialFolderTable();  // the special folders of the test's own home
+    const auto freed = qScopeGuard([] { FreeSpecialFolderTable(); });
+    combo->Properties().Root().SetBrowseFolder(bfDesktop);
+    ASSERT_TRUE(shelltest::SettleAll());
+    const TItemIDList docs = ParseShellName(home.File("Docs"));
+    ASSERT_FALSE(docs.IsNil());
+
+    Focus();
+    Line()->selectAll();
+    QTest::keyClicks(Line(), "docs");
+    ASSERT_TRUE(shelltest::SettleAll());
+    QTest::keyClick(Line(), Qt::Key_Return);
+    ASSERT_TRUE(shelltest::SettleAll());
+    EXPECT_TRUE(SamePidl(combo->CurrentPidl(), docs)) << StoredText().toStdString();
+
+    next->setFocus();
+    combo->SetEditValue(platform::Variant(QString()));
+    ASSERT_TRUE(shelltest::SettleAll());
+    combo->SetEditValue(platform::Variant(QStringLiteral("DOCS")));
+    ASSERT_TRUE(shelltest::SettleAll());
+    EXPECT_TRUE(SamePidl(combo->CurrentPidl(), docs)) << StoredText().toStdString();
 }
 
 // The root resolved again by the program while a path is being typed leaves the typed text alone.

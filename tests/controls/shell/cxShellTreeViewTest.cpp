@@ -722,6 +722,9 @@ TEST_F(ShellTreeViewTest, RenamingANodeRenamesTheFolderOrKeepsTheText)
     const QModelIndex moved = model->index(a->Index(), 0, model->index(0, 0));
     ASSERT_EQ(moved.data().toString(), "moved");
     EXPECT_TRUE(model->hasChildren(moved));
+    // It stays open, and the view lists it again by itself.
+    EXPECT_TRUE(tree->IsExpanded(a));
+    EXPECT_EQ(ChildTexts(a), QStringList({"b", "renamed"}));
     Open(Node("top/moved"));
     EXPECT_EQ(ChildTexts(Node("top/moved")), QStringList({"b", "renamed"}));
     // Its children are the folders under the new name: selected, one names that path; opened, it lists.
@@ -1344,6 +1347,7 @@ TEST_F(ShellTreeViewQueryTest, AChangeAsksFirstAndARefusalKeepsTheSelectionAndTh
         {"down", "top/a/b2", "top/x", [this] { Key(Qt::Key_Down); }},
         {"up", "top/a/b2", "top/a/b", [this] { Key(Qt::Key_Up); }},
         {"left to the parent", "top/a/b2", "top/a", [this] { Key(Qt::Key_Left); }},
+        {"left from a closed folder with sub-folders to its parent", "top/a/b", "top/a", [this] { Key(Qt::Key_Left); }},
         {"right to the first child", "top/a", "top/a/b", [this] { Key(Qt::Key_Right); }},
         {"typed name", "top/a/b2", "top/x", [this] { QTest::keyClicks(tree->View(), "x"); }},
         {"program", "top/a/b2", "top/x", [this, &programAnswer] { programAnswer = tree->Select(Node("top/x")); }},
