@@ -364,24 +364,20 @@ TEST_F(GlyphDrawTest, ColourLeftInWhollyClearPixelsOfASoftEdgedImageDoesNotShow)
     image.SetPixels({Quad(255, 0, 255, 0), Quad(0, 0, 64, 64), Quad(0, 0, 255, 255)});
     const QRgb gray = qRgb(200, 200, 200);
     const QRgb edge = qRgb(150 + 64, 150, 150);
+    // A list holding the image as `add` puts it in, drawn onto the target.
+    const auto listImage = [&](std::function<void(TcxImageList&)> add) {
+        return [&, add] {
+            TcxImageList list;
+            list.SetSize(3, 1);
+            add(list);
+            TCanvas canvas(&target);
+            list.Draw(canvas, 0, 0, 0);
+        };
+    };
     const std::vector<std::pair<const char*, std::function<void()>>> roads = {
         {"glyph", [&] { PaintGlyphWithState(dc, Rect(0, 0, 3, 1), Rect(0, 0, 3, 1), gdsNormal, nullptr, -1, &image); }},
-        {"list image masked by its key colour",
-         [&] {
-             TcxImageList list;
-             list.SetSize(3, 1);
-             list.AddBitmapMasked(image, clFuchsia);
-             TCanvas canvas(&target);
-             list.Draw(canvas, 0, 0, 0);
-         }},
-        {"list image",
-         [&] {
-             TcxImageList list;
-             list.SetSize(3, 1);
-             list.AddBitmapWithMask(image, nullptr);
-             TCanvas canvas(&target);
-             list.Draw(canvas, 0, 0, 0);
-         }},
+        {"list image masked by its key colour", listImage([&](TcxImageList& list) { list.AddBitmapMasked(image, clFuchsia); })},
+        {"list image", listImage([&](TcxImageList& list) { list.AddBitmapWithMask(image, nullptr); })},
     };
     for (const auto& [name, draw] : roads) {
         SCOPED_TRACE(name);
