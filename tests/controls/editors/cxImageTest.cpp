@@ -532,6 +532,25 @@ TEST_F(ImageEditorTest, ContextMenuItemsFollowTheStateOfThePicture)
     EXPECT_TRUE(reports.empty()) << reports.front();
 }
 
+// Each of the menu's own items shows a picture, no two alike.
+TEST_F(ImageEditorTest, EachMenuItemShowsAPictureOfItsOwn)
+{
+    source->SetEditValue(PictureBytesToValue(ImageEditorEncoded(ImageEditorSample(), "bmp")));
+    std::vector<std::pair<QString, QImage>> pictures;
+    for (QAction* a : source->ContextMenu()->actions())
+        if (!a->isSeparator() && a->data().toInt() != pmiCustom)
+            pictures.emplace_back(a->text(), a->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32));
+    ASSERT_EQ(pictures.size(), 6u);
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        const auto& [text, picture] = pictures[i];
+        int ink = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) ink += qAlpha(picture.pixel(x, y)) > 128;
+        EXPECT_GT(ink, 10) << text.toStdString();
+        for (size_t j = 0; j < i; ++j) EXPECT_NE(picture, pictures[j].second) << text.toStdString();
+    }
+}
+
 // A separator stands before Load and Save when either shows and before the custom item when it
 // shows, each on its own.
 TEST_F(ImageEditorTest, EachSeparatorShowsWithItsOwnItems)

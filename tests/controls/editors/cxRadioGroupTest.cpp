@@ -389,11 +389,14 @@ protected:
         for (const char* name : {"Petrol", "Diesel", "Gas"}) props->Items().Add(name);
         props->SetColumns(3);
     }
-    QImage PaintCell(const Variant& value, TPoint mouse = {-1, -1}, TShiftState shift = 0, TSize cell = {180, 20})
+    // `enabled` false paints as a disabled grid or column does.
+    QImage PaintCell(const Variant& value, TPoint mouse = {-1, -1}, TShiftState shift = 0, TSize cell = {180, 20},
+                     bool enabled = true)
     {
         Reset(cell.cx, cell.cy);
         viewInfo.reset(static_cast<TcxCustomRadioGroupViewInfo*>(props->ClassType()->ViewInfoClass()->Create().release()));
         auto viewData = props->CreateViewData(static_cast<TcxCustomEditStyle*>(&styles.NormalStyle()), true);
+        viewData->Enabled = enabled;
         viewData->PrepareViewInfoValue(value, *viewInfo);
         viewData->Calculate(*cx, {0, 0, cell.cx, cell.cy}, mouse, 0, shift, *viewInfo, false);
         viewInfo->PaintTo(*cx);
@@ -466,6 +469,17 @@ TEST_F(RadioGroupCellPaintTest, TheValuesItemShowsCheckedAndTheMouseShowsHot)
     EXPECT_EQ(viewInfo->GroupButtons[0].State, cxbsDisabled);
     EXPECT_NE(Glyph(disabled, 0), unchecked);
     EXPECT_NE(disabled.copy(caption), original.copy(caption)) << "the caption is grayed";
+
+    // A disabled host (grid or column) grays every item, the checked one and the one under the
+    // mouse too, as the disabled item is grayed.
+    const QImage grayedPetrol = disabled.copy(caption);
+    const QImage grayedGlyph = Glyph(disabled, 0);
+    static_cast<TcxButtonGroupItem*>(props->Items().Item(0))->SetEnabled(true);
+    const QImage disabledCell = PaintCell(Variant(QStringLiteral("Diesel")), overGas, 0, {180, 20}, false);
+    EXPECT_EQ(disabledCell.copy(caption), grayedPetrol) << "the caption is grayed";
+    EXPECT_EQ(Glyph(disabledCell, 0), grayedGlyph);
+    EXPECT_EQ(Glyph(disabledCell, 2), grayedGlyph) << "not hot under the mouse";
+    EXPECT_NE(Glyph(disabledCell, 1), checked) << "the checked glyph is grayed";
 }
 
 // A cell of a wrapping group draws a long caption on several lines, one of a plain group on one.
