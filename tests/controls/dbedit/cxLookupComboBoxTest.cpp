@@ -129,10 +129,7 @@ protected:
         form->SetBounds(100, 100, 360, 320);
         combo = CreateHeld<TcxLookupComboBox>(form.get());
         combo->SetBounds(10, 10, 200, 21);
-        auto& p = combo->Properties();
-        p.SetListSource(&customers.Source());
-        p.SetKeyFieldNames(QStringLiteral("ID"));
-        p.SetListFieldNames(QStringLiteral("NAME"));
+        ListCustomersByName(combo->Properties());
         other = CreateHeld<TcxTextEdit>(form.get());
         other->SetBounds(10, 250, 100, 21);
         form->Show();
@@ -142,6 +139,14 @@ protected:
         QApplication::processEvents();
     }
     void TearDown() override { form.reset(); }
+
+    // The customers listed by name, keyed by their ID.
+    void ListCustomersByName(TcxLookupComboBoxProperties& p)
+    {
+        p.SetListSource(&customers.Source());
+        p.SetKeyFieldNames(QStringLiteral("ID"));
+        p.SetListFieldNames(QStringLiteral("NAME"));
+    }
 
     QLineEdit* Line() const { return combo->InnerLineEdit()->LineEdit(); }
     TcxCustomLookupDBGrid& Grid() const { return combo->Properties().ListDBGrid(); }
@@ -752,9 +757,7 @@ TEST_F(LookupComboBoxTest, AnEditorThatGoesLeavesTheSharedListToTheOthers)
     auto* item = static_cast<TcxEditRepositoryLookupComboBoxItem*>(
         repository.CreateItem(TcxEditRepositoryLookupComboBoxItem::StaticClass()));
     auto& p = item->Properties();
-    p.SetListSource(&customers.Source());
-    p.SetKeyFieldNames(QStringLiteral("ID"));
-    p.SetListFieldNames(QStringLiteral("NAME"));
+    ListCustomersByName(p);
     for (const bool otherShowsIt : {false, true}) {
         SCOPED_TRACE(otherShowsIt);
         auto* first = CreateHeld<TcxLookupComboBox>(form.get());
@@ -2139,9 +2142,7 @@ TEST_F(DBLookupComboBoxTest, ItsOwnSettingsLeaveTheSharedRepositoryItemAlone)
     auto* item = static_cast<TcxEditRepositoryLookupComboBoxItem*>(
         repository.CreateItem(TcxEditRepositoryLookupComboBoxItem::StaticClass()));
     TcxLookupComboBoxProperties& shared = item->Properties();
-    shared.SetListSource(&customers.Source());
-    shared.SetKeyFieldNames(QStringLiteral("ID"));
-    shared.SetListFieldNames(QStringLiteral("NAME"));
+    ListCustomersByName(shared);
     const auto storedItem = [item] {
         TMemoryStream stream;
         TWriter(stream).WriteComponent(*item);
@@ -2359,9 +2360,7 @@ TEST_F(DBLookupComboBoxTest, BoundToAKeyFieldThePickIsWrittenToIt)
     bound->DBDataBinding().SetDataField(QStringLiteral("CUSTOMER_ID"));
     TcxLookupComboBoxProperties& p = bound->Properties();
     EXPECT_FALSE(p.IsDefinedByLookupField());
-    p.SetListSource(&customers.Source());
-    p.SetKeyFieldNames(QStringLiteral("ID"));
-    p.SetListFieldNames(QStringLiteral("NAME"));
+    ListCustomersByName(p);
     EXPECT_EQ(bound->Text().toStdString(), "Baker");
     EnterBound();
     QTest::keyClicks(BoundLine(), "ec");

@@ -1239,21 +1239,23 @@ TEST_F(MaskEditTest, AValueTheMaskTakesStillGoesToTheValidateHandler)
     EXPECT_EQ(Inner()->text(), "56-78");
 }
 
+// A mask and the kind it is read by, a row of the tests below.
+struct MaskOfKind {
+    TcxEditMaskKind kind;
+    const char* mask;
+};
+
 // Tab into an editor holding no value and out again: the template shown on entry is not the
 // user's edit, so the value stays Null and the focus moves on.
 TEST_F(MaskEditTest, EnteringAnUntouchedEditorIsNoEdit)
 {
-    struct Row {
-        TcxEditMaskKind kind;
-        const char* mask;
-    };
-    const std::vector<Row> rows = {
+    const std::vector<MaskOfKind> rows = {
         {TcxEditMaskKind::emkStandard, "00-00;1;_"},
         {TcxEditMaskKind::emkStandard, "!99-99;0; "},
         {TcxEditMaskKind::emkRegExprEx, "'+'\\d+"},
         {TcxEditMaskKind::emkRegExpr, "\\d+-\\d+"},
     };
-    for (const Row& row : rows) {
+    for (const MaskOfKind& row : rows) {
         SCOPED_TRACE(row.mask);
         edit->Properties().SetEditMask({});
         Mask(row.kind, row.mask);
@@ -1272,18 +1274,14 @@ TEST_F(MaskEditTest, EnteringAnUntouchedEditorIsNoEdit)
 // nothing for either, rather than the blanks and literals of the mask, and the two are one value.
 TEST_F(MaskEditTest, AnEmptyTextShowsNothingAsNoValueDoes)
 {
-    struct Row {
-        TcxEditMaskKind kind;
-        const char* mask;
-    };
-    const std::vector<Row> rows = {
+    const std::vector<MaskOfKind> rows = {
         {TcxEditMaskKind::emkStandard, "00-00;0;_"},
         {TcxEditMaskKind::emkStandard, "00-00;1;_"},
         {TcxEditMaskKind::emkStandard, "!99-99;0; "},
         {TcxEditMaskKind::emkRegExprEx, "'+'\\d+"},
         {TcxEditMaskKind::emkRegExpr, "\\d+-\\d+"},
     };
-    for (const Row& row : rows) {
+    for (const MaskOfKind& row : rows) {
         SCOPED_TRACE(row.mask);
         edit->Properties().SetEditMask({});
         Mask(row.kind, row.mask);
