@@ -63,8 +63,9 @@ void WriteSignalByte(int)
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
-    // Qt set the C library to the desktop's locale; the program converts numbers through it with a
-    // point and puts in the separators of its own format settings, so the C library keeps the point.
+    // Qt set the C library to the desktop's locale. The program's own number texts do not depend on
+    // it, but any printf or strtod left in the program or a library then keeps the point the format
+    // settings' separators are put in for.
     std::setlocale(LC_NUMERIC, "C");
     SetDesktopHooks({ShowNonBlocking, BeepWhereTheDesktopCan});
 }
