@@ -2709,9 +2709,18 @@ TEST_F(ComboBoxCycleTest, ASizeTheContentRefusesKeepsTheLastSizeItTook)
     send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
     send(QEvent::MouseMove, start + QPoint(0, 2 * rowHeight), Qt::NoButton, Qt::LeftButton);
     ASSERT_NE(popup->SizeFrame(), nullptr);
+    // The frame follows the pointer: the popup's place, two rows taller.
+    auto frameOnScreen = [popup] {
+        const TcxSizeFrame* f = popup->SizeFrame();
+        return Bounds(f->Left(), f->Top(), f->Width(), f->Height());
+    };
+    const TRect taken = Bounds(popup->Left(), popup->Top(), popup->Width(), popup->Height() + 2 * rowHeight);
+    EXPECT_EQ(frameOnScreen(), taken);
     send(QEvent::MouseMove, start + QPoint(0, 8 * rowHeight), Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(frameOnScreen(), taken);
     send(QEvent::MouseButtonRelease, start + QPoint(0, 8 * rowHeight), Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(list->Height(), listBefore + 2 * rowHeight);
+    EXPECT_EQ(Bounds(popup->Left(), popup->Top(), popup->Width(), popup->Height()), taken);
     EXPECT_TRUE(combo->UserResizedPopup());
     combo->ClosePopup(pcrCancel);
 }
