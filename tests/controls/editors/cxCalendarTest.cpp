@@ -1083,6 +1083,54 @@ TEST_F(CalendarTest, ThePointerRepaintsTheHotCaptionsAndMonthsItEntersAndLeaves)
     list.ClosePopup();
 }
 
+// The whole rectangle waits to be painted; QRegion::contains(QRect) would settle for a touching pixel.
+bool PaintPendingOver(const TControl& control, const TRect& r)
+{
+    return QRegion(RectToQRect(r)).subtracted(control.InvalidRegion()).isEmpty();
+}
+
+// A day picked with the mouse asks for the day it leaves and the day it takes to be painted
+// again, down to the last row of the grid; otherwise the old highlight stays on the screen.
+TEST_F(CalendarTest, ADayPickedWithTheMouseRepaintsTheDayLeftAndTheDayTaken)
+{
+    ShowForm();
+    // February 2024 with Sunday-first weeks: the grid runs from Sunday 28 January to Saturday 9 March.
+    calendar->EditorDate = [] { return EncodeDate(2024, 3, 5); };  // column 2, row 5
+    struct Cell {
+        int column, row;
+    };
+    const Cell none{-1, -1};
+    const struct {
+        const char* name;
+        TDateTime selected;
+        Cell pressed;  // pressed first, then the mouse dragged to `to`; none: `to` is pressed
+        Cell to;       // row -1: dragged out above the popup
+        Cell left, taken;
+    } picks[] = {
+        {"a press in the last row", EncodeDate(2024, 2, 10), none, {6, 5}, {6, 1}, {6, 5}},
+        {"a press away from the last row", EncodeDate(2024, 3, 9), none, {4, 3}, {6, 5}, {4, 3}},
+        {"a drag into the last row", EncodeDate(2024, 2, 10), {4, 3}, {2, 5}, {4, 3}, {2, 5}},
+        {"a drag out back to the editor's day", EncodeDate(2024, 2, 10), {4, 3}, {4, -1}, {4, 3}, {2, 5}},
+    };
+    for (const auto& pick : picks) {
+        SCOPED_TRACE(pick.name);
+        calendar->SetDisplayedMonth(EncodeDate(2024, 2, 1));
+        calendar->SelectDate(pick.selected);
+        if (pick.pressed.row >= 0)
+            SendMouse(calendar, QEvent::MouseButtonPress, Centre(calendar->DayCellRect(pick.pressed.column, pick.pressed.row)),
+                      Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_TRUE(calendar->InvalidRegion().isEmpty());
+        const QPoint to = pick.to.row < 0 ? QPoint(Centre(calendar->DayCellRect(pick.to.column, 0)).x(), -5)
+                                          : Centre(calendar->DayCellRect(pick.to.column, pick.to.row));
+        SendMouse(calendar, pick.pressed.row >= 0 ? QEvent::MouseMove : QEvent::MouseButtonPress, to, Qt::LeftButton);
+        ASSERT_NE(calendar->SelectedDate(), pick.selected);
+        EXPECT_TRUE(PaintPendingOver(*calendar, calendar->DayCellRect(pick.left.column, pick.left.row)));
+        EXPECT_TRUE(PaintPendingOver(*calendar, calendar->DayCellRect(pick.taken.column, pick.taken.row)));
+        SendMouse(calendar, QEvent::MouseButtonRelease, to, Qt::NoButton);
+    }
+}
+
 // ---- month list -----------------------------------------------------------------------------
 
 // The list scrolls only while the mouse is held outside it, and closing it ends the scrolling.
