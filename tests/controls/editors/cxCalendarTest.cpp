@@ -1033,7 +1033,13 @@ TEST_F(CalendarTest, TheCaptionUnderTheMouseIsDrawnHot)
     EXPECT_EQ(hotPixels(calendar->grab().toImage(), calendar->YearCaptionRect()), 0);
 }
 
-QRect ToQRect(const TRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }
+// The whole rectangle waits to be painted; QRegion::contains(QRect) would settle for a touching pixel.
+bool PaintPendingOver(const TControl& control, const QRect& r)
+{
+    return QRegion(r).subtracted(control.InvalidRegion()).isEmpty();
+}
+
+bool PaintPendingOver(const TControl& control, const TRect& r) { return PaintPendingOver(control, RectToQRect(r)); }
 
 // Without asking for a repaint of its own, a caption or month the pointer leaves would keep its
 // hot look on the screen.
@@ -1055,8 +1061,8 @@ TEST_F(CalendarTest, ThePointerRepaintsTheHotCaptionsAndMonthsItEntersAndLeaves)
         QApplication::processEvents();
         ASSERT_TRUE(calendar->InvalidRegion().isEmpty());
         SendMouse(calendar, QEvent::MouseMove, m.to, Qt::NoButton);
-        EXPECT_TRUE(calendar->InvalidRegion().contains(ToQRect(calendar->MonthCaptionRect())));
-        EXPECT_TRUE(calendar->InvalidRegion().contains(ToQRect(calendar->YearCaptionRect())));
+        EXPECT_TRUE(PaintPendingOver(*calendar, calendar->MonthCaptionRect()));
+        EXPECT_TRUE(PaintPendingOver(*calendar, calendar->YearCaptionRect()));
     }
 
     calendar->SetYearsInMonthList(false);
@@ -1077,16 +1083,10 @@ TEST_F(CalendarTest, ThePointerRepaintsTheHotCaptionsAndMonthsItEntersAndLeaves)
         ASSERT_TRUE(list.InvalidRegion().isEmpty());
         SendMouse(&list, QEvent::MouseMove, {10, 1 + m.to * h + h / 2}, Qt::NoButton);
         ASSERT_EQ(list.HotItemIndex(), m.to);
-        EXPECT_TRUE(list.InvalidRegion().contains(item(m.from)));
-        EXPECT_TRUE(list.InvalidRegion().contains(item(m.to)));
+        EXPECT_TRUE(PaintPendingOver(list, item(m.from)));
+        EXPECT_TRUE(PaintPendingOver(list, item(m.to)));
     }
     list.ClosePopup();
-}
-
-// The whole rectangle waits to be painted; QRegion::contains(QRect) would settle for a touching pixel.
-bool PaintPendingOver(const TControl& control, const TRect& r)
-{
-    return QRegion(RectToQRect(r)).subtracted(control.InvalidRegion()).isEmpty();
 }
 
 // A day picked with the mouse asks for the day it leaves and the day it takes to be painted
@@ -2066,7 +2066,7 @@ TEST_F(CalendarTest, ATimeTypedInTheTimeEditRepaintsTheTimeCaption)
     calendar->TimeEdit()->SetFocus();
     QTest::keyClick(calendar->TimeEdit()->InnerLineEdit()->LineEdit(), Qt::Key_Up);
     EXPECT_NE(calendar->TimeEdit()->Time(), EncodeTime(13, 5, 9, 0));
-    EXPECT_TRUE(calendar->InvalidRegion().contains(ToQRect(calendar->TimeCaptionRect())));
+    EXPECT_TRUE(PaintPendingOver(*calendar, calendar->TimeCaptionRect()));
 }
 
 // A changed format lays the calendar out again; an unchanged one leaves it be.
