@@ -685,12 +685,26 @@ TEST_F(ShellListViewTest, EveryNoticeOfAWindowIsToldInItsOrder)
 
 // A file changed in place outside, rewritten with a new size and date or given other rights: its
 // row alone is updated with the new details (no refill, no row inserted or removed), the
-// item-change handler is told of its texts, and the current row stays.
+// item-change handler is told of its texts, and the current row stays, wherever the row lies: the
+// first, one between, the last, or the only one of its folder.
 TEST_F(ShellListViewTest, AFileChangedInPlaceOutsideUpdatesItsRowAlone)
 {
-    list->SetItemIndex(RowOf("c.md"));
-    const int row = RowOf("b.txt");
-    const QString path = home.File("shown/b.txt");
+    const struct {
+        const char* label;
+        const char* folder;
+        bool showFolders;
+        const char* file;
+        int row;
+        int rows;  // in the folder
+        const char* current;
+    } places[] = {
+        // Folders come first: with them hidden a file is the first row.
+        {"the first row", "shown", false, "a.log", 0, 3, "c.md"},
+        {"a row between", "shown", true, "b.txt", 2, 4, "c.md"},
+        {"the last row", "shown", true, "c.md", 3, 4, "a.log"},
+        {"the only row", "shown/sub", true, "inner.txt", 0, 1, "inner.txt"},
+    };
+    QString path;
     const struct {
         const char* label;
         std::function<void()> change;
@@ -727,24 +741,36 @@ TEST_F(ShellListViewTest, AFileChangedInPlaceOutsideUpdatesItsRowAlone)
     list->OnListItemChange = [&](platform::TObject*, int item, TcxListItemChange change) {
         if (change == TcxListItemChange::ctText) toldText.push_back(item);
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.label);
-        changedRows.clear();
-        toldText.clear();
-        const int refills = list->RefillCount(), updated = list->RowsUpdatedCount();
-        c.change();
-        ASSERT_TRUE(testsupport::WaitUntil([&] { return list->RowsUpdatedCount() > updated; }));
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.label);
+        list->ListOptions().SetShowFolders(place.showFolders);
+        list->BrowseTo(ParseShellName(home.File(place.folder)));
         ASSERT_TRUE(shelltest::Settled(*list));
-        EXPECT_EQ(list->RowsUpdatedCount(), updated + 1);
-        EXPECT_EQ(list->ItemDetailTexts(row).value(0), ShellSizeText(c.size));
-        EXPECT_EQ(list->ItemDetailTexts(row).value(2),
-                  QString::fromStdString(platform::DateTimeToStr(*FileTimeToLocalDateTime(QFileInfo(path).lastModified()))));
-        EXPECT_EQ(list->RefillCount(), refills);
-        EXPECT_EQ(resets + insertions + removals, 0);
-        ASSERT_FALSE(changedRows.empty());
-        for (const int at : changedRows) EXPECT_EQ(at, row);
-        EXPECT_EQ(toldText, std::vector<int>{row}) << "the item-change handler hears of the row's new texts";
-        EXPECT_EQ(list->ItemCaption(list->ItemIndex()), "c.md");
+        const int row = place.row;
+        ASSERT_EQ(RowOf(place.file), row);
+        ASSERT_EQ(list->ItemCount(), place.rows);
+        list->SetItemIndex(RowOf(place.current));
+        path = home.File(QString("%1/%2").arg(place.folder, place.file));
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.label);
+            changedRows.clear();
+            toldText.clear();
+            resets = insertions = removals = 0;
+            const int refills = list->RefillCount(), updated = list->RowsUpdatedCount();
+            c.change();
+            ASSERT_TRUE(testsupport::WaitUntil([&] { return list->RowsUpdatedCount() > updated; })) << "the row is updated";
+            ASSERT_TRUE(shelltest::Settled(*list));
+            EXPECT_EQ(list->RowsUpdatedCount(), updated + 1);
+            EXPECT_EQ(list->ItemDetailTexts(row).value(0), ShellSizeText(c.size));
+            EXPECT_EQ(list->ItemDetailTexts(row).value(2),
+                      QString::fromStdString(platform::DateTimeToStr(*FileTimeToLocalDateTime(QFileInfo(path).lastModified()))));
+            EXPECT_EQ(list->RefillCount(), refills);
+            EXPECT_EQ(resets + insertions + removals, 0);
+            ASSERT_FALSE(changedRows.empty());
+            for (const int at : changedRows) EXPECT_EQ(at, row);
+            EXPECT_EQ(toldText, std::vector<int>{row}) << "the item-change handler hears of the row's new texts";
+            EXPECT_EQ(list->ItemCaption(list->ItemIndex()), place.current);
+        }
     }
 }
 
