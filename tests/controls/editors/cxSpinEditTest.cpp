@@ -392,6 +392,22 @@ TEST_F(SpinEditTest, LeavingWhileAButtonIsHeldEndsTheRepeat)
     QTest::mousePress(edit, Qt::LeftButton, Qt::NoModifier, up);
     QTest::mouseRelease(edit, Qt::LeftButton, Qt::NoModifier, up);
     EXPECT_EQ(edit->Value().ToInt64(), left + 1);
+
+    // The release may never reach the editor (another window took the mouse meanwhile): once the
+    // focus is back, a press on the button still steps, and holding it repeats.
+    PressButtonUnderThePointer(1);
+    Focus(next);
+    QTest::mouseRelease(next, Qt::LeftButton);
+    const long long abandoned = edit->Value().ToInt64();
+    EXPECT_EQ(abandoned, left + 2);
+    Focus(Inner());
+    PressButtonUnderThePointer(1);
+    EXPECT_EQ(edit->Value().ToInt64(), abandoned + 1);
+    TimerWindow()->AdvanceClock(400);
+    EXPECT_EQ(edit->Value().ToInt64(), abandoned + 2);
+    QTest::mouseRelease(edit, Qt::LeftButton, Qt::NoModifier, up);
+    TimerWindow()->AdvanceClock(1000);
+    EXPECT_EQ(edit->Value().ToInt64(), abandoned + 2);
 }
 
 // A read-only editor neither steps nor holds the button the mouse presses: no repeat starts.
