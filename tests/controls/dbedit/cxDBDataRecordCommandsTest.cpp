@@ -162,7 +162,8 @@ TEST(DBRecordCommandsOrder, TwoValuesTypedIntoTheNewItemRowArePostedTogether)
 
 // Moving from a record being edited to the new-item row posts the record, whether the focus leaves
 // the rows first or the owner focuses the new-item row straight away: the new row starts from a
-// dataset that browses, and a cancel afterwards finds nothing to drop.
+// dataset that browses, and a cancel afterwards finds nothing to drop. Leaving the rows alone
+// already posts it, so an Esc pressed there keeps the value.
 TEST(DBRecordCommandsOrder, FocusingTheNewItemRowPostsTheRecordBeingEdited)
 {
     for (const bool leaveRowsFirst : {true, false}) {
@@ -175,7 +176,11 @@ TEST(DBRecordCommandsOrder, FocusingTheNewItemRowPostsTheRecordBeingEdited)
         c.ChangeFocusedRow(1);
         c.WriteItemEditValue(1, Variant(QStringLiteral("Renamed")));
         ASSERT_EQ(items->State(), dsEdit);
-        if (leaveRowsFirst) c.ChangeFocusedRow(-1);
+        if (leaveRowsFirst) {
+            c.ChangeFocusedRow(-1);
+            EXPECT_EQ(items->State(), dsBrowse);
+            c.CancelEditing();
+        }
         c.ChangeNewItemRowFocused(true);
         EXPECT_EQ(items->State(), dsBrowse);
         EXPECT_EQ(c.EditState(), 0);
