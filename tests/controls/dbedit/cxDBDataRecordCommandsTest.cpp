@@ -294,6 +294,40 @@ TEST_P(DBRecordCommands, FlushingWritesTheOpenEditorsValueToTheRecord)
     EXPECT_EQ(items->FieldByName("NAME").AsString(), "Typed");
 }
 
+// Appending or inserting while an editor is open on a record first writes what the editor holds and
+// posts it, also while the program holds the dataset's controls disabled, when the dataset's own
+// check before the new record reaches no view.
+TEST_P(DBRecordCommands, ANewRecordStartedDuringEditingPostsTheOpenEditorsValueFirst)
+{
+    for (const bool append : {true, false})
+        for (const bool disabled : {false, true}) {
+            SCOPED_TRACE(std::string(append ? "append" : "insert") + (disabled ? ", controls disabled" : ""));
+            const auto store = dbtest::MakeBackend(GetParam());
+            auto items = store->Items(3);
+            DBOwner owner(items.get(), kColumns, QStringLiteral("ID"));
+            TcxDBDataController& c = *owner.controller;
+            c.ChangeFocusedRow(1);
+            // The editor of NAME takes a first key: the record is being changed, its value not yet written.
+            ASSERT_TRUE(c.CanStartItemEditing(1));
+            ASSERT_EQ(items->State(), dsEdit);
+            owner.controller->OnUpdateEditingValues = [&] { c.WriteItemEditValue(1, Variant(QStringLiteral("Typed"))); };
+            if (disabled) items->DisableControls();
+            if (append)
+                c.StartAppend();
+            else
+                c.StartInsert();
+            owner.controller->OnUpdateEditingValues = nullptr;
+            EXPECT_EQ(items->State(), dsInsert);
+            items->Cancel();
+            if (disabled) items->EnableControls();
+            EXPECT_EQ(items->State(), dsBrowse);
+            items->Refresh();
+            ASSERT_TRUE(items->Locate(QStringLiteral("ID"), 2));
+            EXPECT_EQ(items->FieldByName("NAME").AsString(), "Typed");
+            EXPECT_EQ(owner.Column(1), "Item 0001 *Typed Item 0003");
+        }
+}
+
 // A value the program writes to the record while an editor is open reloads the editing record: the
 // editor's earlier text is not asked for again and written over the program's value.
 TEST_P(DBRecordCommands, AProgramsWriteDuringEditingIsNotOverwrittenByTheOpenEditor)
