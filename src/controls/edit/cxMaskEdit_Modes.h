@@ -112,7 +112,8 @@ public:
     virtual bool HandleRight() = 0;
     virtual bool HandleChar(QChar& ch) = 0;
     // Whether `ch` typed at the caret would go in, asked before the key and leaving the model as
-    // the key will find it: none goes past a full template or where the expression takes no more.
+    // the key will find it: none goes past a full template, into a place that refuses it or where
+    // the expression takes no more.
     virtual bool TakesCharAtCaret(QChar) { return true; }
     // The editor's text was replaced.
     virtual void TakeText(const QString& text) = 0;
@@ -161,7 +162,8 @@ public:
     bool HandleLeft() override;
     bool HandleRight() override;
     bool HandleChar(QChar& ch) override;
-    bool TakesCharAtCaret(QChar) override { return HasRoomAtCaret(); }
+    // Whether the place the key types at takes the character; the editor's own say is the key's.
+    bool TakesCharAtCaret(QChar ch) override;
     void TakeText(const QString&) override { ShowCaretBlock(); }
     void ResyncFromEditValue() override;
     void ApplyPendingEmptyValue() override;
@@ -177,6 +179,9 @@ protected:
     void MoveCaret(int position);
     // Right of `start`, past the literals; `start` itself when that is past the end.
     int NextEditablePosition(int start, int size) const;
+    // The place a character typed at the caret goes to: the caret's, or past a literal there the
+    // next one to type; -1 when there is none.
+    int TypingPlace() const;
     void ShowCaretBlock();
 
 private:

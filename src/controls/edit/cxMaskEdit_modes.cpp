@@ -271,14 +271,31 @@ bool TcxMaskEditStandardMode::HasRoomAtCaret() const
     return !edit.MaskedText().isEmpty() && position < edit.MaskedText().size() && position < m_mask.Count();
 }
 
+int TcxMaskEditStandardMode::TypingPlace() const
+{
+    if (!HasRoomAtCaret()) return -1;
+    const int size = int(Edit()->MaskedText().size());
+    int position = Edit()->SelStart();
+    if (IsLiteralAt(position)) position = NextEditablePosition(position, size);
+    return position < size && position < m_mask.Count() && !IsLiteralAt(position) ? position : -1;
+}
+
+bool TcxMaskEditStandardMode::TakesCharAtCaret(QChar ch)
+{
+    const int position = TypingPlace();
+    return position >= 0 && m_mask.Items(position).Accepts(ch);
+}
+
 bool TcxMaskEditStandardMode::HandleChar(QChar& ch)
 {
     IcxMaskEditPort& edit = *Edit();
     const int position = edit.SelStart();
     if (!HasRoomAtCaret()) return false;
     if (IsLiteralAt(position)) {
-        // Typing over a literal moves on and types at the next editable position.
+        // Typing over a literal moves on and types at the next editable position. A character
+        // that place refuses leaves the selection: blanked first, it would be lost for nothing.
         edit.SetShiftPressed(false);
+        if (edit.SelLength() > 1 && !TakesCharAtCaret(ch)) return false;
         if (edit.SelLength() > 1) HandleDelete();
         HandleRight();
         if (edit.SelStart() > position) return HandleChar(ch);

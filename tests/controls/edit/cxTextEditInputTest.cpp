@@ -1967,3 +1967,66 @@ TEST_F(TextInputTest, ACharacterThatCannotGoInAsksNothingAndMarksNothing)
         }
     }
 }
+
+// In a template each place decides on the character for itself: one its place refuses (a letter
+// where a digit goes, also where the caret stands on a literal and the next place is a digit's,
+// or on a literal closing the template) begins no editing, typed, given by a key with text or
+// committed by an input method. One the place takes asks once and goes in, in the letter case
+// the place gives it.
+TEST_F(TextInputTest, ATemplatePlaceAsksForTheEditingPermissionOnlyForACharacterItTakes)
+{
+    struct Row {
+        const char* mask;
+        const char* value;
+        int selStart;
+        int selLength;
+        const char* put;
+        const char* after;  // null: refused
+    };
+    const Row rows[] = {
+        {"00-00;1;_", "12-34", 0, 1, "a", nullptr},
+        {"00-00;1;_", "12-34", 0, 1, "5", "52-34"},
+        {"00-00;1;_", "12-34", 2, 1, "a", nullptr},
+        {"00-00;1;_", "12-34", 2, 1, "5", "12-54"},
+        {"00-00;1;_", "12-34", 0, 5, "a", nullptr},
+        {"00-00;1;_", "12-34", 0, 5, "5", "5_-__"},
+        {"00-00;1;_", "12-34", 2, 3, "a", nullptr},
+        {"00-00;1;_", "12-34", 2, 3, "5", "12-5_"},
+        {"00-;1;_", "12-", 2, 1, "5", nullptr},
+        {"LL;1;_", "ab", 1, 1, "5", nullptr},
+        {">LL;1;_", "AB", 1, 1, "c", "AC"},
+        {"<LL;1;_", "ab", 0, 1, "C", "cb"},
+        {"#0;1;_", "-1", 0, 1, "+", "+1"},
+        {"#0;1;_", "-1", 0, 1, "x", nullptr},
+    };
+    struct Road {
+        const char* name;
+        std::function<void(QLineEdit*, const QString&)> put;
+    };
+    const Road roads[] = {
+        {"typed", [](QLineEdit* l, const QString& text) { QTest::keyClicks(l, text); }},
+        {"key with text", [](QLineEdit* l, const QString& text) { KeyWithText(l, text); }},
+        {"input method", [](QLineEdit* l, const QString& text) { Commit(l, text); }},
+    };
+    for (const Row& row : rows) {
+        for (const Road& road : roads) {
+            SCOPED_TRACE(std::string(row.mask) + " at " + std::to_string(row.selStart) + "+" +
+                         std::to_string(row.selLength) + ", " + row.put + " " + road.name);
+            auto* edit = Make<TcxMaskEdit>();
+            edit->Properties().SetMaskKind(TcxEditMaskKind::emkStandard);
+            edit->Properties().SetEditMask(QString::fromLatin1(row.mask));
+            edit->SetEditValue(Variant(QString::fromLatin1(row.value)));
+            int asks = 0;
+            edit->OnEditing = [&asks](TObject*, bool&) { ++asks; };
+            FocusOn(LineOf(edit));
+            edit->SetSelStart(row.selStart);
+            edit->SetSelLength(row.selLength);
+            road.put(LineOf(edit), QString::fromLatin1(row.put));
+            EXPECT_EQ(LineOf(edit)->text().toStdString(), row.after ? row.after : row.value);
+            EXPECT_EQ(asks, row.after ? 1 : 0);
+            EXPECT_EQ(edit->ModifiedAfterEnter(), row.after != nullptr);
+            edit->OnEditing = nullptr;
+            delete edit;
+        }
+    }
+}
