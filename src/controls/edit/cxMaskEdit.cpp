@@ -552,21 +552,22 @@ bool TcxCustomMaskEdit::PrepareTextInsertion(const QString& text, QString& newTe
     if (!TcxCustomTextEdit::PrepareTextInsertion(text, newText, caret, keyboardAction)) return false;
     if (HasMask()) {
         const QString shown = MaskedText();
+        // Judged on a mode of its own: asked before an input method's text that may then not go
+        // in, the editor's mode stays where the next key expects it.
+        const std::shared_ptr<TcxMaskEditCustomMode> judge = MaskProperties().TempMode();
         bool wholeValue = false;
-        if (!m_mode->TakesWholeText(newText)) {
+        if (!judge->TakesWholeText(newText)) {
             // Into an editor that shows no more than its empty value (a forced prefix), a whole
             // value replaces that text.
-            if (shown.isEmpty() || shown != MaskProperties().EmptyMaskedText() || !m_mode->TakesWholeText(text)) {
+            if (shown.isEmpty() || shown != MaskProperties().EmptyMaskedText() || !judge->TakesWholeText(text)) {
                 // Cut down to what the mask takes, the text would lose what the user had; it stays.
-                m_mode->ClipboardTextLength = 0;
-                ApplyTextToMode(shown);
                 if (MaskProperties().BeepOnError()) m_port->Beep();
                 return false;
             }
             newText = text;
             wholeValue = true;
         }
-        newText = m_mode->FormatText(newText, true);
+        newText = judge->FormatText(newText, true);
         // The caret goes after a literal the mask adds, where typing the value would leave it.
         if (wholeValue) caret = int(newText.size());
     }

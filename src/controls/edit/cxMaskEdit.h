@@ -65,11 +65,12 @@ public:
     void DefineProperties(platform::TFiler& filer) override;
     void PropagateChange() override;
 
-private:
-    // A mode without editor holding the mask in force. The caller holds it while it converts: a
-    // change of the properties meanwhile (a mode reading them may cause one) drops it only here.
+    // A mode without editor holding the mask in force: it converts and checks texts without
+    // moving an editor's mode. The caller holds it while it converts: a change of the properties
+    // meanwhile (a mode reading them may cause one) drops it only here.
     std::shared_ptr<TcxMaskEditCustomMode> TempMode() const;
 
+private:
     mutable std::shared_ptr<TcxMaskEditCustomMode> m_tempMode;
     QString m_editMask;
     QString m_emptyMaskedText;

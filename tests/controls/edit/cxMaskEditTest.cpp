@@ -788,6 +788,44 @@ TEST_F(MaskEditTest, AKeyAfterACommitOrADropGoesOnAtTheCaret)
     }
 }
 
+// A composition the user gives up (its text taken back before any of it is committed) leaves the
+// expression where the text shown has it: the keys after it go on from there, and nothing beeps.
+TEST_F(MaskEditTest, KeysAfterAGivenUpCompositionGoOnFromTheTextShown)
+{
+    struct Row {
+        TcxEditMaskKind kind;
+        const char* mask;
+        const char* value;
+        Qt::Key place;
+        const char* composed;
+        const char* typed;
+        const char* shown;
+    };
+    const std::vector<Row> rows = {
+        {TcxEditMaskKind::emkRegExpr, "\\d\\d-\\d\\d", "12-", Qt::Key_End, "34", "5", "12-5|"},
+        {TcxEditMaskKind::emkRegExpr, "\\d\\d\\d", "12", Qt::Key_Home, "3", "4", "4|12"},
+        {TcxEditMaskKind::emkRegExprEx, "\\d\\d'-'\\d\\d", "1", Qt::Key_End, "2", "234", "12-34|"},
+    };
+    edit->Properties().SetBeepOnError(true);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mask + std::string(" ") + row.value + ", " + row.composed + " given up, then " + row.typed);
+        edit->Properties().SetEditMask({});
+        Mask(row.kind, row.mask);
+        edit->SetText(QString::fromUtf8(row.value));
+        Focus();
+        QTest::keyClick(Inner(), row.place);
+        g_maskEditBeeps = 0;
+        QInputMethodEvent composing(QString::fromUtf8(row.composed), {});
+        QApplication::sendEvent(Inner(), &composing);
+        QInputMethodEvent givenUp;
+        QApplication::sendEvent(Inner(), &givenUp);
+        QTest::keyClicks(Inner(), QString::fromUtf8(row.typed));
+        EXPECT_EQ(ShownIn(Inner()).toStdString(), row.shown);
+        EXPECT_EQ(g_maskEditBeeps, 0);
+        Leave();
+    }
+}
+
 // An input method's text goes into a template as its characters typed one by one would: each
 // overwrites the place under the caret, a refused one is dropped, and nothing after it shifts,
 // whether the input method commits at once or composes first.
