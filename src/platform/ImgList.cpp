@@ -146,8 +146,14 @@ void TImageListHandle::Draw(TDeviceContext& dc, int index, int x, int y, bool en
         auto* out = reinterpret_cast<QRgb*>(drawn.scanLine(row));
         for (int col = 0; col < m_width; ++col) {
             const int a = maskLine[col] ? 0 : alpha ? qAlpha(line[col]) : 255;
-            const QRgb colour = enabled ? line[col] : shadow;
-            out[col] = qPremultiply(qRgba(qRed(colour), qGreen(colour), qBlue(colour), a));
+            // A 32-bit image's colours are premultiplied already; the shadow colour is not. A
+            // wholly clear pixel shows nothing of the colour left in it.
+            if (a == 0)
+                out[col] = 0;
+            else if (enabled)
+                out[col] = qRgba(qRed(line[col]), qGreen(line[col]), qBlue(line[col]), a);
+            else
+                out[col] = qPremultiply(qRgba(qRed(shadow), qGreen(shadow), qBlue(shadow), a));
         }
     }
     AlphaDraw(dc, Bounds(x, y, m_width, m_height), drawn, Rect(0, 0, m_width, m_height));

@@ -38,7 +38,8 @@ public:
     // The list's bitmaps: every cell side by side, images (32-bit) and masks (1-bit).
     std::unique_ptr<TBitmap> ImageBitmap() const;
     std::unique_ptr<TBitmap> MaskBitmap() const;
-    // Draws cell `index` at the logical point through its mask; alpha images are blended.
+    // Draws cell `index` at the logical point through its mask; alpha images are blended, their
+    // colours premultiplied by their alpha as every 32-bit pixel's are.
     void Draw(TDeviceContext& dc, int index, int x, int y, bool enabled = true) const;
 
     // The list as bytes and back (ImageList_Write / ImageList_Read): raises EReadError for

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -336,6 +337,63 @@ TEST_F(GlyphDrawTest, ImageListsDrawWithAlphaAndDisabledImagesLookDifferent)
     EXPECT_NE(disabled, RGB(255, 127, 127));
     EXPECT_EQ(GetRValue(disabled), GetGValue(disabled));  // a gray
     EXPECT_EQ(QRgbToColor(target.pixel(1, 0)), clWhite);
+}
+
+// A soft edge blends with what is under it as alpha blending has it, whichever draws the list:
+// the glyph drawing with the list's alpha, or the system list alone (a list that does not draw
+// with its alpha, the platform's own list). White at half cover is a middle gray over black and
+// stays white over white; a disabled image's shadow colour blends the same way.
+TEST_F(GlyphDrawTest, AHalfCoveredPixelBlendsAsAlphaBlendingHasItWhicheverDrawsTheList)
+{
+    TcxBitmap32 image(1, 1, true);
+    image.SetPixels({Quad(128, 128, 128, 128)});  // white, half covered (premultiplied)
+    TCanvas canvas(&target);
+    struct Road {
+        const char* name;
+        std::function<void(bool)> draw;  // enabled or not
+    };
+    const std::vector<Road> roads = {
+        {"list with its alpha",
+         [&](bool enabled) {
+             TcxImageList list;
+             list.SetSize(1, 1);
+             list.AddBitmapWithMask(image, nullptr);
+             list.Draw(canvas, 0, 0, 0, enabled);
+         }},
+        {"list without its alpha",
+         [&](bool enabled) {
+             TcxImageList list;
+             list.SetSize(1, 1);
+             list.SetDrawWithAlpha(false);
+             list.AddBitmapWithMask(image, nullptr);
+             list.Draw(canvas, 0, 0, 0, enabled);
+         }},
+        {"platform list",
+         [&](bool enabled) {
+             TCustomImageList list;
+             list.SetSize(1, 1);
+             list.Add(image, nullptr);
+             list.Draw(canvas, 0, 0, 0, enabled);
+         }},
+    };
+    const QRgb shadow = ColorToQRgb(clBtnShadow);
+    for (const Road& road : roads) {
+        for (const int under : {0, 255}) {
+            for (const bool enabled : {true, false}) {
+                // The glyph drawing has a disabled look of its own.
+                if (!enabled && std::string(road.name) == "list with its alpha") continue;
+                SCOPED_TRACE(std::string(road.name) + (enabled ? "" : " disabled") + " over " + std::to_string(under));
+                target.fill(qRgb(under, under, under));
+                road.draw(enabled);
+                const QRgb drawn = target.pixel(0, 0);
+                const auto blended = [under](int colour) { return (colour * 128 + under * 127 + 127) / 255; };
+                const QRgb colour = enabled ? qRgb(255, 255, 255) : shadow;
+                EXPECT_NEAR(qRed(drawn), blended(qRed(colour)), 3);
+                EXPECT_NEAR(qGreen(drawn), blended(qGreen(colour)), 3);
+                EXPECT_NEAR(qBlue(drawn), blended(qBlue(colour)), 3);
+            }
+        }
+    }
 }
 
 TEST_F(GlyphDrawTest, TheLibraryCanvasDrawsAListImageOnlyForAValidIndex)
