@@ -447,8 +447,16 @@ TEST_F(ShellListViewTest, RenamingInPlaceRenamesOnDiskOrKeepsTheOldName)
     // The folder is the first row.
     const Case cases[] = {{"b.txt", "d.txt", true}, {"c.md", "a.log", false}, {"c.md", "x/y", false}, {"c.md", "", false},
                           {"sub", "inside", true}};
+    // A view or host showing the model hears of the renamed row and reads its new name then.
+    QStringList announced;
+    QObject hearing;  // goes before what it records into
+    QObject::connect(list->View()->model(), &QAbstractItemModel::dataChanged, &hearing,
+                     [&](const QModelIndex& from, const QModelIndex& to) {
+                         for (int row = from.row(); row <= to.row(); ++row) announced << list->ItemCaption(row);
+                     });
     for (const Case& c : cases) {
         const std::string label = (c.from + " -> " + c.typed).toStdString();
+        announced.clear();
         list->SetFocus();
         list->SetItemIndex(RowOf(c.from));
         ASSERT_TRUE(shelltest::InsideTestHome(list->ItemPidl(RowOf(c.from)))) << label;
@@ -467,6 +475,7 @@ TEST_F(ShellListViewTest, RenamingInPlaceRenamesOnDiskOrKeepsTheOldName)
         if (c.renamed) {
             EXPECT_TRUE(QFileInfo::exists(home.File("shown/" + c.typed))) << label;
             EXPECT_TRUE(Captions().contains(c.typed)) << label;
+            EXPECT_TRUE(announced.contains(c.typed)) << label << ": " << announced.join(", ").toStdString();
         }
     }
     EXPECT_EQ(QFile(home.File("shown/a.log")).size(), 2000);  // the refused name's file is untouched
