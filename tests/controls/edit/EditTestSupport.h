@@ -165,6 +165,14 @@ inline QImage ShownOnScreen(const QWidget& control)
         .toImage();
 }
 
+// The whole rectangle waits to be painted; QRegion::contains(QRect) would settle for a touching pixel.
+inline bool PaintPendingOver(const TControl& control, const QRect& r)
+{
+    return QRegion(r).subtracted(control.InvalidRegion()).isEmpty();
+}
+
+inline bool PaintPendingOver(const TControl& control, const TRect& r) { return PaintPendingOver(control, RectToQRect(r)); }
+
 // `text` dragged from elsewhere over `target` and dropped at `at`, as a copy.
 inline void DropText(QWidget* target, const QString& text, QPoint at)
 {

@@ -689,13 +689,16 @@ TEST_F(BlobEditTest, TheFocusRectangleGoesWhileThePopupIsOpen)
     QApplication::processEvents();
     EXPECT_TRUE(painted.region.contains(focusRect)) << "opened";
     EXPECT_EQ(left(), unfocused);
-    painted.region = {};
-    edit->ClosePopup(pcrCancel);
-    WaitClosed();
-    QApplication::processEvents();
-    EXPECT_TRUE(testsupport::WaitUntil([&] { return painted.region.contains(focusRect); })) << "closed";
-    EXPECT_NE(left(), unfocused);
     edit->removeEventFilter(&painted);
+    // Esc closes the popup through the close it posts to it; the editor then asks for its whole
+    // client area, not just the frame and button, so that the rectangle comes back.
+    ASSERT_TRUE(edit->InvalidRegion().isEmpty());
+    QTest::keyClick(MemoArea(), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(edit->PopupWindow());
+    ASSERT_FALSE(edit->IsPopupOpen());
+    EXPECT_TRUE(edittest::PaintPendingOver(*edit, client)) << "closed";
+    QApplication::processEvents();
+    EXPECT_NE(left(), unfocused);
 }
 
 // The editor is a stop of the form's tab order: Tab from the control before it and Shift+Tab from

@@ -1033,13 +1033,7 @@ TEST_F(CalendarTest, TheCaptionUnderTheMouseIsDrawnHot)
     EXPECT_EQ(hotPixels(calendar->grab().toImage(), calendar->YearCaptionRect()), 0);
 }
 
-// The whole rectangle waits to be painted; QRegion::contains(QRect) would settle for a touching pixel.
-bool PaintPendingOver(const TControl& control, const QRect& r)
-{
-    return QRegion(r).subtracted(control.InvalidRegion()).isEmpty();
-}
-
-bool PaintPendingOver(const TControl& control, const TRect& r) { return PaintPendingOver(control, RectToQRect(r)); }
+using edittest::PaintPendingOver;
 
 // Without asking for a repaint of its own, a caption or month the pointer leaves would keep its
 // hot look on the screen.
