@@ -3,6 +3,9 @@
 #include "controls/edit/cxEdit_Repository.h"
 #include "controls/editors/cxMRUEdit.h"
 
+#include <QClipboard>
+#include <QScopeGuard>
+
 #include <vector>
 
 using namespace cx;
@@ -231,6 +234,47 @@ TEST_F(MRUEditTest, EnterAndLeavingRecordTheText)
     EXPECT_FALSE(edit->IsPopupOpen());
     EXPECT_EQ(edit->Text(), QStringLiteral("Pump 7"));
     EXPECT_EQ(edit->Properties().LookupItems(), Items("Pump 7,Pump 9,Pump 2"));
+}
+
+// A text the editor lists itself as it takes it is no unknown text: leaving with Tab or pressing
+// Enter lists a new text, typed or pasted, without announcing it through OnNewLookupDisplayText.
+TEST_F(MRUEditTest, ATextTakenIsListedWithoutBeingAnnouncedAsNew)
+{
+    edit->Properties().SetImmediateDropDown(false);
+    QStringList announced;
+    edit->Properties().OnNewLookupDisplayText = [&announced](TObject*, const QString& text) { announced << text; };
+    const auto unhook = qScopeGuard([this] { edit->Properties().OnNewLookupDisplayText = nullptr; });
+    struct Case {
+        const char* name;
+        const char* text;
+        bool pasted;
+        Qt::Key key;
+    };
+    // A text of its own per road: one the editor already holds would be no change to take.
+    const std::vector<Case> cases = {
+        {"typed, Tab", "Pump 7", false, Qt::Key_Tab},
+        {"pasted, Tab", "Pump 8", true, Qt::Key_Tab},
+        {"typed, Enter", "Pump 9", false, Qt::Key_Return},
+    };
+    for (const Case& c : cases) {
+        edit->Properties().SetLookupItems(Items("Pump 1,Pump 2"));
+        announced.clear();
+        if (c.pasted) {
+            QApplication::clipboard()->setText(QString::fromLatin1(c.text));
+            Focus(Inner());
+            QTest::keyClick(Inner(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(Inner(), Qt::Key_V, Qt::ControlModifier);
+        } else {
+            TypeText(QString::fromLatin1(c.text));
+        }
+        ASSERT_EQ(edit->Text(), QString::fromLatin1(c.text)) << c.name;
+        QTest::keyClick(Inner(), c.key);
+        if (c.key == Qt::Key_Tab) {
+            EXPECT_TRUE(next->hasFocus()) << c.name;
+        }
+        EXPECT_EQ(edit->Properties().LookupItems(), QStringList({c.text, "Pump 1", "Pump 2"})) << c.name;
+        EXPECT_EQ(announced, QStringList()) << c.name;
+    }
 }
 
 // Only an accepting close of the list records the text: Escape, F4 and Alt+Enter do not.
