@@ -273,7 +273,9 @@ TEST_F(TextEditTest, TheLineEditFollowsTheRepositoryItemThenTheEditorsOwnPropert
     EXPECT_TRUE(Inner()->isReadOnly());
 }
 
-// A text editor watches its value: the program storing the same value again is no change.
+// A text editor watches its value: the program storing the same value again is no change. An
+// emptied text is no value at all, so a host's field reads Null, and emptying an editor the
+// program cleared tells of nothing.
 TEST_F(TextEditTest, TheSameValueStoredAgainIsNoChange)
 {
     int changes = 0;
@@ -281,6 +283,15 @@ TEST_F(TextEditTest, TheSameValueStoredAgainIsNoChange)
     edit->SetEditValue(Variant(QStringLiteral("Gas")));
     edit->SetEditValue(Variant(QStringLiteral("Gas")));
     EXPECT_EQ(changes, 1);
+
+    edit->SetText(QStringLiteral(""));
+    EXPECT_EQ(changes, 2);
+    EXPECT_TRUE(edit->EditValue().IsNull());
+    edit->SetEditValue(Variant::Null());
+    edit->SetText(QStringLiteral(""));
+    EXPECT_EQ(changes, 2);
+    EXPECT_TRUE(edit->EditValue().IsNull());
+    edit->Properties().OnEditValueChanged = nullptr;
 }
 
 // A stored password character whose code is no character (below zero, past the basic plane) is
