@@ -535,6 +535,11 @@ bool TcxCustomComboBox::RecalculateAndRepaint(const TPoint& p, int button, TShif
 void TcxCustomComboBox::ChooseListRow(int index)
 {
     if (!LookupData()) return;
+    // As Enter: an editor that cannot be edited closes its list as a cancel, its item kept.
+    if (!TryBeginEditing()) {
+        ClosePopup(pcrCancel);
+        return;
+    }
     LookupData()->SetListItemIndex(index);
     ClosePopup(pcrAccept);
 }

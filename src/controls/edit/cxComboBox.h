@@ -215,7 +215,8 @@ public:
     bool HasMeasureItemHandler() const;
     void FireDrawItem(TcxCanvas& canvas, int index, const TRect& rect, platform::TOwnerDrawState state);
     void FireMeasureItem(TcxCanvas& canvas, int index, int& height);
-    // A row released over in the list: it becomes the value and the popup closes.
+    // A row released over in the list: it becomes the value and the popup closes (as a cancel
+    // where the editor cannot be edited).
     void ChooseListRow(int index);
     // Forgets the height the user gave the popup.
     void ResetPopupHeight();

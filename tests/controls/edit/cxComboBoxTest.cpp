@@ -2581,18 +2581,30 @@ TEST_F(ComboBoxCycleTest, TheSizingCursorGoesWhenThePointerLeavesThePopup)
     combo->ClosePopup(pcrCancel);
 }
 
-// Return in the open list of an editor that cannot be edited closes it as a cancel, not as an
-// accepted row.
-TEST_F(ComboBoxCycleTest, ReturnInTheListOfAReadOnlyEditorCancels)
+// Return or a click on a row in the open list of an editor that cannot be edited closes it as a
+// cancel, not as an accepted row.
+TEST_F(ComboBoxCycleTest, ReturnOrAClickInTheListOfAReadOnlyEditorCancels)
 {
     combo->Properties().SetReadOnly(true);
-    combo->SetItemIndex(0);
-    OpenByF4();
-    QTest::keyClick(Line(), Qt::Key_Return);
-    ASSERT_FALSE(combo->IsPopupOpen());
-    EXPECT_EQ(combo->ItemIndex(), 0);
-    EXPECT_EQ(combo->Text(), kComboItems.at(0));
-    EXPECT_NE(Log().find("reason " + std::to_string(pcrCancel)), std::string::npos) << Log();
+    const std::pair<const char*, std::function<void()>> roads[] = {
+        {"Return", [this] { QTest::keyClick(Line(), Qt::Key_Return); }},
+        {"a click on a row", [this] {
+             const TRect row = combo->ListBox()->ItemRect(2);
+             QTest::mouseClick(combo->ListBox()->View()->viewport(), Qt::LeftButton, {},
+                               QPoint((row.Left + row.Right) / 2, (row.Top + row.Bottom) / 2));
+         }},
+    };
+    for (const auto& [name, choose] : roads) {
+        SCOPED_TRACE(name);
+        combo->SetItemIndex(0);
+        OpenByF4();
+        choose();
+        ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
+        EXPECT_EQ(combo->ItemIndex(), 0);
+        EXPECT_EQ(combo->Text(), kComboItems.at(0));
+        EXPECT_FALSE(combo->ModifiedAfterEnter());
+        EXPECT_NE(Log().find("reason " + std::to_string(pcrCancel)), std::string::npos) << Log();
+    }
 }
 
 // A press on the popup's border beside no sizing band (the left side of a bottom-right grip)
