@@ -186,18 +186,22 @@ inline void DropText(QWidget* target, const QString& text, QPoint at)
     QApplication::sendEvent(target, &drop);
 }
 
-// Opens the widget's context menu and triggers the item whose text starts with `item`.
-inline void ChooseContextMenuItem(QWidget* w, const QString& item)
+// Opens the widget's context menu and triggers the item whose text starts with `item`, which
+// can be chosen or not as `enabled` says (a disabled item does nothing, as under a click).
+inline void ChooseContextMenuItem(QWidget* w, const QString& item, bool enabled = true)
 {
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), w->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(w, &event);
     ASSERT_TRUE(QTest::qWaitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }));
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    // The window system's word that the menu took the activation is heard while the menu is
+    // there: heard after the menu is gone, it would leave the application inactive.
+    QApplication::processEvents();
     QAction* found = nullptr;
     for (QAction* a : menu->actions())
         if (QString(a->text()).remove('&').startsWith(item)) found = a;
     ASSERT_NE(found, nullptr) << item.toStdString();
-    EXPECT_TRUE(found->isEnabled()) << item.toStdString();
+    EXPECT_EQ(found->isEnabled(), enabled) << item.toStdString();
     found->trigger();
     menu->close();
     ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));

@@ -1378,6 +1378,103 @@ TEST_F(ComboBoxCycleTest, RevertableDoubleClicksCycleThroughTheItems)
     }
 }
 
+// An editor linked to a repository item takes the item's ReadOnly, its own not set: no road of
+// the user's changes its text or its item, where each changes them while the item allows editing.
+TEST_F(ComboBoxCycleTest, ARepositoryItemsReadOnlyRefusesEveryRoadOfEditing)
+{
+    ComboRepositoryItem item;
+    item.ComboProperties().SetRevertable(true);
+    item.ComboProperties().SetImmediateDropDown(false);
+    using Line = QLineEdit*;
+    struct Road {
+        const char* name;
+        std::function<void(TcxComboBox&, Line)> prepare;  // while the item still allows editing
+        std::function<void(TcxComboBox&, Line, bool editable)> run;
+        const char* edited;  // the text the road leaves while the item allows editing
+    };
+    const auto none = [](TcxComboBox&, Line) {};
+    const auto all = [](Line line) { QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier); };
+    const auto menu = [all](const char* command) {
+        return [all, command](TcxComboBox&, Line line, bool editable) {
+            all(line);
+            ChooseContextMenuItem(line, QString::fromLatin1(command), editable);
+        };
+    };
+    const auto openList = [](TcxComboBox& c) {
+        dropdowntest::OpenDropDownByF4(c);
+        ASSERT_TRUE(c.IsPopupOpen());
+    };
+    const std::vector<Road> roads = {
+        {"typing", none, [](TcxComboBox&, Line line, bool) { QTest::keyClicks(line, "zq"); }, "zq"},
+        {"paste", none, [all](TcxComboBox&, Line line, bool) {
+             all(line);
+             QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+         }, "pasted"},
+        {"cut", none, [all](TcxComboBox&, Line line, bool) {
+             all(line);
+             QTest::keyClick(line, Qt::Key_X, Qt::ControlModifier);
+         }, ""},
+        {"Delete", none, [all](TcxComboBox&, Line line, bool) {
+             all(line);
+             QTest::keyClick(line, Qt::Key_Delete);
+         }, ""},
+        {"menu Paste", none, menu("Paste"), "pasted"},
+        {"menu Cut", none, menu("Cut"), ""},
+        {"menu Delete", none, menu("Delete"), ""},
+        {"Down on the closed list", none, [](TcxComboBox&, Line line, bool) { QTest::keyClick(line, Qt::Key_Down); },
+         "beta"},
+        {"wheel", none,
+         [](TcxComboBox& c, Line, bool) { testsupport::TurnWheel(c.InnerLineEdit(), -120, QPointF(5, 5)); }, "beta"},
+        {"double click", none, [](TcxComboBox& c, Line, bool) {
+             const QPoint frame(1, c.Height() / 2);
+             TMouse::SetCursorPos(c.ClientToScreen({frame.x(), frame.y()}));
+             QTest::mouseDClick(&c, Qt::LeftButton, {}, frame);
+         }, "beta"},
+        {"Enter in the open list", none, [openList](TcxComboBox& c, Line line, bool) {
+             openList(c);
+             QTest::keyClick(line, Qt::Key_Down);
+             QTest::keyClick(line, Qt::Key_Return);
+         }, "beta"},
+        {"a click on a row of the open list", none, [openList](TcxComboBox& c, Line, bool) {
+             openList(c);
+             const TRect row = c.ListBox()->ItemRect(2);
+             QTest::mouseClick(c.ListBox()->View()->viewport(), Qt::LeftButton, {},
+                               QPoint((row.Left + row.Right) / 2, (row.Top + row.Bottom) / 2));
+         }, "gamma"},
+        {"undo", [](TcxComboBox&, Line line) { QTest::keyClicks(line, "q"); },
+         [](TcxComboBox&, Line line, bool) { QTest::keyClick(line, Qt::Key_Z, Qt::ControlModifier); }, "alpha"},
+    };
+    for (const bool readOnly : {false, true}) {
+        for (const Road& road : roads) {
+            SCOPED_TRACE(testing::Message() << road.name << (readOnly ? ", read-only item" : ", editable item"));
+            QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
+            item.Properties().SetReadOnly(false);
+            auto* linked = CreateHeld<TcxComboBox>(form.get());
+            linked->SetBounds(10, 50, 150, 21);
+            linked->SetRepositoryItem(&item);
+            linked->SetItemIndex(0);
+            Line line = dropdowntest::DropDownLine(*linked);
+            line->setFocus();
+            ASSERT_TRUE(testsupport::WaitUntil([line] { return line->hasFocus(); }));
+            road.prepare(*linked, line);
+            item.Properties().SetReadOnly(readOnly);
+            ASSERT_FALSE(linked->Properties().AssignedValues().ReadOnly());
+            const QString before = linked->Text();
+            road.run(*linked, line, !readOnly);
+            if (linked->IsPopupOpen()) linked->ClosePopup(pcrCancel);
+            ASSERT_TRUE(testsupport::WaitUntil([linked] { return !linked->IsPopupOpen(); }));
+            if (readOnly) {
+                EXPECT_EQ(linked->Text(), before);
+                EXPECT_EQ(linked->ItemIndex(), kComboItems.indexOf(before));
+                EXPECT_FALSE(linked->ModifiedAfterEnter());
+            } else {
+                EXPECT_EQ(linked->Text(), QString::fromUtf8(road.edited));
+            }
+            delete linked;
+        }
+    }
+}
+
 // Items set anew are measured anew: the list scrolls sideways to the end of the new widest one.
 TEST_F(ComboBoxCycleTest, NewItemsAreMeasuredAgainOnOpening)
 {
