@@ -904,6 +904,39 @@ TEST_F(ComboBoxCycleTest, TheLineHearsOfNoFocusMoveWhileTheListOpensButOfItsLoss
     EXPECT_EQ(focus.ins, 0);
 }
 
+// A list dropped from a host's own window, no form of the library, has no form to hand the
+// activation back to when the window system gives it the activation (offscreen does): the editor
+// keeps its focused look meanwhile. A click into another control of that window closes the list
+// and sends the focus straight there once the window is active again, past the editor's own
+// widgets: the editor hears of it all the same and looks focused no more.
+TEST(ComboBoxInAHostWindow, AClickIntoAnotherControlWhileTheListHasTheActivationLeavesTheEditor)
+{
+    QWidget host;
+    host.setGeometry(100, 100, 320, 240);
+    auto* combo = CreateHeld<TcxComboBox>(&host);
+    combo->SetBounds(10, 10, 150, 21);
+    combo->Properties().SetItems(kComboItems);
+    auto* other = CreateHeld<TcxTextEdit>(&host);
+    other->SetBounds(10, 150, 100, 21);
+    host.show();
+    host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    QLineEdit* line = dropdowntest::DropDownLine(*combo);
+    line->setFocus();
+    ASSERT_TRUE(testsupport::WaitUntil([line] { return line->hasFocus(); }));
+    dropdowntest::OpenDropDownByF4(*combo);
+    ASSERT_TRUE(testsupport::WaitUntil([combo] { return QApplication::activeWindow() == combo->PopupWindow(); }));
+    EXPECT_TRUE(combo->EditFocused());
+    QLineEdit* otherLine = other->InnerLineEdit()->LineEdit();
+    QTest::mouseClick(otherLine, Qt::LeftButton, {}, QPoint(5, 5));
+    host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    ASSERT_TRUE(testsupport::WaitUntil([otherLine] { return otherLine->hasFocus(); }));
+    EXPECT_FALSE(combo->IsPopupOpen());
+    EXPECT_FALSE(combo->EditFocused());
+    EXPECT_FALSE(combo->EditViewInfo().ContainerState & csfFocused);
+}
+
 // With PostPopupValueOnTab, Tab in an open list takes its row and closes the popup for Tab; with
 // ImmediatePost the row is the value at once, else when the Tab has taken the focus on (to the
 // next control, or with Shift to the one before).
