@@ -159,8 +159,17 @@ void TcxDBDataController::BindFieldName(TcxDBDataField* field, const QString& na
     field->ClearSubFields();
     if (!throughLookup && names != field->BoundFieldName()) field->SetBoundFieldName(names);
     BeginUpdate();
-    const auto end = qScopeGuard([this] { EndUpdate(); });
-    if (throughLookup || IsFieldNameList(names)) {
+    auto endOnFailure = qScopeGuard([this] { EndUpdate(); });
+    const bool list = throughLookup || IsFieldNameList(names);
+    // Two items bound to one field share its stored value.
+    TcxDBDataField* same = nullptr;
+    for (int i = 0; i < Fields().FieldCount() && !list && !same && !names.isEmpty(); ++i) {
+        auto* other = dynamic_cast<TcxDBDataField*>(Fields().FieldAt(i));
+        if (other && other != field && !other->ReferenceField() && !other->ParentDataField() && other->SubFieldCount() == 0
+            && SameFieldName(other->BoundFieldName(), names))
+            same = other;
+    }
+    if (list) {
         field->LinkToReferenceField(nullptr);
         if (!throughLookup) field->SetBoundField(nullptr);  // the sub-fields are bound instead
         for (const QString& name : SplitFieldNameList(names)) {
@@ -169,25 +178,19 @@ void TcxDBDataController::BindFieldName(TcxDBDataField* field, const QString& na
             BindFieldName(sub, name);
         }
         StructureChanged(1);
-        return;
-    }
-    // Two items bound to one field share its stored value.
-    TcxDBDataField* same = nullptr;
-    for (int i = 0; i < Fields().FieldCount() && !same && !names.isEmpty(); ++i) {
-        auto* other = dynamic_cast<TcxDBDataField*>(Fields().FieldAt(i));
-        if (other && other != field && !other->ReferenceField() && !other->ParentDataField() && other->SubFieldCount() == 0
-            && SameFieldName(other->BoundFieldName(), names))
-            same = other;
-    }
-    if (same) {
+    } else if (same) {
         field->LinkToReferenceField(same);
         MarkChanged(dccData);
-        return;
+    } else {
+        field->LinkToReferenceField(nullptr);
+        // Bound now: a reload that follows a change of the field list skips the field refresh.
+        BindDataFieldToDataSet(field, false);
+        StructureChanged(1);
     }
-    field->LinkToReferenceField(nullptr);
-    // Bound now: a reload that follows a change of the field list skips the field refresh.
-    BindDataFieldToDataSet(field, false);
-    StructureChanged(1);
+    // Ended here rather than by the guard: the reload it runs can fail, and the error belongs to
+    // the caller.
+    endOnFailure.dismiss();
+    EndUpdate();
 }
 
 void TcxDBDataController::BindDataFieldToDataSet(TcxDBDataField* field, bool lookupSubFieldsOnly)
@@ -689,13 +692,17 @@ QString TcxDBDataController::IncrementalSearchText(int recordIndex, int itemInde
 void TcxDBDataController::AttachToMaster(TcxCustomDataRelation* relation, int masterRecordIndex)
 {
     BeginUpdate();
-    const auto end = qScopeGuard([this] { EndUpdate(); });
+    auto endOnFailure = qScopeGuard([this] { EndUpdate(); });
     TcxCustomDataController::AttachToMaster(relation, masterRecordIndex);
-    auto* db = dynamic_cast<TcxDBDataRelation*>(relation);
-    if (!db || masterRecordIndex < 0) return;
-    if (!db->MasterKeyField()) db->UpdateMasterDetailKeyFieldNames();
-    m_masterKeyValues = db->ReadMasterKeyValues(masterRecordIndex);
-    StructureChanged(2);
+    if (auto* db = dynamic_cast<TcxDBDataRelation*>(relation); db && masterRecordIndex >= 0) {
+        if (!db->MasterKeyField()) db->UpdateMasterDetailKeyFieldNames();
+        m_masterKeyValues = db->ReadMasterKeyValues(masterRecordIndex);
+        StructureChanged(2);
+    }
+    // The detail loads when the update ends; a dataset refusing to position it (a detail without
+    // link fields of its own, say) must reach the caller, not end the program from the guard.
+    endOnFailure.dismiss();
+    EndUpdate();
 }
 
 TcxDBProviderDetailFilterAdapter* TcxDBDataController::DetailFilterAdapter()

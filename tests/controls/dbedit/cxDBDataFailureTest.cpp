@@ -177,6 +177,49 @@ TEST_P(DBDataFailure, CompareBookmarksOnAnInactiveLinkIsAProgrammingError)
 
 INSTANTIATE_TEST_SUITE_P(Stores, DBDataFailure, ::testing::Values(Kind::Memory, Kind::SQLite, Kind::Firebird), dbtest::KindParamName);
 
+// A host links a detail by the master's side only: the detail has no fields of its own to find
+// its master's records by. The dataset's refusal reaches the host, and the detail is still there
+// to be set up properly, to bind columns and to be detached.
+TEST(DBDataDetailFailure, ADetailWithoutItsOwnLinkFieldsIsRefusedAndStaysUsable)
+{
+    auto backend = dbtest::MakeBackend(Kind::Memory);
+    auto items = backend->Items(6);
+    auto lines = backend->Lines(nullptr);  // every line of every item, ordered by item
+    DBOwner master(items.get(), {"ID", "NAME"}, QStringLiteral("ID"));
+    DBOwner pattern(lines.get(), {"ID", "ITEM_ID", "TEXT"}, QStringLiteral("ID"));
+    pattern.controller->SetDetailLinkFieldNames(QStringLiteral("ITEM_ID"));
+    pattern.controller->SetMasterLinkFieldNames(QStringLiteral("ID"));
+    cxtest::Column relationItem;
+    TcxCustomDataRelation* relation = master.controller->Relations().AddRelation(&relationItem);
+    pattern.controller->AttachToMaster(relation, -1);
+
+    DBOwner detail(lines.get(), {"ID", "ITEM_ID"}, QStringLiteral("ID"));
+    TcxDBDataController& c = *detail.controller;
+    c.SetMasterLinkFieldNames(QStringLiteral("ID"));
+    EXPECT_THROW(c.AttachToMaster(relation, 4), EDatabaseError);
+    ExpectSettled(detail, *lines);
+    // A column bound afterwards reloads the detail: the same refusal, no end of the program.
+    detail.columns.push_back(std::make_unique<cxtest::Column>());
+    c.RegisterItem(detail.columns.back().get());
+    EXPECT_THROW(c.ChangeItemFieldName(2, QStringLiteral("TEXT")), EDatabaseError);
+    ExpectSettled(detail, *lines);
+    // So does the dataset read again under it; moving through it is no reload.
+    EXPECT_NO_THROW(lines->Next());
+    EXPECT_THROW(lines->Refresh(), EDatabaseError);
+    ExpectSettled(detail, *lines);
+
+    // Given its own side, the detail shows its master record's lines.
+    c.SetDetailLinkFieldNames(QStringLiteral("ITEM_ID"));
+    ASSERT_NO_THROW(c.AttachToMaster(relation, 4));
+    ExpectSettled(detail, *lines);
+    EXPECT_EQ(c.MasterKeyValues().ToInt(), 5);
+    std::string texts = detail.Column(2);
+    std::erase(texts, '*');
+    EXPECT_EQ(texts, "Line 5.0 Line 5.1 Line 5.2");
+    c.AttachToMaster(nullptr, -1);
+    pattern.controller->AttachToMaster(nullptr, -1);
+}
+
 // Bad databases: a clear error, nothing shown, nothing lost.
 class DBBadInput : public ::testing::Test {
 protected:
