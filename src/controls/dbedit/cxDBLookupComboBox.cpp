@@ -17,8 +17,10 @@ TcxLookupComboBoxProperties::TcxLookupComboBoxProperties(TPersistent* owner)
     : TcxCustomDBLookupEditProperties(owner), m_grid(Create<TcxLookupDBGrid>())
 {
     m_grid->SetInPopupMode(true);
-    // The editor keeps the focus: the list is driven by its keys and only clicked.
+    // The editor keeps the focus: the list is driven by its keys and only clicked, and takes no
+    // focus either when a window system activates the popup it is shown in.
     m_grid->SetFocusOnClick(false);
+    m_grid->SetTabStop(false);
     m_grid->Options().OnChanged = [this](TObject*) { ListOptionsChanged(); };
     ListenToListData();
 }

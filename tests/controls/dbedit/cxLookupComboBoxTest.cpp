@@ -1,6 +1,7 @@
 // The lookup combo box over an SQLite table of customers, driven by real key and mouse input.
 #include "DBDataTestSupport.h"
 #include "DropDownTestSupport.h"
+#include "EditTestSupport.h"
 #include "LookupTestSupport.h"
 
 #include "controls/dbedit/cxDBEdit.h"
@@ -979,6 +980,41 @@ TEST_F(LookupComboBoxTest, TheListOpensOnTheValuesRowAndAPressLeavesTheFocusWith
     EXPECT_TRUE(Line()->hasFocus());
     QTest::mouseRelease(&Grid(), Qt::LeftButton, {}, at);
     ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
+}
+
+// The list is driven by the editor's keys and never takes the focus: where the window system
+// gives the shown list the activation for a moment (offscreen), the line hears of no focus move,
+// keeps its selection and does not repaint for one, and the list is never focused; when another
+// window takes the activation the line hears that it lost the focus, once.
+TEST_F(LookupComboBoxTest, TheLineHearsOfNoFocusMoveWhileTheListOpensButOfItsLossLater)
+{
+    combo->SetEditValue(Variant(3));
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    Line()->setSelection(1, 3);
+    QApplication::processEvents();
+    dropdowntest::FocusEventCounter focus(Line());
+    dropdowntest::FocusEventCounter listFocus(&Grid());
+    paintertest::PaintCounter line(Line());
+    int finished = 0;
+    const auto connection = QObject::connect(Line(), &QLineEdit::editingFinished, [&finished] { ++finished; });
+    const auto disconnect = qScopeGuard([&connection] { QObject::disconnect(connection); });
+    Open();
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    ASSERT_TRUE(combo->IsPopupOpen());
+    EXPECT_TRUE(Line()->hasFocus());
+    EXPECT_EQ(focus.outs, 0);
+    EXPECT_EQ(focus.ins, 0);
+    EXPECT_EQ(listFocus.ins, 0);
+    EXPECT_EQ(finished, 0);
+    EXPECT_EQ(line.paints, 0);
+    EXPECT_EQ(Line()->selectedText().toStdString(), "ake");
+    TForm another;
+    ASSERT_TRUE(edittest::ActivateAnotherForm(another));
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    EXPECT_FALSE(combo->IsPopupOpen());
+    EXPECT_FALSE(Line()->hasFocus());
+    EXPECT_EQ(focus.outs, 1);
+    EXPECT_EQ(focus.ins, 0);
 }
 
 // Typed letters taken back widen the open list again, to every row once none is left.

@@ -23,6 +23,22 @@
 
 namespace dropdowntest {
 
+// The focus events that reach a widget.
+class FocusEventCounter : public QObject {
+public:
+    explicit FocusEventCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int ins = 0;
+    int outs = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        ins += e->type() == QEvent::FocusIn;
+        outs += e->type() == QEvent::FocusOut;
+        return false;
+    }
+};
+
 inline QLineEdit* DropDownLine(cx::TcxCustomDropDownEdit& edit) { return edit.InnerLineEdit()->LineEdit(); }
 
 // The form shows, takes the activation and the editor's line the focus.

@@ -864,29 +864,13 @@ TEST_F(ComboBoxCycleTest, TheOpenListLeavesTheFormActiveAndTheLineFocused)
     EXPECT_EQ(QApplication::activeWindow(), form.get());
 }
 
-// The focus events that reach a widget.
-class FocusEventCounter : public QObject {
-public:
-    explicit FocusEventCounter(QWidget* widget) { widget->installEventFilter(this); }
-    int ins = 0;
-    int outs = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        ins += e->type() == QEvent::FocusIn;
-        outs += e->type() == QEvent::FocusOut;
-        return false;
-    }
-};
-
 // Where the window system gives the shown list the activation for a moment (offscreen), the line
 // is told of no focus move and does not repaint for one; when another window takes the activation
 // it hears that it lost the focus, once.
 TEST_F(ComboBoxCycleTest, TheLineHearsOfNoFocusMoveWhileTheListOpensButOfItsLossLater)
 {
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
-    FocusEventCounter focus(Line());
+    dropdowntest::FocusEventCounter focus(Line());
     PaintCounter line(Line());
     OpenByF4();
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
