@@ -149,4 +149,33 @@ inline platform::TAggregateField* AddSumOfV(platform::TMemDataSet& ds)
     return total;
 }
 
+// The lines' columns a detail over them shows.
+inline const QStringList& LineColumns()
+{
+    static const QStringList columns{"ID", "ITEM_ID", "TEXT"};
+    return columns;
+}
+
+// Lines joined to their item on ITEM_ID; record -1 makes the relation's pattern.
+inline void LinkLinesToItem(cx::TcxDBDataController& lines, cx::TcxCustomDataRelation* relation, int record)
+{
+    lines.SetDetailLinkFieldNames(QStringLiteral("ITEM_ID"));
+    lines.SetMasterLinkFieldNames(QStringLiteral("ID"));
+    lines.AttachToMaster(relation, record);
+}
+
+// Items as the master of a pattern over lines.
+struct ItemsAndLines {
+    ItemsAndLines(platform::TDataSet* items, platform::TDataSet* lines) : master(items, {"ID", "NAME"}, QStringLiteral("ID")), pattern(lines, LineColumns(), QStringLiteral("ID"))
+    {
+        relation = master.controller->Relations().AddRelation(&relationItem);
+        LinkLinesToItem(*pattern.controller, relation, -1);
+        static_cast<cx::TcxDBDataRelation*>(relation)->UpdateMasterDetailKeyFieldNames();
+    }
+    DBOwner master;
+    DBOwner pattern;
+    cxtest::Column relationItem;
+    cx::TcxCustomDataRelation* relation = nullptr;
+};
+
 }  // namespace dbdatatest

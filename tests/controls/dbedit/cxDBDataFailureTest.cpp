@@ -185,13 +185,8 @@ TEST(DBDataDetailFailure, ADetailWithoutItsOwnLinkFieldsIsRefusedAndStaysUsable)
     auto backend = dbtest::MakeBackend(Kind::Memory);
     auto items = backend->Items(6);
     auto lines = backend->Lines(nullptr);  // every line of every item, ordered by item
-    DBOwner master(items.get(), {"ID", "NAME"}, QStringLiteral("ID"));
-    DBOwner pattern(lines.get(), {"ID", "ITEM_ID", "TEXT"}, QStringLiteral("ID"));
-    pattern.controller->SetDetailLinkFieldNames(QStringLiteral("ITEM_ID"));
-    pattern.controller->SetMasterLinkFieldNames(QStringLiteral("ID"));
-    cxtest::Column relationItem;
-    TcxCustomDataRelation* relation = master.controller->Relations().AddRelation(&relationItem);
-    pattern.controller->AttachToMaster(relation, -1);
+    dbdatatest::ItemsAndLines linked(items.get(), lines.get());
+    TcxCustomDataRelation* relation = linked.relation;
 
     DBOwner detail(lines.get(), {"ID", "ITEM_ID"}, QStringLiteral("ID"));
     TcxDBDataController& c = *detail.controller;
@@ -217,7 +212,7 @@ TEST(DBDataDetailFailure, ADetailWithoutItsOwnLinkFieldsIsRefusedAndStaysUsable)
     std::erase(texts, '*');
     EXPECT_EQ(texts, "Line 5.0 Line 5.1 Line 5.2");
     c.AttachToMaster(nullptr, -1);
-    pattern.controller->AttachToMaster(nullptr, -1);
+    linked.pattern.controller->AttachToMaster(nullptr, -1);
 }
 
 // Bad databases: a clear error, nothing shown, nothing lost.

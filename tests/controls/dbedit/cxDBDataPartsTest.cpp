@@ -21,6 +21,9 @@
 using namespace cx;
 using namespace platform;
 using dbdatatest::DBOwner;
+using dbdatatest::ItemsAndLines;
+using dbdatatest::LineColumns;
+using dbdatatest::LinkLinesToItem;
 using dbtest::Kind;
 
 namespace {
@@ -1122,34 +1125,6 @@ TEST(DBDataRelation, DetailReadsTheRecordsOfItsMasterKey)
     }
     pattern.controller->AttachToMaster(nullptr, -1);
 }
-
-const QStringList& LineColumns()
-{
-    static const QStringList columns{"ID", "ITEM_ID", "TEXT"};
-    return columns;
-}
-
-// Lines joined to their item on ITEM_ID; record -1 makes the relation's pattern.
-void LinkLinesToItem(TcxDBDataController& lines, TcxCustomDataRelation* relation, int record)
-{
-    lines.SetDetailLinkFieldNames(QStringLiteral("ITEM_ID"));
-    lines.SetMasterLinkFieldNames(QStringLiteral("ID"));
-    lines.AttachToMaster(relation, record);
-}
-
-// Items as the master of a pattern over lines.
-struct ItemsAndLines {
-    ItemsAndLines(TDataSet* items, TDataSet* lines) : master(items, {"ID", "NAME"}, QStringLiteral("ID")), pattern(lines, LineColumns(), QStringLiteral("ID"))
-    {
-        relation = master.controller->Relations().AddRelation(&relationItem);
-        LinkLinesToItem(*pattern.controller, relation, -1);
-        static_cast<TcxDBDataRelation*>(relation)->UpdateMasterDetailKeyFieldNames();
-    }
-    DBOwner master;
-    DBOwner pattern;
-    cxtest::Column relationItem;
-    TcxCustomDataRelation* relation = nullptr;
-};
 
 // A clone of the lines showing the fifth item's lines (ID 5, record 4), in memory.
 struct LinesOfAnItem {
