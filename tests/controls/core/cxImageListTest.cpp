@@ -352,22 +352,18 @@ TEST_F(GlyphDrawTest, AHalfCoveredPixelBlendsAsAlphaBlendingHasItWhicheverDrawsT
         const char* name;
         std::function<void(bool)> draw;  // enabled or not
     };
+    const auto listDrawing = [&](bool withAlpha) {
+        return [&, withAlpha](bool enabled) {
+            TcxImageList list;
+            list.SetSize(1, 1);
+            list.SetDrawWithAlpha(withAlpha);
+            list.AddBitmapWithMask(image, nullptr);
+            list.Draw(canvas, 0, 0, 0, enabled);
+        };
+    };
     const std::vector<Road> roads = {
-        {"list with its alpha",
-         [&](bool enabled) {
-             TcxImageList list;
-             list.SetSize(1, 1);
-             list.AddBitmapWithMask(image, nullptr);
-             list.Draw(canvas, 0, 0, 0, enabled);
-         }},
-        {"list without its alpha",
-         [&](bool enabled) {
-             TcxImageList list;
-             list.SetSize(1, 1);
-             list.SetDrawWithAlpha(false);
-             list.AddBitmapWithMask(image, nullptr);
-             list.Draw(canvas, 0, 0, 0, enabled);
-         }},
+        {"list with its alpha", listDrawing(true)},
+        {"list without its alpha", listDrawing(false)},
         {"platform list",
          [&](bool enabled) {
              TCustomImageList list;
