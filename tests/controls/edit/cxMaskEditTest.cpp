@@ -195,7 +195,7 @@ TEST_F(MaskEditTest, KeysLeaveTheMaskedTextStepByStep)
         std::vector<const char*> after;
         int beeps;
     };
-    const std::vector<Sequence> sequences = {
+    std::vector<Sequence> sequences = {
         {"standard: literals skipped, refused characters dropped", TcxEditMaskKind::emkStandard, "(000) 000;1;_",
          {Pressed(Qt::Key_Home), Typed("12x3"), Typed("4")},
          {"([_|__) ___", "(123) [_|__", "(123) 4[_|_"}, 0},
@@ -366,29 +366,24 @@ TEST_F(MaskEditTest, KeysLeaveTheMaskedTextStepByStep)
           Pressed(Qt::Key_Right, M::ShiftModifier), Pressed(Qt::Key_Right, M::ShiftModifier), Typed("x"), Typed("5"),
           Typed("6")},
          {"ab12|", "|ab12", "a|b12", "ab|12", "ab[1|2", "ab[12|", "ab[12|", "ab5|", "ab56|"}, 1},
-        {"regular expression: after Home, Ctrl+Left or a selection to the start the keys are judged from there",
-         TcxEditMaskKind::emkRegExpr, "[a-z]+\\d*",
-         {Typed("a1"), Pressed(Qt::Key_Home), Pressed(Qt::Key_Delete), Typed("b"), Pressed(Qt::Key_End),
-          Pressed(Qt::Key_Left, M::ControlModifier), Pressed(Qt::Key_Delete), Pressed(Qt::Key_Delete), Typed("c"),
-          Pressed(Qt::Key_End), Pressed(Qt::Key_Left, M::ControlModifier | M::ShiftModifier), Typed("d"), Typed("2"),
-          Pressed(Qt::Key_Home, M::ShiftModifier), Typed("e")},
-         {"a1|", "|a1", "|a1", "b|a1", "ba1|", "|ba1", "|a1", "|a1", "c|a1", "ca1|", "|ca1[", "d|", "d2|", "|d2[",
-          "e|"},
-         2},
-        {"forced literals: after Home, Ctrl+Left or a selection to the start the keys are judged from there",
-         TcxEditMaskKind::emkRegExprEx, "[a-z]+\\d*",
-         {Typed("a1"), Pressed(Qt::Key_Home), Pressed(Qt::Key_Delete), Typed("b"), Pressed(Qt::Key_End),
-          Pressed(Qt::Key_Left, M::ControlModifier), Pressed(Qt::Key_Delete), Pressed(Qt::Key_Delete), Typed("c"),
-          Pressed(Qt::Key_End), Pressed(Qt::Key_Left, M::ControlModifier | M::ShiftModifier), Typed("d"), Typed("2"),
-          Pressed(Qt::Key_Home, M::ShiftModifier), Typed("e")},
-         {"a1|", "|a1", "|a1", "b|a1", "ba1|", "|ba1", "|a1", "|a1", "c|a1", "ca1|", "|ca1[", "d|", "d2|", "|d2[",
-          "e|"},
-         2},
         {"forced literals: the prefix stays", TcxEditMaskKind::emkRegExprEx, "'+'\\d\\d'-'\\d\\d",
          {Typed("1"), Pressed(Qt::Key_Backspace), Pressed(Qt::Key_Backspace), Pressed(Qt::Key_Home),
           Pressed(Qt::Key_Delete)},
          {"+1|", "+|", "+|", "|+", "|+"}, 2},
     };
+    // After Home, Ctrl+Left or a selection to the start the keys are judged from there, in both kinds.
+    for (const auto& [kind, name] :
+         {std::pair{TcxEditMaskKind::emkRegExpr, "regular expression: after Home, Ctrl+Left or a selection to the start"},
+          std::pair{TcxEditMaskKind::emkRegExprEx, "forced literals: after Home, Ctrl+Left or a selection to the start"}})
+        sequences.push_back(
+            {name, kind, "[a-z]+\\d*",
+             {Typed("a1"), Pressed(Qt::Key_Home), Pressed(Qt::Key_Delete), Typed("b"), Pressed(Qt::Key_End),
+              Pressed(Qt::Key_Left, M::ControlModifier), Pressed(Qt::Key_Delete), Pressed(Qt::Key_Delete), Typed("c"),
+              Pressed(Qt::Key_End), Pressed(Qt::Key_Left, M::ControlModifier | M::ShiftModifier), Typed("d"),
+              Typed("2"), Pressed(Qt::Key_Home, M::ShiftModifier), Typed("e")},
+             {"a1|", "|a1", "|a1", "b|a1", "ba1|", "|ba1", "|a1", "|a1", "c|a1", "ca1|", "|ca1[", "d|", "d2|", "|d2[",
+              "e|"},
+             2});
     for (const Sequence& sequence : sequences) {
         SCOPED_TRACE(sequence.name);
         edit->Properties().SetEditMask({});
