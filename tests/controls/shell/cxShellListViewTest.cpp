@@ -21,6 +21,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QScrollBar>
+#include <QStorageInfo>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -280,6 +281,23 @@ TEST_F(ShellListViewTest, TheComputersVolumesSortByTheirFigures)
             }
         }
     }
+}
+
+// Browsing into the computer shows a row for every volume mounted and ready, each once, the root
+// among them: a second disk, a stick or a memory volume is as much the computer's as "/" is.
+TEST_F(ShellListViewTest, BrowsingTheComputerShowsEveryReadyVolume)
+{
+    QStringList mounted{"/"};
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
+        if (volume.isValid() && volume.isReady() && !mounted.contains(volume.rootPath())) mounted << volume.rootPath();
+    if (mounted.size() < 2) GTEST_SKIP() << "no volume mounted beside the root";
+    list->BrowseTo(VirtualFolderPidl(cxShellComputerKey));
+    ASSERT_TRUE(shelltest::Settled(*list));
+    QStringList shown;
+    for (int row = 0; row < list->ItemCount(); ++row) shown << ShellParsingName(list->ItemPidl(row));
+    mounted.sort();
+    shown.sort();
+    EXPECT_EQ(shown, mounted);
 }
 
 // Sorting by a column while the folder is still being listed: the rows come in the new order.
