@@ -729,7 +729,10 @@ void TcxDBDataController::CheckCurrentDetailQuery()
 bool TcxDBDataController::DetailNeedsRequery()
 {
     if (!IsDetail() || !m_dataModeSettings->DetailInSQLMode()) return false;
-    if (!m_dataModeSettings->SyncDetailWithMaster()) return true;
+    // Out of step the dataset's record tells nothing; its query does: one open for this detail's
+    // master holds this detail's records, and a change to them is read again like any other.
+    if (!m_dataModeSettings->SyncDetailWithMaster())
+        return m_masterKeyValues.IsEmpty() || !m_dataModeSettings->IsCurrentDetailQuery(MasterDetailKeyFieldNames(), m_masterKeyValues);
     if (DBProvider().IsDataSetOnMasterRecord() || m_masterKeyValues.IsEmpty()) return false;
     return !VariantsEqual(ReadKeyFieldValues(MasterDetailKeyTFields()), m_masterKeyValues);
 }

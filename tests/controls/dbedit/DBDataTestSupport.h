@@ -99,6 +99,13 @@ public:
         }
         return out;
     }
+    // The values of one column, row by row, without the focus mark.
+    std::string Rows(int item) const
+    {
+        std::string rows = Column(item);
+        std::erase(rows, '*');
+        return rows;
+    }
     // The focused row's value of a column.
     std::string Focused(int item) const
     {

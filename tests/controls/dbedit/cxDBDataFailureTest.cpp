@@ -101,9 +101,7 @@ TEST_P(DBDataFailure, AnErrorWhileLoadingLeavesNothingLocked)
     ExpectSettled(owner, *items);
     items->AfterScroll = nullptr;
     items->Refresh();
-    std::string rows = owner.Column(0);
-    std::erase(rows, '*');
-    EXPECT_EQ(rows, "1 2 3 4 5");
+    EXPECT_EQ(owner.Rows(0), "1 2 3 4 5");
 }
 
 TEST_P(DBDataFailure, AFailingPostWhileTheFilterChangesLeavesTheFilterInactive)
@@ -208,9 +206,7 @@ TEST(DBDataDetailFailure, ADetailWithoutItsOwnLinkFieldsIsRefusedAndStaysUsable)
     ASSERT_NO_THROW(c.AttachToMaster(relation, 4));
     ExpectSettled(detail, *lines);
     EXPECT_EQ(c.MasterKeyValues().ToInt(), 5);
-    std::string texts = detail.Column(2);
-    std::erase(texts, '*');
-    EXPECT_EQ(texts, "Line 5.0 Line 5.1 Line 5.2");
+    EXPECT_EQ(detail.Rows(2), "Line 5.0 Line 5.1 Line 5.2");
     c.AttachToMaster(nullptr, -1);
     linked.pattern.controller->AttachToMaster(nullptr, -1);
 }

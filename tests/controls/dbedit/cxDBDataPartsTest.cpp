@@ -953,11 +953,7 @@ TEST(DBDataField, ItemsFollowTheirFieldsTypeWhenTheQueryIsReopened)
     sum->SetKind(skSum);
     sum->SetFieldName(QStringLiteral("V"));
     c.ChangeItemSortOrder(1, soDescending);
-    const auto firstIds = [&owner] {
-        std::string ids = owner.Column(0);
-        std::erase(ids, '*');
-        return ids.substr(0, 6);
-    };
+    const auto firstIds = [&owner] { return owner.Rows(0).substr(0, 6); };
     ASSERT_EQ(c.ItemValueTypeClass(1), TcxIntegerValueType::Instance());
     ASSERT_EQ(firstIds(), "9 8 7 ") << "QTY is ID modulo 10";
     c.Summary().RunCalculation();
@@ -1110,15 +1106,12 @@ TEST(DBDataRelation, DetailReadsTheRecordsOfItsMasterKey)
         clone.controller->SetMasterLinkFieldNames(QStringLiteral("ID"));
         clone.controller->AttachToMaster(relation, k.record);
         EXPECT_EQ(clone.controller->MasterKeyValues().ToInt(), k.key);
-        std::string texts = clone.Column(2);
-        std::erase(texts, '*');
-        EXPECT_EQ(texts, k.texts);
+        EXPECT_EQ(clone.Rows(2), k.texts);
         EXPECT_FALSE(lines->ControlsDisabled());
         // Attached again to another master record, it reads that record's lines instead.
         clone.controller->AttachToMaster(relation, 2);
         EXPECT_EQ(clone.controller->MasterKeyValues().ToInt(), 3);
-        texts = clone.Column(2);
-        std::erase(texts, '*');
+        const std::string texts = clone.Rows(2);
         EXPECT_EQ(texts.rfind("Line 3.0", 0), 0u) << texts;
         EXPECT_EQ(texts.find("Line " + std::to_string(k.key) + "."), std::string::npos) << texts;
         clone.controller->AttachToMaster(nullptr, -1);
@@ -1356,9 +1349,7 @@ void MoveDetailDataSetBySelf(bool sharedDataSet)
     ASSERT_TRUE(db.lines->Locate(QStringLiteral("TEXT"), Variant(QStringLiteral("Line 5.2"))));
     EXPECT_EQ(pattern.controller->SyncMasterWithDetail(), clones.find(record)->second->controller.get());
     EXPECT_EQ(master.Focused(0), "5");
-    std::string texts = clones.find(record)->second->Column(2);
-    std::erase(texts, '*');
-    EXPECT_EQ(texts, "Line 5.0 Line 5.1 Line 5.2");
+    EXPECT_EQ(clones.find(record)->second->Rows(2), "Line 5.0 Line 5.1 Line 5.2");
 
     // A line of another item moves the master again; the answer is that record's clone.
     ASSERT_TRUE(db.lines->Locate(QStringLiteral("TEXT"), Variant(QStringLiteral("Line 3.0"))));
@@ -1636,6 +1627,93 @@ TEST(DBDataRelation, ClonesFollowTheFieldsTheirSharedQueryGetsWhenAnotherCloneRe
     EXPECT_EQ(query->FieldByName(QStringLiteral("TEXT")).AsString(), "Line 2.2");
     EXPECT_EQ(query->FieldByName(QStringLiteral("NOTE")).AsString(), "note Line 2.2");
     EXPECT_EQ(fourth.controller->ItemField(3), query->FindField(QStringLiteral("NOTE")));
+}
+
+// An item's lines read through the lines query opened for that item (SQL mode), in step with the
+// master or not, show a line added to the query once it is posted, wherever it was added. Lines not
+// in step refuse a new line of their own (they cannot tell where the cursor stands among their
+// rows), yet show one the program adds on the query. The lines of another item, which share the
+// query, are not read again from a query that holds the fifth item's lines.
+TEST(DBDataRelation, ALinePostedOnTheItemsLinesQueryShowsInItsLines)
+{
+    enum class Road { ViewAppend, ViewInsert, DataSetAppend, DataSetInsert };
+    struct Case {
+        const char* name;
+        bool inStep;
+        Road road;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"in step, appended by the view", true, Road::ViewAppend, "Line 5.0 Line 5.1 Line 5.2 New"},
+        {"in step, inserted by the view", true, Road::ViewInsert, "Line 5.0 New Line 5.1 Line 5.2"},
+        {"in step, appended on the query", true, Road::DataSetAppend, "Line 5.0 Line 5.1 Line 5.2 New"},
+        {"in step, inserted on the query", true, Road::DataSetInsert, "Line 5.0 New Line 5.1 Line 5.2"},
+        {"not in step, appended by the view", false, Road::ViewAppend, "Line 5.0 Line 5.1 Line 5.2"},
+        {"not in step, inserted by the view", false, Road::ViewInsert, "Line 5.0 Line 5.1 Line 5.2"},
+        {"not in step, appended on the query", false, Road::DataSetAppend, "Line 5.0 Line 5.1 Line 5.2 New"},
+        {"not in step, inserted on the query", false, Road::DataSetInsert, "Line 5.0 New Line 5.1 Line 5.2"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        SqlLinesQuery db(6, QStringLiteral("SELECT ID, ITEM_ID, TEXT FROM LINES WHERE ITEM_ID = :ITEM_ID ORDER BY ID"));
+        ASSERT_NE(db.query, nullptr);
+        TQuery* query = db.query;
+        query->Close();
+        query->SetKeyFields(QStringLiteral("ID"));
+        query->SetInsertSQL(QStringLiteral("INSERT INTO LINES (ID, ITEM_ID, TEXT) VALUES (:ID, :ITEM_ID, :TEXT)"));
+        query->Open();
+        ItemsAndLines linked(db.items.get(), db.lines.get());
+        // Each opens the query for its own item as it is attached: the second item's lines first.
+        const auto linesOf = [&](int record, bool inStep) {
+            auto owner = std::make_unique<DBOwner>(nullptr, LineColumns(), QStringLiteral("ID"));
+            owner->controller->DataModeSettings().SetDetailInSQLMode(true);
+            owner->controller->DataModeSettings().SetSyncDetailWithMaster(inStep);
+            LinkLinesToItem(*owner->controller, linked.relation, record);
+            owner->source.SetDataSet(query);
+            return owner;
+        };
+        const std::unique_ptr<DBOwner> second = linesOf(1, false);
+        const std::unique_ptr<DBOwner> fifth = linesOf(4, k.inStep);
+        const auto detach = qScopeGuard([&] {
+            fifth->controller->AttachToMaster(nullptr, -1);
+            second->controller->AttachToMaster(nullptr, -1);
+            linked.pattern.controller->AttachToMaster(nullptr, -1);
+        });
+        TcxDBDataController& c = *fifth->controller;
+        ASSERT_EQ(second->Rows(2), "Line 2.0 Line 2.1 Line 2.2");
+        ASSERT_EQ(fifth->Rows(2), "Line 5.0 Line 5.1 Line 5.2");
+        ASSERT_TRUE(query->Locate(QStringLiteral("TEXT"), Variant(QStringLiteral("Line 5.1"))));
+        c.ChangeFocusedRow(1);
+
+        const bool byView = k.road == Road::ViewAppend || k.road == Road::ViewInsert;
+        if (byView) {
+            k.road == Road::ViewAppend ? c.StartAppend() : c.StartInsert();
+            EXPECT_EQ(query->State(), k.inStep ? dsInsert : dsBrowse);
+            if (query->State() == dsInsert) {
+                c.WriteItemEditValue(0, Variant(100));
+                c.WriteItemEditValue(1, Variant(5));
+                c.WriteItemEditValue(2, Variant(QStringLiteral("New")));
+                c.PostEditing();
+            }
+        } else {
+            k.road == Road::DataSetAppend ? query->Append() : query->Insert();
+            query->FieldByName("ID").SetAsInteger(100);
+            query->FieldByName("ITEM_ID").SetAsInteger(5);
+            query->FieldByName("TEXT").SetAsString(QStringLiteral("New"));
+            query->Post();
+        }
+        EXPECT_EQ(query->State(), dsBrowse);
+        const bool added = k.inStep || !byView;
+        EXPECT_EQ(query->RecordCount(), added ? 4 : 3);
+        // Reading the lines again leaves the query's cursor where the post or the refusal left it.
+        EXPECT_EQ(query->FieldByName("TEXT").AsString().toStdString(), added ? "New" : "Line 5.1");
+        EXPECT_EQ(fifth->Rows(2), k.shown);
+        EXPECT_EQ(c.RecordCount(), added ? 4 : 3);
+        if (k.inStep) {
+            EXPECT_EQ(fifth->Focused(2), "New");
+        }
+        EXPECT_EQ(second->Rows(2), "Line 2.0 Line 2.1 Line 2.2");
+    }
 }
 
 }  // namespace
