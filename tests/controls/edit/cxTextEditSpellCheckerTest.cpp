@@ -1,5 +1,6 @@
 #include "EditTestSupport.h"
 
+#include "controls/edit/cxMaskEdit.h"
 #include "controls/edit/cxTextEdit.h"
 
 #include "SampleTextEdit.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -237,6 +239,46 @@ TEST_F(TextEditSpellCheckerTest, TheCheckerHearsACharacterInTheEditorsLetterCase
     ASSERT_FALSE(checker.notices.empty());
     EXPECT_EQ(checker.notices.front(), "char B");
     EXPECT_EQ(edit->Text(), "B");
+}
+
+// Under a regular expression the checker hears a character as the mask types it: in the pattern's
+// spelling when the mask ignores the case, in the letter case the editor forces; a character the
+// mask refuses is not told.
+TEST_F(TextEditSpellCheckerTest, TheCheckerHearsACharacterAsTheMaskTypesIt)
+{
+    auto* masked = CreateHeld<TcxMaskEdit>(form.get());
+    masked->SetBounds(10, 110, 80, 21);
+    QLineEdit* line = masked->InnerLineEdit()->LineEdit();
+    const struct {
+        const char* mask;
+        bool caseInsensitive;
+        TEditCharCase charCase;
+        const char* typed;
+        std::vector<std::string> heard;
+        const char* shown;
+    } rows[] = {
+        {"abc", true, TEditCharCase::ecNormal, "A", {"char a"}, "a"},
+        {"[A-Z]+", false, TEditCharCase::ecUpperCase, "b", {"char B"}, "B"},
+        {"\\d+", false, TEditCharCase::ecNormal, "x", {}, ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.mask) + " " + row.typed);
+        masked->Properties().SetEditMask({});
+        masked->SetText({});
+        masked->Properties().SetCaseInsensitive(row.caseInsensitive);
+        masked->Properties().SetCharCase(row.charCase);
+        masked->Properties().SetMaskKind(TcxEditMaskKind::emkRegExpr);
+        masked->Properties().SetEditMask(QString::fromUtf8(row.mask));
+        line->setFocus();
+        QApplication::processEvents();
+        checker.notices.clear();
+        QTest::keyClicks(line, QString::fromUtf8(row.typed));
+        std::vector<std::string> heard;
+        std::copy_if(checker.notices.begin(), checker.notices.end(), std::back_inserter(heard),
+                     [](const std::string& notice) { return notice.rfind("char ", 0) == 0; });
+        EXPECT_EQ(heard, row.heard);
+        EXPECT_EQ(line->text().toStdString(), row.shown);
+    }
 }
 
 // A character the editing permission refuses is no typed character, whether it would have searched
