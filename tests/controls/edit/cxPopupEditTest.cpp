@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -396,6 +397,34 @@ TEST_F(PopupEditTest, TheEditorCountsAsFocusedWhileItsPopupHoldsTheFocus)
     holder->SetFocus();
     ASSERT_TRUE(testsupport::WaitUntil([&] { return holder->hasFocus(); }));
     EXPECT_FALSE(edit->Focused());
+}
+
+// A popup kept open against deactivation, its owner's form active again with the editor's line
+// focused (as when the window system refuses the popup the activation): the focus going to no
+// control of that form has gone nowhere else, and the popup stays open; another window taking the
+// activation, with no control to focus, closes it.
+TEST_F(PopupEditTest, AFocusGoneToNoControlOfTheActiveFormLeavesThePopupOpen)
+{
+    Open();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return control->hasFocus(); }));
+    edit->PopupWindow()->LockDeactivate(true);
+    const auto unlock = qScopeGuard([this] { edit->PopupWindow()->LockDeactivate(false); });
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_TRUE(Line()->hasFocus());
+    ASSERT_TRUE(edit->IsPopupOpen());
+    Line()->clearFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), nullptr);
+    EXPECT_TRUE(edit->IsPopupOpen());
+    Line()->setFocus();
+    QWidget bare;
+    bare.setGeometry(500, 100, 100, 100);
+    bare.show();
+    bare.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&bare));
+    ASSERT_EQ(QApplication::focusWidget(), nullptr);
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return !edit->IsPopupOpen(); }));
 }
 
 // A popup asked to be taller than the work area opens inside it, shortened to what fits; so does
