@@ -341,6 +341,9 @@ public:
     std::uint16_t ChangeMask() const { return m_changes; }
     void BeginUpdate() { BeginBatchUpdate(); }
     void EndUpdate() { EndBatchUpdate(); }
+    // Ends an update whose work failed, while that failure is on its way to the caller: what the
+    // pending changes raise now (a reload the dataset refuses) is reported, not thrown over it.
+    void EndUpdateAfterFailure();
     void LockDataChange() { ++m_dataChangeLock; }
     void UnlockDataChange() { --m_dataChangeLock; }
     void BeginLocate();

@@ -2,9 +2,11 @@
 //
 // A bracket whose end processes changes and notifies (EndUpdate and the like) closes in its guard
 // only on failure: on success the guard is dismissed and the end runs after it, so that what the
-// notices throw reaches the caller (a guard's destructor cannot throw).
+// notices throw reaches the caller (a guard's destructor cannot throw). A guard closing an update
+// does so through EndUpdateAfterFailure, which reports what the pending changes raise then.
 #include "controls/data/cxCustomData.h"
 #include "controls/data/cxDataConsts.h"
+#include "platform/ApplicationCore.h"
 
 #include <QScopeGuard>
 #include <QScopedValueRollback>
@@ -143,7 +145,7 @@ void TcxCustomDataController::UnregisterItem(TObject* item)
     TcxCustomDataField* field = m_fields->FieldByItem(item);
     if (!field) return;
     BeginUpdate();
-    auto endOnFailure = qScopeGuard([&] { EndUpdate(); });
+    auto endOnFailure = qScopeGuard([&] { EndUpdateAfterFailure(); });
     m_info->FieldRemoved(field);
     m_fields->RemoveField(field);
     endOnFailure.dismiss();
@@ -475,7 +477,7 @@ void TcxCustomDataController::Assign(const platform::TPersistent* source)
     }
     if (c == this) return;
     BeginUpdate();
-    auto endOnFailure = qScopeGuard([&] { EndUpdate(); });
+    auto endOnFailure = qScopeGuard([&] { EndUpdateAfterFailure(); });
     ChangeOptionFlags(c->m_options);
     m_filter->Assign(c->m_filter.get());
     m_summary->Assign(c->m_summary.get());
@@ -517,6 +519,15 @@ void TcxCustomDataController::EndBatchUpdate()
 {
     m_info->EndUpdate();
     MarkChanged(0);
+}
+
+void TcxCustomDataController::EndUpdateAfterFailure()
+{
+    try {
+        EndBatchUpdate();
+    } catch (...) {  // a second error must not end the program while the first unwinds
+        platform::HandleCurrentException();
+    }
 }
 
 void TcxCustomDataController::BeginLocate()
@@ -737,7 +748,7 @@ bool TcxCustomDataController::ShouldReloadData() { return UsesCustomDataSource()
 void TcxCustomDataController::ReloadFieldsAndData()
 {
     BeginBatchUpdate();
-    auto endOnFailure = qScopeGuard([&] { EndBatchUpdate(); });
+    auto endOnFailure = qScopeGuard([&] { EndUpdateAfterFailure(); });
     RefreshFields();
     ReloadStore();
     endOnFailure.dismiss();
@@ -844,7 +855,7 @@ void TcxCustomDataController::DoStructureReload()
     BeginBatchUpdate();
     auto endOnFailure = qScopeGuard([&] {
         m_inStructureReload = false;
-        EndBatchUpdate();
+        EndUpdateAfterFailure();
     });
     if (!m_provider->IsInGridModeUpdate() && !m_fields->FieldDestroyed()) RefreshFields();
     m_fields->SetFieldDestroyed(false);
@@ -870,7 +881,7 @@ void TcxCustomDataController::DataScrolled(int distance) { RefreshFocusedRow(); 
 void TcxCustomDataController::RestructureData()
 {
     BeginBatchUpdate();
-    auto endOnFailure = qScopeGuard([&] { EndBatchUpdate(); });
+    auto endOnFailure = qScopeGuard([&] { EndUpdateAfterFailure(); });
     m_provider->FinishEditing();
     if (!UsesValueStore() || (m_settingDataSource && !UsesCustomDataSource())) m_store->RemoveAllRecords();
     ClearBookmark();

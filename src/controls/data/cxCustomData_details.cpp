@@ -17,7 +17,7 @@ template <class Step>
 void InBatch(TcxCustomDataController& controller, Step&& step)
 {
     controller.BeginBatchUpdate();
-    auto endOnFailure = qScopeGuard([&] { controller.EndBatchUpdate(); });
+    auto endOnFailure = qScopeGuard([&] { controller.EndUpdateAfterFailure(); });
     step();
     endOnFailure.dismiss();
     controller.EndBatchUpdate();
@@ -313,7 +313,7 @@ void TcxCustomDataController::BeginKeyState()
         BeginBatchUpdate();
         auto undo = qScopeGuard([this] {
             m_keyState.reset();
-            EndBatchUpdate();
+            EndUpdateAfterFailure();
         });
         auto state = std::make_unique<TcxSaveObject>();
         SaveKeysTo(*state);
@@ -332,14 +332,17 @@ void TcxCustomDataController::EndKeyState()
     std::unique_ptr<TcxSaveObject> state = std::move(m_keyState);
     // Closes the bracket BeginKeyState opened; states saved for a pass that did not run must not
     // outlive it.
-    auto close = [this] {
-        EndBatchUpdate();
+    auto close = [this](bool failed) {
+        if (failed)
+            EndUpdateAfterFailure();
+        else
+            EndBatchUpdate();
         if (!m_info->IsLocked()) m_info->DropKeptStates();
     };
-    auto closeOnFailure = qScopeGuard([&] { close(); });
+    auto closeOnFailure = qScopeGuard([&] { close(true); });
     if (state) RestoreKeysFrom(*state);
     closeOnFailure.dismiss();
-    close();
+    close(false);
 }
 
 void TcxCustomDataController::SaveKeysTo(TcxSaveObject& state)

@@ -216,7 +216,7 @@ void Ctrl::ChangeNewItemRowFocused(bool value)
     // alone, as it may be the new-item row's own.
     if (value && !IsOwnerDestroying() && m_provider->IsEditing() && !m_provider->IsInserting()) PostEditing(false);
     BeginUpdate();
-    auto endOnFailure = qScopeGuard([&] { EndUpdate(); });
+    auto endOnFailure = qScopeGuard([&] { EndUpdateAfterFailure(); });
     if (value) {
         m_info->ChangeFocus(-1, true);
         m_newItemRowFocused = true;
@@ -246,7 +246,7 @@ bool Ctrl::ChangeFocusedRow(int row)
 void Ctrl::FocusRecord(int recordIndex)
 {
     BeginBatchUpdate();
-    auto endOnFailure = qScopeGuard([&] { EndBatchUpdate(); });
+    auto endOnFailure = qScopeGuard([&] { EndUpdateAfterFailure(); });
     if (recordIndex < 0) {
         m_info->ChangeFocus(-1, true);
     } else {
@@ -326,7 +326,7 @@ void Ctrl::ChangeMultiSelect(bool value)
 {
     if (value == m_multiSelect) return;
     BeginUpdate();
-    auto endOnFailure = qScopeGuard([&] { EndUpdate(); });
+    auto endOnFailure = qScopeGuard([&] { EndUpdateAfterFailure(); });
     m_multiSelect = value;
     m_info->ClearSelection();
     MarkChanged(dccSelection);
@@ -372,7 +372,7 @@ void Ctrl::SelectRange(int from, int to)
     if (!m_multiSelect) return;
     if (from > to) std::swap(from, to);
     BeginUpdate();
-    auto endOnFailure = qScopeGuard([&] { EndUpdate(); });
+    auto endOnFailure = qScopeGuard([&] { EndUpdateAfterFailure(); });
     for (int row = from; row <= to; ++row) m_info->ChangeRowSelection(row, true);
     endOnFailure.dismiss();
     EndUpdate();
@@ -400,7 +400,7 @@ void Ctrl::SelectRangeFromAnchor(int row, bool keep)
     if (!HasSelectionAnchor()) return;
     const int anchor = SelectionAnchorRowIndex();
     BeginUpdate();
-    auto endOnFailure = qScopeGuard([&] { EndUpdate(); });
+    auto endOnFailure = qScopeGuard([&] { EndUpdateAfterFailure(); });
     if (!keep) {
         m_info->ClearSelection();
         m_info->Selection().SetAnchorRowIndex(anchor);
@@ -425,7 +425,7 @@ void Ctrl::SelectOnlyFocusedRow()
 {
     if (!m_multiSelect) return;
     BeginUpdate();
-    auto endOnFailure = qScopeGuard([&] { EndUpdate(); });
+    auto endOnFailure = qScopeGuard([&] { EndUpdateAfterFailure(); });
     m_info->ClearSelection();
     if (FocusedRowIndex() >= 0) m_info->ChangeRowSelection(FocusedRowIndex(), true);
     endOnFailure.dismiss();

@@ -310,7 +310,7 @@ void TcxCustomDataRelationList::Update(TcxCustomDataRelation* relation)
     if (m_lockCount > 0) return;
     TcxCustomDataController& c = *m_controller;
     c.BeginUpdate();
-    auto endOnFailure = qScopeGuard([&] { c.EndUpdate(); });
+    auto endOnFailure = qScopeGuard([&] { c.EndUpdateAfterFailure(); });
     if (m_items.empty()) {
         if (m_detailField) {
             TcxCustomDataField* field = m_detailField;

@@ -92,7 +92,7 @@ void TcxCustomDataProvider::Cancel()
     c.NotifyBeforeCancel();
     int refocusRow = -1;
     c.BeginUpdate();
-    auto endOnFailure = qScopeGuard([&] { c.EndUpdate(); });
+    auto endOnFailure = qScopeGuard([&] { c.EndUpdateAfterFailure(); });
     const bool storedRecord = m_editingRecord >= 0 && m_editingRecord < c.StoredRecordCount();
     const bool newItemRecord = m_editingRecord != cxNoEditRecord && c.IsNewItemRecord(m_editingRecord);
     if (storedRecord || newItemRecord) {
@@ -144,7 +144,7 @@ void TcxCustomDataProvider::DeleteRecordList(const std::vector<int>& records)
     if (keys) c.BeginKeyState();
     auto endKeysOnFailure = qScopeGuard([&] { if (keys) c.EndKeyState(); });
     c.BeginBatchUpdate();
-    auto endBatchOnFailure = qScopeGuard([&] { c.EndBatchUpdate(); });
+    auto endBatchOnFailure = qScopeGuard([&] { c.EndUpdateAfterFailure(); });
     for (auto it = records.rbegin(); it != records.rend(); ++it) {
         c.NotifyBeforeDelete(*it);
         c.RemoveRecord(*it);
@@ -187,7 +187,7 @@ void TcxCustomDataProvider::Post(bool force)
 {
     TcxCustomDataController& c = *m_controller;
     c.BeginBatchUpdate();
-    auto endOnFailure = qScopeGuard([&] { c.EndBatchUpdate(); });
+    auto endOnFailure = qScopeGuard([&] { c.EndUpdateAfterFailure(); });
     UpdateEditedValues();
     int posted = -1;
     const bool real = !IsInserting() || IsRecordModified() || force;
@@ -313,7 +313,7 @@ void TcxCustomDataProvider::AddNewRecord(bool append)
     }
     c.NotifyBeforeInsert();
     c.BeginUpdate();
-    auto endOnFailure = qScopeGuard([&] { c.EndUpdate(); });
+    auto endOnFailure = qScopeGuard([&] { c.EndUpdateAfterFailure(); });
     TcxCustomDataControllerInfo& info = c.Info();
     std::vector<Variant> groupingValues;
     bool groupingValuesKept = false;

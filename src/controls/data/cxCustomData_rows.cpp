@@ -726,7 +726,7 @@ void TcxCustomDataControllerInfo::FocusRowAfterReset(int row)
 void TcxCustomDataControllerInfo::FocusRowInBatch(int row)
 {
     m_controller->BeginBatchUpdate();
-    auto endOnFailure = qScopeGuard([&] { m_controller->EndBatchUpdate(); });
+    auto endOnFailure = qScopeGuard([&] { m_controller->EndUpdateAfterFailure(); });
     ChangeFocus(row, false);
     endOnFailure.dismiss();
     m_controller->EndBatchUpdate();

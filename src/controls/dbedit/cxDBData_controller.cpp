@@ -159,7 +159,7 @@ void TcxDBDataController::BindFieldName(TcxDBDataField* field, const QString& na
     field->ClearSubFields();
     if (!throughLookup && names != field->BoundFieldName()) field->SetBoundFieldName(names);
     BeginUpdate();
-    auto endOnFailure = qScopeGuard([this] { EndUpdate(); });
+    auto endOnFailure = qScopeGuard([this] { EndUpdateAfterFailure(); });
     const bool list = throughLookup || IsFieldNameList(names);
     // Two items bound to one field share its stored value.
     TcxDBDataField* same = nullptr;
@@ -414,9 +414,11 @@ void TcxDBDataController::AfterFocusedRowChange(int row)
 void TcxDBDataController::RefreshFocusedRow()
 {
     BeginUpdate();
-    const auto end = qScopeGuard([this] { EndUpdate(); });
+    auto endOnFailure = qScopeGuard([this] { EndUpdateAfterFailure(); });
     TcxCustomDataController::RefreshFocusedRow();
     if (DBProvider().IsCursorSynchronized()) SyncFocusWithDataSet();
+    endOnFailure.dismiss();
+    EndUpdate();
 }
 
 void TcxDBDataController::SyncFocusWithDataSet()
@@ -692,7 +694,7 @@ QString TcxDBDataController::IncrementalSearchText(int recordIndex, int itemInde
 void TcxDBDataController::AttachToMaster(TcxCustomDataRelation* relation, int masterRecordIndex)
 {
     BeginUpdate();
-    auto endOnFailure = qScopeGuard([this] { EndUpdate(); });
+    auto endOnFailure = qScopeGuard([this] { EndUpdateAfterFailure(); });
     TcxCustomDataController::AttachToMaster(relation, masterRecordIndex);
     if (auto* db = dynamic_cast<TcxDBDataRelation*>(relation); db && masterRecordIndex >= 0) {
         if (!db->MasterKeyField()) db->UpdateMasterDetailKeyFieldNames();

@@ -69,11 +69,13 @@ void TcxDBDataLink::DataSetChanged()
         {
             const auto refreshing = p.GridModeRefreshing();
             c.BeginBatchUpdate();
-            const auto end = qScopeGuard([&] { c.EndBatchUpdate(); });
+            auto endOnFailure = qScopeGuard([&] { c.EndUpdateAfterFailure(); });
             p.RefreshGridModeBuffer();
             if (c.MultiSelect()) c.DBSelection().DropInvalidBookmarks();
             c.CheckBookmark(-1);
             if (ds && ds->State() == dsInsert) p.AddInsertedRecord();
+            endOnFailure.dismiss();
+            c.EndBatchUpdate();
         }
         return;
     }
@@ -588,11 +590,13 @@ void TcxDBDataProvider::Post(bool force)
     if (!ds) return;
     TcxCustomDataController& c = *DataController();
     c.BeginBatchUpdate();
-    const auto end = qScopeGuard([&] { c.EndBatchUpdate(); });
+    auto endOnFailure = qScopeGuard([&] { c.EndUpdateAfterFailure(); });
     if (force)
         ds->Post();
     else
         ds->CheckBrowseMode();
+    endOnFailure.dismiss();
+    c.EndBatchUpdate();
 }
 
 void TcxDBDataProvider::ApplyEditorChanges()
@@ -926,11 +930,13 @@ void TcxDBDataProvider::NotifyDataScrolled(int distance)
     if (IsGridMode()) {
         m_cursorRecord = m_link->ActiveRecord();
         c.BeginUpdate();
-        const auto end = qScopeGuard([&] { c.EndUpdate(); });
+        auto endOnFailure = qScopeGuard([&] { c.EndUpdateAfterFailure(); });
         if (distance != 0) {
             c.GridModeScrolled();
             c.CollapseAllDetails();
         }
+        endOnFailure.dismiss();
+        c.EndUpdate();
     } else if (m_cursorRecord >= 0) {
         m_cursorRecord += distance;
     }
@@ -1046,13 +1052,15 @@ void TcxDBDataProvider::RefocusAfterPost()
         return;
     }
     c.BeginUpdate();
-    const auto end = qScopeGuard([&] { c.EndUpdate(); });
+    auto endOnFailure = qScopeGuard([&] { c.EndUpdateAfterFailure(); });
     c.ReloadRecordFromDataSet(record);
     c.FilterChanged();
     c.SummaryChanged(false);
     m_cursorRecord = record;
     c.FocusRecord(record);
     ClearPositionChangedByLocate();
+    endOnFailure.dismiss();
+    c.EndUpdate();
 }
 
 void TcxDBDataProvider::ChangeDataSource(TDataSource* source)

@@ -2,14 +2,18 @@
 // controls-disabled section is undone, and no data is lost.
 #include "DBDataTestSupport.h"
 
+#include "platform/ApplicationCore.h"
 #include "platform/db/SqlDB.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 using namespace cx;
 using namespace platform;
@@ -207,6 +211,45 @@ TEST(DBDataDetailFailure, ADetailWithoutItsOwnLinkFieldsIsRefusedAndStaysUsable)
     ExpectSettled(detail, *lines);
     EXPECT_EQ(c.MasterKeyValues().ToInt(), 5);
     EXPECT_EQ(detail.Rows(2), "Line 5.0 Line 5.1 Line 5.2");
+    c.AttachToMaster(nullptr, -1);
+    linked.pattern.controller->AttachToMaster(nullptr, -1);
+}
+
+// The same detail moved to a master record the host still counts on after the master lost it:
+// the move is refused, and the reload that closes the move fails as well. The host gets the
+// refusal of the move; the failed reload is reported, and the detail stays usable.
+TEST(DBDataDetailFailure, AMoveToAVanishedMasterRecordIsRefusedThoughTheReloadFailsToo)
+{
+    auto backend = dbtest::MakeBackend(Kind::Memory);
+    auto items = backend->Items(6);
+    auto lines = backend->Lines(nullptr);
+    dbdatatest::ItemsAndLines linked(items.get(), lines.get());
+    TcxCustomDataRelation* relation = linked.relation;
+    DBOwner detail(lines.get(), {"ID", "ITEM_ID", "TEXT"}, QStringLiteral("ID"));
+    TcxDBDataController& c = *detail.controller;
+    c.SetMasterLinkFieldNames(QStringLiteral("ID"));
+    EXPECT_THROW(c.AttachToMaster(relation, 4), EDatabaseError);
+    items->Last();
+    items->Delete();
+    ASSERT_EQ(linked.master.controller->RecordCount(), 5);
+
+    std::vector<std::string> reports;
+    ExceptionReporter previous =
+        SetExceptionReporter([&reports](const std::string& className, const std::string& message) { reports.push_back(className + ": " + message); });
+    const auto restore = qScopeGuard([&previous] { SetExceptionReporter(std::move(previous)); });
+    EXPECT_THROW(c.AttachToMaster(relation, 5), EcxInvalidDataControllerOperation);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("No key fields given"), std::string::npos) << reports[0];
+    ExpectSettled(detail, *lines);
+
+    c.SetDetailLinkFieldNames(QStringLiteral("ITEM_ID"));
+    ASSERT_NO_THROW(c.AttachToMaster(relation, 4));
+    ExpectSettled(detail, *lines);
+    EXPECT_EQ(c.MasterKeyValues().ToInt(), 5);
+    std::string texts = detail.Column(2);
+    std::erase(texts, '*');
+    EXPECT_EQ(texts, "Line 5.0 Line 5.1 Line 5.2");
+    EXPECT_EQ(reports.size(), 1u);
     c.AttachToMaster(nullptr, -1);
     linked.pattern.controller->AttachToMaster(nullptr, -1);
 }
