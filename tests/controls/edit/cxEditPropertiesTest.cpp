@@ -1081,20 +1081,28 @@ TEST(EditPropertiesTest, AnAssignedZeroSurvivesStreamingAndAnUnassignedValueStil
     EXPECT_EQ(alignedRead.properties.Alignment().Vert(), taBottomJustify);
 }
 
-// Every digit of a bound comes back: a price limit or a counter's range must not round.
+// Every digit of a bound comes back: a price limit or a counter's range must not round. Either end
+// may be set alone; the end left unset comes back unassigned.
 TEST(EditPropertiesTest, ANonZeroRangeTravelsAsItsValue)
 {
-    const std::pair<double, double> ranges[] = {{-0.5, 12.25}, {0.1, 99999.995}, {-1234567.891, 1e15 + 1}};
+    struct Range {
+        std::optional<double> min, max;
+    };
+    const Range ranges[] = {{-0.5, 12.25}, {0.1, 99999.995}, {-1234567.891, 1e15 + 1},
+                            {5, std::nullopt}, {std::nullopt, -3}, {}};
     for (const auto& [min, max] : ranges) {
+        SCOPED_TRACE(testing::Message() << "min " << (min ? std::to_string(*min) : "unset") << ", max "
+                                        << (max ? std::to_string(*max) : "unset"));
         PropertiesHolder written, read;
-        written.properties.SetMaxValue(max);
-        written.properties.SetMinValue(min);
+        if (max) written.properties.SetMaxValue(*max);
+        if (min) written.properties.SetMinValue(*min);
         EXPECT_FALSE(written.properties.AssignedValues().StoresMaxValue());
         EXPECT_FALSE(written.properties.AssignedValues().StoresMinValue());
         RoundTrip(written, read);
-        EXPECT_EQ(read.properties.MaxValue(), max);
-        EXPECT_EQ(read.properties.MinValue(), min);
-        EXPECT_TRUE(read.properties.AssignedValues().MaxValue());
+        EXPECT_EQ(read.properties.MaxValue(), max.value_or(0));
+        EXPECT_EQ(read.properties.MinValue(), min.value_or(0));
+        EXPECT_EQ(read.properties.AssignedValues().MaxValue(), max.has_value());
+        EXPECT_EQ(read.properties.AssignedValues().MinValue(), min.has_value());
     }
 }
 
