@@ -15,6 +15,7 @@
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
@@ -245,6 +246,62 @@ TEST_F(PopupEditTest, ATinyControlsPopupKeepsRoomForItsPanelsButtons)
     ASSERT_FALSE(l.CloseButton.IsEmpty());
     EXPECT_GE(popup->Width(), l.CloseButton.Width() + l.GripZone.Width() + 10);
     edit->ClosePopup(pcrCancel);
+}
+
+// The open popup sized once, by the window system or by the program's own bounds, lays its panel
+// out for the new size at once: the content area grows with it, the grip is drawn in the new
+// corner and the close button answers where the panel now shows it.
+TEST_F(PopupEditTest, ThePanelFollowsASizeGivenToTheOpenPopup)
+{
+    auto& p = edit->Properties();
+    p.SetPopupSizeable(true);
+    p.SetPopupSysPanelStyle(true);
+    edit->EditStyle().SetPopupCloseButton(true);
+    const struct {
+        const char* road;
+        std::function<void(TcxCustomEditPopupWindow&, int, int)> size;
+    } roads[] = {
+        {"the window system", [](TcxCustomEditPopupWindow& w, int width, int height) { w.resize(width, height); }},
+        {"the program's bounds",
+         [](TcxCustomEditPopupWindow& w, int width, int height) { w.SetBounds(w.Left(), w.Top(), width, height); }},
+    };
+    for (const auto& r : roads) {
+        SCOPED_TRACE(r.road);
+        reason = -1;
+        Open();
+        TcxCustomEditPopupWindow* popup = edit->PopupWindow();
+        const TcxEditPopupLayout before = popup->EditViewInfo().Layout;
+        ASSERT_FALSE(before.CloseButton.IsEmpty());
+        ASSERT_FALSE(before.GripZone.IsEmpty());
+        const int dw = 40, dh = 30, width = popup->Width() + dw, height = popup->Height() + dh;
+        const TRect& g = before.GripZone;
+        const QImage grip = popup->grab(QRect(g.Left, g.Top, g.Width(), g.Height())).toImage();
+        r.size(*popup, width, height);
+        QApplication::processEvents();
+        ASSERT_EQ(popup->Width(), width);
+        ASSERT_EQ(popup->Height(), height);
+        EXPECT_EQ(popup->PopupClientRect(),
+                  (TRect{before.Client.Left, before.Client.Top, before.Client.Right + dw, before.Client.Bottom + dh}));
+        EXPECT_EQ(popup->grab(QRect(g.Left + dw, g.Top + dh, g.Width(), g.Height())).toImage(), grip)
+            << "the grip drawn in the new corner";
+        const auto send = [popup](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+            QMouseEvent e(type, at, popup->mapToGlobal(at), button, buttons, Qt::NoModifier);
+            QApplication::sendEvent(popup, &e);
+        };
+        // The close button stays at the panel's left end, as far down as the popup grew.
+        const TRect& c = before.CloseButton;
+        const QPoint close((c.Left + c.Right) / 2, (c.Top + c.Bottom) / 2 + dh);
+        send(QEvent::MouseMove, close, Qt::NoButton, Qt::NoButton);
+        send(QEvent::MouseButtonPress, close, Qt::LeftButton, Qt::LeftButton);
+        EXPECT_EQ(popup->EditViewInfo().CloseButtonState, 3) << "pressed";
+        EXPECT_FALSE(TcxCustomEditPopupWindow::SizingActive()) << "taken for the border";
+        send(QEvent::MouseButtonRelease, close, Qt::LeftButton, Qt::NoButton);
+        QApplication::processEvents();
+        EXPECT_FALSE(edit->IsPopupOpen());
+        EXPECT_EQ(reason, pcrUnknown);
+        if (edit->IsPopupOpen()) edit->ClosePopup(pcrCancel);
+        ASSERT_TRUE(testsupport::WaitUntil([this] { return !edit->IsPopupOpen(); }));
+    }
 }
 
 // A popup of a set size without a grip opens as wide as its editor whatever its minimum width:
