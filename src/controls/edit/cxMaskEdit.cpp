@@ -386,10 +386,10 @@ bool TcxCustomMaskEdit::TypesOverTemplate() const
     return HasMask() && m_mode->ModeMaskKind() == TcxEditMaskKind::emkStandard;
 }
 
-bool TcxCustomMaskEdit::ComposedTextChanges(const QString& text)
+bool TcxCustomMaskEdit::ComposedTextChanges(const QString& text, int replacementStart, int replacementLength)
 {
     return TypesOverTemplate() ? TypingChanges(text.isEmpty() ? QChar() : text[0])
-                               : TcxCustomTextEdit::ComposedTextChanges(text);
+                               : TcxCustomTextEdit::ComposedTextChanges(text, replacementStart, replacementLength);
 }
 
 void TcxCustomMaskEdit::CompositionStarts()

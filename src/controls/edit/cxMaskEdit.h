@@ -120,7 +120,7 @@ public:
     void ClearSelectedText() override;
     // A template takes an input method's text as its characters typed one by one; while the text
     // is composed, the block over the character the next key replaces is no selection to replace.
-    bool ComposedTextChanges(const QString& text) override;
+    bool ComposedTextChanges(const QString& text, int replacementStart, int replacementLength) override;
     void CompositionStarts() override;
     void TypeComposedText(const QString& text) override;
 

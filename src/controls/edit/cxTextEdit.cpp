@@ -58,8 +58,10 @@ protected:
         const bool starts = !m_inner->m_composing && (!im->preeditString().isEmpty() || !im->commitString().isEmpty());
         // A composition that cannot go in (no room left) is no edit: it asks nothing, as a key that cannot.
         if (starts && m_inner->m_owner) {
-            const QString put = im->commitString().isEmpty() ? im->preeditString() : im->commitString();
-            if (!m_inner->m_owner->ComposedTextChanges(put)) {
+            const bool commits = !im->commitString().isEmpty();
+            const QString put = commits ? im->commitString() : im->preeditString();
+            if (!m_inner->m_owner->ComposedTextChanges(put, commits ? im->replacementStart() : 0,
+                                                      commits ? im->replacementLength() : 0)) {
                 e->accept();
                 return true;
             }
@@ -1093,9 +1095,15 @@ void TcxCustomTextEdit::TypeText(const QString& text, TcxEditOrigin origin)
     EditSession().Apply(change);
 }
 
-bool TcxCustomTextEdit::ComposedTextChanges(const QString& text)
+bool TcxCustomTextEdit::ComposedTextChanges(const QString& text, int replacementStart, int replacementLength)
 {
-    return EditSession().Changes(SelectionChange(text, TcxEditOrigin::eoComposed));
+    TcxEditChange change = SelectionChange(text, TcxEditOrigin::eoComposed);
+    // A correction takes out the characters it replaces beside the caret, making room for its text.
+    if (change.Length == 0 && replacementLength > 0) {
+        change.Start += replacementStart;
+        change.Length = replacementLength;
+    }
+    return EditSession().Changes(change);
 }
 
 void TcxCustomTextEdit::AssignTextAsEdited(const QString& text)

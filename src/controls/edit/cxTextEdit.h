@@ -466,9 +466,10 @@ public:
 
     // Text typed by the user over the selection, through the session with its rules.
     void TypeText(const QString& text, TcxEditOrigin origin = TcxEditOrigin::eoTyped);
-    // An input method's text. Whether it would change anything (one that cannot go in is no edit);
-    // its composition begins at the selection; what it commits goes in over the selection.
-    virtual bool ComposedTextChanges(const QString& text);
+    // An input method's text. Whether it would change anything (one that cannot go in is no edit;
+    // a commit's replacement range, relative to the caret, stands in for an empty selection); its
+    // composition begins at the selection; what it commits goes in over the selection.
+    virtual bool ComposedTextChanges(const QString& text, int replacementStart, int replacementLength);
     virtual void CompositionStarts() {}
     virtual void TypeComposedText(const QString& text) { TypeText(text, TcxEditOrigin::eoComposed); }
     // The whole text replaced by a step of the user's (a spin, a list key) that asked for the

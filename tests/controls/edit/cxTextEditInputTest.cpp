@@ -835,23 +835,41 @@ TEST_F(TextInputTest, ACommitWithTheNextPreEditGoesOnComposing)
 }
 
 // An input method's commit may replace characters before the caret (a correction): they go, and
-// the committed text takes their place, live and in a cell.
+// the committed text takes their place, live and in a cell, in an editor at its maximum length too,
+// the characters replaced making room. An editor that may not be edited now (read-only, or
+// OnEditing refusing) keeps them as they are.
 TEST_F(TextInputTest, ACommitReplacingTheCharactersBeforeTheCaretTakesTheirPlace)
 {
-    for (const bool inPlace : {false, true}) {
-        SCOPED_TRACE(inPlace);
-        std::unique_ptr<TcxCustomEditData> held;
-        TcxTextEdit* edit = FocusedAtTheEnd(inPlace, held, [](TcxTextEdit&) {});
-        QInputMethodEvent commit;
-        commit.setCommitString(QStringLiteral("\u00e9"), -1, 1);
-        QApplication::sendEvent(LineOf(edit), &commit);
-        EXPECT_EQ(LineOf(edit)->text(), QStringLiteral("a\u00e9"));
-        EXPECT_EQ(edit->Text(), QStringLiteral("a\u00e9"));
-        EXPECT_EQ(LineOf(edit)->cursorPosition(), 2);
-        if (inPlace)
-            delete edit->parentWidget();
-        else
-            delete edit;
+    struct Case {
+        const char* name;
+        std::function<void(TcxTextEdit&)> prepare;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"editable", [](TcxTextEdit&) {}, "a\u00e9"},
+        {"read-only", [](TcxTextEdit& edit) { edit.Properties().SetReadOnly(true); }, "ab"},
+        {"full", [](TcxTextEdit& edit) { edit.Properties().SetMaxLength(2); }, "a\u00e9"},
+        {"OnEditing refuses",
+         [](TcxTextEdit& edit) { edit.OnEditing = [](TObject*, bool& canEdit) { canEdit = false; }; }, "ab"},
+    };
+    for (const Case& c : cases) {
+        for (const bool inPlace : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (inPlace ? " in place" : " live"));
+            std::unique_ptr<TcxCustomEditData> held;
+            TcxTextEdit* edit = FocusedAtTheEnd(inPlace, held, c.prepare);
+            QInputMethodEvent commit;
+            commit.setCommitString(QStringLiteral("\u00e9"), -1, 1);
+            QApplication::sendEvent(LineOf(edit), &commit);
+            const QString text = QString::fromUtf8(c.text);
+            EXPECT_EQ(LineOf(edit)->text(), text);
+            EXPECT_EQ(edit->Text(), text);
+            EXPECT_EQ(LineOf(edit)->cursorPosition(), 2);
+            EXPECT_EQ(edit->ModifiedAfterEnter(), text != "ab");
+            if (inPlace)
+                delete edit->parentWidget();
+            else
+                delete edit;
+        }
     }
 }
 
