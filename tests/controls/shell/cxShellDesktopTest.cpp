@@ -195,9 +195,12 @@ TEST_F(ShellDesktopTest, TheComputerListsTheRootVolume)
     EXPECT_LT(free, total);
     EXPECT_NEAR(double(free), double(QStorageInfo::root().bytesAvailable()) / 1024, double(total) / 50);
     EXPECT_EQ(computer->GetDetailsOf(rootVolume, 0), computer->GetDisplayNameOf(rootVolume, SHGDN_NORMAL));
-    // A volume that can be written takes drops; "/" is no removable medium.
-    const TSFGAOF attributes = computer->GetAttributesOf(rootVolume, SFGAO_CAPABILITYMASK).value_or(0);
-    EXPECT_EQ(attributes & (SFGAO_FOLDER | SFGAO_FILESYSTEM), SFGAO_FOLDER | SFGAO_FILESYSTEM);
+    // A volume that can be written takes drops; "/" is no removable medium. A host asking for folders
+    // below a volume is told there are some ("/" always has them).
+    const TSFGAOF attributes =
+        computer->GetAttributesOf(rootVolume, SFGAO_CAPABILITYMASK | SFGAO_HASSUBFOLDER).value_or(0);
+    EXPECT_EQ(attributes & (SFGAO_FOLDER | SFGAO_FILESYSTEM | SFGAO_HASSUBFOLDER),
+              SFGAO_FOLDER | SFGAO_FILESYSTEM | SFGAO_HASSUBFOLDER);
     EXPECT_EQ(bool(attributes & SFGAO_DROPTARGET), !volume.isReadOnly());
     EXPECT_EQ(bool(attributes & SFGAO_READONLY), volume.isReadOnly());
     EXPECT_FALSE(attributes & SFGAO_REMOVABLE);
