@@ -406,6 +406,20 @@ TEST_F(ShellFileSystemTest, MovingToTheTrashLeavesTheEntryInTheTrashFolder)
     ASSERT_TRUE(shelltest::InsideTestHome(*trash, several));
     EXPECT_FALSE(trash->Drop(several, DROPEFFECT_MOVE));
     EXPECT_FALSE(QFileInfo::exists(home.File("tree/sub/inner.png")));
+    // Likewise the context action, wherever the item that cannot go stands among the items: the
+    // folder that holds the trash cannot be moved into it.
+    testsupport::ScopedEnvironment env;
+    env.Set("XDG_DATA_HOME", home.File("tree/data").toStdString());
+    home.MakeFolder("tree/data");
+    for (const bool holderFirst : {true, false}) {
+        SCOPED_TRACE(holderFirst ? "the trash's folder first" : "the trash's folder last");
+        home.WriteFile("tree/loose.txt");
+        const TItemIDList holder = Child("data"), loose = Child("loose.txt");
+        ASSERT_TRUE(shelltest::InsideTestHome(*folder, {holder, loose}));
+        EXPECT_FALSE(folder->InvokeAction("trash", holderFirst ? std::vector{holder, loose} : std::vector{loose, holder}));
+        EXPECT_FALSE(QFileInfo::exists(home.File("tree/loose.txt")));
+        EXPECT_TRUE(QFileInfo(home.File("tree/data/Trash/files")).isDir());
+    }
 }
 
 // A new account may have no data home yet: what goes to the trash goes to a trash made there, never
