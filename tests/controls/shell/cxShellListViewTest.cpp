@@ -86,18 +86,39 @@ protected:
         return icon.pixmap(16, 16).toImage();
     }
     QPoint RowCenter(int row) const { return list->View()->visualRect(list->View()->model()->index(row, 0)).center(); }
-    // The texts of the context menu a right click on a row opens (the menu is closed again).
-    QStringList MenuTexts(int row) const
+    // The context menu a right click on a row opens.
+    QMenu* OpenMenu(int row) const
     {
         QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, RowCenter(row), Viewport()->mapToGlobal(RowCenter(row)));
         QApplication::sendEvent(Viewport(), &menuEvent);
+        return list->ContextMenu();
+    }
+    static void CloseMenu(QMenu* menu)
+    {
+        menu->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // The texts of the context menu a right click on a row opens (the menu is closed again).
+    QStringList MenuTexts(int row) const
+    {
         QStringList texts;
-        if (QMenu* menu = list->ContextMenu()) {
+        if (QMenu* menu = OpenMenu(row)) {
             for (const QAction* action : menu->actions()) texts << action->text();
-            menu->close();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            CloseMenu(menu);
         }
         return texts;
+    }
+    // Picks the entry shown as `text` in the context menu a right click on a row opens; false when
+    // the menu has no such entry.
+    bool PickFromMenu(int row, const QString& text) const
+    {
+        QMenu* menu = OpenMenu(row);
+        if (!menu) return false;
+        const QList<QAction*> actions = menu->actions();
+        const auto entry = std::find_if(actions.begin(), actions.end(), [&](const QAction* a) { return a->text() == text; });
+        if (entry != actions.end()) (*entry)->trigger();
+        CloseMenu(menu);
+        return entry != actions.end();
     }
     QStringList HeaderTitles() const
     {
@@ -1338,23 +1359,37 @@ TEST_F(ShellListViewTest, CopyInTheMenuPutsTheSelectedFilesOnTheClipboard)
     list->SetFocus();
     QTest::mouseClick(Viewport(), Qt::LeftButton, {}, RowCenter(RowOf("a.log")));
     QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::ControlModifier, RowCenter(RowOf("c.md")));
-    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, RowCenter(RowOf("c.md")), Viewport()->mapToGlobal(RowCenter(RowOf("c.md"))));
-    QApplication::sendEvent(Viewport(), &menuEvent);
-    QMenu* menu = list->ContextMenu();
-    ASSERT_NE(menu, nullptr);
-    const QList<QAction*> actions = menu->actions();
-    const auto copy = std::find_if(actions.begin(), actions.end(),
-                                   [](const QAction* a) { return a->text() == LoadLocalizedString(cxSShellCopy); });
-    ASSERT_NE(copy, actions.end());
-    (*copy)->trigger();
-    menu->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(PickFromMenu(RowOf("c.md"), LoadLocalizedString(cxSShellCopy)));
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(data, nullptr);
     QList<QUrl> urls = data->urls();
     std::sort(urls.begin(), urls.end());
     EXPECT_EQ(urls, (QList<QUrl>{QUrl::fromLocalFile(home.File("shown/a.log")), QUrl::fromLocalFile(home.File("shown/c.md"))}));
     EXPECT_TRUE(QFileInfo::exists(home.File("shown/a.log")));
+}
+
+// "Move to Trash" in the menu takes the selected files off the disk, and the list drops their rows;
+// one that cannot go there (here the folder that holds the trash) stays on the disk and in the list.
+TEST_F(ShellListViewTest, MoveToTrashInTheMenuTakesOffOnlyWhatWent)
+{
+    testsupport::ScopedEnvironment env;
+    env.Set("XDG_DATA_HOME", home.File("shown/data").toStdString());
+    home.MakeFolder("shown/data");
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return RowOf("data") >= 0; }));
+    ASSERT_TRUE(shelltest::Settled(*list));
+    list->SetFocus();
+    QTest::mouseClick(Viewport(), Qt::LeftButton, {}, RowCenter(RowOf("data")));
+    QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::ControlModifier, RowCenter(RowOf("b.txt")));
+    ASSERT_EQ(list->SelectedIndexes().size(), 2u);
+    ASSERT_TRUE(shelltest::InsideTestHome(list->ItemPidl(RowOf("data"))));
+    ASSERT_TRUE(shelltest::InsideTestHome(list->ItemPidl(RowOf("b.txt"))));
+    ASSERT_TRUE(PickFromMenu(RowOf("b.txt"), LoadLocalizedString(cxSShellMoveToTrash)));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return !Captions().contains("b.txt"); })) << Captions().join(", ").toStdString();
+    EXPECT_TRUE(QFileInfo::exists(TrashFilesPath() + "/b.txt"));
+    EXPECT_TRUE(QFileInfo(home.File("shown/data")).isDir());
+    QStringList left = Captions();
+    left.sort();
+    EXPECT_EQ(left, (QStringList{"a.log", "c.md", "data", "sub"}));
 }
 
 // Items picked bottom up go out in the order the list shows them: a drag of them names them by row.
