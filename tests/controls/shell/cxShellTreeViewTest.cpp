@@ -1149,6 +1149,27 @@ TEST_F(ShellTreeViewTest, SettingsOfTheLookReachTheView)
     QApplication::processEvents();
     view->viewport()->removeEventFilter(&counter);
     EXPECT_GT(counter.paints, 0);
+    // With lines, the button of a closed folder shows a plus, that of an open one a minus: the
+    // stroke across the box's middle is there for both, the upright one only on the closed.
+    tree->SetShowLines(true);
+    Open(Node("top/a"));
+    const QModelIndex top = view->model()->index(0, 0);
+    const QModelIndex a = view->model()->index(Node("top/a")->Index(), 0, top);
+    const QModelIndex b = view->model()->index(Node("top/a/b")->Index(), 0, a);
+    ASSERT_EQ(b.data().toString(), "b");
+    const QImage shown = view->viewport()->grab().toImage();
+    const QRgb stroke = view->palette().color(QPalette::Text).rgb();
+    for (const auto& [index, open] : {std::pair{top, true}, std::pair{a, true}, std::pair{b, false}}) {
+        SCOPED_TRACE(index.data().toString().toStdString());
+        ASSERT_EQ(view->isExpanded(index), open);
+        // The button stands in the last step of the row's indentation.
+        const QRect row = view->visualRect(index);
+        const QPoint c = QRect(row.left() - view->indentation(), row.top(), view->indentation(), row.height()).center();
+        EXPECT_EQ(shown.pixel(c + QPoint(-2, 0)), stroke);
+        EXPECT_EQ(shown.pixel(c + QPoint(1, 0)), stroke);
+        EXPECT_EQ(shown.pixel(c + QPoint(0, -2)) == stroke, !open);
+        EXPECT_EQ(shown.pixel(c + QPoint(0, 1)) == stroke, !open);
+    }
 }
 
 TEST_F(ShellTreeViewTest, HotTrackingUnderlinesTheNodeUnderTheMouse)
