@@ -5,9 +5,11 @@
 #include "SampleTextEdit.h"
 
 #include "BeepCounter.h"
+#include "StoredForm.h"
 #include "TestSupport.h"
 
 #include "platform/ApplicationCore.h"
+#include "platform/ComponentStreams.h"
 #include "platform/Forms.h"
 #include "platform/StdCtrls.h"
 
@@ -374,6 +376,45 @@ TEST_F(EditTest, EscapeInADataBoundEditorAfterTheClearKeyShowsTheClearedData)
     QTest::keyClick(linked, Qt::Key_Escape);
     EXPECT_EQ(linked->Text(), "");
     EXPECT_TRUE(linked->EditValue().IsNull());
+}
+
+// A binding that takes up its record once the form holding the editor is read, as a data-aware
+// host's binding does when its source and field are known, and shows the record's value.
+class RecordBinding : public TcxEditDataBinding {
+    PLATFORM_CLASS(RecordBinding, TcxEditDataBinding)
+public:
+    using TcxEditDataBinding::TcxEditDataBinding;
+    void BindingChanged() override { Edit()->SetEditValue(Variant(QStringLiteral("Diesel"))); }
+};
+
+class RecordEdit : public SampleTextEdit {
+    PLATFORM_CLASS(RecordEdit, SampleTextEdit)
+public:
+    TcxEditDataBindingClass DataBindingClass() const override { return RecordBinding::StaticClass(); }
+
+protected:
+    using SampleTextEdit::SampleTextEdit;
+};
+
+// A bound editor takes up its record once its stored form is read: the record's value is shown
+// without a change told to the handlers; the program's next value is heard as ever.
+TEST_F(EditTest, AnEditorReadFromAStoredFormShowsItsRecordWithoutAChange)
+{
+    auto* written = CreateHeld<RecordEdit>(form.get());
+    written->SetBounds(10, 50, 150, 21);
+    platform::TMemoryStream stream(testsupport::StoredForm(*written));
+    auto* read = CreateHeld<RecordEdit>(form.get());
+    read->Properties().OnChange = [this](TObject*) { ++changes; };
+    read->Properties().OnEditValueChanged = [this](TObject*) { ++valueChanges; };
+    platform::TReader(stream).ReadComponent(*read);
+    EXPECT_EQ(read->Text(), "Diesel");
+    EXPECT_EQ(read->EditValue().ToString(), "Diesel");
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(valueChanges, 0);
+    changes = valueChanges = 0;
+    read->SetEditValue(Variant(QStringLiteral("Super")));
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(valueChanges, 1);
 }
 
 // Once the user has begun editing, the editor asks for the permission again only after it was
