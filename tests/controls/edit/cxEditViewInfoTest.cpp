@@ -1617,6 +1617,46 @@ TEST_F(EditViewTest, AThemedEditorWithoutABorderHasNoFrame)
     }
 }
 
+// A host laying out its own cell reads the content's total offsets from a view data made for it:
+// three pixels across for every border and look, stand-alone or in place; down, the editor's
+// measured height less its frame and a line of its font. A themed cell with buttons takes one
+// pixel more than that.
+TEST_F(EditViewTest, AHostReadsTheContentsTotalOffsetsFromTheViewData)
+{
+    const Office11Scheme scheme;
+    const struct {
+        bool inPlace;
+        TcxContainerBorderStyle border;
+        bool native;
+        bool button;
+        TSize total;
+    } rows[] = {{false, cbsSingle, false, false, {3, 4}}, {false, cbsNone, false, true, {3, 4}},
+                {false, cbs3D, true, true, {3, 4}},       {true, cbsSingle, false, false, {3, 2}},
+                {true, cbsNone, false, true, {3, 2}},     {true, cbsSingle, true, false, {3, 2}},
+                {true, cbsSingle, true, true, {3, 3}}};
+    Reset(10, 10);
+    properties.SetButtonsViewMode(bvsButtonsOnly);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.inPlace << " " << int(row.border) << " " << row.native << " "
+                                        << row.button);
+        properties.Buttons().Clear();
+        if (row.button) AddButton(bkEllipsis, 12);
+        Style().SetBorderStyle(row.border);
+        Style().LookAndFeel().SetNativeStyle(row.native);
+        const auto viewData = properties.CreateViewData(&Style(), row.inPlace);
+        ASSERT_EQ(viewData->NativeStyle, row.native);
+        const TSize total = viewData->TotalContentOffset();
+        EXPECT_EQ(total.cx, row.total.cx);
+        EXPECT_EQ(total.cy, row.total.cy);
+        if (row.native && row.inPlace && row.button) continue;
+        TSize frame, minContent;
+        viewData->CalculateSizeForValue(*cx, frame, minContent);
+        cx->AssignFont(Style().DisplayFont());
+        EXPECT_EQ(properties.EditSizeFor(*cx, &Style(), row.inPlace, {}, Variant()).cy,
+                  frame.cy + cx->HeightOfText("Zg") + total.cy);
+    }
+}
+
 }  // namespace
 
 namespace {
