@@ -504,9 +504,19 @@ TEST_P(DBDataScenario, LocateByKeyMovesFocusAndCursor)
     auto items = backend->Items(6);
     DBOwner owner(items.get(), kItemColumns, QStringLiteral("ID"));
     TcxDBDataController& c = *owner.controller;
+    // A middle row, the first, the last: each found, focused and made the dataset's record.
+    for (const int key : {4, 1, 6}) {
+        SCOPED_TRACE(key);
+        EXPECT_TRUE(c.LocateByKey(Variant(key)));
+        EXPECT_EQ(c.FocusedRowIndex(), key - 1);
+        EXPECT_EQ(items->FieldByName("ID").AsInteger(), key);
+    }
+    // A key no record has is reported as not found, the focus and the record left where they were.
+    EXPECT_FALSE(c.LocateByKey(Variant(60)));
+    EXPECT_EQ(c.FocusedRowIndex(), 5);
+    EXPECT_EQ(items->FieldByName("ID").AsInteger(), 6);
     EXPECT_TRUE(c.LocateByKey(Variant(4)));
     EXPECT_EQ(owner.Focused(1), "Item 0004");
-    EXPECT_EQ(items->FieldByName("ID").AsInteger(), 4);
     EXPECT_EQ(c.FindRecordByKey(Variant(6)), 5);
     EXPECT_EQ(c.FindRecordByKey(Variant(60)), -1);
     // A key of the wrong shape fails without touching the dataset.
