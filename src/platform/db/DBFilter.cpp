@@ -286,6 +286,8 @@ private:
         return ParseTest();
     }
 
+    static bool IsNullLiteral(const TFilterNode& n) { return n.kind == TFilterNode::Literal && !n.value.isValid(); }
+
     // Gives a literal the type of the column it is compared with.
     CNode Typed(const CNode& literal, const CNode& other) const
     {
@@ -313,6 +315,13 @@ private:
                 if (IsSymbol(sym)) {
                     Advance();
                     CNode right = ParseTerm();
+                    // "= NULL" and "<> NULL" are how a view writes its blank tests for a dataset
+                    // that is no query: they test for null rather than stay unknown.
+                    if ((op == TFilterNode::Eq || op == TFilterNode::Ne) && (IsNullLiteral(*left) || IsNullLiteral(*right))) {
+                        auto n = Make(TFilterNode::IsNull, {IsNullLiteral(*right) ? left : right});
+                        n->negated = op == TFilterNode::Ne;
+                        return n;
+                    }
                     auto n = Make(TFilterNode::Compare, {Typed(left, right), Typed(right, left)});
                     n->op = op;
                     // A text literal ending in "*" compared by "=": a prefix test, decided at run time.

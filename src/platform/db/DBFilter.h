@@ -10,7 +10,8 @@
 //   term    := ( expr ) | name | [name] | "name" | 'text' ('' for a quote) | number | NULL
 //            | TRUE | FALSE | UPPER ( term ) | LOWER ( term )
 // A literal compared with a field takes the field's type ('2024-01-31' against a date field is a
-// date). Comparisons with NULL are unknown, so a row passes only where the whole test is true.
+// date). "= NULL" and "<> NULL" (or "!=") test for null like IS [NOT] NULL; any other comparison
+// with a null is unknown, so a row passes only where the whole test is true.
 // Options: case-insensitive compares texts ignoring letter case; without "no partial compare" a
 // text literal ending in "*" compared by "=" matches every text that starts with the rest.
 #pragma once

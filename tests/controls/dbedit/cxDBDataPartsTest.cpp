@@ -394,6 +394,39 @@ TEST(DBDataFilter, BeforeChangeHandlerTakesOverAndNullTestsFollowTheDataSet)
     EXPECT_EQ(query.Column(0), "*1");
 }
 
+// A blank test, or its opposite, pushed to the dataset selects the rows the view selects by itself,
+// whichever form of the test the dataset is given.
+TEST(DBDataFilter, ABlankTestPushedToTheDataSetSelectsWhatTheViewSelects)
+{
+    for (const Kind kind : {Kind::Memory, Kind::SQLite, Kind::SQLiteQuery}) {
+        SCOPED_TRACE(dbtest::KindName(kind));
+        const auto backend = dbtest::MakeBackend(kind);
+        auto items = backend->Items(4);
+        for (const int id : {2, 3}) {
+            ASSERT_TRUE(items->Locate(QStringLiteral("ID"), Variant(id)));
+            items->Edit();
+            items->FieldByName("QTY").Clear();
+            items->Post();
+        }
+        items->First();
+        DBOwner owner(items.get(), {"ID", "NAME", "QTY"});
+        auto& filter = static_cast<TcxDBDataFilterCriteria&>(owner.controller->Filter());
+        for (const auto& [op, rows] : {std::pair{foEqual, "2 3"}, std::pair{foNotEqual, "1 4"}}) {
+            SCOPED_TRACE(rows);
+            filter.ClearConditions();
+            filter.NewCondition(nullptr, owner.columns[2].get(), op, Variant::Null());
+            filter.SetActive(true);
+            ASSERT_EQ(owner.Rows(0), rows);
+            filter.SetAutoDataSetFilter(true);
+            EXPECT_TRUE(items->Filtered());
+            EXPECT_EQ(items->RecordCount(), 2) << items->Filter().toStdString();
+            EXPECT_EQ(owner.Rows(0), rows) << items->Filter().toStdString();
+            filter.SetActive(false);
+            filter.SetAutoDataSetFilter(false);
+        }
+    }
+}
+
 // The filter-text options come back from the criteria stream and shape the text pushed to the dataset.
 TEST(DBDataFilter, StoredTextOptionsComeBackAndShapeThePushedText)
 {

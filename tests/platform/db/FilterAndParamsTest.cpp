@@ -61,6 +61,12 @@ TEST(FilterExpression, EvaluatesRowsWithNullsAsUnknown)
         {"NAME = 'Diesel*'", false, true},
         {"NAME LIKE 'D_esel%'", false, true},
         {"[Odd Name] IS NULL", false, true},
+        {"[Odd Name] = NULL", false, true},  // "= NULL" and "<> NULL" test for null
+        {"NULL != [Odd Name]", false, false},
+        {"QTY <> NULL", false, true},
+        {"QTY = NULL", false, false},
+        {"QTY > NULL", false, false},  // any other comparison with a null is unknown
+        {"NOT ([Odd Name] > NULL)", false, false},
         {"\"Odd Name\" = 'x'", false, false},
         {"NOT (\"Odd Name\" = 'x')", false, false},  // NOT unknown stays unknown
         {"\"Odd Name\" = 'x' OR QTY = 7", false, true},
@@ -86,6 +92,10 @@ TEST(FilterExpression, SqlBindsValuesInTextOrder)
     EXPECT_EQ(sql.Values[0].toInt(), 1);
     EXPECT_EQ(sql.Values[1].toString(), QStringLiteral("x' OR 1=1 --"));  // a value, never SQL text
     EXPECT_EQ(sql.Values[3].toInt(), 4);
+
+    // A null test written as a comparison is written as the null test it is.
+    EXPECT_EQ(TFilterExpression(QStringLiteral("QTY = NULL OR NULL <> NAME"), kColumns, {}).ToSql().Text,
+              QStringLiteral("((\"QTY\" IS NULL) OR (\"NAME\" IS NOT NULL))"));
 
     TFilterExpression::Options ci;
     ci.CaseInsensitive = true;
