@@ -4,6 +4,7 @@
 #include "platform/db/MemDS.h"
 #include "platform/db/SqlDB.h"
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include "DBDataTestSupport.h"
@@ -121,6 +122,50 @@ std::unique_ptr<TMemDataSet> People()
     ds->AppendRecord({2, QStringLiteral("Bob"), Variant::Null(), Variant::Null()});
     ds->First();
     return ds;
+}
+
+// A program's adapter for its SQL datasets: every null test written in SQL, whatever the class name.
+class SqlNullAdapter : public TcxDBFilterOperatorAdapter {
+    PLATFORM_CLASS(SqlNullAdapter, TcxDBFilterOperatorAdapter)
+public:
+    using TcxDBFilterOperatorAdapter::TcxDBFilterOperatorAdapter;
+    void AdjustOperatorClass(TcxFilterCriteriaItem*, const TDataSet*, const TcxFilterOperator::TClass*& operatorClass) override
+    {
+        if (operatorClass == TcxFilterNullOperator::StaticClass()) operatorClass = TcxFilterSQLNullOperator::StaticClass();
+    }
+};
+
+// A program registers an adapter for one family of datasets: a view over a table of that family
+// filters with it, one over a memory dataset with the base adapter still.
+TEST(DBFilterOperatorAdapter, AProgramsAdapterServesOnlyItsFamilyOfDataSets)
+{
+    FilterOperatorAdapters().RegisterAdapter(TSQLDataSet::StaticClass(), SqlNullAdapter::StaticClass());
+    const auto unregister = qScopeGuard([] { FilterOperatorAdapters().UnregisterAdapter(TSQLDataSet::StaticClass(), SqlNullAdapter::StaticClass()); });
+    QTemporaryDir dir;
+    TDatabase db;
+    db.SetDatabaseName(dir.filePath(QStringLiteral("t.db")));
+    db.Open();
+    db.ExecSQL(QStringLiteral("CREATE TABLE PEOPLE (ID INTEGER PRIMARY KEY, PRICE FLOAT)"));
+    db.ExecSQL(QStringLiteral("INSERT INTO PEOPLE VALUES (1, 2.5), (2, NULL)"));
+    TTable table;
+    table.SetDatabase(&db);
+    table.SetTableName(QStringLiteral("PEOPLE"));
+    table.Open();
+    auto memory = People();
+    struct Case {
+        TDataSet* DataSet;
+        const char* Text;
+    };
+    for (const Case& k : {Case{&table, "(PRICE IS NULL)"}, Case{memory.get(), "(PRICE = NULL)"}}) {
+        SCOPED_TRACE(k.DataSet->ClassName().toStdString());
+        dbdatatest::DBOwner owner(k.DataSet, {"ID", "PRICE"});
+        auto& filter = static_cast<TcxDBDataFilterCriteria&>(owner.controller->Filter());
+        filter.SetAutoDataSetFilter(true);
+        filter.NewCondition(nullptr, owner.columns[1].get(), foEqual, Variant::Null());
+        filter.SetActive(true);
+        EXPECT_EQ(k.DataSet->Filter().toStdString(), k.Text);
+        EXPECT_EQ(owner.Column(0), "*2");
+    }
 }
 
 TEST(DBFieldUtilities, KeyValuesHaveTheShapeOfTheFieldList)
