@@ -27,6 +27,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace cx {
@@ -448,6 +449,9 @@ public:
 private:
     TcxDBDataController& Controller() const;
     void PushToDataSet(TDataSet* dataSet);
+    void TakeBackFromDataSet(TDataSet* dataSet);
+    // The text last pushed to the dataset, until the view filters its rows itself again.
+    std::optional<QString> m_pushedFilter;
     bool m_autoDataSetFilter = false;
     bool m_ignoreOrigin = true;
 };

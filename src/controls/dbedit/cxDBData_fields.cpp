@@ -355,12 +355,25 @@ void TcxDBDataFilterCriteria::PushToDataSet(TDataSet* ds)
     const QString text = FilterExpression();
     const TFilterOptions options = HasOption(fcoCaseInsensitive) ? TFilterOptions(foCaseInsensitive) : TFilterOptions(0);
     const bool filtered = Active() && !text.isEmpty();
+    m_pushedFilter = text;
     if (ds->Filter() == text && ds->FilterOptions() == options && ds->Filtered() == filtered) return;
     ds->DisableControls();
     const auto enable = qScopeGuard([ds] { ds->EnableControls(); });
     ds->SetFilter(text);
     ds->SetFilterOptions(options);
     ds->SetFiltered(filtered);
+}
+
+void TcxDBDataFilterCriteria::TakeBackFromDataSet(TDataSet* ds)
+{
+    if (!m_pushedFilter) return;
+    // Left filtered, the dataset would keep hiding rows the view no longer filters out.
+    const bool ours = ds->Filtered() && ds->Filter() == *m_pushedFilter;
+    m_pushedFilter.reset();
+    if (!ours) return;
+    ds->DisableControls();
+    const auto enable = qScopeGuard([ds] { ds->EnableControls(); });
+    ds->SetFiltered(false);
 }
 
 void TcxDBDataFilterCriteria::FireChanged()
@@ -382,7 +395,10 @@ void TcxDBDataFilterCriteria::FireChanged()
         deactivate.dismiss();
     }
     if (OnBeforeChange && !c.IsOwnerLoading()) OnBeforeChange(this, ds, FilterExpression());
-    if (PushesFilterToDataSet() && ds) PushToDataSet(ds);
+    if (PushesFilterToDataSet() && ds)
+        PushToDataSet(ds);
+    else if (ds)
+        TakeBackFromDataSet(ds);
     TcxDataFilterCriteria::FireChanged();
     if (!destroying && c.DBProvider().IsCursorSynchronized() && c.FocusedRowIndex() < 0 && !c.IsNewItemRowEditing() && c.RowCount() > 0)
         c.ChangeFocusedRow(0);

@@ -556,6 +556,17 @@ TEST_P(DBDataScenario, SortAndFilterOverDataSetFields)
     EXPECT_EQ(items->Filter(), "(QTY >= 5) AND (ID < 10)");
     EXPECT_EQ(items->RecordCount(), 5);
     EXPECT_EQ(c.RowCount(), 5);
+    // Taken back from the dataset: the view selects the same rows itself, and all of them once
+    // its filter is off.
+    db.SetAutoDataSetFilter(false);
+    EXPECT_FALSE(items->Filtered());
+    EXPECT_EQ(items->RecordCount(), 12);
+    EXPECT_EQ(c.RowCount(), 5);
+    filter.SetActive(false);
+    EXPECT_EQ(c.RowCount(), 12);
+    db.SetAutoDataSetFilter(true);
+    filter.SetActive(true);
+    EXPECT_TRUE(items->Filtered());
     filter.SetActive(false);
     EXPECT_FALSE(items->Filtered());
     EXPECT_EQ(c.RowCount(), 12);
