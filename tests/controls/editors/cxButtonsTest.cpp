@@ -468,9 +468,18 @@ TEST_F(PushButtonTest, EnterAndSpaceClickTheFocusedButtonAndTheDefaultTakesEnter
     cancel->SetFocus();
     QApplication::processEvents();
     ASSERT_TRUE(cancel->Focused());
+    // The Enter that clicks is used up: the button's own key handlers never see it, Space's they do.
+    std::vector<std::uint16_t> keyDowns;
+    QString keyPresses;
+    cancel->OnKeyDown = [&keyDowns](TObject*, std::uint16_t& key, TShiftState) { keyDowns.push_back(key); };
+    cancel->OnKeyPress = [&keyPresses](TObject*, QChar& key) { keyPresses += key; };
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     EXPECT_EQ(clicked, (std::vector<TcxButton*>{cancel, cancel})) << "the focused button, not the default";
+    EXPECT_EQ(keyDowns, std::vector<std::uint16_t>{VK_SPACE});
+    EXPECT_EQ(keyPresses, QStringLiteral(" "));
+    cancel->OnKeyDown = nullptr;
+    cancel->OnKeyPress = nullptr;
     // Enter with a modifier, or another dialog key, clicks neither the focused button nor the default.
     clicked.clear();
     const std::pair<Qt::Key, Qt::KeyboardModifier> notEnter[] = {
