@@ -401,6 +401,32 @@ TEST_F(GroupBoxPaintTest, ATransparentBoxShowsItsParentInside)
     }
 }
 
+// The box's colour fills its whole bounds, the band its caption sits in on any side as well, in the
+// native look too, whose frame lies half a caption in: neither the box's own surface nor the form
+// painting it shows the form's colour there.
+TEST_F(GroupBoxPaintTest, TheCaptionsBandTakesTheBoxsColour)
+{
+    form->SetColor(clRed);
+    box->SetBounds(10, 10, 100, 120);
+    box->SetCaption("WWW");
+    const struct {
+        TcxCaptionAlignment alignment;
+        TPoint outsideTheFrame;  // in the caption's band, clear of its text
+    } cases[] = {{alTopLeft, {97, 1}}, {alBottomLeft, {97, 118}}, {alLeftCenter, {1, 3}}, {alRightCenter, {98, 3}}};
+    for (const auto& c : cases) {
+        box->SetAlignment(c.alignment);
+        const TPoint p = c.outsideTheFrame;
+        ASSERT_FALSE(PtInRect(box->FrameRect(), p)) << int(c.alignment);
+        ASSERT_FALSE(PtInRect(box->CaptionRect(), p)) << int(c.alignment);
+        for (const bool native : {false, true}) {
+            box->Style().LookAndFeel().SetNativeStyle(native);
+            EXPECT_EQ(At(p.X, p.Y), ColorToQRgb(clWhite)) << int(c.alignment) << " native " << native;
+            EXPECT_EQ(form->grab().toImage().pixel(box->Left() + p.X, box->Top() + p.Y), ColorToQRgb(clWhite))
+                << int(c.alignment) << " native " << native << ", on the form";
+        }
+    }
+}
+
 // The shadow falls right and below the frame; OnDrawGroupBox takes the whole painting over.
 TEST_F(GroupBoxPaintTest, ShadowAndTheWholeBoxDrawnByTheHandler)
 {
