@@ -1364,6 +1364,15 @@ TEST_F(BlobEditTest, TheClosedEditorShowsTheIconOfItsValueThroughItsLine)
     EXPECT_EQ(darkInkPixels(), 0);
     edit->SetEditValue(Variant(QStringLiteral("text")));
     EXPECT_GT(darkInkPixels(), 10);
+    // A font or text colour the style is given later leaves the line see-through all the same.
+    edit->Style().SetColor(clYellow);
+    TFont font;
+    font.Assign(&edit->Style().Font());
+    font.SetSize(font.Size() + 6);
+    edit->Style().SetFont(&font);
+    EXPECT_GT(darkInkPixels(), 10) << "after a font change";
+    edit->Style().SetTextColor(clRed);
+    EXPECT_GT(darkInkPixels(), 10) << "after a text colour change";
 }
 
 TEST_F(BlobEditTest, ATextIsDrawnOnOneLineCentredInATallEditor)
