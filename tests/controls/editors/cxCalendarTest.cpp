@@ -1928,7 +1928,9 @@ TEST_F(CalendarTest, AFlatCalendarsArrowsReachItsEdge)
     }
 }
 
-// The caption of a date-and-time calendar shows the selected day at the clock's time.
+// The caption of a date-and-time calendar shows the selected day at the clock's time, whatever
+// month the arrows turn to: the month header and the days lie below it, and the last row of days
+// reaches down to the button strip.
 TEST_F(CalendarTest, TheDateTimeCaptionShowsTheClocksTime)
 {
     ShowForm();
@@ -1941,7 +1943,17 @@ TEST_F(CalendarTest, TheDateTimeCaptionShowsTheClocksTime)
     calendar->SetTime(EncodeTime(0, 0, 0, 0));
     const QImage midnight = caption();
     calendar->SetTime(EncodeTime(17, 45, 0, 0));
-    EXPECT_NE(caption(), midnight);
+    const QImage evening = caption();
+    EXPECT_NE(evening, midnight);
+
+    const QPoint next = Centre(calendar->ArrowRect(1));
+    SendMouse(calendar, QEvent::MouseButtonPress, next, Qt::LeftButton);
+    SendMouse(calendar, QEvent::MouseButtonRelease, next, Qt::NoButton);
+    ASSERT_EQ(calendar->DisplayedMonthStart(), EncodeDate(2024, 3, 1));
+    EXPECT_EQ(caption(), evening) << "the month header is drawn over the caption";
+    const int stripTop = calendar->Height() - calendar->ButtonAreaHeight();
+    EXPECT_LT(stripTop - calendar->DayCellRect(0, 5).Bottom, calendar->DayCellRect(0, 5).Height())
+        << "a row's height left empty under the days";
 }
 
 // A calendar given a colour of its own paints its background in it, whatever the look.
