@@ -639,6 +639,64 @@ TEST_F(HyperLinkEditTest, TheLinkShowsUnderlinedInItsColourLiveAndInAHostsCell)
     }
 }
 
+// A skin whose links are red rather than the default blue.
+class RedLinkSkin : public TcxUltraFlatLookAndFeelPainter {
+public:
+    TColor HyperlinkColor() const override { return clRed; }
+};
+
+// Under an application-wide skin, a link of the default colour shows in the skin's link colour,
+// underlined, however the editor came to be and before anything about it changed: made before its
+// form showed or on the shown form, made in place as a host makes it, given its bounds or only
+// moved into place at the size it was made with.
+TEST_F(HyperLinkEditTest, ALinkOfTheDefaultColourShowsInTheSkinsLinkColour)
+{
+    static const RedLinkSkin skin;
+    ExtendedStylePainters()->Register("Red links", &skin);
+    TcxLookAndFeelController application;
+    const auto unskin = qScopeGuard([&application] {
+        application.SetSkinName(QString());
+        ExtendedStylePainters()->Unregister("Red links");
+    });
+    application.SetSkinName("Red links");
+    struct Case {
+        const char* name;
+        bool madeWhileShown;
+        bool inPlace;
+        bool onlyMoved;
+    };
+    const Case cases[] = {
+        {"made before the form showed", false, false, false},
+        {"made on the shown form", true, false, false},
+        {"made on the shown form, only moved", true, false, true},
+        {"made in place on the shown form", true, true, false},
+        {"made in place on the shown form, only moved", true, true, true},
+    };
+    const QString text = QStringLiteral("www.example.com");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TcxHyperLinkEdit* link = edit;
+        std::unique_ptr<TcxHyperLinkEdit> made;
+        if (c.madeWhileShown) {
+            made.reset(CreateHeld<TcxHyperLinkEdit>(form.get(), c.inPlace));
+            link = made.get();
+            if (c.onlyMoved)
+                link->SetTop(50);
+            else
+                link->SetBounds(10, 50, 200, 21);
+        }
+        link->SetEditValue(Variant(text));
+        link->Show();
+        QApplication::processEvents();
+        QLineEdit* inner = link->InnerLineEdit()->LineEdit();
+        const QImage image = link->grab(QRect(inner->mapTo(link, QPoint(0, 0)), inner->size())).toImage();
+        const LinkInk red = InkOf(image, clRed);
+        EXPECT_GT(red.count, 30) << "the text is in the skin's link colour";
+        EXPECT_GT(red.longest, 60) << "an underline runs under the text";
+        EXPECT_EQ(InkOf(image, clBlue).count, 0) << "nothing is left in the default blue";
+    }
+}
+
 // A host painting a link cell: properties and a style, no editor.
 class HyperLinkCellPaintTest : public paintertest::PainterFixture {
 protected:
