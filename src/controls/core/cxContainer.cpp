@@ -120,7 +120,8 @@ void TcxContainer::StyleValuesChanged(TcxContainerStyle*)
     TcxContainerStyle& root = Style();
     m_internalSetting = true;
     if (!ParentColor() || root.HasAssignedValue(svColor)) SetColor(root.ColorForContainer());
-    SetFont(root.ReadFont());
+    // A font not assigned is the parent's already; setting it would turn ParentFont off.
+    if (!ParentFont() || root.HasAssignedValue(svFont)) SetFont(root.ReadFont());
     m_internalSetting = false;
     if (root.HasAssignedValue(svFont)) SetParentFont(false);
 }

@@ -467,6 +467,13 @@ const FontCase kFonts[] = {
          form.SetFont(Named("Courier New"));
      },
      "Arial", false, true},
+    {"AStyleColourLeavesTheFormsFontsFollowing",
+     [](TForm& form, TcxContainer& container) {
+         container.Style().SetColor(clYellow);
+         container.Style().SetTextColor(clRed);
+         form.SetFont(Named("Courier New"));
+     },
+     "Courier New", true, false},
     {"AFontSetThroughTheBaseIsTheContainers",
      [](TForm&, TcxContainer& container) { static_cast<TControl&>(container).SetFont(Named("Tahoma")); },
      "Tahoma", false, true},

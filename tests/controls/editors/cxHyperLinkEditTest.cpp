@@ -639,6 +639,27 @@ TEST_F(HyperLinkEditTest, TheLinkShowsUnderlinedInItsColourLiveAndInAHostsCell)
     }
 }
 
+// A link takes its form's font as any editor does, from the start and after its settings changed:
+// the colour and underline it re-applies leave it following the form.
+TEST_F(HyperLinkEditTest, ALinkFollowsItsFormsFont)
+{
+    const auto formFont = [this](const char* name) {
+        TFont font;
+        font.Assign(&form->Font());
+        font.SetName(QString::fromLatin1(name));
+        form->SetFont(font);
+    };
+    formFont("DejaVu Serif");
+    EXPECT_EQ(edit->Font().Name(), "DejaVu Serif");
+    EXPECT_EQ(Inner()->font().family(), "DejaVu Serif");
+    edit->Properties().SetSingleClick(true);
+    edit->Properties().SetLinkColor(clRed);
+    formFont("DejaVu Sans Mono");
+    EXPECT_EQ(edit->Font().Name(), "DejaVu Sans Mono");
+    EXPECT_EQ(Inner()->font().family(), "DejaVu Sans Mono");
+    EXPECT_TRUE(edit->ParentFont());
+}
+
 // A skin whose links are red rather than the default blue.
 class RedLinkSkin : public TcxUltraFlatLookAndFeelPainter {
 public:
