@@ -148,10 +148,17 @@ void TcxCustomInnerTextEdit::ApplySeeThroughPalette()
     LineEdit()->setPalette(palette);
 }
 
-// A colour change paints the line edit again: it must stay see-through.
+// A colour or font change (the text colour comes with the font) gives the line edit its own
+// colours again: it must stay see-through.
 void TcxCustomInnerTextEdit::CMColorChanged(platform::TMessage& message)
 {
     platform::TCustomEdit::CMColorChanged(message);
+    if (m_seeThrough) ApplySeeThroughPalette();
+}
+
+void TcxCustomInnerTextEdit::CMFontChanged(platform::TMessage& message)
+{
+    platform::TCustomEdit::CMFontChanged(message);
     if (m_seeThrough) ApplySeeThroughPalette();
 }
 

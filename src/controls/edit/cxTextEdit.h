@@ -145,6 +145,7 @@ protected:
     void Paint() override;
     void Change() override;
     void CMColorChanged(platform::TMessage& message) override;
+    void CMFontChanged(platform::TMessage& message) override;
     void KeyDown(std::uint16_t& key, platform::TShiftState shift) override;
     void KeyPress(QChar& key) override;
     void KeyUp(std::uint16_t& key, platform::TShiftState shift) override;

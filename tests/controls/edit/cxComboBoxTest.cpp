@@ -3056,6 +3056,50 @@ TEST_F(ComboBoxCycleTest, AClickOnADrawnFixedListItemOpensTheList)
     combo->ClosePopup(pcrCancel);
 }
 
+// A font or text colour the program gives the style of a shown fixed list leaves its line
+// see-through: the editor looks as one given that style before it became a fixed list, its item
+// drawn once.
+TEST_F(ComboBoxCycleTest, AFixedListGivenAFontOrTextColourLaterShowsItsItemOnce)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TcxComboBox&)> restyle;
+    };
+    const Case cases[] = {
+        {"a bold font of 11 points",
+         [](TcxComboBox& edit) {
+             TFont font;
+             font.Assign(&edit.Style().Font());
+             font.SetSize(11);
+             font.SetStyle({fsBold});
+             edit.Style().SetFont(&font);
+         }},
+        {"a text colour", [](TcxComboBox& edit) { edit.Style().SetTextColor(clRed); }},
+    };
+    auto made = [this] {
+        std::unique_ptr<TcxComboBox> edit = Create<TcxComboBox>(form.get());
+        edit->SetBounds(10, 60, 150, 30);
+        edit->Properties().SetItems(kComboItems);
+        edit->SetItemIndex(1);
+        return edit;
+    };
+    other->SetFocus();
+    for (const Case& c : cases) {
+        std::unique_ptr<TcxComboBox> later = made();
+        later->Properties().SetDropDownListStyle(lsFixedList);
+        QApplication::processEvents();
+        c.restyle(*later);
+        QApplication::processEvents();
+        const QImage restyled = later->grab().toImage();
+        later.reset();
+        const std::unique_ptr<TcxComboBox> before = made();
+        c.restyle(*before);
+        before->Properties().SetDropDownListStyle(lsFixedList);
+        QApplication::processEvents();
+        EXPECT_TRUE(restyled == before->grab().toImage()) << c.name;
+    }
+}
+
 // The open list is as tall as the heights the measure event gives its rows, and its rows are drawn
 // by the draw event, the editor's own or its repository item's.
 TEST_F(ComboBoxCycleTest, TheListsRowsAreMeasuredAndDrawnByTheEvents)
