@@ -3071,7 +3071,7 @@ TEST_F(ComboBoxCycleTest, AFixedListGivenAFontOrTextColourLaterShowsItsItemOnce)
              TFont font;
              font.Assign(&edit.Style().Font());
              font.SetSize(11);
-             font.SetStyle({fsBold});
+             font.SetStyle(fsBold);
              edit.Style().SetFont(&font);
          }},
         {"a text colour", [](TcxComboBox& edit) { edit.Style().SetTextColor(clRed); }},
