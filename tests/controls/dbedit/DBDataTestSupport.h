@@ -4,13 +4,16 @@
 
 #include "controls/dbedit/cxDBData.h"
 #include "platform/db/MemDS.h"
+#include "platform/db/SqlDB.h"
 
 #include "DataControllerTestSupport.h"
 #include "DbBackends.h"
 
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <functional>
+#include <initializer_list>
 
 #include <memory>
 #include <string>
@@ -183,6 +186,18 @@ struct ItemsAndLines {
     DBOwner pattern;
     cxtest::Column relationItem;
     cx::TcxCustomDataRelation* relation = nullptr;
+};
+
+// An SQLite file in a folder of its own, open and holding what the statements made; gone with it.
+struct ScratchDatabase {
+    explicit ScratchDatabase(std::initializer_list<QString> statements)
+    {
+        db.SetDatabaseName(dir.filePath(QStringLiteral("scratch.db")));
+        db.Open();
+        for (const QString& statement : statements) db.ExecSQL(statement);
+    }
+    QTemporaryDir dir;
+    platform::TDatabase db;
 };
 
 }  // namespace dbdatatest

@@ -24,6 +24,7 @@ using dbdatatest::DBOwner;
 using dbdatatest::ItemsAndLines;
 using dbdatatest::LineColumns;
 using dbdatatest::LinkLinesToItem;
+using dbdatatest::ScratchDatabase;
 using dbtest::Kind;
 
 namespace {
@@ -367,14 +368,10 @@ TEST(DBDataFilter, BeforeChangeHandlerTakesOverAndNullTestsFollowTheDataSet)
     EXPECT_EQ(c.RowCount(), 6);
 
     // A null test on a query dataset is written in its SQL form.
-    QTemporaryDir dir;
-    TDatabase db;
-    db.SetDatabaseName(dir.filePath(QStringLiteral("q.db")));
-    db.Open();
-    db.ExecSQL(QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY, NOTE VARCHAR(10))"));
-    db.ExecSQL(QStringLiteral("INSERT INTO T VALUES (1, 'a'), (2, NULL), (3, NULL)"));
+    ScratchDatabase file({QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY, NOTE VARCHAR(10))"),
+                          QStringLiteral("INSERT INTO T VALUES (1, 'a'), (2, NULL), (3, NULL)")});
     TQuery q;
-    q.SetDatabase(&db);
+    q.SetDatabase(&file.db);
     q.SetSQL(QStringLiteral("SELECT ID, NOTE FROM T ORDER BY ID"));
     q.Open();
     DBOwner query(&q, {"ID", "NOTE"});
@@ -1802,14 +1799,10 @@ TEST(DBDataCursor, AForwardOnlyQueryStaysWhereItIsWhileTheViewMovesItsFocus)
     // could not go back.
     for (const bool gridMode : {false, true}) {
         SCOPED_TRACE(gridMode ? "grid mode asked for" : "all records");
-        QTemporaryDir dir;
-        TDatabase db;
-        db.SetDatabaseName(dir.filePath(QStringLiteral("u.db")));
-        db.Open();
-        db.ExecSQL(QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY, NOTE VARCHAR(10))"));
-        db.ExecSQL(QStringLiteral("INSERT INTO T VALUES (1, 'a'), (2, 'b'), (3, 'c'), (4, 'd')"));
+        ScratchDatabase file({QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY, NOTE VARCHAR(10))"),
+                              QStringLiteral("INSERT INTO T VALUES (1, 'a'), (2, 'b'), (3, 'c'), (4, 'd')")});
         TQuery q;
-        q.SetDatabase(&db);
+        q.SetDatabase(&file.db);
         q.SetUniDirectional(true);
         q.SetSQL(QStringLiteral("SELECT ID, NOTE FROM T ORDER BY ID"));
         q.Open();

@@ -141,14 +141,10 @@ TEST(DBFilterOperatorAdapter, AProgramsAdapterServesOnlyItsFamilyOfDataSets)
 {
     FilterOperatorAdapters().RegisterAdapter(TSQLDataSet::StaticClass(), SqlNullAdapter::StaticClass());
     const auto unregister = qScopeGuard([] { FilterOperatorAdapters().UnregisterAdapter(TSQLDataSet::StaticClass(), SqlNullAdapter::StaticClass()); });
-    QTemporaryDir dir;
-    TDatabase db;
-    db.SetDatabaseName(dir.filePath(QStringLiteral("t.db")));
-    db.Open();
-    db.ExecSQL(QStringLiteral("CREATE TABLE PEOPLE (ID INTEGER PRIMARY KEY, PRICE FLOAT)"));
-    db.ExecSQL(QStringLiteral("INSERT INTO PEOPLE VALUES (1, 2.5), (2, NULL)"));
+    dbdatatest::ScratchDatabase file({QStringLiteral("CREATE TABLE PEOPLE (ID INTEGER PRIMARY KEY, PRICE FLOAT)"),
+                                      QStringLiteral("INSERT INTO PEOPLE VALUES (1, 2.5), (2, NULL)")});
     TTable table;
-    table.SetDatabase(&db);
+    table.SetDatabase(&file.db);
     table.SetTableName(QStringLiteral("PEOPLE"));
     table.Open();
     auto memory = People();
@@ -340,14 +336,10 @@ TEST(DBFieldUtilities, LookupKeyIsEditableWhenAllItsKeyFieldsAre)
 // A parameterised query is re-opened for another key; the same key only goes to the first record.
 TEST(DBDetailFilterAdapter, ReopensParameterisedQueriesAndLocatesOthers)
 {
-    QTemporaryDir dir;
-    TDatabase db;
-    db.SetDatabaseName(dir.filePath(QStringLiteral("d.db")));
-    db.Open();
-    db.ExecSQL(QStringLiteral("CREATE TABLE L (ID INTEGER PRIMARY KEY, M INTEGER)"));
-    db.ExecSQL(QStringLiteral("INSERT INTO L VALUES (1, 1), (2, 1), (3, 2)"));
+    dbdatatest::ScratchDatabase file({QStringLiteral("CREATE TABLE L (ID INTEGER PRIMARY KEY, M INTEGER)"),
+                                      QStringLiteral("INSERT INTO L VALUES (1, 1), (2, 1), (3, 2)")});
     TQuery q;
-    q.SetDatabase(&db);
+    q.SetDatabase(&file.db);
     q.SetSQL(QStringLiteral("SELECT ID, M FROM L WHERE M = :M ORDER BY ID"));
     q.ParamByName(QStringLiteral("M")).SetAsInteger(1);
     q.Open();
