@@ -3,6 +3,7 @@
 #pragma once
 
 #include "controls/edit/cxEdit.h"
+#include "controls/edit/cxMaskEdit.h"
 #include "platform/Forms.h"
 
 #include "PainterTestSupport.h"
@@ -238,6 +239,13 @@ public:
     std::vector<std::string> notices;
     void KeyDown(std::uint16_t key, TShiftState) override { notices.push_back("down " + std::to_string(key)); }
     void KeyUp(std::uint16_t key, TShiftState) override { notices.push_back("up " + std::to_string(key)); }
+};
+
+// A repository item of masked properties.
+class MaskRepositoryItem : public TcxEditRepositoryItem {
+public:
+    TcxCustomEditPropertiesClass PropertiesClass() const override { return TcxMaskEditProperties::StaticClass(); }
+    TcxMaskEditProperties& MaskProperties() { return static_cast<TcxMaskEditProperties&>(Properties()); }
 };
 
 // Data that keeps what the editor posts to it.

@@ -1206,13 +1206,6 @@ TEST_F(MaskEditTest, TheMaskSettingsComeBackFromAStoredForm)
     EXPECT_TRUE(read->Properties().IgnoreMaskBlank());
 }
 
-// A repository item of masked properties.
-class MaskRepositoryItem : public TcxEditRepositoryItem {
-public:
-    TcxCustomEditPropertiesClass PropertiesClass() const override { return TcxMaskEditProperties::StaticClass(); }
-    TcxMaskEditProperties& MaskProperties() { return static_cast<TcxMaskEditProperties&>(Properties()); }
-};
-
 // An incomplete value is refused with the editor's message when the user presses Enter and the
 // value stays as it was; with IgnoreMaskBlank an all-blank text passes. The mask and its settings
 // are the editor's own or, once it has one, its repository item's.

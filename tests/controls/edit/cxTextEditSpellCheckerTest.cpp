@@ -32,11 +32,26 @@ public:
     std::vector<std::string> notices;
 
     bool QueryPopup(TComponent*, const TPoint&) override { return false; }
-    void EditorExited(TControl*) override { notices.push_back("exit"); }
+    void EditorExited(TControl*) override
+    {
+        notices.push_back("exit");
+        checking = nullptr;
+    }
+    // As a checker does, it takes on the editor entered only when its text may be spell-checked.
     void EditorEntered(QWidget* control) override
     {
         notices.push_back("enter");
         entered = control;
+        auto* editor = dynamic_cast<TcxCustomTextEdit*>(ContainerOfControl(control));
+        checking = editor && editor->CanSpellCheck() ? editor : nullptr;
+    }
+    // The user picks the checker's suggestion for a word of the editor it checks.
+    void PickSuggestion(const QString& word, const QString& suggestion)
+    {
+        const int start = checking ? int(checking->Text().indexOf(word)) : -1;
+        if (start < 0) return;
+        checking->SelectRange(start, int(word.size()));
+        checking->ReplaceTextFromSpellChecker(suggestion, true);
     }
     void CharacterTyped(QChar key) override { notices.push_back("char " + QString(key).toStdString()); }
     void InnerWindowFocusChanged(QWidget*, bool focused) override
@@ -50,6 +65,7 @@ public:
     void RedrawMisspellings(TControl*) override { ++redraws; }
     int redraws = 0;
     QWidget* entered = nullptr;
+    TcxCustomTextEdit* checking = nullptr;
 };
 
 // Data that is browsed until the editor begins to change it and knows itself whether it holds a
@@ -413,6 +429,56 @@ TEST_F(TextEditSpellCheckerTest, OnlyPlainWritableTextIsSpellChecked)
     edit->Properties().SetEchoMode(TcxEditEchoMode::eemNormal);
     edit->Properties().SetReadOnly(true);
     EXPECT_FALSE(edit->CanSpellCheck());
+}
+
+// A mask edit is spell-checked only without a mask and, as any text editor, only when it shows its
+// text plainly and may be changed: a checker entering any other leaves its text alone, whether the
+// settings are the editor's own or its repository item's.
+TEST_F(TextEditSpellCheckerTest, TheCheckerLeavesAMaskedHiddenOrReadOnlyMaskEditAlone)
+{
+    MaskRepositoryItem item;
+    const struct {
+        const char* name;
+        std::function<void(TcxCustomMaskEditProperties&)> set;
+        bool fromItem;
+        bool checked;
+    } rows[] = {
+        {"no mask", [](TcxCustomMaskEditProperties&) {}, false, true},
+        {"password", [](TcxCustomMaskEditProperties& p) { p.SetEchoMode(TcxEditEchoMode::eemPassword); }, false, false},
+        {"read-only", [](TcxCustomMaskEditProperties& p) { p.SetReadOnly(true); }, false, false},
+        {"the item's password", [](TcxCustomMaskEditProperties& p) { p.SetEchoMode(TcxEditEchoMode::eemPassword); },
+         true, false},
+        {"the item's read-only", [](TcxCustomMaskEditProperties& p) { p.SetReadOnly(true); }, true, false},
+        {"standard mask",
+         [](TcxCustomMaskEditProperties& p) {
+             p.SetMaskKind(TcxEditMaskKind::emkStandard);
+             p.SetEditMask(QStringLiteral("LLL LLLL;1;_"));
+         },
+         false, false},
+        {"regular expression",
+         [](TcxCustomMaskEditProperties& p) {
+             p.SetMaskKind(TcxEditMaskKind::emkRegExpr);
+             p.SetEditMask(QStringLiteral("[a-z' ']+"));
+         },
+         false, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        item.MaskProperties().SetEchoMode(TcxEditEchoMode::eemNormal);
+        item.MaskProperties().SetReadOnly(false);
+        std::unique_ptr<TcxMaskEdit> masked(CreateHeld<TcxMaskEdit>(form.get()));
+        masked->SetBounds(10, 110, 80, 21);
+        if (row.fromItem) masked->SetRepositoryItem(&item);
+        row.set(row.fromItem ? static_cast<TcxCustomMaskEditProperties&>(item.MaskProperties())
+                             : masked->Properties());
+        masked->SetText(QStringLiteral("teh pump"));
+        masked->InnerLineEdit()->LineEdit()->setFocus();
+        QApplication::processEvents();
+        ASSERT_EQ(checker.entered, masked->InnerLineEdit());
+        EXPECT_EQ(checker.checking, row.checked ? masked.get() : nullptr);
+        checker.PickSuggestion(QStringLiteral("teh"), QStringLiteral("the"));
+        EXPECT_EQ(masked->Text().toStdString(), row.checked ? "the pump" : "teh pump");
+    }
 }
 
 }  // namespace
