@@ -14,6 +14,7 @@
 #include <QToolTip>
 #include <QUrl>
 #include <QMimeData>
+#include <QPainter>
 #include <QCursor>
 #include <QDragEnterEvent>
 #include <QHeaderView>
@@ -27,9 +28,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -820,6 +823,43 @@ TEST_F(ShellListViewTest, AFileChangedInPlaceOutsideUpdatesItsRowAlone)
             EXPECT_EQ(list->ItemCaption(list->ItemIndex()), place.current);
         }
     }
+}
+
+// A folder of more files than are listed with their details: while the worker is held, the files
+// it has not reached yet show the generic file icon, in the row and on screen, with their detail
+// columns still empty.
+TEST_F(ShellListViewTest, FilesWaitingForTheirDetailsShowTheGenericFileIcon)
+{
+    for (int i = 0; i < 12; ++i) home.WriteFile(QString("many/f%1").arg(i, 2, 10, QChar('0')));
+    TcxShellItemsInfoGatherer& worker = list->ItemsGatherer();
+    list->BrowseTo(ParseShellName(home.File("many")));
+    // The worker lists the folder and posts the listing; it is held before the list takes it (no
+    // event runs meanwhile), so it fetches none of the details the list asks for afterwards.
+    for (int i = 0; i < 10000 && !worker.Idle(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(worker.Idle());
+    const TcxGathererPause held(worker);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !list->Busy(); }));
+    ASSERT_EQ(list->ItemCount(), 12);
+    const int waiting = RowOf("f11");
+    ASSERT_TRUE(list->ItemDetailTexts(waiting).value(0).isEmpty()) << "its size is known already";
+    const QIcon generic = ShellIcon(DefaultFileIconIndex());
+    ASSERT_FALSE(generic.isNull());
+    EXPECT_EQ(RowPicture("f11"), generic.pixmap(16, 16).toImage());
+    // Painted: the icon stands in the row's name cell, drawn over the row's background.
+    QAbstractItemView* view = list->View();
+    view->scrollTo(view->model()->index(waiting, 0));
+    const QImage shown = Viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect cell = view->visualRect(view->model()->index(waiting, 0));
+    QImage expected(16, 16, QImage::Format_RGB32);
+    expected.fill(shown.pixel(cell.right() - 1, cell.center().y()));
+    {
+        QPainter painter(&expected);
+        generic.paint(&painter, expected.rect());
+    }
+    bool painted = false;
+    for (int y = cell.top(); !painted && y + 16 <= cell.bottom() + 1; ++y)
+        for (int x = cell.left(); !painted && x + 16 <= cell.left() + 40; ++x) painted = shown.copy(x, y, 16, 16) == expected;
+    EXPECT_TRUE(painted);
 }
 
 // A hover's tool tip is the description the worker gathered with the details: with the worker
