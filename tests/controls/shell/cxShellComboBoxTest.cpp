@@ -82,6 +82,12 @@ protected:
         return {list, tree};
     }
     void WaitClosed() { ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); })); }
+    // The middle of the editor's drop-down button.
+    QPoint ButtonCenter() const
+    {
+        const TRect b = combo->EditViewInfo().ButtonsInfo.at(0)->Bounds;
+        return QPoint((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2);
+    }
     QTreeView* PopupView() const { return combo->PopupTree()->InnerTreeView().View(); }
     QString StoredText() const
     {
@@ -377,10 +383,6 @@ TEST_F(ShellComboBoxTest, EscapeClosesWithoutChangingTheValue)
 // Alt with an arrow and the editor's own drop-down button apply it.
 TEST_F(ShellComboBoxTest, ClosingThePopupAppliesTheChosenFolderUnlessEscaped)
 {
-    const auto buttonCenter = [this] {
-        const TRect b = combo->EditViewInfo().ButtonsInfo.at(0)->Bounds;
-        return QPoint((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2);
-    };
     const struct {
         const char* name;
         std::function<void()> close;
@@ -392,7 +394,7 @@ TEST_F(ShellComboBoxTest, ClosingThePopupAppliesTheChosenFolderUnlessEscaped)
         {"F4", [this] { QTest::keyClick(PopupView(), Qt::Key_F4); }, "docs"},
         {"Alt+Up", [this] { QTest::keyClick(PopupView(), Qt::Key_Up, Qt::AltModifier); }, "docs"},
         {"Alt+Down", [this] { QTest::keyClick(PopupView(), Qt::Key_Down, Qt::AltModifier); }, "docs"},
-        {"the drop-down button", [&] { QTest::mouseClick(combo, Qt::LeftButton, {}, buttonCenter()); }, "docs"},
+        {"the drop-down button", [this] { QTest::mouseClick(combo, Qt::LeftButton, {}, ButtonCenter()); }, "docs"},
         {"Escape", [this] { QTest::keyClick(PopupView(), Qt::Key_Escape); }, "music"},
     };
     combo->Properties().SetPostPopupValueOnTab(true);
@@ -592,6 +594,44 @@ TEST_F(ShellComboBoxTest, TheRootResolvedAgainKeepsTheTextBeingTyped)
     EXPECT_EQ(Line()->text(), "mus");
     EXPECT_TRUE(combo->ModifiedAfterEnter());
     EXPECT_EQ(StoredText(), "docs");
+}
+
+// The popup left at another folder, a path typed in the box at its root, and the drop-down opened
+// again: the popup tree goes back to the root, which is no folder the user chose, so the typed text
+// stays until one is chosen there.
+TEST_F(ShellComboBoxTest, ThePopupOpeningAtTheRootKeepsTheTextBeingTyped)
+{
+    const struct {
+        const char* name;
+        std::function<void()> open;
+    } ways[] = {
+        {"Alt+Down", [this] { QTest::keyClick(Line(), Qt::Key_Down, Qt::AltModifier); }},
+        {"the drop-down button", [this] { QTest::mouseClick(combo, Qt::LeftButton, {}, ButtonCenter()); }},
+    };
+    TcxInnerShellTreeView& tree = combo->PopupTree()->InnerTreeView();
+    const auto selected = [&] { return tree.Selected() ? tree.NodeFolderPidl(tree.Selected()) : TItemIDList(); };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        Focus();
+        Open();
+        QTest::keyClick(PopupView(), Qt::Key_Down);
+        ASSERT_TRUE(shelltest::SettleAll());
+        ASSERT_FALSE(SamePidl(selected(), Pidl("data")));
+        QTest::keyClick(PopupView(), Qt::Key_Escape);
+        WaitClosed();
+        ASSERT_EQ(Line()->text(), "data");
+        Line()->selectAll();
+        QTest::keyClicks(Line(), "doc");
+        way.open();
+        ASSERT_TRUE(testsupport::WaitUntil([this] { return combo->IsPopupOpen(); }));
+        ASSERT_TRUE(shelltest::SettleAll());
+        EXPECT_TRUE(SamePidl(selected(), Pidl("data")));
+        EXPECT_EQ(Line()->text(), "doc");
+        EXPECT_TRUE(combo->ModifiedAfterEnter());
+        EXPECT_EQ(StoredText(), "<null>");
+        QTest::keyClick(PopupView(), Qt::Key_Escape);
+        WaitClosed();
+    }
 }
 
 TEST_F(ShellComboBoxTest, APathThatNamesNothingIsRefusedAndTheFolderStays)
