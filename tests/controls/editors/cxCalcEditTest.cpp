@@ -13,6 +13,7 @@
 
 #include "BeepCounter.h"
 #include "TestSupport.h"
+#include "TextEditorsTestSupport.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace cx;
@@ -585,6 +587,74 @@ TEST_F(CalcEditTest, TheCalculatorFollowsTheSettings)
     EXPECT_EQ(edit->Calculator()->font(), large);
     QTest::keyClick(edit->Calculator(), Qt::Key_Escape);
     WaitClosed();
+}
+
+// Given a repository item, the editor works by the item's settings, not by its own (set the other
+// way here): they decide whether the calculator drops down, how a shown text reads back and how
+// the calculator computes, beeps and closes.
+TEST_F(CalcEditTest, ARepositoryItemsSettingsRuleTheEditorAndItsCalculator)
+{
+    testsupport::BeepCounter beeps;
+    texteditorstest::ItemOf<TcxCalcEditProperties> item;
+    TcxCalcEditProperties& shared = item.Shared();
+    edit->Properties().SetReadOnly(true);
+    edit->Properties().SetPrecision(2);
+    edit->SetRepositoryItem(&item);
+    edit->SetValue(40);
+    Open();
+    QTest::keyClicks(edit->Calculator(), "+2");
+    QTest::keyClick(edit->Calculator(), Qt::Key_Return);
+    WaitClosed();
+    EXPECT_EQ(Line()->text(), QStringLiteral("42"));
+
+    // The item's separators are shown and read back.
+    shared.SetUseThousandSeparator(true);
+    edit->SetValue(1234);
+    EXPECT_EQ(Line()->text(), QStringLiteral("1,234"));
+    QTest::keyClick(Line(), Qt::Key_End);
+    QTest::keyClicks(Line(), "5");
+    Leave();
+    EXPECT_DOUBLE_EQ(edit->Value(), 12345.0);
+    shared.SetUseThousandSeparator(false);
+
+    // The item's precision, QuickClose and silence are the calculator's.
+    shared.SetPrecision(5);
+    shared.SetQuickClose(true);
+    shared.SetBeepOnError(false);
+    Line()->setFocus();
+    QApplication::processEvents();
+    edit->SetValue(3.14159265);
+    EXPECT_EQ(Line()->text(), QStringLiteral("3.1416"));
+    Open();
+    QTest::keyClicks(edit->Calculator(), "*2=");
+    WaitClosed();
+    EXPECT_EQ(Line()->text(), QStringLiteral("6.2832"));
+    Open();
+    QTest::keyClicks(edit->Calculator(), "8/0=");
+    WaitClosed();
+    EXPECT_EQ(beeps.Beeps(), 0);
+
+    // A read-only item keeps the calculator closed, by key and by the button alike.
+    shared.SetReadOnly(true);
+    edit->Properties().SetReadOnly(false);
+    const TRect b = edit->EditViewInfo().Button(0).Bounds;
+    const QPoint onButton((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2);
+    const struct {
+        const char* name;
+        std::function<void()> open;
+    } openers[] = {
+        {"F4", [this] { QTest::keyClick(Line(), Qt::Key_F4); }},
+        {"Alt+Down", [this] { QTest::keyClick(Line(), Qt::Key_Down, Qt::AltModifier); }},
+        {"button", [&] { QTest::mouseClick(edit, Qt::LeftButton, {}, onButton); }},
+    };
+    for (const auto& opener : openers) {
+        opener.open();
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        EXPECT_FALSE(edit->IsPopupOpen()) << opener.name;
+        edit->ClosePopup(pcrCancel);
+        WaitClosed();
+    }
+    edit->SetRepositoryItem(nullptr);
 }
 
 // Data that holds numbers of six digits.
