@@ -222,6 +222,7 @@ void TcxCustomCalcEdit::InitializeEdit()
         ClosePopupWithReason(sender, TcxPopupCloseReason(reason));
     };
     ApplyCalculatorSettings();
+    ClaimPopupControl();
 }
 
 void TcxCustomCalcEdit::ApplyCalculatorSettings()
@@ -231,6 +232,12 @@ void TcxCustomCalcEdit::ApplyCalculatorSettings()
     m_calculator->SetBeepOnError(p.BeepOnError());
     m_calculator->SetPrecision(p.Precision());
     m_calculator->SetQuickClose(p.QuickClose());
+}
+
+void TcxCustomCalcEdit::ClaimPopupControl()
+{
+    if (!m_calculator) return;
+    TcxCustomPopupEditProperties& p = PopupEditProperties();
     if (p.PopupControl() == m_calculator) return;
     // Nobody needs to hear that the calculator is the popup control again.
     p.LockChanges();
@@ -322,6 +329,7 @@ bool TcxCustomCalcEdit::CanDropDown() const
 void TcxCustomCalcEdit::InitializePopup()
 {
     ApplyCalculatorSettings();
+    ClaimPopupControl();
     TcxCustomPopupEdit::InitializePopup();
     m_textBeforeDropDown = CurrentDisplayText();
     m_modifiedBeforeDropDown = ModifiedAfterEnter();
@@ -383,6 +391,9 @@ void TcxCustomCalcEdit::HandlePropertiesChange(TcxCustomEditProperties* properti
     // program's numbers into other numbers; the editor's rules still hold typing to MaxLength.
     if (IcxInnerTextEdit* inner = InnerTextEdit()) inner->SetMaxLength(0);
     ApplyCalculatorSettings();
+    // A repository item's popup control is the calculator of the editor dropping down: every
+    // editor sharing the item hears of its changes, also while another's calculator is open.
+    if (!RepositoryItem()) ClaimPopupControl();
 }
 
 // ---- the filter field -----------------------------------------------------------------------

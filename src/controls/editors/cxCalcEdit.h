@@ -123,8 +123,10 @@ protected:
 
 private:
     platform::Variant EditValueOfText(const QString& text) const;
-    // The calculator takes the settings and is the popup control again.
+    // The calculator takes the settings.
     void ApplyCalculatorSettings();
+    // The calculator is the popup control of the properties in effect again.
+    void ClaimPopupControl();
 
     TcxPopupCalculator* m_calculator = nullptr;  // held by the popup window
     // The text and its modified state when the drop-down opened: an error puts them back.

@@ -657,6 +657,35 @@ TEST_F(CalcEditTest, ARepositoryItemsSettingsRuleTheEditorAndItsCalculator)
     edit->SetRepositoryItem(nullptr);
 }
 
+// Editors sharing a repository item hear of each change of its settings; the one dropped down
+// still computes in its own calculator, and the others keep their values, whether the settings
+// change as the calculator opens or while it is open.
+TEST_F(CalcEditTest, EditorsSharingAnItemEachComputeInTheirOwnCalculator)
+{
+    for (const bool whileOpen : {false, true}) {
+        SCOPED_TRACE(whileOpen ? "changed while open" : "changed as it opens");
+        texteditorstest::ItemOf<TcxCalcEditProperties> item;
+        auto other = Create<TcxCalcEdit>(form.get());
+        other->SetBounds(10, 40, 150, 21);
+        other->SetRepositoryItem(&item);
+        other->SetValue(7);
+        edit->SetRepositoryItem(&item);
+        edit->SetValue(40);
+        if (!whileOpen) item.Shared().OnInitPopup = [&item](TObject*) { item.Shared().SetPrecision(5); };
+        Open();
+        if (whileOpen) item.Shared().SetPrecision(5);
+        ASSERT_TRUE(testsupport::WaitUntil([this] { return !Line()->hasFocus(); }));
+        QWidget* calculator = QApplication::focusWidget();
+        QTest::keyClicks(calculator, "+2");
+        QTest::keyClick(calculator, Qt::Key_Return);
+        WaitClosed();
+        EXPECT_EQ(Line()->text(), QStringLiteral("42"));
+        EXPECT_EQ(other->Text(), QStringLiteral("7"));
+        item.Shared().OnInitPopup = nullptr;
+        edit->SetRepositoryItem(nullptr);
+    }
+}
+
 // Data that holds numbers of six digits.
 class SixDigitProvider : public TcxCustomEditDefaultValuesProvider {
 public:
