@@ -8,6 +8,7 @@
 #include "controls/dbedit/cxLookupDBGrid.h"
 #include "controls/edit/cxButtonEdit.h"
 #include "controls/edit/cxEdit.h"
+#include "controls/edit/cxTextEdit_ViewInfo.h"
 #include "platform/Forms.h"
 
 #include "PainterTestSupport.h"
@@ -15,6 +16,7 @@
 #include <QRect>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace lookuptest {
@@ -48,6 +50,17 @@ inline TcxLookupDBGrid* PlaceLookupDBGrid(TForm& form, const QRect& bounds, cons
     grid->SetKeyFieldNames(QStringLiteral("ID"));
     grid->SetDataSource(&source);
     return grid;
+}
+
+// The texts the cells of a column show in the rows the grid lays out, one blank apart.
+inline std::string ShownTexts(const TcxCustomLookupGrid& grid, int column)
+{
+    std::string out;
+    for (const TcxLookupGridRowViewInfo& row : grid.ViewInfo().Rows()) {
+        const auto* text = dynamic_cast<const TcxCustomTextEditViewInfo*>(row.Cells[size_t(column)].EditViewInfo.get());
+        out += (out.empty() ? "" : " ") + (text ? text->Text.toStdString() : std::string("(no text)"));
+    }
+    return out;
 }
 
 }  // namespace lookuptest

@@ -470,6 +470,7 @@ TEST_F(LookupComboBoxTest, TypingCompletesInTheRecordsLetterCaseAndFiltersTheOpe
     QTest::keyClicks(Line(), "a");
     EXPECT_EQ(Line()->text().toStdString(), "Abacus");
     EXPECT_EQ(ListedNames(), "Abacus");
+    EXPECT_EQ(ShownTexts(Grid(), 0), "Abacus") << "the row left shows its own record, not the first stored";
     EXPECT_EQ(FocusedName(), "Abacus");
     QTest::keyClick(Line(), Qt::Key_Return);
     QApplication::processEvents();
@@ -1023,6 +1024,7 @@ TEST_F(LookupComboBoxTest, LettersTakenBackWidenTheOpenList)
     Open();
     QTest::keyClicks(Line(), "ba");
     ASSERT_EQ(ListedNames(), "Baker Bakery");
+    EXPECT_EQ(ShownTexts(Grid(), 0), "Baker Bakery");
     for (int i = 0; i < 10 && !Line()->text().isEmpty(); ++i) QTest::keyClick(Line(), Qt::Key_Backspace);
     ASSERT_TRUE(Line()->text().isEmpty());
     EXPECT_EQ(List().RowCount(), int(kCustomers.size()));

@@ -241,6 +241,9 @@ TEST_F(LookupGridTest, HeaderClicksSortTheRows)
     QTest::mouseClick(grid, Qt::LeftButton, {}, HeaderCenter(1));
     EXPECT_EQ(Sorting(), "-A-");
     EXPECT_EQ(Column(1), "0 0 0 1");
+    // Each cell shows its row's record, not the record stored at the row's place; the last row is cut.
+    ASSERT_EQ(grid->FirstVisibleRow(), 0);
+    EXPECT_EQ(ShownTexts(*grid, 0), "Item 0010 Item 0020 Item 0030 Item 0001 Item 0011 Item 0021");
     QTest::mouseClick(grid, Qt::LeftButton, {}, HeaderCenter(1));
     EXPECT_EQ(Sorting(), "-D-");
     EXPECT_EQ(Column(1), "9 9 9 8");
