@@ -41,10 +41,12 @@ private:
     std::unique_ptr<TUnitInitList> m_units;
 };
 
-// A lookup grid on `form` at `bounds`, keyed by ID, with a column for each of `fields` of `source`.
-inline TcxLookupDBGrid* PlaceLookupDBGrid(TForm& form, const QRect& bounds, const QString& fields, TDataSource& source)
+// A lookup grid (or a descendant) on `form` at `bounds`, keyed by ID, with a column for each of
+// `fields` of `source`.
+template <class Grid = TcxLookupDBGrid>
+Grid* PlaceLookupDBGrid(TForm& form, const QRect& bounds, const QString& fields, TDataSource& source)
 {
-    auto* grid = CreateHeld<TcxLookupDBGrid>(&form);
+    auto* grid = CreateHeld<Grid>(&form);
     grid->SetBounds(bounds.x(), bounds.y(), bounds.width(), bounds.height());
     grid->CreateColumnsForFieldNames(fields);
     grid->SetKeyFieldNames(QStringLiteral("ID"));

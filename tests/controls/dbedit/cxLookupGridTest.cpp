@@ -1599,6 +1599,32 @@ TEST_F(LookupGridTest, AGridOnAFormPaintsItsBorderOnEverySide)
         EXPECT_NE(image.pixel(p * image.devicePixelRatio()), ColorToQRgb(ColorToRGB(plain))) << "at " << p.x() << "," << p.y();
 }
 
+// A descendant of the grid hears of a turn of its parent-background style at its next paint, once,
+// as a descendant of any control does.
+class BackgroundHearingGrid : public TcxLookupDBGrid {
+    PLATFORM_CLASS(BackgroundHearingGrid, TcxLookupDBGrid)
+public:
+    int backgroundChanges = 0;
+
+protected:
+    using TcxLookupDBGrid::TcxLookupDBGrid;
+    void HandleParentBackgroundChange() override { ++backgroundChanges; }
+};
+
+TEST_F(LookupGridTest, ADescendantHearsOfATurnOfParentBackgroundAtTheNextPaint)
+{
+    Make(3);
+    auto* hearing =
+        lookuptest::PlaceLookupDBGrid<BackgroundHearingGrid>(*form, QRect(10, 220, 300, 100), QStringLiteral("NAME"), source);
+    ASSERT_TRUE(hearing->isVisible());
+    hearing->Repaint();
+    EXPECT_EQ(hearing->backgroundChanges, 0);
+    hearing->SetControlStyle(hearing->ControlStyle() & ~unsigned(csParentBackground));
+    hearing->Repaint();
+    hearing->Repaint();
+    EXPECT_EQ(hearing->backgroundChanges, 1);
+}
+
 // The headers take their colours from the look and feel, not from the grid's colour and font: a
 // grid coloured and lettered otherwise still shows them so.
 TEST_F(LookupGridTest, HeadersShowTheLookAndFeelsColoursWhateverTheGridsColours)
