@@ -1346,6 +1346,56 @@ TEST_F(CheckBoxTest, AnOffice2003CheckTakesTheActiveFrameWithTheFocus)
     EXPECT_EQ(frame(), ColorToQRgb(clBtnText));
 }
 
+// A hot-tracking box is as active with the focus as under the mouse: tabbed into with the mouse
+// elsewhere, its check takes the frame the mouse over it gives, also where the focused style names
+// a border of its own, and gives it back when the focus moves on.
+TEST_F(CheckBoxTest, ATabbedIntoHotTrackingBoxFramesItsCheckAsUnderTheMouse)
+{
+    auto* other = CreateHeld<TcxCheckBox>(form.get());
+    other->SetBounds(10, 40, 120, 21);
+    QWidget::setTabOrder(other, box);
+    box->SetState(cbsChecked);
+    const auto check = [this] {
+        box->Repaint();
+        const TRect r = box->CheckRect();
+        return box->grab().toImage().copy(r.Left, r.Top, r.Width(), r.Height());
+    };
+    const struct {
+        const char* name;
+        TcxEditBorderStyle border;
+        bool focusedStyleToo;
+    } cases[] = {
+        // The rows giving the focused style a border come last: it keeps what it was given.
+        {"single", ebsSingle, false},
+        {"flat", ebsFlat, false},
+        {"none, the focused style's too", ebsNone, true},
+        {"single, the focused style's too", ebsSingle, true},
+        {"flat, the focused style's too", ebsFlat, true},
+    };
+    for (const auto& c : cases) {
+        box->Style().SetBorderStyle(c.border);
+        if (c.focusedStyleToo) box->StyleFocused().SetBorderStyle(c.border);
+        other->SetFocus();
+        QApplication::processEvents();
+        QTest::mouseMove(form.get(), QPoint(300, 200));  // a move from elsewhere, wherever the last test left it
+        QTest::mouseMove(box, QPoint(8, 10));
+        ASSERT_EQ(box->CheckButtonState(), cxcbsHot) << c.name;
+        const QImage hot = check();
+        QTest::mouseMove(form.get(), QPoint(300, 200));
+        ASSERT_EQ(box->CheckButtonState(), cxcbsNormal) << c.name;
+        const QImage calm = check();
+        ASSERT_NE(hot, calm) << c.name;
+
+        QTest::keyClick(other, Qt::Key_Tab);
+        ASSERT_TRUE(box->Focused()) << c.name;
+        ASSERT_EQ(box->CheckButtonState(), cxcbsNormal) << c.name << ": the mouse is elsewhere";
+        EXPECT_EQ(check(), hot) << c.name << ": focused, the check is active";
+        other->SetFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(check(), calm) << c.name;
+    }
+}
+
 // A centred box shows only its check: the focus frames no caption, and nothing beside the check
 // changes with it.
 TEST_F(CheckBoxTest, ACentredBoxFramesNothingWithTheFocus)
