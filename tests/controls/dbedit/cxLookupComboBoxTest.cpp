@@ -2173,7 +2173,7 @@ TEST_F(DBLookupComboBoxTest, KeyFieldsALookupFieldDefinesAreNotStored)
 // An editor given a repository item keeps its own settings beside the item's: what the program
 // sets through the editor's Properties() changes those, not the item nor the other editors sharing
 // it, and nothing of it is stored while the item is there. Let go of the item, the editor takes
-// its own settings and stores them.
+// its own settings and stores them. So for the plain lookup combo box and the data-bound one.
 TEST_F(DBLookupComboBoxTest, ItsOwnSettingsLeaveTheSharedRepositoryItemAlone)
 {
     TcxEditRepository repository;
@@ -2188,36 +2188,53 @@ TEST_F(DBLookupComboBoxTest, ItsOwnSettingsLeaveTheSharedRepositoryItemAlone)
     };
     const QByteArray itemBefore = storedItem();
     const int rowsBefore = shared.DropDownRows();
-    auto* edit = CreateHeld<TcxDBLookupComboBox>(form.get());
-    auto* sharer = CreateHeld<TcxDBLookupComboBox>(form.get());
-    edit->SetRepositoryItem(item);
-    sharer->SetRepositoryItem(item);
+    const struct {
+        const char* name;
+        std::function<TcxCustomLookupComboBox*()> create;
+        std::function<TcxLookupComboBoxProperties&(TcxCustomLookupComboBox&)> own;
+    } kinds[] = {
+        {"lookup combo box", [this] { return CreateHeld<TcxLookupComboBox>(form.get()); },
+         [](TcxCustomLookupComboBox& e) -> TcxLookupComboBoxProperties& {
+             return static_cast<TcxLookupComboBox&>(e).Properties();
+         }},
+        {"data-bound lookup combo box", [this] { return CreateHeld<TcxDBLookupComboBox>(form.get()); },
+         [](TcxCustomLookupComboBox& e) -> TcxLookupComboBoxProperties& {
+             return static_cast<TcxDBLookupComboBox&>(e).Properties();
+         }},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        std::unique_ptr<TcxCustomLookupComboBox> edit(kind.create());
+        std::unique_ptr<TcxCustomLookupComboBox> sharer(kind.create());
+        edit->SetRepositoryItem(item);
+        sharer->SetRepositoryItem(item);
 
-    TcxLookupComboBoxProperties& own = edit->Properties();
-    own.SetListSource(&customers.Source());
-    own.SetKeyFieldNames(QStringLiteral("NAME"));
-    own.SetListFieldNames(QStringLiteral("NAME;ID"));
-    own.SetDropDownRows(rowsBefore + 3);
-    for (const auto* seen : {&shared, &sharer->ComboBoxProperties(), &edit->ComboBoxProperties()}) {
-        EXPECT_EQ(seen->KeyFieldNames().toStdString(), "ID");
-        EXPECT_EQ(seen->ListColumns().Count(), 1);
-        EXPECT_EQ(seen->DropDownRows(), rowsBefore);
+        TcxLookupComboBoxProperties& own = kind.own(*edit);
+        own.SetListSource(&customers.Source());
+        own.SetKeyFieldNames(QStringLiteral("NAME"));
+        own.SetListFieldNames(QStringLiteral("NAME;ID"));
+        own.SetDropDownRows(rowsBefore + 3);
+        for (const auto* seen : {&shared, &sharer->ComboBoxProperties(), &edit->ComboBoxProperties()}) {
+            EXPECT_EQ(seen->KeyFieldNames().toStdString(), "ID");
+            EXPECT_EQ(seen->ListColumns().Count(), 1);
+            EXPECT_EQ(seen->DropDownRows(), rowsBefore);
+        }
+        EXPECT_TRUE(storedItem() == itemBefore) << "the item stores what it did";
+        TMemoryStream withItem;
+        TWriter(withItem).WriteComponent(*edit);
+        EXPECT_FALSE(withItem.Data().contains("KeyFieldNames")) << "the item's editor stores no settings of its own";
+
+        edit->SetRepositoryItem(nullptr);
+        const TcxLookupComboBoxProperties& now = edit->ComboBoxProperties();
+        EXPECT_EQ(now.KeyFieldNames().toStdString(), "NAME");
+        EXPECT_EQ(now.ListColumns().Count(), 2);
+        EXPECT_EQ(now.DropDownRows(), rowsBefore + 3);
+        TMemoryStream alone;
+        TWriter(alone).WriteComponent(*edit);
+        for (const char* name : {"KeyFieldNames", "ListColumns", "DropDownRows"})
+            EXPECT_TRUE(alone.Data().contains(name)) << name;
+        EXPECT_EQ(sharer->ComboBoxProperties().KeyFieldNames().toStdString(), "ID");
     }
-    EXPECT_TRUE(storedItem() == itemBefore) << "the item stores what it did";
-    TMemoryStream withItem;
-    TWriter(withItem).WriteComponent(*edit);
-    EXPECT_FALSE(withItem.Data().contains("KeyFieldNames")) << "the item's editor stores no settings of its own";
-
-    edit->SetRepositoryItem(nullptr);
-    const TcxLookupComboBoxProperties& now = edit->ComboBoxProperties();
-    EXPECT_EQ(now.KeyFieldNames().toStdString(), "NAME");
-    EXPECT_EQ(now.ListColumns().Count(), 2);
-    EXPECT_EQ(now.DropDownRows(), rowsBefore + 3);
-    TMemoryStream alone;
-    TWriter(alone).WriteComponent(*edit);
-    for (const char* name : {"KeyFieldNames", "ListColumns", "DropDownRows"})
-        EXPECT_TRUE(alone.Data().contains(name)) << name;
-    EXPECT_EQ(sharer->ComboBoxProperties().KeyFieldNames().toStdString(), "ID");
 }
 
 // An order that cannot be changed, because its dataset is read-only or its lookup field is:
