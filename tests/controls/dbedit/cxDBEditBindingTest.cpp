@@ -10,10 +10,12 @@
 #include "platform/SysUtils.h"
 #include "platform/db/MemDS.h"
 
+#include "BeepCounter.h"
 #include "LookupTestSupport.h"
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QTest>
@@ -442,6 +444,85 @@ TEST(BoundEditSource, AnotherOpenSourceTakesOverTheFieldShownAndWritten)
         if (first) {
             EXPECT_EQ(first->ds.State(), dsBrowse);
             EXPECT_EQ(first->ds.FieldByName(QStringLiteral("NAME")).AsString().toStdString(), "Pump");
+        }
+    }
+}
+
+// A text editor bound to a number field takes from the keys only the characters the field reads,
+// each refused one heard; a text field takes them all. A pasted text is not sifted: the field
+// itself refuses one it cannot read when the user leaves, the focus stays, the record keeps its
+// value and Escape shows that value again.
+TEST(BoundTextEditChars, KeysTheFieldRefusesAreNotTypedAndAPasteItCannotReadIsNotWritten)
+{
+    struct Case {
+        const char* name;
+        std::function<TField*(TMemDataSet&)> add;
+        bool comma;          // the settings' decimal separator is a comma
+        const char* keys;    // typed, and pasted over the value
+        const char* shown;   // the editor's text after the keys
+        const char* stored;  // the field's value after leaving the editor
+        int refused;         // the keys refused
+        bool pasteRefused;   // the field cannot read the pasted keys
+    };
+    const auto integer = [](TMemDataSet& ds) { return ds.AddField<TIntegerField>(QStringLiteral("N")); };
+    const auto fraction = [](TMemDataSet& ds) { return ds.AddField<TFloatField>(QStringLiteral("N")); };
+    const Case cases[] = {
+        {"integer", integer, false, "4x2.5", "425", "425", 2, true},
+        {"float", fraction, false, "2.5x,1", "2.51", "2.51", 2, true},
+        {"float with a decimal comma", fraction, true, "2.5x,1", "25,1", "25,1", 2, true},
+        {"float in exponent form", fraction, false, "2e1", "2e1", "20", 0, false},
+        {"text", [](TMemDataSet& ds) { return ds.AddField<TStringField>(QStringLiteral("N")); }, false, "2.5x,1", "2.5x,1",
+         "2.5x,1", 0, false},
+    };
+    lookuptest::LookupUnits units;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScopedFormatSettings locale(c.comma ? TFormatSettings::Comma() : TFormatSettings::Dot());
+        std::vector<std::string> reports;
+        const ExceptionReporter previous = SetExceptionReporter(
+            [&reports](const std::string& className, const std::string& message) { reports.push_back(className + ": " + message); });
+        const auto restore = qScopeGuard([&previous] { SetExceptionReporter(previous); });
+        OneRecordSource data(c.add, Variant(7));
+        TField& field = data.ds.FieldByName(QStringLiteral("N"));
+        auto form = std::make_unique<TForm>();
+        auto* edit = AddBoundEditor<TBoundTextEdit>(*form, data.source, QStringLiteral("N"));
+        QLineEdit* other = AddEditorToLeaveTo(*form)->InnerLineEdit()->LineEdit();
+        ASSERT_TRUE(ShowActive(*form));
+        QLineEdit* line = edit->InnerLineEdit()->LineEdit();
+        {
+            const testsupport::BeepCounter beeps;
+            TypeOver(line, QString::fromLatin1(c.keys));
+            EXPECT_EQ(line->text().toStdString(), c.shown);
+            EXPECT_EQ(beeps.Beeps(), c.refused);
+        }
+        other->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(field.AsString().toStdString(), c.stored);
+        EXPECT_TRUE(reports.empty()) << reports.front();
+        data.ds.Post();
+        data.ds.Edit();
+        field.SetAsString(QStringLiteral("7"));
+        data.ds.Post();
+
+        QApplication::clipboard()->setText(QString::fromLatin1(c.keys));
+        line->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        line->selectAll();
+        QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(line->text().toStdString(), c.keys);
+        other->setFocus();
+        QApplication::processEvents();
+        if (c.pasteRefused) {
+            EXPECT_TRUE(line->hasFocus()) << "the user stays to mend the text";
+            EXPECT_EQ(field.AsString().toStdString(), "7");
+            ASSERT_EQ(reports.size(), 1u);
+            EXPECT_NE(reports.front().find("not a valid value"), std::string::npos) << reports.front();
+            QTest::keyClick(line, Qt::Key_Escape);
+            EXPECT_EQ(line->text().toStdString(), "7");
+        } else {
+            EXPECT_FALSE(line->hasFocus());
+            EXPECT_EQ(field.AsString().toStdString(), c.stored);
+            EXPECT_TRUE(reports.empty()) << reports.front();
         }
     }
 }
