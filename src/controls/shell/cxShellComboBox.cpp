@@ -405,6 +405,7 @@ void TcxCustomShellComboBox::InitializeEdit()
     auto& own = static_cast<TcxCustomShellComboBoxProperties&>(Properties());
     own.Root().OnResolved = [this](platform::TObject*) {
         ApplyPopupSettings();
+        if (!RepositoryItem()) ClaimPopupControl();
         if (!ModifiedAfterEnter()) SyncDisplayFromEditValue();
     };
     own.Root().OnRootChange = [this](platform::TObject*) { PropertiesRootChanged(); };
@@ -418,6 +419,7 @@ void TcxCustomShellComboBox::InitializeEdit()
         ForwardAddFolder(folder, canAdd);
     };
     ApplyPopupSettings();
+    ClaimPopupControl();
     SyncDisplayFromEditValue();
 }
 
@@ -450,6 +452,12 @@ void TcxCustomShellComboBox::ApplyPopupSettings()
     inner.SetHotTrack(options & tvoHotTrack);
     if (p.Root().IsValid() && !SamePidl(inner.TreeRoot().Pidl(), p.Root().Pidl()))
         inner.TreeRoot().AssignRootPidl(p.Root().Pidl());
+}
+
+void TcxCustomShellComboBox::ClaimPopupControl()
+{
+    if (!m_popupTree) return;
+    TcxCustomShellComboBoxProperties& p = ShellProperties();
     // Nobody needs to hear that the tree is the popup control again.
     if (p.PopupControl() == m_popupTree) return;
     p.LockChanges();
@@ -461,6 +469,9 @@ void TcxCustomShellComboBox::HandlePropertiesChange(TcxCustomEditProperties* pro
 {
     TcxCustomPopupEdit::HandlePropertiesChange(properties);
     ApplyPopupSettings();
+    // A repository item's popup control is the tree of the box dropping down: every box sharing
+    // the item hears of its changes, also while another's tree is open.
+    if (!RepositoryItem()) ClaimPopupControl();
 }
 
 void TcxCustomShellComboBox::InitializeViewData(TcxCustomEditViewData& viewData)
@@ -744,6 +755,7 @@ platform::TControl* TcxCustomShellComboBox::PopupFocusedControl()
 void TcxCustomShellComboBox::InitializePopup()
 {
     ApplyPopupSettings();
+    ClaimPopupControl();
     // The tree opens listed anew (the folders, or the filters, may have changed since), with the
     // folders opened in it still open.
     if (m_popupTree) m_popupTree->InnerTreeView().RebuildTree();

@@ -278,7 +278,10 @@ private:
     void PropertiesRootChanged();
     bool m_exchangingRoot = false;
     void SyncPopupTree();
+    // The popup tree takes the settings.
     void ApplyPopupSettings();
+    // The popup tree is the popup control of the properties in effect again.
+    void ClaimPopupControl();
     // The nodes incremental search goes through, read afresh before each typed character.
     void RefreshSearchNodes();
     void SearchNodeChosen();

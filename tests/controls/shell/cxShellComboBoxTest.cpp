@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <functional>
 
@@ -95,12 +96,13 @@ protected:
         return value.IsNull() || value.IsEmpty() ? QStringLiteral("<null>") : value.ToString();
     }
     // The popup tree's row of a folder (listed on the way).
-    QModelIndex PopupRow(const QString& relative) const
+    QModelIndex PopupRow(const QString& relative) const { return PopupRowOf(*combo, relative); }
+    QModelIndex PopupRowOf(const TcxShellComboBox& box, const QString& relative) const
     {
-        TcxInnerShellTreeView& tree = combo->PopupTree()->InnerTreeView();
+        TcxInnerShellTreeView& tree = box.PopupTree()->InnerTreeView();
         tree.NavigateToPidl(Pidl(relative));
         EXPECT_TRUE(shelltest::SettleAll());  // the levels on the way come from the worker
-        return PopupView()->currentIndex();
+        return tree.View()->currentIndex();
     }
 
     edittest::EditUnits units;
@@ -1180,6 +1182,57 @@ TEST_F(ShellComboBoxTest, ThePopupTreeListsWhatTheEditsAndTheRepositoryItemsFilt
     QTest::keyClick(PopupView(), Qt::Key_Escape);
     WaitClosed();
     combo->SetRepositoryItem(nullptr);
+}
+
+// Boxes sharing a repository item hear of each change of its settings, in either order; the box
+// dropped down still shows its own tree, takes the folder clicked there and leaves the other box's
+// value alone, whether the settings change as the popup opens or while it is open.
+TEST_F(ShellComboBoxTest, BoxesSharingAnItemEachChooseInTheirOwnTree)
+{
+    ShellItem item;
+    auto& shared = static_cast<TcxShellComboBoxProperties&>(item.Properties());
+    shared.Assign(&combo->Properties());
+    auto* other = platform::CreateHeld<TcxShellComboBox>(form.get());
+    other->SetBounds(10, 300, 240, 24);
+    const auto released = qScopeGuard([&] {
+        shared.OnInitPopup = nullptr;
+        combo->SetRepositoryItem(nullptr);
+        other->SetRepositoryItem(nullptr);
+    });
+    const auto change = [&shared] { shared.SetTreeViewOptions(shared.TreeViewOptions() ^ tvoHotTrack); };
+    for (const bool otherFirst : {false, true}) {
+        SCOPED_TRACE(otherFirst ? "the other box took the item first" : "the box took the item first");
+        combo->SetRepositoryItem(nullptr);
+        other->SetRepositoryItem(nullptr);
+        for (TcxShellComboBox* box : otherFirst ? std::array{other, combo} : std::array{combo, other})
+            box->SetRepositoryItem(&item);
+        for (const bool whileOpen : {false, true}) {
+            SCOPED_TRACE(whileOpen ? "changed while open" : "changed as it opens");
+            other->SetEditValue(platform::Variant(QStringLiteral("docs/old")));
+            combo->SetEditValue(platform::Variant(QStringLiteral("music")));
+            ASSERT_TRUE(shelltest::SettleAll());
+            shared.OnInitPopup = nullptr;
+            if (!whileOpen) shared.OnInitPopup = [&change](platform::TObject*) { change(); };
+            Focus();
+            Open();
+            if (whileOpen) change();
+            ASSERT_TRUE(shelltest::SettleAll());
+            // The user clicks "docs" in the tree the popup shows.
+            const TcxShellComboBox* shown = nullptr;
+            for (const TcxShellComboBox* box : {combo, other})
+                if (box->PopupTree()->isVisible()) shown = box;
+            ASSERT_EQ(shown, combo) << "the popup shows the other box's tree";
+            const QModelIndex row = PopupRowOf(*shown, "data/docs");
+            ASSERT_TRUE(row.isValid());
+            QTreeView* view = shown->PopupTree()->InnerTreeView().View();
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(row).center());
+            ASSERT_TRUE(shelltest::SettleAll());
+            WaitClosed();
+            EXPECT_EQ(StoredText(), "docs");
+            EXPECT_EQ(other->EditValue().ToString(), "docs/old");
+            EXPECT_TRUE(SamePidl(other->CurrentPidl(), Pidl("data/docs/old")));
+        }
+    }
 }
 
 // A repository item's root taken anew shows the box's relative value under the new root at once.
