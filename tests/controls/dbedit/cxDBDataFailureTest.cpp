@@ -108,49 +108,105 @@ TEST_P(DBDataFailure, AnErrorWhileLoadingLeavesNothingLocked)
     EXPECT_EQ(owner.Rows(0), "1 2 3 4 5");
 }
 
-TEST_P(DBDataFailure, AFailingPostWhileTheFilterChangesLeavesTheFilterInactive)
+// A row left pending while the filter changes: one being edited, or a new one appended or inserted,
+// the filter kept by the view or pushed to the dataset.
+struct PendingRowCase {
+    const char* name;
+    bool newRow;
+    bool append;
+    bool pushed;
+};
+constexpr PendingRowCase kPendingRowCases[] = {
+    {"edit", false, false, false},  {"edit, pushed", false, false, true},  {"append", true, true, false},
+    {"append, pushed", true, true, true}, {"insert", true, false, false}, {"insert, pushed", true, false, true},
+};
+
+// Starts the pending row: the first row renamed, or a new row 10 "Pending" with QTY 7. The view is
+// sorted by ID, as a new row stands where the store put it until the dataset is read again.
+void StartPendingRow(TcxDBDataController& c, const PendingRowCase& pending)
 {
-    auto items = backend->Items(4);
-    DBOwner owner(items.get(), {"ID", "NAME", "QTY"});
-    TcxDBDataController& c = *owner.controller;
-    c.ChangeFocusedRow(0);
+    c.ChangeItemSortOrder(0, soAscending);
+    if (!pending.newRow) {
+        c.ChangeFocusedRow(0);
+        c.WriteItemEditValue(1, Variant(QStringLiteral("Pending")));
+        return;
+    }
+    c.ChangeFocusedRow(1);
+    if (pending.append)
+        c.StartAppend();
+    else
+        c.StartInsert();
+    c.WriteItemEditValue(0, Variant(10));
     c.WriteItemEditValue(1, Variant(QStringLiteral("Pending")));
-    RefusePosts(*items);
-    TcxDataFilterCriteria& filter = c.Filter();
-    filter.LockChanges();
-    filter.NewCondition(nullptr, owner.columns[2].get(), foGreater, Variant(2));
-    filter.SetActive(true);
-    EXPECT_THROW(filter.UnlockChanges(), EDatabaseError);
-    EXPECT_FALSE(filter.Active());
-    EXPECT_EQ(filter.LockCount(), 0);
-    items->BeforePost = nullptr;
-    ExpectSettled(owner, *items);
-    EXPECT_EQ(c.RowCount(), 4) << owner.Column(1) << " / " << owner.Column(0);
-    EXPECT_EQ(owner.Focused(1), "Pending");
-    c.CancelEditing();
-    EXPECT_EQ(owner.Column(1), "*Item 0001 Item 0002 Item 0003 Item 0004");
+    c.WriteItemEditValue(2, Variant(7));
 }
 
-// The same change with a post that succeeds: the edit is stored, and the filter stays active and
-// selects the rows.
-TEST_P(DBDataFailure, APostThatSucceedsWhileTheFilterChangesKeepsTheFilterActive)
+// Changes the filter to QTY > 2 in one step.
+void FilterQtyAboveTwo(DBOwner& owner, bool pushed)
 {
-    auto items = backend->Items(4);
-    DBOwner owner(items.get(), {"ID", "NAME", "QTY"});
-    TcxDBDataController& c = *owner.controller;
-    c.ChangeFocusedRow(0);
-    c.WriteItemEditValue(1, Variant(QStringLiteral("Pending")));
-    TcxDataFilterCriteria& filter = c.Filter();
+    auto& filter = static_cast<TcxDBDataFilterCriteria&>(owner.controller->Filter());
     filter.LockChanges();
+    filter.SetAutoDataSetFilter(pushed);
     filter.NewCondition(nullptr, owner.columns[2].get(), foGreater, Variant(2));
     filter.SetActive(true);
-    ASSERT_NO_THROW(filter.UnlockChanges());
-    EXPECT_TRUE(filter.Active());
-    EXPECT_EQ(items->State(), dsBrowse);
-    EXPECT_EQ(c.RowCount(), 2);
-    EXPECT_EQ(owner.Column(0), "*3 4");
-    ASSERT_TRUE(items->Locate(QStringLiteral("ID"), 1));
-    EXPECT_EQ(items->FieldByName(QStringLiteral("NAME")).AsString().toStdString(), "Pending");
+    filter.UnlockChanges();
+}
+
+TEST_P(DBDataFailure, AFailingPostWhileTheFilterChangesLeavesTheFilterInactive)
+{
+    for (const PendingRowCase& pending : kPendingRowCases) {
+        SCOPED_TRACE(pending.name);
+        backend = dbtest::MakeBackend(GetParam());
+        auto items = backend->Items(4);
+        DBOwner owner(items.get(), {"ID", "NAME", "QTY"});
+        TcxDBDataController& c = *owner.controller;
+        StartPendingRow(c, pending);
+        RefusePosts(*items);
+        EXPECT_THROW(FilterQtyAboveTwo(owner, pending.pushed), EDatabaseError);
+        TcxDataFilterCriteria& filter = c.Filter();
+        EXPECT_FALSE(filter.Active());
+        EXPECT_EQ(filter.LockCount(), 0);
+        EXPECT_FALSE(items->Filtered());
+        items->BeforePost = nullptr;
+        ExpectSettled(owner, *items);
+        // The pending row is still there with what was typed, among all the rows.
+        EXPECT_EQ(items->State(), pending.newRow ? dsInsert : dsEdit);
+        EXPECT_EQ(c.RowCount(), pending.newRow ? 5 : 4) << owner.Column(1) << " / " << owner.Column(0);
+        EXPECT_EQ(owner.Focused(1), "Pending");
+        c.CancelEditing();
+        EXPECT_EQ(owner.Rows(1), "Item 0001 Item 0002 Item 0003 Item 0004");
+        if (!pending.newRow) {
+            EXPECT_EQ(owner.Focused(1), "Item 0001");
+        }
+    }
+}
+
+// The same change with a post that succeeds: the row is stored, and the filter stays active and
+// selects the rows, the posted one with them when it qualifies.
+TEST_P(DBDataFailure, APostThatSucceedsWhileTheFilterChangesKeepsTheFilterActive)
+{
+    for (const PendingRowCase& pending : kPendingRowCases) {
+        SCOPED_TRACE(pending.name);
+        backend = dbtest::MakeBackend(GetParam());
+        auto items = backend->Items(4);
+        DBOwner owner(items.get(), {"ID", "NAME", "QTY"});
+        TcxDBDataController& c = *owner.controller;
+        StartPendingRow(c, pending);
+        ASSERT_NO_THROW(FilterQtyAboveTwo(owner, pending.pushed));
+        EXPECT_TRUE(c.Filter().Active());
+        EXPECT_EQ(items->State(), dsBrowse);
+        EXPECT_EQ(items->Filtered(), pending.pushed);
+        EXPECT_EQ(owner.Rows(0), pending.newRow ? "3 4 10" : "3 4");
+        // Focus and cursor stand on one record; a view filtering by itself keeps the posted new row
+        // focused, or the first row when the edited one went.
+        EXPECT_EQ(owner.Focused(0), items->FieldByName(QStringLiteral("ID")).AsString().toStdString());
+        if (!pending.pushed) {
+            EXPECT_EQ(owner.Focused(0), pending.newRow ? "10" : "3");
+        }
+        items->SetFiltered(false);
+        ASSERT_TRUE(items->Locate(QStringLiteral("ID"), pending.newRow ? 10 : 1));
+        EXPECT_EQ(items->FieldByName(QStringLiteral("NAME")).AsString().toStdString(), "Pending");
+    }
 }
 
 TEST_P(DBDataFailure, TypeMismatchOnPostChangesNothing)
