@@ -1001,6 +1001,44 @@ TEST_F(LookupGridTest, ColumnsTakeTheirDefaultsFromTheField)
     EXPECT_EQ(grid->ColumnByFieldName(QStringLiteral("name")), name);
 }
 
+// A column moved from a number field to a text field gives its editor the text field's defaults at
+// once. Its values follow the new field at once even while the program batches changes to the grid
+// or its data, so the defaults may not wait for the batch to end.
+TEST_F(LookupGridTest, AColumnsEditorDefaultsFollowItsNewFieldAtOnce)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TcxLookupDBGrid&)> begin, end;
+    };
+    const Case cases[] = {
+        {"alone", [](TcxLookupDBGrid&) {}, [](TcxLookupDBGrid&) {}},
+        {"in a batch of the grid", [](TcxLookupDBGrid& g) { g.BeginGridUpdate(); }, [](TcxLookupDBGrid& g) { g.EndGridUpdate(); }},
+        {"in a batch of its data", [](TcxLookupDBGrid& g) { g.DataController().BeginUpdate(); },
+         [](TcxLookupDBGrid& g) { g.DataController().EndUpdate(); }},
+    };
+    Make(3);
+    TcxLookupDBGridColumn* column = grid->DBColumn(1);
+    const auto expectDefaultsOf = [&](const char* field) {
+        SCOPED_TRACE(field);
+        const bool text = QString::fromLatin1(field) == QStringLiteral("NAME");
+        const TcxCustomEditDefaultValuesProvider& defaults = column->DefaultValuesProvider();
+        EXPECT_EQ(defaults.DefaultMaxLength(), text ? 40 : 0);
+        EXPECT_EQ(defaults.AcceptsChar(QChar('x')), text);
+        EXPECT_EQ(defaults.DefaultAlignment(), text ? taLeftJustify : taRightJustify);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        column->SetFieldName(QStringLiteral("QTY"));
+        expectDefaultsOf("QTY");
+        c.begin(*grid);
+        column->SetFieldName(QStringLiteral("NAME"));
+        EXPECT_EQ(Column(1, 2), "Item 0001 Item 0002");
+        expectDefaultsOf("NAME");
+        c.end(*grid);
+        expectDefaultsOf("NAME");
+    }
+}
+
 // A grid without columns fills all of its client area, inside its border, as empty area.
 TEST_F(LookupGridTest, AGridWithoutColumnsIsAllEmptyArea)
 {
