@@ -758,7 +758,16 @@ void TcxCustomShellComboBox::InitializePopup()
     ClaimPopupControl();
     // The tree opens listed anew (the folders, or the filters, may have changed since), with the
     // folders opened in it still open.
-    if (m_popupTree) m_popupTree->InnerTreeView().RebuildTree();
+    if (m_popupTree) {
+        TcxInnerShellTreeView& inner = m_popupTree->InnerTreeView();
+        inner.RebuildTree();
+        // Until the way to the current folder is listed the tree stands at its root: a tree with no
+        // current row would make its first row current on taking the focus, as if the user chose it.
+        if (TcxShellTreeNode* first = inner.RootNode(); first && !inner.Selected()) {
+            const QScopedValueRollback locked(m_nodeChangeLocked, true);
+            inner.Select(first);
+        }
+    }
     TcxCustomPopupEdit::InitializePopup();
 }
 
@@ -783,8 +792,15 @@ void TcxCustomShellComboBox::PopupWindowShown()
 void TcxCustomShellComboBox::PopupNodeChanged(TcxShellTreeNode* node)
 {
     if (m_nodeChangeLocked || !node || !IsPopupOpen()) return;
+    TcxInnerShellTreeView& inner = m_popupTree->InnerTreeView();
+    // The tree going to the current folder, or back to its last selection, as the levels arrive
+    // from the worker is no choice of the user's either.
+    if (inner.Navigating()) return;
+    // The user's choice ends the way to the current folder, which would take the selection away
+    // from it once the next level arrived.
+    inner.AbandonNavigation();
     // The folder under the cursor is shown while the popup is open; closing decides.
-    ShowFolder(m_popupTree->InnerTreeView().NodeFolderPidl(node), QString());
+    ShowFolder(inner.NodeFolderPidl(node), QString());
 }
 
 void TcxCustomShellComboBox::PopupWindowClosed()

@@ -477,6 +477,9 @@ public:
     void NavigateToPidl(const TItemIDList& absolute);
     // Selects a path once change registration is unlocked (at once when it is not locked).
     void SelectPath(const TItemIDList& absolute);
+    // Forgets where a navigation was still to go once the levels on the way are listed: the
+    // selection made meanwhile stays.
+    void AbandonNavigation();
     // Builds the nodes anew, keeping the expanded nodes, the top node and the selection.
     void RebuildTree();
     // F5: every listed folder listed again by the worker, the differences applied node by node.

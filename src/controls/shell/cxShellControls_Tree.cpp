@@ -1144,6 +1144,13 @@ void TcxCustomInnerShellTreeView::ContinueNavigation()
 
 void TcxCustomInnerShellTreeView::SelectPath(const TItemIDList& absolute) { RequestSelectPath(absolute, false); }
 
+void TcxCustomInnerShellTreeView::AbandonNavigation()
+{
+    m_navigateTarget = TItemIDList();
+    m_navigationRestores = false;
+    m_syncAfterNavigation = false;
+}
+
 void TcxCustomInnerShellTreeView::RequestSelectPath(const TItemIDList& absolute, bool restoring)
 {
     m_pendingSelectPath = absolute;

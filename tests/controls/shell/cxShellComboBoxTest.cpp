@@ -26,6 +26,7 @@
 #include <array>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -39,17 +40,28 @@ protected:
         for (const char* folder : {"data/docs/old", "data/music", "data/Music", "database/x"}) home.MakeFolder(folder);
         home.WriteFile("data/readme.txt");
         form = shelltest::ShownForm(500, 400);
+        MakeBox();
+        next = new QLineEdit(form.get());
+        next->setGeometry(10, 360, 150, 21);
+        next->show();  // the form shows already: a later child shows when told
+    }
+    void TearDown() override
+    {
+        form.reset();
+        combo = nullptr;  // went with the form
+    }
+
+    // The box rooted at "data" with no value, its popup never opened; it replaces the one before.
+    void MakeBox()
+    {
+        delete combo;
         combo = platform::CreateHeld<TcxShellComboBox>(form.get());
         combo->SetBounds(10, 10, 240, 24);
         combo->Properties().Root().SetCustomPath(home.File("data"));
         ASSERT_TRUE(shelltest::SettleAll());
         combo->Properties().Root().SetBrowseFolder(bfCustomPath);
         ASSERT_TRUE(shelltest::SettleAll());
-        next = new QLineEdit(form.get());
-        next->setGeometry(10, 360, 150, 21);
-        next->show();  // the form shows already: a later child shows when told
     }
-    void TearDown() override { form.reset(); }
 
     TItemIDList Pidl(const QString& relative) const { return ParseShellName(home.File(relative)); }
     QLineEdit* Line() const { return dropdowntest::DropDownLine(*combo); }
@@ -598,10 +610,11 @@ TEST_F(ShellComboBoxTest, TheRootResolvedAgainKeepsTheTextBeingTyped)
     EXPECT_EQ(StoredText(), "docs");
 }
 
-// The popup left at another folder, a path typed in the box at its root, and the drop-down opened
-// again: the popup tree goes back to the root, which is no folder the user chose, so the typed text
-// stays until one is chosen there.
-TEST_F(ShellComboBoxTest, ThePopupOpeningAtTheRootKeepsTheTextBeingTyped)
+// A path typed and the drop-down opened, at the root and at a folder below it, for the first time
+// or with the popup last left at another folder: the popup tree goes to the box's folder, listing
+// the levels on the way after the popup showed, which is no folder the user chose, so the typed text
+// stays until one is chosen there. Escape then shows the box's folder again.
+TEST_F(ShellComboBoxTest, ThePopupOpeningKeepsTheTextBeingTyped)
 {
     const struct {
         const char* name;
@@ -610,29 +623,123 @@ TEST_F(ShellComboBoxTest, ThePopupOpeningAtTheRootKeepsTheTextBeingTyped)
         {"Alt+Down", [this] { QTest::keyClick(Line(), Qt::Key_Down, Qt::AltModifier); }},
         {"the drop-down button", [this] { QTest::mouseClick(combo, Qt::LeftButton, {}, ButtonCenter()); }},
     };
-    TcxInnerShellTreeView& tree = combo->PopupTree()->InnerTreeView();
-    const auto selected = [&] { return tree.Selected() ? tree.NodeFolderPidl(tree.Selected()) : TItemIDList(); };
+    const struct {
+        const char* value;  // nullptr: none, the root
+        const char* folder;
+        const char* name;
+    } folders[] = {{nullptr, "data", "data"}, {"docs/old", "data/docs/old", "old"}};
+    for (const auto& f : folders) {
+        for (const bool reopening : {false, true}) {
+            for (const auto& way : ways) {
+                SCOPED_TRACE(std::string(f.folder) + (reopening ? ", reopened by " : ", opened by ") + way.name);
+                MakeBox();
+                if (f.value) combo->SetEditValue(platform::Variant(QString::fromUtf8(f.value)));
+                ASSERT_TRUE(shelltest::SettleAll());
+                const QString stored = StoredText();
+                TcxInnerShellTreeView& tree = combo->PopupTree()->InnerTreeView();
+                const auto selected = [&] { return tree.Selected() ? tree.NodeFolderPidl(tree.Selected()) : TItemIDList(); };
+                Focus();
+                if (reopening) {
+                    Open();
+                    QTest::keyClick(PopupView(), Qt::Key_Down);
+                    ASSERT_TRUE(shelltest::SettleAll());
+                    ASSERT_FALSE(SamePidl(selected(), Pidl(f.folder)));
+                    QTest::keyClick(PopupView(), Qt::Key_Escape);
+                    WaitClosed();
+                }
+                ASSERT_EQ(Line()->text(), f.name);
+                Line()->selectAll();
+                QTest::keyClicks(Line(), "mus");
+                {
+                    // The levels come once the popup is up, as from a slow disk.
+                    const TcxGathererPause held(tree.ItemsGatherer());
+                    way.open();
+                    ASSERT_TRUE(testsupport::WaitUntil([this] { return combo->IsPopupOpen(); }));
+                    QApplication::processEvents();  // the tree takes the focus
+                }
+                ASSERT_TRUE(shelltest::SettleAll());
+                EXPECT_TRUE(SamePidl(selected(), Pidl(f.folder)));
+                EXPECT_EQ(Line()->text(), "mus");
+                EXPECT_TRUE(combo->ModifiedAfterEnter());
+                EXPECT_EQ(StoredText(), stored);
+                // A folder the user steps to is shown.
+                QTest::keyClick(PopupView(), Qt::Key_Down);
+                ASSERT_TRUE(shelltest::SettleAll());
+                ASSERT_FALSE(SamePidl(selected(), Pidl(f.folder)));
+                EXPECT_EQ(Line()->text(), PidlToPathText(selected(), false));
+                QTest::keyClick(PopupView(), Qt::Key_Escape);
+                WaitClosed();
+                EXPECT_EQ(Line()->text(), f.name);
+                EXPECT_EQ(StoredText(), stored);
+            }
+        }
+    }
+}
+
+// A folder picked in the popup, by a key or a click, while the tree is still listing its way to the
+// box's folder: the pick stays the tree's selection and the text shown when the levels arrive, and
+// it is the folder taken.
+TEST_F(ShellComboBoxTest, AFolderPickedBeforeThePopupReachesTheBoxsFolderStaysPicked)
+{
+    const auto musicRow = [this] {
+        QAbstractItemModel* model = PopupView()->model();
+        const QModelIndexList found = model->match(model->index(0, 0, model->index(0, 0)), Qt::DisplayRole,
+                                                   QStringLiteral("music"), 1, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        return found.value(0);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> pick;
+        bool closes;  // else Enter takes the pick once the levels arrived
+        const char* stored;
+    } ways[] = {
+        {"Down", [this] { QTest::keyClick(PopupView(), Qt::Key_Down); }, false, "docs"},
+        {"a click",
+         [&] { QTest::mouseClick(PopupView()->viewport(), Qt::LeftButton, {}, PopupView()->visualRect(musicRow()).center()); },
+         true, "music"},
+    };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.name);
+        MakeBox();
+        combo->SetEditValue(platform::Variant(QStringLiteral("docs/old")));
+        ASSERT_TRUE(shelltest::SettleAll());
+        TcxInnerShellTreeView& tree = combo->PopupTree()->InnerTreeView();
         Focus();
-        Open();
-        QTest::keyClick(PopupView(), Qt::Key_Down);
-        ASSERT_TRUE(shelltest::SettleAll());
-        ASSERT_FALSE(SamePidl(selected(), Pidl("data")));
-        QTest::keyClick(PopupView(), Qt::Key_Escape);
-        WaitClosed();
-        ASSERT_EQ(Line()->text(), "data");
         Line()->selectAll();
-        QTest::keyClicks(Line(), "doc");
-        way.open();
+        QTest::keyClicks(Line(), "mus");
+        // The worker lists the root's level and is held before the next one on the way.
+        std::optional<TcxGathererPause> held;
+        held.emplace(tree.ItemsGatherer());
+        QTest::keyClick(Line(), Qt::Key_Down, Qt::AltModifier);
         ASSERT_TRUE(testsupport::WaitUntil([this] { return combo->IsPopupOpen(); }));
+        QApplication::processEvents();  // the tree takes the focus
+        QAbstractItemModel* model = PopupView()->model();
+        const QMetaObject::Connection holding =
+            QObject::connect(model, &QAbstractItemModel::rowsInserted, PopupView(), [&](const QModelIndex& parent) {
+                if (parent == model->index(0, 0) && !held) held.emplace(tree.ItemsGatherer());
+            });
+        const auto unhooked = qScopeGuard([&] { QObject::disconnect(holding); });
+        held.reset();
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return held.has_value(); }));
+        QObject::disconnect(holding);
+        QApplication::processEvents();
+        ASSERT_TRUE(tree.Busy());
+        ASSERT_TRUE(musicRow().isValid());
+        EXPECT_EQ(Line()->text(), "mus");
+        way.pick();
+        EXPECT_EQ(Line()->text(), way.stored);
+        held.reset();
         ASSERT_TRUE(shelltest::SettleAll());
-        EXPECT_TRUE(SamePidl(selected(), Pidl("data")));
-        EXPECT_EQ(Line()->text(), "doc");
-        EXPECT_TRUE(combo->ModifiedAfterEnter());
-        EXPECT_EQ(StoredText(), "<null>");
-        QTest::keyClick(PopupView(), Qt::Key_Escape);
+        if (!way.closes) {
+            ASSERT_TRUE(combo->IsPopupOpen());
+            ASSERT_TRUE(tree.Selected());
+            EXPECT_TRUE(SamePidl(tree.NodeFolderPidl(tree.Selected()), Pidl(QStringLiteral("data/") + way.stored)));
+            EXPECT_EQ(Line()->text(), way.stored);
+            QTest::keyClick(PopupView(), Qt::Key_Return);
+        }
         WaitClosed();
+        EXPECT_EQ(StoredText(), way.stored);
+        EXPECT_EQ(Line()->text(), way.stored);
     }
 }
 
