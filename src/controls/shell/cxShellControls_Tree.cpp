@@ -118,6 +118,14 @@ protected:
         if (opens && index.isValid() && !m_owner->AllowsEditing(index)) return false;
         return ShellItemView::edit(index, trigger, event);
     }
+    // A row changed as a whole may have gained or lost its children, and so its button, which Qt
+    // leaves as it was painted (it repaints only the text). Where the row is may not be asked here:
+    // that lays the view out at once, in the midst of the tree's change.
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) override
+    {
+        ShellItemView::dataChanged(topLeft, bottomRight, roles);
+        if (roles.isEmpty()) viewport()->update();
+    }
     void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override
     {
         if (m_owner->ShowButtons() && !m_owner->ShowLines()) return QTreeView::drawBranches(painter, rect, index);

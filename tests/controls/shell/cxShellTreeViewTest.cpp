@@ -3,6 +3,8 @@
 // after a drop on a single-shot timer, renaming, and a linked list view.
 #include "ShellViewTestSupport.h"
 
+#include "EditTestSupport.h"
+
 #include "controls/shell/cxShellCommon_Types.h"
 
 #include "TestSupport.h"
@@ -794,22 +796,6 @@ TEST_F(ShellTreeViewTest, SelectingNoNodeClearsTheSelection)
     EXPECT_TRUE(tree->Select(nullptr));
     EXPECT_EQ(tree->Selected(), nullptr);
     EXPECT_TRUE(tree->View()->selectionModel()->selectedIndexes().isEmpty());
-}
-
-// A folder whose last sub-folder went before it was opened loses its button once opened.
-TEST_F(ShellTreeViewTest, AFolderFoundEmptyWhenOpenedLosesItsButton)
-{
-    Open(tree->RootNode());
-    Open(Node("top/a"));
-    const QAbstractItemModel* model = tree->View()->model();
-    const QModelIndex b = model->index(Node("top/a/b")->Index(), 0, model->index(Node("top/a")->Index(), 0, model->index(0, 0)));
-    ASSERT_EQ(b.data().toString(), "b");
-    ASSERT_TRUE(model->hasChildren(b));
-    ASSERT_TRUE(QDir(home.File("top/a/b/c")).removeRecursively());
-    tree->SetExpanded(Node("top/a/b"), true);
-    Settle(tree);
-    EXPECT_EQ(Node("top/a/b")->ChildCount(), 0);
-    EXPECT_FALSE(model->hasChildren(b));
 }
 
 // While files are not shown, a folder holding files alone has no button; one holding a folder has.
@@ -1799,6 +1785,69 @@ TEST_F(ShellTreeViewQueryTest, InputWithNothingToOpenOrMoveToChangesNothing)
         EXPECT_EQ(tree->Selected(), start);
         EXPECT_EQ(tree->IsExpanded(start), start == tree->RootNode() && c.RootOpen);
         EXPECT_EQ(tree->IsExpanded(tree->RootNode()), c.RootOpen);
+    }
+}
+
+// A folder whose last sub-folder went before it was opened loses its button on screen once the
+// listing comes back empty, whichever way it was opened (the user's or the program's); the first
+// folder made in it outside brings the button back. The screen shows what a view laid out anew
+// would (without lines, Qt draws the button from what it last heard of the row).
+TEST_F(ShellTreeViewQueryTest, AFolderFoundEmptyWhenOpenedLosesItsButtonUntilAFolderIsMadeInIt)
+{
+    struct Way {
+        const char* Name;
+        bool ShowLines;
+        std::function<void(const QString&)> Open;
+    };
+    const std::vector<Way> ways{
+        {"button", false, [this](const QString& f) { QTest::mouseClick(Viewport(), Qt::LeftButton, {}, Button(f)); }},
+        {"plus", false, [this](const QString&) { Key(Qt::Key_Plus); }},
+        {"right", false, [this](const QString&) { Key(Qt::Key_Right); }},
+        {"program", false, [this](const QString& f) { tree->SetExpanded(Node(f), true); }},
+        {"button with lines", true,
+         [this](const QString& f) { QTest::mouseClick(Viewport(), Qt::LeftButton, {}, Button(f)); }},
+    };
+    for (std::size_t i = 0; i < ways.size(); ++i) home.MakeFolder(QString("top/a/k%1/sub").arg(i));
+    Open(Node("top/a"));
+    QTreeView* view = tree->View();
+    for (std::size_t i = 0; i < ways.size(); ++i) {
+        const Way& way = ways[i];
+        SCOPED_TRACE(way.Name);
+        const QString folder = QString("top/a/k%1").arg(i);
+        tree->SetShowLines(way.ShowLines);
+        TcxShellTreeNode* node = Node(folder);
+        ASSERT_NE(node, nullptr);
+        const QModelIndex row = Row(node);
+        ASSERT_TRUE(view->model()->hasChildren(row));
+        ASSERT_TRUE(tree->Select(node));
+        tree->SetFocus();
+        ASSERT_TRUE(QDir(home.File(folder + "/sub")).removeRecursively());
+        way.Open(folder);
+        Settle(tree);
+        QApplication::processEvents();
+        ASSERT_TRUE(tree->IsExpanded(node));
+        EXPECT_EQ(node->ChildCount(), 0);
+        EXPECT_FALSE(view->model()->hasChildren(row));
+        // The last step of the row's indentation, where its button stands.
+        const QRect visual = view->visualRect(row);
+        const QRect button(visual.left() - view->indentation(), visual.top(), view->indentation(), visual.height());
+        const auto shown = [&] {
+            return edittest::ShownOnScreen(*Viewport()).convertToFormat(QImage::Format_RGB32).copy(button);
+        };
+        const auto laidOutAnew = [&] {
+            view->doItemsLayout();
+            return Viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32).copy(button);
+        };
+        const QImage empty = shown();
+        EXPECT_TRUE(empty == laidOutAnew());
+        home.MakeFolder(folder + "/new");
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return Node(folder + "/new") != nullptr; }));
+        Settle(tree);
+        QApplication::processEvents();
+        EXPECT_TRUE(view->model()->hasChildren(row));
+        const QImage gained = shown();
+        EXPECT_FALSE(gained == empty);
+        EXPECT_TRUE(gained == laidOutAnew());
     }
 }
 
