@@ -1,11 +1,15 @@
 // The spin buttons' places in each position, and their drawing: the spin theme's halves when
 // native, arrows otherwise, and the same arrows when the native look finds no theme.
 #include "../edit/EditTestSupport.h"
+#include "HostCellTestSupport.h"
 
+#include "controls/core/cxLookAndFeelPainters.h"
 #include "controls/editors/cxSpinEdit.h"
 
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -365,6 +369,108 @@ TEST(SpinLayout, ArrowsMatchTheirButtons)
     SpinView themed(std::make_unique<RecordingThemeBackend>(&calls));
     themed.Paint({-1, -1});
     for (int i = 0; i < 2; ++i) EXPECT_EQ(PixelsIn(themed.image, themed.viewInfo.Button(i).Bounds, clBtnText), 0) << i;
+}
+
+// Which way the arrow drawn in `ink` within `r` points: away from the widest edge of what it covers.
+std::string ArrowPointing(const QImage& image, const TRect& r, TColor ink)
+{
+    const QRgb colour = ColorToQRgb(ink);
+    const auto inked = [&](int x, int y) { return image.pixel(x, y) == colour; };
+    int left = r.Right, top = r.Bottom, right = r.Left - 1, bottom = r.Top - 1;
+    for (int y = std::max(0, r.Top); y < std::min(image.height(), r.Bottom); ++y)
+        for (int x = std::max(0, r.Left); x < std::min(image.width(), r.Right); ++x)
+            if (inked(x, y)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    if (right < left) return "no arrow";
+    int topRow = 0, bottomRow = 0, leftColumn = 0, rightColumn = 0;
+    for (int x = left; x <= right; ++x) {
+        topRow += inked(x, top);
+        bottomRow += inked(x, bottom);
+    }
+    for (int y = top; y <= bottom; ++y) {
+        leftColumn += inked(left, y);
+        rightColumn += inked(right, y);
+    }
+    const int widest = std::max({topRow, bottomRow, leftColumn, rightColumn});
+    std::vector<std::string> ways;
+    if (bottomRow == widest) ways.push_back("up");
+    if (topRow == widest) ways.push_back("down");
+    if (rightColumn == widest) ways.push_back("left");
+    if (leftColumn == widest) ways.push_back("right");
+    return ways.size() == 1 ? ways.front() : "unclear";
+}
+
+// A skin drawing its buttons in one colour and their arrows in another.
+class MaroonArrowSkin : public TcxUltraFlatLookAndFeelPainter {
+public:
+    void PaintEditorButton(TcxCanvas& canvas, const TRect& rect, int, TcxButtonState) const override
+    {
+        canvas.FillRectangleWithColor(rect, clSilver);
+    }
+    TColor EditorButtonCaptionColor(TcxButtonState) const override { return clMaroon; }
+};
+
+// Each button's arrow points the way it steps: in the column the upper (up) half's arrow points up
+// and the lower one's down; side by side, and the fast buttons anywhere, down points left and up
+// right. So in the plain look, the native look without visual styles and under a skin; on the
+// editor itself and in a host's cell.
+TEST(SpinArrows, EachArrowPointsTheWayItsButtonSteps)
+{
+    const struct {
+        const char* name;
+        bool native;
+        const char* skin;
+        TColor ink;
+    } looks[] = {{"plain", false, "", clBtnText}, {"native", true, "", clBtnText}, {"skin", false, "Maroon arrows", clMaroon}};
+    const struct {
+        TcxSpinEditButtonsPosition position;
+        std::vector<std::string> arrows;  // down, up, fast down, fast up
+    } placements[] = {
+        {sbpVert, {"down", "up", "left", "right"}},
+        {sbpHorzRight, {"left", "right", "left", "right"}},
+        {sbpHorzLeftRight, {"left", "right", "left", "right"}},
+    };
+    EditUnits units;
+    static const MaroonArrowSkin skin;
+    ExtendedStylePainters()->Register("Maroon arrows", &skin);
+    const auto unregister = qScopeGuard([] { ExtendedStylePainters()->Unregister("Maroon arrows"); });
+    TForm form;
+    form.SetBounds(0, 0, 300, 100);
+    auto* edit = CreateHeld<TcxSpinEdit>(&form);
+    edit->SetBounds(10, 10, 200, 30);
+    form.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    TcxContainerStyles hostStyles(nullptr, TcxEditStyle::StaticClass());
+    auto& hostStyle = static_cast<TcxEditStyle&>(hostStyles.NormalStyle());
+    for (const auto& look : looks)
+        for (const auto& placement : placements) {
+            SCOPED_TRACE(testing::Message() << look.name << ", position " << int(placement.position));
+            TcxSpinEditProperties& properties = edit->Properties();
+            properties.SetSpinButtonsPosition(placement.position);
+            properties.SetShowFastButtons(true);
+            for (TcxLookAndFeel* lookAndFeel : {&edit->Style().LookAndFeel(), &hostStyle.LookAndFeel()}) {
+                lookAndFeel->SetNativeStyle(look.native);
+                lookAndFeel->SetSkinName(look.skin);
+            }
+            edit->EnsureViewInfoReady();
+            const QImage shown = edit->grab().toImage();
+            ASSERT_EQ(edit->EditViewInfo().ButtonCount(), 4);
+            for (int i = 0; i < 4; ++i)
+                EXPECT_EQ(ArrowPointing(shown, edit->EditViewInfo().Button(i).Bounds, look.ink), placement.arrows[i])
+                    << "on the editor, button " << i;
+
+            std::unique_ptr<TcxCustomEditViewInfo> cell =
+                hostcelltest::CalculateCell(properties, hostStyle, Variant(5), {0, 0, 160, 30});
+            const QImage painted = hostcelltest::PaintCell(*cell, 161, 31);
+            ASSERT_EQ(cell->ButtonCount(), 4);
+            for (int i = 0; i < 4; ++i)
+                EXPECT_EQ(ArrowPointing(painted, cell->Button(i).Bounds, look.ink), placement.arrows[i])
+                    << "in a host's cell, button " << i;
+        }
 }
 
 // Without visual styles a native look draws the same arrows as the plain look.
