@@ -225,28 +225,43 @@ TEST_F(SpinEditTest, FractionalBoundsOfAnIntegerEditorRoundToTheNearest)
     }
 }
 
-// A step from a key leaves the caret after the new number, wherever it stood, so that a digit
-// typed next goes to its end.
+// A step from a key leaves the caret at the end of the new text with nothing selected, wherever
+// the caret stood and whatever was selected; under a mask that pads the number with blanks too
+// (the caret after the blanks, none of them selected).
 TEST_F(SpinEditTest, AStepLeavesTheCaretAfterTheNumber)
 {
     struct Case {
         const char* name;
+        const char* mask;
         long long start;
+        bool selectAll;  // else the caret at the start
         Qt::Key key;
         const char* shown;
     };
     const Case cases[] = {
-        {"up to another digit", 9, Qt::Key_Up, "10"},
-        {"down to one digit fewer", 10, Qt::Key_Down, "9"},
-        {"up", 41, Qt::Key_Up, "42"},
+        {"up to another digit", "", 9, false, Qt::Key_Up, "10"},
+        {"down to one digit fewer", "", 10, false, Qt::Key_Down, "9"},
+        {"up", "", 41, false, Qt::Key_Up, "42"},
+        {"up from the whole text selected", "", 41, true, Qt::Key_Up, "42"},
+        {"up under a mask", "9999;0; ", 99, false, Qt::Key_Up, "100 "},
+        {"down under a mask", "9999;0; ", 99, false, Qt::Key_Down, "98  "},
+        {"page down under a mask, the whole text selected", "9999;0; ", 99, true, Qt::Key_PageDown, "89  "},
     };
+    Bounds(0, 1000);
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        edit->Properties().SetEditMask(QString::fromLatin1(c.mask));
         edit->SetValue(Variant(c.start));
         Focus(Inner());
-        QTest::keyClick(Inner(), Qt::Key_Home);
+        if (c.selectAll)
+            QTest::keyClick(Inner(), Qt::Key_A, Qt::ControlModifier);
+        else
+            QTest::keyClick(Inner(), Qt::Key_Home);
         QTest::keyClick(Inner(), c.key);
-        EXPECT_EQ(Inner()->text().toStdString(), c.shown) << c.name;
-        EXPECT_EQ(Inner()->cursorPosition(), int(std::strlen(c.shown))) << c.name;
+        EXPECT_EQ(Inner()->text().toStdString(), c.shown);
+        EXPECT_EQ(Inner()->cursorPosition(), int(std::strlen(c.shown)));
+        EXPECT_FALSE(Inner()->hasSelectedText()) << Inner()->selectedText().toStdString();
+        QTest::keyClick(Inner(), Qt::Key_Escape);  // dropped before leaving: only where the caret went matters
         Focus(next);
     }
 }
