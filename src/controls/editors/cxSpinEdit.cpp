@@ -582,12 +582,16 @@ bool TcxCustomSpinEdit::Spin(int button)
         if (!v) return false;
         next = Variant(*v);
     }
+    const QString text = properties.NumberText(next);
+    // A number longer than the text may be is not stepped to: cut to the length it would be another.
+    const int maxLength = properties.MaxLength();
+    if (maxLength > 0 && text.size() > maxLength) return false;
     const QString before = CurrentDisplayText();
     if (!EditFocused()) {
         ChangeEditValue(next);
         return CurrentDisplayText() != before;
     }
-    AssignTextAsEdited(properties.NumberText(next));
+    AssignTextAsEdited(text);
     if (CurrentDisplayText() == before) return false;
     if (InnerTextEdit()) InnerTextEdit()->SetCaretPosition(int(CurrentDisplayText().size()));
     return true;

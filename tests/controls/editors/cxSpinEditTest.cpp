@@ -293,7 +293,8 @@ TEST_F(SpinEditTest, CtrlIncrementLeavesPlainArrowsToTheText)
 
 // Every road of a step takes the stepped value: a key in the focused editor (Shift or not), a click on a step
 // button, the wheel over the editor with or without the focus; whole numbers and fractions, inside
-// the range and stopped at its ends.
+// the range and stopped at its ends. A step to a number longer than the text may be is not taken:
+// cut to the length, it would be another number.
 TEST_F(SpinEditTest, EveryRoadOfAStepTakesTheSteppedValue)
 {
     enum RoadKind { rkKey, rkShiftKey, rkButton, rkWheelFocused, rkWheelUnfocused };
@@ -312,16 +313,20 @@ TEST_F(SpinEditTest, EveryRoadOfAStepTakesTheSteppedValue)
         bool up;
         double expected;
         const char* shown;
+        int maxLength;  // 0: any length
     };
     const Case cases[] = {
-        {"whole up", false, 1, 4, true, 5, "5"},
-        {"whole down", false, 3, 4, false, 1, "1"},
-        {"whole up stops at the maximum", false, 5, 8, true, 9, "9"},
-        {"whole down stops at the minimum", false, 5, 2, false, 0, "0"},
-        {"fraction up", true, 0.25, 1.5, true, 1.75, "1.75"},
-        {"fraction down", true, 0.25, 1.5, false, 1.25, "1.25"},
-        {"fraction up stops at the maximum", true, 0.75, 8.5, true, 9, "9"},
-        {"fraction down stops at the minimum", true, 0.75, 0.5, false, 0, "0"},
+        {"whole up", false, 1, 4, true, 5, "5", 0},
+        {"whole down", false, 3, 4, false, 1, "1", 0},
+        {"whole up stops at the maximum", false, 5, 8, true, 9, "9", 0},
+        {"whole down stops at the minimum", false, 5, 2, false, 0, "0", 0},
+        {"fraction up", true, 0.25, 1.5, true, 1.75, "1.75", 0},
+        {"fraction down", true, 0.25, 1.5, false, 1.25, "1.25", 0},
+        {"fraction up stops at the maximum", true, 0.75, 8.5, true, 9, "9", 0},
+        {"fraction down stops at the minimum", true, 0.75, 0.5, false, 0, "0", 0},
+        {"fraction up within the length", true, 0.5, 1.5, true, 2, "2", 3},
+        {"fraction up past the length", true, 0.25, 8.5, true, 8.5, "8.5", 3},
+        {"fraction down past the length", true, 0.25, 1.5, false, 1.5, "1.5", 3},
     };
     Bounds(0, 9);
     for (const Road& road : roads) {
@@ -330,6 +335,7 @@ TEST_F(SpinEditTest, EveryRoadOfAStepTakesTheSteppedValue)
             Focus(next);
             edit->Properties().SetValueType(c.floats ? TcxSpinEditValueType::vtFloat : TcxSpinEditValueType::vtInt);
             edit->Properties().SetIncrement(c.increment);
+            edit->Properties().SetMaxLength(c.maxLength);
             edit->SetValue(Variant(c.start));
             if (road.kind != rkWheelUnfocused) Focus(Inner());
             switch (road.kind) {
