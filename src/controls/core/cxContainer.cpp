@@ -378,14 +378,15 @@ bool TcxContainer::RecalculateAndRepaint(const TPoint& p, int, TShiftState shift
 }
 
 // Over another window the cursor is nowhere in this container: (-1, -1), outside every zone.
-void TcxContainer::RefreshAtCursor(bool fromMouse)
+TPoint TcxContainer::CursorPoint() const
 {
     const TPoint cursor = QueryCursorPos();
-    TPoint p{-1, -1};
     QWidget* under = QApplication::widgetAt(cursor.X, cursor.Y);
-    if (under && (under == this || isAncestorOf(under))) p = ScreenToClient(cursor);
-    Refresh(p, 0, CurrentShiftState(), fromMouse);
+    if (under && (under == this || isAncestorOf(under))) return ScreenToClient(cursor);
+    return {-1, -1};
 }
+
+void TcxContainer::RefreshAtCursor(bool fromMouse) { Refresh(CursorPoint(), 0, CurrentShiftState(), fromMouse); }
 
 void TcxContainer::EnsureViewInfoReady()
 {

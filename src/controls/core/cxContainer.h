@@ -444,6 +444,8 @@ public:
 
     // ---- refreshing
     void RefreshAtCursor(bool fromMouse = false);
+    // The cursor in this container's client coordinates; (-1, -1) while it is over another window.
+    TPoint CursorPoint() const;
     void EnsureViewInfoReady();
     void PostScrollBarsUpdate();
     void SuspendChildAlignment(bool suspend);

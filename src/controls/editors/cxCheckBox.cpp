@@ -851,11 +851,13 @@ bool TcxCustomCheckBox::RecalculateAndRepaint(const TPoint& p, int button, TShif
 TcxCustomCheckBoxViewInfo& TcxCustomCheckBox::CheckViewInfo()
 {
     // A repaint of an unchanged box paints the view info as it is; what the box itself changes
-    // (state, button state, caption, focus, size) is calculated again first.
+    // (state, button state, caption, focus, size) is calculated again first, where the mouse is:
+    // the hot style holds while it rests on the box.
     EnsureViewInfoReady();
     if (m_lookChanged) {
         std::unique_ptr<TcxCustomEditViewData> viewData = CreateViewData();
-        viewData->Calculate(Canvas(), {0, 0, Width(), Height()}, {-1, -1}, 0, 0, EditViewInfo(), false);
+        viewData->Calculate(Canvas(), {0, 0, Width(), Height()}, CursorPoint(), 0, CurrentShiftState(), EditViewInfo(),
+                            false);
         m_lookChanged = false;
     }
     return static_cast<TcxCustomCheckBoxViewInfo&>(EditViewInfo());

@@ -1347,8 +1347,8 @@ TEST_F(CheckBoxTest, AnOffice2003CheckTakesTheActiveFrameWithTheFocus)
 }
 
 // A hot-tracking box is as active with the focus as under the mouse: tabbed into with the mouse
-// elsewhere, its check takes the frame the mouse over it gives, also where the focused style names
-// a border of its own, and gives it back when the focus moves on.
+// elsewhere, its check takes the frame the mouse over it gives, also where the focused and the hot
+// style name a border of their own, and gives it back when the focus moves on.
 TEST_F(CheckBoxTest, ATabbedIntoHotTrackingBoxFramesItsCheckAsUnderTheMouse)
 {
     auto* other = CreateHeld<TcxCheckBox>(form.get());
@@ -1363,18 +1363,22 @@ TEST_F(CheckBoxTest, ATabbedIntoHotTrackingBoxFramesItsCheckAsUnderTheMouse)
     const struct {
         const char* name;
         TcxEditBorderStyle border;
-        bool focusedStyleToo;
+        bool stateStylesToo;
     } cases[] = {
-        // The rows giving the focused style a border come last: it keeps what it was given.
+        // The rows giving the focused and the hot style a border come last: they keep what they were given.
+        {"none", ebsNone, false},
         {"single", ebsSingle, false},
         {"flat", ebsFlat, false},
-        {"none, the focused style's too", ebsNone, true},
-        {"single, the focused style's too", ebsSingle, true},
-        {"flat, the focused style's too", ebsFlat, true},
+        {"none, the focused and the hot style's too", ebsNone, true},
+        {"single, the focused and the hot style's too", ebsSingle, true},
+        {"flat, the focused and the hot style's too", ebsFlat, true},
     };
     for (const auto& c : cases) {
         box->Style().SetBorderStyle(c.border);
-        if (c.focusedStyleToo) box->StyleFocused().SetBorderStyle(c.border);
+        if (c.stateStylesToo) {
+            box->StyleFocused().SetBorderStyle(c.border);
+            box->StyleHot().SetBorderStyle(c.border);
+        }
         other->SetFocus();
         QApplication::processEvents();
         QTest::mouseMove(form.get(), QPoint(300, 200));  // a move from elsewhere, wherever the last test left it
@@ -1393,6 +1397,59 @@ TEST_F(CheckBoxTest, ATabbedIntoHotTrackingBoxFramesItsCheckAsUnderTheMouse)
         other->SetFocus();
         QApplication::processEvents();
         EXPECT_EQ(check(), calm) << c.name;
+    }
+}
+
+// The mouse resting on a hot-tracking box keeps its look: a move within it, a repaint and a caption
+// set by the program show the check as the mouse's arrival did, and as the focus shows it where
+// the focused and the hot style frame alike. The hot style's own colours stay as long too.
+TEST_F(CheckBoxTest, TheCheckUnderTheRestingMouseKeepsItsHotLook)
+{
+    auto* other = CreateHeld<TcxCheckBox>(form.get());
+    other->SetBounds(10, 40, 120, 21);
+    QWidget::setTabOrder(other, box);
+    box->SetState(cbsChecked);
+    const auto check = [this] {
+        QApplication::processEvents();
+        const TRect r = box->CheckRect();
+        return box->grab().toImage().copy(r.Left, r.Top, r.Width(), r.Height());
+    };
+    const struct {
+        const char* name;
+        TcxEditBorderStyle border;
+        bool hotColours;  // the hot style names colours of its own: the focus does not show them
+    } cases[] = {
+        {"none", ebsNone, false},
+        {"single", ebsSingle, false},
+        {"flat", ebsFlat, false},
+        {"ultra flat, hot style coloured", ebsUltraFlat, true},  // last: the colours stay
+    };
+    for (const auto& c : cases) {
+        box->Style().SetBorderStyle(c.border);
+        if (c.hotColours) {
+            box->StyleHot().SetBorderColor(clRed);
+            box->StyleHot().SetColor(clYellow);
+        }
+        other->SetFocus();
+        QTest::mouseMove(form.get(), QPoint(300, 200));
+        const QImage calm = check();
+        QTest::mouseMove(box, QPoint(8, 10));
+        ASSERT_EQ(box->CheckButtonState(), cxcbsHot) << c.name;
+        const QImage arrived = check();
+        ASSERT_NE(arrived, calm) << c.name;
+
+        QTest::mouseMove(box, QPoint(9, 10));
+        EXPECT_EQ(check(), arrived) << c.name << ": moved within the box";
+        box->update();
+        EXPECT_EQ(check(), arrived) << c.name << ": repainted";
+        box->SetCaption("Pump light");
+        EXPECT_EQ(check(), arrived) << c.name << ": a new caption";
+        box->SetCaption("&Pump lights");
+
+        if (c.hotColours) continue;
+        QTest::keyClick(other, Qt::Key_Tab);
+        ASSERT_TRUE(box->Focused()) << c.name;
+        EXPECT_EQ(check(), arrived) << c.name << ": focused";
     }
 }
 
