@@ -27,7 +27,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <vector>
 
 namespace cx {
@@ -442,6 +441,11 @@ public:
     bool IgnoreOrigin() const { return m_ignoreOrigin; }
     void SetIgnoreOrigin(bool value);
     bool PushesFilterToDataSet() const;
+    // The controller is no longer on the dataset it pushed the filter to (linked elsewhere,
+    // cleared, or going): the filter is taken back from that dataset.
+    void LeaveDataSet();
+    // A freed component: the dataset the filter was pushed to is forgotten with it.
+    void ComponentRemoved(platform::TComponent* component);
 
     std::function<void(TcxDBDataFilterCriteria*, TDataSet*, const QString& filterText)> OnBeforeChange;
     std::function<void(TcxDBDataFilterCriteria*, const Variant& value, QString& displayValue)> OnFormatFilterTextValue;
@@ -449,9 +453,11 @@ public:
 private:
     TcxDBDataController& Controller() const;
     void PushToDataSet(TDataSet* dataSet);
-    void TakeBackFromDataSet(TDataSet* dataSet);
-    // The text last pushed to the dataset, until the view filters its rows itself again.
-    std::optional<QString> m_pushedFilter;
+    void TakeBackFromDataSet();
+    // The dataset and the text last pushed to it, until the filter is taken back or the dataset
+    // is freed (the controller's notifier hears that).
+    TDataSet* m_pushedTo = nullptr;
+    QString m_pushedFilter;
     bool m_autoDataSetFilter = false;
     bool m_ignoreOrigin = true;
 };
@@ -518,6 +524,7 @@ public:
     QString FilterItemName(TObject* item) override;
     void AttachToMaster(TcxCustomDataRelation* relation, int masterRecordIndex) override;
     void DataLoadFinished() override;
+    void ComponentRemoved(platform::TComponent* component) override;
     // After the owner was read from a stored form: the structure is set up once unless the link
     // did that when it became active while the owner was loading.
     void OwnerLoaded() override;
@@ -614,6 +621,7 @@ public:
     virtual void InsertedRecordInitialized(int recordIndex) {}
 
     TcxDBDataProvider& DBProvider() { return static_cast<TcxDBDataProvider&>(Provider()); }
+    TcxDBDataFilterCriteria& DBFilter() { return static_cast<TcxDBDataFilterCriteria&>(Filter()); }
     bool InUnboundValueCopy() const { return m_inUnboundValueCopy; }
     bool InFieldRelease() const { return m_inFieldRelease; }
     bool InEnsureBrowseMode() const { return m_inEnsureBrowseMode; }

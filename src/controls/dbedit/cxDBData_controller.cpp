@@ -4,6 +4,7 @@
 
 #include "controls/data/cxCustomData_Search.h"
 #include "controls/data/cxDataConsts.h"
+#include "platform/ApplicationCore.h"
 
 #include <QScopeGuard>
 #include <QScopedValueRollback>
@@ -28,8 +29,14 @@ TcxDBDataController::TcxDBDataController(TComponent* owner)
 TcxDBDataController::~TcxDBDataController()
 {
     m_destroying = true;
-    // The link goes first: a dataset notice must not reach a controller being taken apart.
-    DBProvider().DataLink().SetDataSource(nullptr);
+    // The link goes first: a dataset notice must not reach a controller being taken apart. The
+    // filter pushed to the dataset goes back with it, for the other views the dataset outlives.
+    try {
+        DBProvider().DataLink().SetDataSource(nullptr);
+        DBFilter().LeaveDataSet();
+    } catch (...) {  // nothing may leave a destructor: reported as the update guards report
+        platform::HandleCurrentException();
+    }
     ReleaseMasterDetailKeyFields();
 }
 
@@ -57,7 +64,15 @@ void TcxDBDataController::SetLinkedDataSource(TDataSource* source)
 {
     if (source == LinkedDataSource()) return;
     DBProvider().ChangeDataSource(source);
+    // An inactive link heard nothing of the change: the old dataset is let go of here.
+    DBFilter().LeaveDataSet();
     DataSourceChanged();
+}
+
+void TcxDBDataController::ComponentRemoved(TComponent* component)
+{
+    TcxCustomDataController::ComponentRemoved(component);
+    DBFilter().ComponentRemoved(component);
 }
 
 TDataSet* TcxDBDataController::DataSet() const { return const_cast<TcxDBDataController*>(this)->DBProvider().DataSet(); }

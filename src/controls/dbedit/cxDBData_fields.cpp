@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace cx {
 
@@ -355,6 +356,11 @@ void TcxDBDataFilterCriteria::PushToDataSet(TDataSet* ds)
     const QString text = FilterExpression();
     const TFilterOptions options = HasOption(fcoCaseInsensitive) ? TFilterOptions(foCaseInsensitive) : TFilterOptions(0);
     const bool filtered = Active() && !text.isEmpty();
+    if (ds != m_pushedTo) {
+        TakeBackFromDataSet();
+        ds->FreeNotification(&Controller().Notifier());
+    }
+    m_pushedTo = ds;
     m_pushedFilter = text;
     if (ds->Filter() == text && ds->FilterOptions() == options && ds->Filtered() == filtered) return;
     ds->DisableControls();
@@ -364,16 +370,30 @@ void TcxDBDataFilterCriteria::PushToDataSet(TDataSet* ds)
     ds->SetFiltered(filtered);
 }
 
-void TcxDBDataFilterCriteria::TakeBackFromDataSet(TDataSet* ds)
+void TcxDBDataFilterCriteria::TakeBackFromDataSet()
 {
-    if (!m_pushedFilter) return;
-    // Left filtered, the dataset would keep hiding rows the view no longer filters out.
-    const bool ours = ds->Filtered() && ds->Filter() == *m_pushedFilter;
-    m_pushedFilter.reset();
-    if (!ours) return;
+    TDataSet* ds = std::exchange(m_pushedTo, nullptr);
+    const QString pushed = std::exchange(m_pushedFilter, QString());
+    if (!ds) return;
+    // Left filtered, the dataset would keep hiding rows the view no longer filters out (or another
+    // view of it shows). A filter the program set on the dataset since is not ours to drop.
+    if (!ds->Filtered() || ds->Filter() != pushed) return;
     ds->DisableControls();
     const auto enable = qScopeGuard([ds] { ds->EnableControls(); });
     ds->SetFiltered(false);
+}
+
+void TcxDBDataFilterCriteria::LeaveDataSet()
+{
+    if (m_pushedTo && m_pushedTo != Controller().DataSet()) TakeBackFromDataSet();
+}
+
+void TcxDBDataFilterCriteria::ComponentRemoved(TComponent* component)
+{
+    if (component == m_pushedTo) {
+        m_pushedTo = nullptr;
+        m_pushedFilter.clear();
+    }
 }
 
 void TcxDBDataFilterCriteria::FireChanged()
@@ -397,8 +417,8 @@ void TcxDBDataFilterCriteria::FireChanged()
     if (OnBeforeChange && !c.IsOwnerLoading()) OnBeforeChange(this, ds, FilterExpression());
     if (PushesFilterToDataSet() && ds)
         PushToDataSet(ds);
-    else if (ds)
-        TakeBackFromDataSet(ds);
+    else
+        TakeBackFromDataSet();
     TcxDataFilterCriteria::FireChanged();
     if (!destroying && c.DBProvider().IsCursorSynchronized() && c.FocusedRowIndex() < 0 && !c.IsNewItemRowEditing() && c.RowCount() > 0)
         c.ChangeFocusedRow(0);

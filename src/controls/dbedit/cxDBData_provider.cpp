@@ -37,6 +37,8 @@ void TcxDBDataLink::ActiveChanged()
     TDataSet* ds = DataSet();
     m_provider->SetInsertPendingAtActivation(ds && ds->State() == dsInsert);
     if (!Active()) m_layoutChangePending = false;
+    // Off the dataset the filter was pushed to (the source or its dataset changed): taken back.
+    m_provider->DBController().DBFilter().LeaveDataSet();
 }
 
 void TcxDBDataLink::DataEvent(TDataEvent event, intptr_t info)

@@ -88,7 +88,10 @@ public:
         controller->OnUpdateControl = [this](cx::TcxUpdateControlInfo& info) { log.push_back(cxtest::RecordingOwner::Describe(info)); };
         controller->OnDataChanged = [this](cx::TcxCustomDataController*) { log.push_back("DataChanged"); };
     }
-    ~DBOwner() { controller->SetLinkedDataSource(nullptr); }
+    ~DBOwner()
+    {
+        if (controller) controller->SetLinkedDataSource(nullptr);
+    }
 
     // The values of one column, row by row, the focused row marked with '*'.
     std::string Column(int item) const

@@ -644,6 +644,55 @@ TEST_P(DBDataScenario, APushedFilterComparesLetterCaseAsTheCriteriaSays)
     }
 }
 
+// A view that pushed its filter to the dataset takes it back when it leaves the dataset, so another
+// view of the dataset shows every row again; a filter the program set on the dataset itself stays.
+TEST_P(DBDataScenario, AViewLeavingTheDataSetTakesBackItsPushedFilter)
+{
+    enum class Road { Freed, LinkedElsewhere, LinkCleared, SourceDataSetChanged };
+    const struct {
+        Road road;
+        const char* name;
+    } roads[] = {
+        {Road::Freed, "view freed"},
+        {Road::LinkedElsewhere, "view linked to another data source"},
+        {Road::LinkCleared, "view's data source cleared"},
+        {Road::SourceDataSetChanged, "view's data source given another dataset"},
+    };
+    for (const auto& road : roads)
+        for (const bool programFilter : {false, true}) {
+            SCOPED_TRACE(std::string(road.name) + (programFilter ? ", program's own filter" : ""));
+            auto store = dbtest::MakeBackend(GetParam());
+            auto items = store->Items(8);
+            auto otherStore = dbtest::MakeBackend(Kind::Memory);
+            auto other = otherStore->Items(3);
+            TDataSource otherSource;
+            otherSource.SetDataSet(other.get());
+            DBOwner form(items.get(), kItemColumns);
+            auto& filter = static_cast<TcxDBDataFilterCriteria&>(form.controller->Filter());
+            filter.SetAutoDataSetFilter(true);
+            filter.NewCondition(nullptr, form.columns[0].get(), foLess, Variant(3));
+            filter.SetActive(true);
+            ASSERT_TRUE(items->Filtered());
+            DBOwner module(items.get(), kItemColumns);
+            ASSERT_EQ(module.Rows(0), "1 2");
+            if (programFilter) {
+                items->SetFilter(QStringLiteral("ID > 5"));
+                ASSERT_EQ(module.Rows(0), "6 7 8");
+            }
+
+            switch (road.road) {
+            case Road::Freed: form.controller.reset(); break;
+            case Road::LinkedElsewhere: form.controller->SetLinkedDataSource(&otherSource); break;
+            case Road::LinkCleared: form.controller->SetLinkedDataSource(nullptr); break;
+            case Road::SourceDataSetChanged: form.source.SetDataSet(other.get()); break;
+            }
+
+            EXPECT_EQ(items->Filtered(), programFilter);
+            EXPECT_EQ(items->RecordCount(), programFilter ? 3 : 8);
+            EXPECT_EQ(module.Rows(0), programFilter ? "6 7 8" : "1 2 3 4 5 6 7 8");
+        }
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, DBDataScenario, ::testing::Values(Kind::Memory, Kind::SQLite, Kind::Firebird), dbtest::KindParamName);
 
 }  // namespace
