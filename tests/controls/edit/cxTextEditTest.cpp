@@ -1343,7 +1343,7 @@ TEST(TextEditProperties, SortedLookupItemsStayInOrder)
 }
 
 // Assigned properties store exactly what their source stores, every text setting off its default
-// among them; the settings a form does not keep are copied too.
+// among them and none at its default; the settings a form does not keep are copied too.
 TEST(TextEditProperties, AssignedPropertiesStoreWhatTheSourceStores)
 {
     EditUnits units;
@@ -1382,8 +1382,10 @@ TEST(TextEditProperties, AssignedPropertiesStoreWhatTheSourceStores)
     EXPECT_NE(written, plain);
     for (const char* name : {"CharCase", "EchoMode", "PasswordChar", "HideSelection", "IncrementalSearch",
                              "LookupItemsSorted", "LookupItems", "UseDisplayFormatWhenEditing", "ViewStyle",
-                             "MaxLength", "DisplayFormat", "EditFormat", "ImeMode", "ImeName", "OEMConvert"})
+                             "MaxLength", "DisplayFormat", "EditFormat", "ImeMode", "ImeName", "OEMConvert"}) {
+        EXPECT_FALSE(plain.contains(name)) << name;
         EXPECT_TRUE(written.contains(name)) << name;
+    }
     // What is stored reads back into an editor that stores it again the same.
     platform::TMemoryStream stream;
     platform::TWriter(stream).WriteComponent(*source);
@@ -1391,6 +1393,7 @@ TEST(TextEditProperties, AssignedPropertiesStoreWhatTheSourceStores)
     TcxTextEdit* read = CreateHeld<TcxTextEdit>(&form);
     platform::TReader(stream).ReadComponent(*read);
     EXPECT_EQ(read->Properties().CharCase(), TEditCharCase::ecLowerCase);
+    EXPECT_EQ(read->Properties().PasswordChar(), QChar(u'#'));
     EXPECT_EQ(testsupport::StoredForm(*read), written);
     const auto& t = target->Properties();
     EXPECT_TRUE(t.ImmediateUpdateText());
