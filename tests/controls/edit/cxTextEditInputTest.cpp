@@ -729,6 +729,51 @@ TEST_F(TextInputTest, EveryRoadFollowsTheEditorsRules)
     }
 }
 
+// Text a host puts over the selection takes the selection's place, whether it goes in as the
+// user's or as the program's own; a program change of a range given by its start and length does
+// the same, and one without text takes the range out.
+TEST_F(TextInputTest, TextPutOverPartOfTheTextTakesItsPlaceWhateverItsOrigin)
+{
+    using O = TcxEditOrigin;
+    struct Case {
+        const char* name;
+        O origin;
+        bool bySelection;  // over the selection, else as a change of the range
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"typed", O::eoTyped, true, "X", "abXef"},
+        {"pasted", O::eoPasted, true, "XY", "abXYef"},
+        {"composed", O::eoComposed, true, "X", "abXef"},
+        {"program over the selection", O::eoProgram, true, "X", "abXef"},
+        {"program over the selection, nothing", O::eoProgram, true, "", "abef"},
+        {"program over a range", O::eoProgram, false, "XYZ", "abXYZef"},
+        {"program over a range, nothing", O::eoProgram, false, "", "abef"},
+    };
+    for (const Case& c : cases) {
+        auto* edit = Make<TcxTextEdit>();
+        edit->SetText("abcdef");
+        FocusOn(LineOf(edit));
+        edit->SelectRange(2, 2);
+        if (c.bySelection) {
+            edit->TypeText(QString::fromUtf8(c.text), c.origin);
+        } else {
+            TcxEditChange change;
+            change.Start = 2;
+            change.Length = 2;
+            change.Text = QString::fromUtf8(c.text);
+            change.Origin = c.origin;
+            EXPECT_TRUE(edit->EditSession().Apply(change)) << c.name;
+        }
+        EXPECT_EQ(LineOf(edit)->text().toStdString(), c.expected) << c.name;
+        EXPECT_EQ(edit->Text().toStdString(), c.expected) << c.name;
+        FocusOn(other);
+        EXPECT_EQ(edit->EditValue().ToString().toStdString(), c.expected) << c.name;
+        delete edit;
+    }
+}
+
 // What an input method commits is asked for again: the program may have made the editor read-only
 // while the text was composed, or a host's cell, which asks at every change, refuses now.
 TEST_F(TextInputTest, AnInputMethodsCommitAsksForTheEditingPermissionAgain)
