@@ -260,6 +260,16 @@ void TcxCustomMaskEdit::ConnectSelectionNotices()
     QLineEdit* line = InnerLineEdit()->LineEdit();
     QObject::connect(line, &QLineEdit::selectionChanged, this, [this] { SelectionChanged(); });
     QObject::connect(line, &QLineEdit::cursorPositionChanged, this, [this] { SelectionChanged(); });
+    QObject::connect(line, &QLineEdit::textChanged, this, [this] { LineTextChanged(); });
+}
+
+void TcxCustomMaskEdit::LineTextChanged()
+{
+    // The session's writes and the mode's own steps tell the mode themselves. A write past them (a
+    // host's setText or del on the line edit) may leave the caret where it was, so no selection
+    // notice comes: the mode would go on from the text it had.
+    if (m_quietSelection || !m_mode || EditSession().Writing()) return;
+    ApplyTextToMode(MaskedText());
 }
 
 void TcxCustomMaskEdit::SelectionChanged()

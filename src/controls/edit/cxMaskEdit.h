@@ -167,6 +167,8 @@ private:
     // The mode writes every typed character itself.
     bool TypesOverTemplate() const;
     void SelectionChanged();
+    // Text that reached the line edit past the session: the mode takes it as it is.
+    void LineTextChanged();
     // Something is selected and, focused, the editor may be edited.
     bool MayDeleteSelection();
     // The mode blanks the selection, as the Delete key does.

@@ -421,6 +421,48 @@ TEST_F(MaskEditTest, KeysLeaveTheMaskedTextStepByStep)
     }
 }
 
+// Text a host writes straight into the line edit, the caret left where it was, is what the next
+// key works on: a regular expression judges the key with that text, not with the one before it.
+TEST_F(MaskEditTest, AHostsWriteIntoTheLineEditIsWhatTheNextKeyWorksOn)
+{
+    using K = TcxEditMaskKind;
+    struct Row {
+        const char* name;
+        K kind;
+        const char* mask;
+        const char* typed;
+        std::function<void(QLineEdit*)> write;
+        const char* written;
+        const char* key;
+        const char* after;
+    };
+    const auto clear = [](QLineEdit* line) { line->setText({}); };
+    const auto deleteFirst = [](QLineEdit* line) { line->del(); };
+    const Row rows[] = {
+        {"regular expression: cleared", K::emkRegExpr, "\\d\\d-\\d\\d", "12-34", clear, "|", "5", "5|"},
+        {"regular expression: its first character deleted", K::emkRegExpr, "\\d\\d-\\d\\d", "12-34", deleteFirst,
+         "|2-34", "1", "1|2-34"},
+        {"forced literals: cleared", K::emkRegExprEx, "\\d\\d'-'\\d\\d", "1234", clear, "|", "5", "5|"},
+        {"forced literals: its first character deleted", K::emkRegExprEx, "\\d\\d'-'\\d\\d", "1234", deleteFirst,
+         "|2-34", "1", "1|2-34"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        edit->Properties().SetEditMask({});
+        edit->SetText({});
+        Mask(row.kind, row.mask);
+        Focus();
+        QTest::keyClicks(Inner(), row.typed);
+        QTest::keyClick(Inner(), Qt::Key_Home);
+        ASSERT_EQ(ShownIn(Inner()).toStdString(), "|12-34");
+        row.write(Inner());
+        EXPECT_EQ(ShownIn(Inner()).toStdString(), row.written);
+        QTest::keyClicks(Inner(), row.key);
+        EXPECT_EQ(ShownIn(Inner()).toStdString(), row.after);
+        Leave();
+    }
+}
+
 // Left at the start and Right at the end of the template go on to the host (a grid takes them to
 // the next cell); inside, the arrows move the caret only.
 TEST_F(MaskEditTest, ArrowsAtTheEdgesGoOnToTheHost)
