@@ -152,15 +152,28 @@ void FilterQtyAboveTwo(DBOwner& owner, bool pushed)
     filter.UnlockChanges();
 }
 
+// A case's own store (a second set of items on one SQL store breaks its key), its view of ID, NAME
+// and QTY, and the pending row started.
+struct PendingRowScene {
+    PendingRowScene(Kind kind, const PendingRowCase& pending)
+        : backend(dbtest::MakeBackend(kind)), items(backend->Items(4)), owner(items.get(), {"ID", "NAME", "QTY"})
+    {
+        StartPendingRow(*owner.controller, pending);
+    }
+    std::unique_ptr<dbtest::Backend> backend;
+    std::unique_ptr<TDataSet> items;
+    DBOwner owner;
+};
+
 TEST_P(DBDataFailure, AFailingPostWhileTheFilterChangesLeavesTheFilterInactive)
 {
+    backend.reset();  // every case has a store of its own
     for (const PendingRowCase& pending : kPendingRowCases) {
         SCOPED_TRACE(pending.name);
-        backend = dbtest::MakeBackend(GetParam());
-        auto items = backend->Items(4);
-        DBOwner owner(items.get(), {"ID", "NAME", "QTY"});
+        PendingRowScene scene(GetParam(), pending);
+        const std::unique_ptr<TDataSet>& items = scene.items;
+        DBOwner& owner = scene.owner;
         TcxDBDataController& c = *owner.controller;
-        StartPendingRow(c, pending);
         RefusePosts(*items);
         EXPECT_THROW(FilterQtyAboveTwo(owner, pending.pushed), EDatabaseError);
         TcxDataFilterCriteria& filter = c.Filter();
@@ -185,13 +198,13 @@ TEST_P(DBDataFailure, AFailingPostWhileTheFilterChangesLeavesTheFilterInactive)
 // selects the rows, the posted one with them when it qualifies.
 TEST_P(DBDataFailure, APostThatSucceedsWhileTheFilterChangesKeepsTheFilterActive)
 {
+    backend.reset();  // every case has a store of its own
     for (const PendingRowCase& pending : kPendingRowCases) {
         SCOPED_TRACE(pending.name);
-        backend = dbtest::MakeBackend(GetParam());
-        auto items = backend->Items(4);
-        DBOwner owner(items.get(), {"ID", "NAME", "QTY"});
+        PendingRowScene scene(GetParam(), pending);
+        const std::unique_ptr<TDataSet>& items = scene.items;
+        DBOwner& owner = scene.owner;
         TcxDBDataController& c = *owner.controller;
-        StartPendingRow(c, pending);
         ASSERT_NO_THROW(FilterQtyAboveTwo(owner, pending.pushed));
         EXPECT_TRUE(c.Filter().Active());
         EXPECT_EQ(items->State(), dsBrowse);
