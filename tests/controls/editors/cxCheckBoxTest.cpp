@@ -3,6 +3,7 @@
 #include "../edit/EditTestSupport.h"
 #include "HostCellTestSupport.h"
 #include "ImageListTestSupport.h"
+#include "TextEditorsTestSupport.h"
 #include "TestSupport.h"
 
 #include "controls/edit/cxComboBox.h"
@@ -11,6 +12,7 @@
 #include "controls/editors/cxCalcEdit.h"
 #include "controls/editors/cxCurrencyEdit.h"
 #include "controls/editors/cxRadioGroup.h"
+#include "platform/ComponentStreams.h"
 
 #include <QFontMetrics>
 #include <QHelpEvent>
@@ -1705,6 +1707,45 @@ TEST_F(CheckBoxTest, ThePropertiesCaptionBecomesTheControlsCaption)
     box->Properties().SetCaption("Tank alarm");
     EXPECT_EQ(box->Caption(), "Tank alarm");
     EXPECT_FALSE(box->Properties().CaptionAssigned());
+}
+
+// A box given a repository item keeps its own settings beside the item's: what the program sets
+// through the box's Properties() reaches neither the item nor another box sharing it, and both
+// boxes work by the item's settings; let go of the item, the box works by its own and shows the
+// caption it was given.
+TEST_F(CheckBoxTest, ItsOwnSettingsLeaveTheSharedRepositoryItemAlone)
+{
+    texteditorstest::ItemOf<TcxCheckBoxProperties> item;
+    auto* sharer = CreateHeld<TcxCheckBox>(form.get());
+    sharer->SetBounds(10, 40, 120, 21);
+    sharer->SetCaption("&Nozzle");
+    box->SetRepositoryItem(&item);
+    sharer->SetRepositoryItem(&item);
+    box->Properties().SetAllowGrayed(true);
+    box->Properties().SetValueChecked(Variant(QStringLiteral("Y")));
+    box->Properties().SetCaption("Pay at pump");
+    for (TcxCheckBox* shared : {box, sharer}) {
+        SCOPED_TRACE(shared == box ? "the box" : "the box sharing the item");
+        shared->SetState(cbsUnchecked);
+        shared->SetFocus();
+        QTest::keyClick(shared, Qt::Key_Space);
+        EXPECT_EQ(shared->State(), cbsChecked) << "the item allows no third state";
+        EXPECT_EQ(shared->EditValue(), Variant(true));
+    }
+    EXPECT_EQ(sharer->Caption(), "&Nozzle");
+    EXPECT_EQ(box->Caption(), "&Pump lights");
+    TMemoryStream stream;
+    TWriter(stream).WriteComponent(item);
+    EXPECT_FALSE(stream.Data().contains("AllowGrayed")) << "the item stores what it did";
+    EXPECT_FALSE(stream.Data().contains("ValueChecked"));
+
+    box->SetRepositoryItem(nullptr);
+    box->SetState(cbsUnchecked);
+    box->SetFocus();
+    EXPECT_EQ(Cycle([this] { Space(); }, 2), (std::vector<TcxCheckBoxState>{cbsGrayed, cbsChecked}));
+    EXPECT_EQ(box->EditValue(), Variant(QStringLiteral("Y")));
+    EXPECT_EQ(box->Caption(), "Pay at pump");
+    sharer->SetRepositoryItem(nullptr);
 }
 
 // A disabled box given a text colour of its own draws its caption in it, not greyed.
