@@ -1398,6 +1398,42 @@ TEST_F(BlobEditTest, ATextIsDrawnOnOneLineCentredInATallEditor)
     EXPECT_NEAR((top + bottom) / 2, drawn.height() / 2, 4);
 }
 
+// A colour or font the program gives the closed editor's style shows at once: the editor is
+// painted in the colour and, sizing itself, grows to the font. The font stays the editor's own
+// when the form's font changes later, and the popup opened after still takes it.
+TEST_F(BlobEditTest, AFontOrColourSetOnTheClosedEditorShowsAtOnceAndOutlastsTheFormsFont)
+{
+    edit->SetEditValue(Variant(QStringLiteral("text")));
+    const auto yellowShare = [this] {
+        edit->Repaint();
+        const QImage drawn = edit->grab().toImage();
+        int count = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x) count += QColor(drawn.pixel(x, y)) == QColor(Qt::yellow);
+        return double(count) / (drawn.width() * drawn.height());
+    };
+    EXPECT_EQ(yellowShare(), 0.0);
+    edit->Style().SetColor(clYellow);
+    EXPECT_GT(yellowShare(), 0.5);
+    const int height = edit->Height();
+    TFont font;
+    font.Assign(&edit->Style().Font());
+    font.SetSize(font.Size() + 6);
+    edit->Style().SetFont(&font);
+    EXPECT_GT(edit->Height(), height);
+    const int grown = edit->Height();
+    TFont formFont;
+    formFont.Assign(&form->Font());
+    formFont.SetSize(formFont.Size() + 2);
+    form->SetFont(formFont);
+    QApplication::processEvents();
+    EXPECT_EQ(edit->Height(), grown);
+    Open();
+    EXPECT_EQ(edit->PopupWindow()->Font().Size(), font.Size());
+    QTest::keyClick(MemoArea(), Qt::Key_Escape);
+    WaitClosed();
+}
+
 TEST_F(BlobEditTest, AFontOrColourSetWhileTheMemoIsOpenReachesTheMemoAndTheButtons)
 {
     edit->SetEditValue(Variant(QStringLiteral("text")));
@@ -1420,6 +1456,11 @@ TEST_F(BlobEditTest, AFontOrColourSetWhileTheMemoIsOpenReachesTheMemoAndTheButto
     memo.Repaint();
     const QImage drawn = MemoArea()->viewport()->grab().toImage();
     EXPECT_EQ(QColor(drawn.pixel(drawn.width() - 4, drawn.height() - 4)), QColor(Qt::yellow));
+    // The popup's frame follows a button style set while it is open.
+    ASSERT_NE(edit->PopupWindow()->EditViewInfo().PopupLookAndFeelKind, lfOffice11);
+    edit->EditStyle().SetButtonStyle(btsOffice11);
+    QApplication::processEvents();
+    EXPECT_EQ(edit->PopupWindow()->EditViewInfo().PopupLookAndFeelKind, lfOffice11);
 }
 
 // A picture picked in the Load dialog after the popup closed (the dialog took the focus) still
