@@ -7,8 +7,11 @@
 
 #include "controls/shell/cxShellCommon_Types.h"
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <latch>
@@ -248,6 +251,57 @@ TEST_F(ShellWorkerTest, ADestroyedProducerIsNeverVisited)
     gate.Release.count_down();
     destroyed.get();
     EXPECT_TRUE(gatherer.QueuedRequests().empty());
+    EXPECT_TRUE(gatherer.WorkerRunning());
+}
+
+// A producer with nothing of its own that the worker reaches, so its class leaves stopping the
+// worker to the base class.
+class BareProducer : public TcxCustomItemProducer {
+public:
+    BareProducer(platform::TControl* owner, TcxShellItemsInfoGatherer* gatherer)
+        : TcxCustomItemProducer(owner), m_gatherer(gatherer)
+    {
+    }
+
+protected:
+    bool RequestsDetailsInBackground() const override { return false; }
+    TSHContF EnumerationFlags() const override { return SHCONTF_FOLDERS | SHCONTF_NONFOLDERS; }
+    TcxShellItemsInfoGatherer* InfoGatherer() const override { return m_gatherer; }
+    bool ShowsToolTips() const override { return false; }
+    void ItemUpdated(const TcxShellItemRequest&) override {}
+
+private:
+    TcxShellItemsInfoGatherer* m_gatherer;
+};
+
+// A producer going while the worker lists its large folder ends the listing at its next look
+// instead of waiting for the rest of the folder to be read; its owner hears of no listing.
+TEST(ShellWorkerListingTest, AProducerGoingWhileItsFolderIsListedEndsTheListing)
+{
+    constexpr int count = 1500;
+    const auto folder = NumberedFolder(count);
+    Gate gate;
+    std::atomic<int> asked{0};
+    RecordingOwner owner;
+    TcxShellItemsInfoGatherer gatherer{&owner};
+    auto producer = std::make_unique<BareProducer>(&owner, &gatherer);
+    folder->OnAttributes = [&](const QString& name) {
+        ++asked;
+        if (name != "item0") return;
+        gate.Hold();
+        // The listing goes on once the producer's going has dropped what it queued.
+        while (!gatherer.QueuedRequests().empty()) std::this_thread::yield();
+    };
+    producer->ProcessItems(folder, folder->AbsoluteIdList(), 0);
+    gate.Entered.wait();
+    producer->QueueItemRequest(0, false);  // behind the listing in flight
+    gate.Release.count_down();
+    producer.reset();
+    folder->OnAttributes = nullptr;
+    EXPECT_LT(asked.load(), count) << "the whole folder was read for a producer that went";
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(owner.Count(SCM_LISTED.Number()), 0) << "the owner heard of a listing for a producer that went";
+    EXPECT_TRUE(gatherer.Idle());
     EXPECT_TRUE(gatherer.WorkerRunning());
 }
 
