@@ -129,16 +129,21 @@ void TcxCustomMaskEditProperties::EditValueToDisplayValue(const Variant& editVal
 void TcxCustomMaskEditProperties::ValidateDisplayValue(Variant& displayValue, QString& errorText, TcxCustomEdit* edit,
                                                        bool& error)
 {
-    if (!error && HasMask()) {
-        auto* maskEdit = dynamic_cast<TcxCustomMaskEdit*>(edit);
-        const std::shared_ptr<TcxMaskEditCustomMode> held = maskEdit ? nullptr : TempMode();
-        TcxMaskEditCustomMode& mode = maskEdit ? maskEdit->Mode() : *held;
-        if (!mode.IsFullValid(TextOf(displayValue))) {
-            error = true;
-            errorText = LoadLocalizedString(scxMaskEditInvalidEditValue);
-        }
-    }
+    ValidateMaskedText(TextOf(displayValue), errorText, edit, error);
     TcxCustomTextEditProperties::ValidateDisplayValue(displayValue, errorText, edit, error);
+}
+
+void TcxCustomMaskEditProperties::ValidateMaskedText(const QString& text, QString& errorText, TcxCustomEdit* edit,
+                                                     bool& error)
+{
+    if (error || !HasMask()) return;
+    auto* maskEdit = dynamic_cast<TcxCustomMaskEdit*>(edit);
+    const std::shared_ptr<TcxMaskEditCustomMode> held = maskEdit ? nullptr : TempMode();
+    TcxMaskEditCustomMode& mode = maskEdit ? maskEdit->Mode() : *held;
+    if (!mode.IsFullValid(text)) {
+        error = true;
+        errorText = LoadLocalizedString(scxMaskEditInvalidEditValue);
+    }
 }
 
 void TcxCustomMaskEditProperties::Assign(const platform::TPersistent* source)

@@ -70,6 +70,10 @@ public:
     // meanwhile (a mode reading them may cause one) drops it only here.
     std::shared_ptr<TcxMaskEditCustomMode> TempMode() const;
 
+protected:
+    // The mask's check of a text as the editor shows it: an incomplete one is an error.
+    void ValidateMaskedText(const QString& text, QString& errorText, TcxCustomEdit* edit, bool& error);
+
 private:
     mutable std::shared_ptr<TcxMaskEditCustomMode> m_tempMode;
     QString m_editMask;

@@ -439,6 +439,15 @@ QString TcxCustomSpinEditProperties::NumberText(const Variant& value) const
     return QString::fromStdString(platform::FloatToStr(value.ToDouble()));
 }
 
+QString TcxCustomSpinEditProperties::ShownNumberText(const QString& shown) const
+{
+    if (!HasMask()) return shown;
+    const std::shared_ptr<TcxMaskEditCustomMode> mode = TempMode();
+    QString text = mode->TextToValue(shown, true);
+    text.remove(QChar(u' '));
+    return text;
+}
+
 bool TcxCustomSpinEditProperties::AcceptsEditValue(const Variant& value, bool) const
 {
     if (value.IsNull() || value.IsEmpty() || platform::VarIsNumeric(value)) return true;
@@ -457,8 +466,13 @@ void TcxCustomSpinEditProperties::EditValueToDisplayValue(const Variant& editVal
     if (platform::VarIsNumeric(editValue) || (platform::VarIsStr(editValue) && ParseNumber(editValue.ToString(), number))) {
         const bool formatted = !(focused ? EffectiveEditFormat() : DisplayFormat()).isEmpty();
         if (!formatted) {
-            // A float held by an integer editor shows as the whole number it stands for.
-            displayValue = Variant(NumberText(ConvertedValue(number)));
+            // A float held by an integer editor shows as the whole number it stands for; to be
+            // edited under a mask, in the mask's template.
+            const Variant text(NumberText(ConvertedValue(number)));
+            if (focused && HasMask())
+                TcxCustomMaskEditProperties::EditValueToDisplayValue(text, displayValue, true);
+            else
+                displayValue = text;
             return;
         }
     }
@@ -468,7 +482,10 @@ void TcxCustomSpinEditProperties::EditValueToDisplayValue(const Variant& editVal
 void TcxCustomSpinEditProperties::ValidateDisplayValue(Variant& displayValue, QString& errorText, TcxCustomEdit* edit,
                                                        bool& error)
 {
-    const QString text = displayValue.IsNull() ? QString() : displayValue.ToString().trimmed();
+    const QString shown = displayValue.IsNull() ? QString() : displayValue.ToString();
+    // The mask judges the text as shown, blanks and literals in place; what it refuses stays shown.
+    ValidateMaskedText(shown, errorText, edit, error);
+    const QString text = error ? QString() : ShownNumberText(shown).trimmed();
     if (!text.isEmpty()) {
         Variant number;
         QString readError;
@@ -494,7 +511,7 @@ void TcxCustomSpinEditProperties::ValidateDisplayValue(Variant& displayValue, QS
             displayValue = Variant(NumberText(clamped));
         }
     }
-    TcxCustomMaskEditProperties::ValidateDisplayValue(displayValue, errorText, edit, error);
+    TcxCustomTextEditProperties::ValidateDisplayValue(displayValue, errorText, edit, error);
 }
 
 void TcxCustomSpinEditProperties::Assign(const platform::TPersistent* source)
@@ -539,7 +556,8 @@ Variant TcxCustomSpinEdit::HeldValue() const
     if (EditFocused() && ModifiedAfterEnter()) {
         Variant typed;
         QString error;
-        if (properties.ReadNumber(CurrentDisplayText(), typed, error, this)) return properties.ConvertedValue(typed);
+        if (properties.ReadNumber(properties.ShownNumberText(CurrentDisplayText()), typed, error, this))
+            return properties.ConvertedValue(typed);
     }
     return properties.ConvertedValue(EditValue());
 }
@@ -708,14 +726,16 @@ void TcxCustomSpinEdit::RepeatTick()
 
 void TcxCustomSpinEdit::DisplayValueToEditValue(const Variant& displayValue, Variant& editValue, bool)
 {
-    const QString text = displayValue.IsNull() || displayValue.IsEmpty() ? QString() : displayValue.ToString();
+    const TcxCustomSpinEditProperties& properties = SpinProperties();
+    const QString text = properties.ShownNumberText(
+        displayValue.IsNull() || displayValue.IsEmpty() ? QString() : displayValue.ToString());
     if (text.trimmed().isEmpty()) {
         editValue = Variant::Null();
         return;
     }
     Variant number;
     QString error;
-    editValue = SpinProperties().ReadNumber(text, number, error, this) ? SpinProperties().NormalizedValue(number) : EditValue();
+    editValue = properties.ReadNumber(text, number, error, this) ? properties.NormalizedValue(number) : EditValue();
 }
 
 void TcxCustomSpinEdit::DoExit()

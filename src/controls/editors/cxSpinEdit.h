@@ -112,6 +112,9 @@ public:
     // The same, clamped to the bounds in force.
     platform::Variant NormalizedValue(const platform::Variant& value) const;
     QString NumberText(const platform::Variant& value) const;
+    // The text of the number a shown text stands for: under a mask the value the mask makes of it
+    // (with the literals it saves) less the blanks, which are no digits; without one the text itself.
+    QString ShownNumberText(const QString& shown) const;
 
     bool SupportsValueRange() const override { return true; }
     bool PublishesValueRange() const override { return true; }

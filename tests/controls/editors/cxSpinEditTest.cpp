@@ -3,8 +3,11 @@
 
 #include "controls/editors/cxSpinEdit.h"
 
+#include "platform/ApplicationCore.h"
 #include "platform/SysUtils.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QScopeGuard>
 
 #include <cstring>
@@ -17,6 +20,22 @@ using namespace cx;
 using namespace platform;
 
 namespace {
+
+// What the program reports while it lives (a refused exit among them), in place of the reporter.
+class ReportedMessages {
+public:
+    ReportedMessages()
+        : m_previous(SetExceptionReporter([this](const std::string&, const std::string& m) { messages.push_back(m); }))
+    {
+    }
+    ReportedMessages(const ReportedMessages&) = delete;
+    ReportedMessages& operator=(const ReportedMessages&) = delete;
+    ~ReportedMessages() { SetExceptionReporter(m_previous); }
+    std::vector<std::string> messages;
+
+private:
+    ExceptionReporter m_previous;
+};
 
 class SpinEditTest : public texteditorstest::EditorOnFormTest<TcxSpinEdit> {
 protected:
@@ -261,8 +280,105 @@ TEST_F(SpinEditTest, AStepLeavesTheCaretAfterTheNumber)
         EXPECT_EQ(Inner()->text().toStdString(), c.shown);
         EXPECT_EQ(Inner()->cursorPosition(), int(std::strlen(c.shown)));
         EXPECT_FALSE(Inner()->hasSelectedText()) << Inner()->selectedText().toStdString();
-        QTest::keyClick(Inner(), Qt::Key_Escape);  // dropped before leaving: only where the caret went matters
         Focus(next);
+    }
+}
+
+// Under a standard mask the number is what the mask's value holds, its blanks no digits: what a
+// step, typing, a paste or the wheel leaves in the template is left as that number. Required
+// digits left blank keep the editor: leaving is refused with the mask's error and the value stays.
+TEST_F(SpinEditTest, AMaskedNumberIsLeftAsTheNumberTheTemplateHolds)
+{
+    enum Road { rStep, rType, rPaste, rWheel };
+    struct Case {
+        const char* mask;
+        Road road;
+        const char* input;  // typed or pasted at the start
+        const char* shown;  // focused, after the road
+        long long stored;   // -1: leaving is refused
+    };
+    const Case cases[] = {
+        {"9999;0; ", rStep, "", "100 ", 100},
+        {"9999;0;_", rStep, "", "100_", 100},
+        {"9999;1;_", rStep, "", "100_", 100},
+        {"!9999;0;_", rStep, "", "_100", 100},
+        {"9999 kg;0;_", rStep, "", "100_ kg", 100},
+        {"9999 kg;0;_", rType, "12", "12__ kg", 12},
+        {"9999;0; ", rType, "12", "12  ", 12},
+        {"9999;1;_", rType, "12", "12__", 12},
+        {"9999;0;_", rPaste, "345", "345_", 345},
+        {"9999;1; ", rPaste, "345", "345 ", 345},
+        {"9999;0;_", rWheel, "", "100_", 100},
+        {"9999;0;_", rType, "5000", "5000", 1000},
+        {"0000;0;_", rType, "0042", "0042", 42},
+        {"0000;0;_", rStep, "", "100_", -1},
+        {"0000;1; ", rType, "12", "12  ", -1},
+        {"0000;0;_", rPaste, "7", "79__", -1},
+    };
+    ReportedMessages reported;
+    Bounds(0, 1000);
+    for (const Case& c : cases) {
+        const char* const roadNames[] = {"step", "typing", "paste", "wheel"};
+        SCOPED_TRACE(std::string(c.mask) + ", " + roadNames[c.road] + " " + c.input);
+        edit->Properties().SetEditMask(QString::fromLatin1(c.mask));
+        edit->SetValue(Variant(99));
+        reported.messages.clear();
+        Focus(Inner());
+        QTest::keyClick(Inner(), Qt::Key_Home);
+        switch (c.road) {
+        case rStep: QTest::keyClick(Inner(), Qt::Key_Up); break;
+        case rType: QTest::keyClicks(Inner(), QString::fromLatin1(c.input)); break;
+        case rPaste:
+            QGuiApplication::clipboard()->setText(QString::fromLatin1(c.input));
+            QTest::keyClick(Inner(), Qt::Key_V, Qt::ControlModifier);
+            break;
+        case rWheel: testsupport::TurnWheel(edit, 120, QPointF(20, 10)); break;
+        }
+        EXPECT_EQ(Inner()->text().toStdString(), c.shown);
+        Focus(next);
+        if (c.stored < 0) {
+            EXPECT_EQ(reported.messages, std::vector<std::string>{"The edit value is invalid"});
+            EXPECT_TRUE(QTest::qWaitFor([this] { return Inner()->hasFocus(); }));
+            EXPECT_EQ(Inner()->text().toStdString(), c.shown);
+            EXPECT_EQ(edit->EditValue().ToInt64(), 99);
+            QTest::keyClick(Inner(), Qt::Key_Escape);
+            Focus(next);
+            continue;
+        }
+        EXPECT_TRUE(reported.messages.empty()) << reported.messages.front();
+        EXPECT_FALSE(edit->EditFocused());
+        EXPECT_TRUE(VarIsNumeric(edit->EditValue()));
+        EXPECT_EQ(edit->EditValue().ToInt64(), c.stored);
+        EXPECT_EQ(edit->Text().toStdString(), std::to_string(c.stored));
+    }
+}
+
+// A fraction under a template whose decimal separator is a saved literal reads with the locale's
+// separator: typed, stepped from and left as the number.
+TEST_F(SpinEditTest, AMaskedFractionReadsTheSeparatorTheMaskSaves)
+{
+    ReportedMessages reported;
+    edit->Properties().SetValueType(TcxSpinEditValueType::vtFloat);
+    Bounds(0, 1000);
+    for (const bool comma : {false, true}) {
+        SCOPED_TRACE(comma ? "comma" : "point");
+        const ScopedFormatSettings settings(comma ? TFormatSettings::Comma() : TFormatSettings::Dot());
+        const QString separator = comma ? QStringLiteral(",") : QStringLiteral(".");
+        edit->Properties().SetEditMask(QStringLiteral("9999") + separator + QStringLiteral("99;1;_"));
+        edit->SetValue(Variant(1.0));
+        Focus(Inner());
+        QTest::keyClick(Inner(), Qt::Key_Home);
+        QTest::keyClicks(Inner(), QStringLiteral("0012") + separator + QStringLiteral("25"));
+        EXPECT_EQ(Inner()->text().toStdString(), ("0012" + separator + "25").toStdString());
+        EXPECT_DOUBLE_EQ(edit->Value().ToDouble(), 12.25);
+        Focus(next);
+        EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), 12.25);
+        Focus(Inner());
+        QTest::keyClick(Inner(), Qt::Key_Up);
+        EXPECT_DOUBLE_EQ(edit->Value().ToDouble(), 13.25);
+        Focus(next);
+        EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), 13.25);
+        EXPECT_TRUE(reported.messages.empty()) << reported.messages.front();
     }
 }
 
