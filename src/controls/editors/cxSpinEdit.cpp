@@ -443,6 +443,14 @@ QString TcxCustomSpinEditProperties::ShownNumberText(const QString& shown) const
 {
     if (!HasMask()) return shown;
     const std::shared_ptr<TcxMaskEditCustomMode> mode = TempMode();
+    // The number is what the user sees less the blanks, a separator the mask does not save
+    // included; only a text that reads as none is taken as the mask's value (a unit left out).
+    QString seen = shown;
+    if (const auto* standard = dynamic_cast<const TcxMaskEditStandardMode*>(mode.get()))
+        seen.remove(standard->Mask().BlankChar());
+    seen.remove(QChar(u' '));
+    Variant number;
+    if (ParseNumber(seen, number)) return seen;
     QString text = mode->TextToValue(shown, true);
     text.remove(QChar(u' '));
     return text;
@@ -468,11 +476,8 @@ void TcxCustomSpinEditProperties::EditValueToDisplayValue(const Variant& editVal
         if (!formatted) {
             // A float held by an integer editor shows as the whole number it stands for; to be
             // edited under a mask, in the mask's template.
-            const Variant text(NumberText(ConvertedValue(number)));
-            if (focused && HasMask())
-                TcxCustomMaskEditProperties::EditValueToDisplayValue(text, displayValue, true);
-            else
-                displayValue = text;
+            const QString text = NumberText(ConvertedValue(number));
+            displayValue = Variant(focused && HasMask() ? TempMode()->FormatText(text, true) : text);
             return;
         }
     }

@@ -112,8 +112,8 @@ public:
     // The same, clamped to the bounds in force.
     platform::Variant NormalizedValue(const platform::Variant& value) const;
     QString NumberText(const platform::Variant& value) const;
-    // The text of the number a shown text stands for: under a mask the value the mask makes of it
-    // (with the literals it saves) less the blanks, which are no digits; without one the text itself.
+    // The text of the number a shown text stands for: under a mask the text less its blanks, which
+    // are no digits, or where that is no number the mask's value of it; without one the text itself.
     QString ShownNumberText(const QString& shown) const;
 
     bool SupportsValueRange() const override { return true; }

@@ -353,18 +353,21 @@ TEST_F(SpinEditTest, AMaskedNumberIsLeftAsTheNumberTheTemplateHolds)
     }
 }
 
-// A fraction under a template whose decimal separator is a saved literal reads with the locale's
-// separator: typed, stepped from and left as the number.
-TEST_F(SpinEditTest, AMaskedFractionReadsTheSeparatorTheMaskSaves)
+// A fraction under a template reads with the separator the user sees, whether the mask saves it or
+// not: typed, stepped from and left as the number.
+TEST_F(SpinEditTest, AMaskedFractionReadsTheSeparatorItShows)
 {
     ReportedMessages reported;
     edit->Properties().SetValueType(TcxSpinEditValueType::vtFloat);
     Bounds(0, 1000);
-    for (const bool comma : {false, true}) {
+    for (const bool comma : {false, true})
+    for (const char* saves : {"1", "0"}) {
         SCOPED_TRACE(comma ? "comma" : "point");
+        SCOPED_TRACE(std::string("saves literals ") + saves);
         const ScopedFormatSettings settings(comma ? TFormatSettings::Comma() : TFormatSettings::Dot());
         const QString separator = comma ? QStringLiteral(",") : QStringLiteral(".");
-        edit->Properties().SetEditMask(QStringLiteral("9999") + separator + QStringLiteral("99;1;_"));
+        edit->Properties().SetEditMask(QStringLiteral("9999") + separator + QStringLiteral("99;") +
+                                       QLatin1String(saves) + QStringLiteral(";_"));
         edit->SetValue(Variant(1.0));
         Focus(Inner());
         QTest::keyClick(Inner(), Qt::Key_Home);
