@@ -794,11 +794,9 @@ void TcxCustomShellComboBox::PopupNodeChanged(TcxShellTreeNode* node)
     if (m_nodeChangeLocked || !node || !IsPopupOpen()) return;
     TcxInnerShellTreeView& inner = m_popupTree->InnerTreeView();
     // The tree going to the current folder, or back to its last selection, as the levels arrive
-    // from the worker is no choice of the user's either.
+    // from the worker is no choice of the user's either. (The user's choice ends that way: the
+    // tree sees to it.)
     if (inner.Navigating()) return;
-    // The user's choice ends the way to the current folder, which would take the selection away
-    // from it once the next level arrived.
-    inner.AbandonNavigation();
     // The folder under the cursor is shown while the popup is open; closing decides.
     ShowFolder(inner.NodeFolderPidl(node), QString());
 }

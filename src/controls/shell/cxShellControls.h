@@ -473,7 +473,7 @@ public:
     TcxShellTreeNode* NodeOfId(std::uint64_t id) const;
 
     // Selects the folder of an absolute identifier, listing the levels on the way; one above the
-    // root roots the tree there.
+    // root roots the tree there. A node selected before the way is listed (a click, a key) ends it.
     void NavigateToPidl(const TItemIDList& absolute);
     // Selects a path once change registration is unlocked (at once when it is not locked).
     void SelectPath(const TItemIDList& absolute);

@@ -65,6 +65,8 @@ public:
     {
         setExpandsOnDoubleClick(false);
     }
+    // A row made current now is Qt's doing on taking the focus (see focusInEvent).
+    bool TakingFocus() const { return m_takingFocus; }
 
 protected:
     // A right press selects only when the tree says so; otherwise it leaves the selection alone.
@@ -100,6 +102,12 @@ protected:
     {
         if (HandledKey(*e)) return e->accept();
         ShellItemView::keyPressEvent(e);
+    }
+    // Qt makes the first row current when the view takes the focus without one: no pick of the user's.
+    void focusInEvent(QFocusEvent* e) override
+    {
+        const QScopedValueRollback taking(m_takingFocus, true);
+        ShellItemView::focusInEvent(e);
     }
     // Qt opens the rows above a row it scrolls to; the tree asks for each, from the top, and a
     // refusal leaves the row hidden.
@@ -204,6 +212,7 @@ private:
 
     TcxCustomInnerShellTreeView* m_owner;
     bool m_buttonPressed = false;  // the release of a button press is the button's too
+    bool m_takingFocus = false;
 };
 
 // The caption and icons of the root node, as its parent folder shows it.
@@ -961,6 +970,9 @@ TcxShellTreeNode* TcxCustomInnerShellTreeView::NodeAt(platform::TPoint clientPoi
 void TcxCustomInnerShellTreeView::SelectionChanged()
 {
     if (m_treeUpdating) return;
+    // A folder picked while the tree still goes to another ends that way: the next level to arrive
+    // would take the selection from it. Rows going away and the focus coming pick nothing.
+    if (!m_navigating && !m_rowsGoing && !static_cast<const ShellTreeWidget*>(m_view)->TakingFocus()) AbandonNavigation();
     FireChange();
     if (m_navigating) return;
     ApplyAutoExpand();

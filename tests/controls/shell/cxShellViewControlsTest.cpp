@@ -662,4 +662,70 @@ TEST_F(ShellViewControlsTest, EditingANodeAsksTheContainerFirstAndItMayChangeThe
     EXPECT_EQ(senders, (std::vector<platform::TObject*>{tree, tree, tree}));
 }
 
+// The program sends the tree three levels down, and while the second level is still being listed
+// the user picks a folder of the first: the pick ends the way down, so the levels that arrive
+// afterwards leave it selected and told as the tree's folder, and the program's next folder is gone
+// to as before. Taking the focus picks nothing (Qt makes the first row current): the way goes on.
+TEST_F(ShellViewControlsTest, AFolderPickedWhileTheTreeGoesDownToAnotherStaysPicked)
+{
+    home.MakeFolder("root/docs/old/kept");
+    home.MakeFolder("root/music");
+    const auto row = [this](const char* name) {  // of the first level
+        QAbstractItemModel* model = tree->InnerTreeView().View()->model();
+        return model->match(model->index(0, 0, model->index(0, 0)), Qt::DisplayRole, QString::fromUtf8(name), 1,
+                            Qt::MatchExactly | Qt::MatchCaseSensitive)
+            .value(0);
+    };
+    const struct {
+        const char* name;
+        std::function<void(QTreeView*)> pick;
+        const char* picked;  // nullptr: none, the way goes on
+    } ways[] = {
+        {"a click",
+         [&](QTreeView* view) { QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(row("music")).center()); },
+         "root/music"},
+        {"End", [](QTreeView* view) { QTest::keyClick(view, Qt::Key_End); }, "root/music"},
+        {"its initial typed", [](QTreeView* view) { QTest::keyClicks(view, "m"); }, "root/music"},
+        {"the focus alone", [](QTreeView*) {}, nullptr},
+    };
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    TItemIDList told;  // the tree's folder as its last OnChange found it
+    const auto unhooked = qScopeGuard([this] { tree->OnChange = nullptr; });
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        delete tree;
+        tree = platform::CreateHeld<TcxShellTreeView>(form.get());
+        tree->SetBounds(250, 0, 250, 300);
+        TcxInnerShellTreeView& inner = tree->InnerTreeView();
+        inner.TreeRoot().AssignRootPidl(Pidl("root"));
+        ASSERT_TRUE(shelltest::SettleAll());
+        ASSERT_TRUE(row("music").isValid());
+        told = TItemIDList();
+        tree->OnChange = [&](platform::TObject*) { told = tree->CurrentFolderPidl(); };
+        {
+            const TcxGathererPause held(inner.ItemsGatherer());
+            tree->SetAbsolutePidl(Pidl("root/docs/old/kept"));
+            QApplication::processEvents();
+            // The way waits for the listing of "docs".
+            ASSERT_TRUE(inner.Busy());
+            ASSERT_EQ(inner.FindNodeByPidl(Pidl("root/docs/old")), nullptr);
+            inner.View()->setFocus(Qt::TabFocusReason);
+            ASSERT_TRUE(inner.View()->hasFocus());
+            way.pick(inner.View());
+            if (way.picked) {
+                ASSERT_EQ(tree->CurrentFolderPidl(), Pidl(way.picked));
+            }
+        }
+        ASSERT_TRUE(shelltest::SettleAll());
+        const TItemIDList expected = Pidl(way.picked ? way.picked : "root/docs/old/kept");
+        EXPECT_EQ(tree->CurrentFolderPidl(), expected);
+        EXPECT_EQ(told, expected);
+        tree->SetAbsolutePidl(Pidl("root/docs/old"));
+        ASSERT_TRUE(shelltest::SettleAll());
+        EXPECT_EQ(tree->CurrentFolderPidl(), Pidl("root/docs/old"));
+        EXPECT_EQ(told, Pidl("root/docs/old"));
+    }
+}
+
 }  // namespace
