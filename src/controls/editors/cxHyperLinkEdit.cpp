@@ -74,6 +74,11 @@ TcxCustomEditViewInfoClass TcxCustomHyperLinkEditProperties::TClass::ViewInfoCla
     return TcxHyperLinkEditViewInfo::StaticClass();
 }
 
+TcxCustomEditViewDataClass TcxCustomHyperLinkEditProperties::TClass::ViewDataClass() const
+{
+    return TcxHyperLinkEditViewData::StaticClass();
+}
+
 TcxContainerStyleClass TcxCustomHyperLinkEditProperties::TClass::StyleClass() const
 {
     return TcxHyperLinkStyle::StaticClass();
@@ -181,8 +186,17 @@ void TcxHyperLinkEditViewInfo::PaintText(TcxCanvas& canvas)
         TextColor = color;
     });
     Font = &underlined;
-    TextColor = link->LinkColorInEffect(nullptr);
+    TextColor = LinkColor;
     TcxCustomTextEditViewInfo::PaintText(canvas);
+}
+
+void TcxHyperLinkEditViewData::Calculate(TcxCanvas& canvas, const TRect& bounds, const TPoint& p, int button,
+                                         TShiftState shift, TcxCustomEditViewInfo& viewInfo, bool isMouseEvent)
+{
+    TcxCustomTextEditViewData::Calculate(canvas, bounds, p, button, shift, viewInfo, isMouseEvent);
+    auto* link = dynamic_cast<TcxCustomHyperLinkEditProperties*>(Properties);
+    auto* info = dynamic_cast<TcxHyperLinkEditViewInfo*>(&viewInfo);
+    if (link && info) info->LinkColor = link->LinkColorInEffect(&Style->ReadLookAndFeel());
 }
 
 // ---- style ----------------------------------------------------------------------------------

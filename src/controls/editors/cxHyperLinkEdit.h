@@ -39,6 +39,7 @@ public:
         TcxCustomEditClass EditClass() const override;
         TcxContainerStyleClass StyleClass() const override;
         TcxCustomEditViewInfoClass ViewInfoClass() const override;
+        TcxCustomEditViewDataClass ViewDataClass() const override;
     };
     PLATFORM_CLASS(TcxCustomHyperLinkEditProperties, TcxCustomTextEditProperties)
 
@@ -88,7 +89,19 @@ class TcxHyperLinkEditViewInfo : public TcxCustomTextEditViewInfo {
     PLATFORM_CLASS(TcxHyperLinkEditViewInfo, TcxCustomTextEditViewInfo)
 public:
     TcxHyperLinkEditViewInfo() = default;
+    // The link colour in effect for the look-and-feel of the style it was calculated with.
+    TColor LinkColor = platform::clBlue;
     void PaintText(TcxCanvas& canvas) override;
+};
+
+// Gives the view info the link colour an editor of the same style shows, so that a host's cell
+// keeps its colour when the editor replaces it.
+class TcxHyperLinkEditViewData : public TcxCustomTextEditViewData {
+    PLATFORM_CLASS(TcxHyperLinkEditViewData, TcxCustomTextEditViewData)
+public:
+    using TcxCustomTextEditViewData::TcxCustomTextEditViewData;
+    void Calculate(TcxCanvas& canvas, const TRect& bounds, const TPoint& p, int button, platform::TShiftState shift,
+                   TcxCustomEditViewInfo& viewInfo, bool isMouseEvent) override;
 };
 
 class TcxHyperLinkEditProperties : public TcxCustomHyperLinkEditProperties {

@@ -14,7 +14,6 @@
 #include <QEnterEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -22,6 +21,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using namespace edittest;
@@ -666,20 +666,34 @@ public:
     TColor HyperlinkColor() const override { return clRed; }
 };
 
+// The red-link skin as the application's skin while it lives.
+class RedLinksApplicationSkin {
+public:
+    RedLinksApplicationSkin()
+    {
+        static const RedLinkSkin skin;
+        ExtendedStylePainters()->Register("Red links", &skin);
+        m_application.SetSkinName("Red links");
+    }
+    ~RedLinksApplicationSkin()
+    {
+        m_application.SetSkinName(QString());
+        ExtendedStylePainters()->Unregister("Red links");
+    }
+    RedLinksApplicationSkin(const RedLinksApplicationSkin&) = delete;
+    RedLinksApplicationSkin& operator=(const RedLinksApplicationSkin&) = delete;
+
+private:
+    TcxLookAndFeelController m_application;
+};
+
 // Under an application-wide skin, a link of the default colour shows in the skin's link colour,
 // underlined, however the editor came to be and before anything about it changed: made before its
 // form showed or on the shown form, made in place as a host makes it, given its bounds or only
 // moved into place at the size it was made with.
 TEST_F(HyperLinkEditTest, ALinkOfTheDefaultColourShowsInTheSkinsLinkColour)
 {
-    static const RedLinkSkin skin;
-    ExtendedStylePainters()->Register("Red links", &skin);
-    TcxLookAndFeelController application;
-    const auto unskin = qScopeGuard([&application] {
-        application.SetSkinName(QString());
-        ExtendedStylePainters()->Unregister("Red links");
-    });
-    application.SetSkinName("Red links");
+    const RedLinksApplicationSkin skin;
     struct Case {
         const char* name;
         bool madeWhileShown;
@@ -715,6 +729,58 @@ TEST_F(HyperLinkEditTest, ALinkOfTheDefaultColourShowsInTheSkinsLinkColour)
         EXPECT_GT(red.count, 30) << "the text is in the skin's link colour";
         EXPECT_GT(red.longest, 60) << "an underline runs under the text";
         EXPECT_EQ(InkOf(image, clBlue).count, 0) << "nothing is left in the default blue";
+    }
+}
+
+// The link colour of a cell a host paints and of the in-place editor that replaces it when the user
+// clicks into it are one and the same, so the cell keeps its colour as the user enters and leaves it:
+// a skin's link colour stands in for the default one, a colour the program set wins over the skin's.
+TEST_F(HyperLinkEditTest, AHostsCellShowsTheLinkInTheColourItsEditorShows)
+{
+    struct Case {
+        const char* name;
+        bool skinned;
+        TColor set;  // clBlue: left at the default
+        TColor shown;
+    };
+    const Case cases[] = {
+        {"no skin, default colour", false, clBlue, clBlue},
+        {"no skin, colour set", false, clGreen, clGreen},
+        {"red-link skin, default colour", true, clBlue, clRed},
+        {"red-link skin, colour set", true, clGreen, clGreen},
+    };
+    // Which of the colours in play the text shows in: the one with the most ink.
+    const auto linkColourOf = [](const QImage& image) {
+        TColor most = clNone;
+        int mostInk = 0;
+        for (const TColor colour : {clBlue, clRed, clGreen}) {
+            const int ink = InkOf(image, colour).count;
+            if (ink > mostInk) {
+                most = colour;
+                mostInk = ink;
+            }
+        }
+        return most;
+    };
+    const QString text = QStringLiteral("www.example.com");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<RedLinksApplicationSkin> skin;
+        if (c.skinned) skin.emplace();
+        TcxHyperLinkEditProperties cell{nullptr};
+        cell.SetLinkColor(c.set);
+        const QImage host = HostCell(cell, text, {-1, -1});
+        const std::unique_ptr<TcxHyperLinkEdit> live(CreateHeld<TcxHyperLinkEdit>(form.get(), true));
+        live->Properties().Assign(&cell);
+        live->SetBounds(10, 50, 200, 21);
+        live->SetEditValue(Variant(text));
+        live->Show();
+        QApplication::processEvents();
+        QLineEdit* inner = live->InnerLineEdit()->LineEdit();
+        const QImage editor = live->grab(QRect(inner->mapTo(live.get(), QPoint(0, 0)), inner->size())).toImage();
+        EXPECT_EQ(linkColourOf(editor), c.shown) << "the editor's link colour";
+        EXPECT_EQ(linkColourOf(host), linkColourOf(editor)) << "the host's cell in the editor's link colour";
+        EXPECT_GT(InkOf(host, c.shown).longest, 60) << "the host's cell underlined in that colour";
     }
 }
 
