@@ -283,6 +283,42 @@ TEST(DBDataField, RecordKeysNamedAgainRebindOneKeyField)
     EXPECT_EQ(owner.Column(1), "*Item 0001 Item 0002 Item 0003");
 }
 
+// A field the controller keeps for its own use (the record keys, a footer sum's field, the
+// master's side of a detail link) named away tells the view that its data changed, as naming it
+// does: the stored records lose that field's values.
+TEST(DBDataField, AFieldOfTheControllersOwnNamedAwayTellsTheView)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ItemsAndLines&, const QString&)> nameFields;
+    };
+    const Case cases[] = {
+        {"record keys", [](ItemsAndLines& l, const QString& names) { l.master.controller->SetRecordKeyFieldNames(names); }},
+        {"footer sum",
+         [](ItemsAndLines& l, const QString& names) {
+             auto& footer = l.master.controller->Summary().FooterSummaryItems();
+             if (footer.Count() == 0) footer.AddItem()->SetKind(skSum);
+             static_cast<TcxDBDataSummaryItem*>(footer.Items(0))->SetFieldName(names);
+         }},
+        {"master link", [](ItemsAndLines& l, const QString& names) { l.pattern.controller->SetMasterLinkFieldNames(names); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto backend = dbtest::MakeBackend(Kind::Memory);
+        auto items = backend->Items(3);
+        auto lines = backend->Lines(nullptr);
+        ItemsAndLines linked(items.get(), lines.get());
+        const auto detach = qScopeGuard([&] { linked.pattern.controller->AttachToMaster(nullptr, -1); });
+        DBOwner& master = linked.master;
+        master.log.clear();
+        k.nameFields(linked, QStringLiteral("QTY"));
+        ASSERT_NE(master.Log().find("DataChanged"), std::string::npos) << master.Log();
+        master.log.clear();
+        k.nameFields(linked, QString());
+        EXPECT_NE(master.Log().find("DataChanged"), std::string::npos) << master.Log();
+    }
+}
+
 TEST(DBDataField, ValueTypesFollowTheBoundFields)
 {
     auto items = MemoryItems(2);
