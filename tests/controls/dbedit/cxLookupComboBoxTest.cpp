@@ -1652,6 +1652,26 @@ TEST_F(LookupComboBoxTest, GridModeCacheFollowsChangesOfTheListData)
     }
 }
 
+// In grid mode a name pasted in another letter case is taken for its customer's; made to heed the
+// letter case, the search refuses it at once: the shown editor goes back to its value's name, and
+// leaving it keeps the value.
+TEST_F(LookupComboBoxTest, GridModeRefusesAPastedNameOfAnotherCaseOnceTheSearchHeedsTheCase)
+{
+    auto& p = combo->Properties();
+    p.SetGridMode(true);
+    combo->SetEditValue(Variant(3));
+    ReturnFocus();
+    Line()->selectAll();
+    QApplication::clipboard()->setText(QStringLiteral("delta"));
+    QTest::keyClick(Line(), Qt::Key_V, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_EQ(Line()->text().toStdString(), "delta");
+    p.SetCaseSensitiveSearch(true);
+    EXPECT_EQ(Line()->text().toStdString(), "Baker");
+    LeaveEditor();
+    EXPECT_EQ(VarToStr(combo->EditValue()).toStdString(), "3");
+}
+
 // In grid mode, letters typed while a customers form edits a customer search nothing: a search
 // would move that form's cursor, posting or cancelling its edit.
 TEST_F(LookupComboBoxTest, GridModeTypingLeavesACustomerEditedElsewherePending)
