@@ -1200,6 +1200,32 @@ struct LinesOfAnItem {
     DBOwner clone{lines.get(), LineColumns(), QStringLiteral("ID")};
 };
 
+// An item's lines in grid mode show the window of their dataset as it is, here the lines of every
+// item: the first row is the dataset's first record, not the item's first line, and going there
+// asks no detail-first handler of the program's to position the dataset for the item.
+TEST(DBDataRelation, AnItemsLinesInGridModeGoToTheDataSetsFirstRecord)
+{
+    for (const bool handled : {false, true}) {
+        SCOPED_TRACE(handled ? "detail-first handler" : "no handler");
+        int positioned = 0;  // outlives the lines' controller, which holds the handler
+        LinesOfAnItem fifth;
+        TcxDBDataController& c = *fifth.clone.controller;
+        TDataSet* lines = fifth.lines.get();
+        if (handled)
+            c.DataModeSettings().OnDetailFirst = [&positioned](TcxDBDataModeController*, TDataSet*, const QString&, const Variant&, bool&) {
+                ++positioned;
+            };
+        c.DataModeSettings().SetGridMode(true);
+        ASSERT_TRUE(c.InGridMode());
+        c.GoToLastRow();
+        ASSERT_EQ(fifth.clone.Focused(2), "Line 20.2");
+        c.GoToFirstRow();
+        EXPECT_EQ(fifth.clone.Focused(2), "Line 1.0");
+        EXPECT_EQ(lines->FieldByName("TEXT").AsString().toStdString(), "Line 1.0");
+        EXPECT_EQ(positioned, 0);
+    }
+}
+
 // A detail attached to a master record straight away, before its relation found the master's key
 // field, shows that record's lines.
 TEST(DBDataRelation, ADetailAttachedFirstFindsTheMastersKeyItself)
