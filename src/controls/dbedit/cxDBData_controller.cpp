@@ -194,6 +194,9 @@ void TcxDBDataController::BindFieldName(TcxDBDataField* field, const QString& na
         }
         StructureChanged(1);
     } else if (same) {
+        // Read through the other field from now on: a binding of its own, left behind, would come
+        // back unwatched once the field is bound by itself again (without a dataset to bind it).
+        field->SetBoundField(nullptr);
         field->LinkToReferenceField(same);
         MarkChanged(dccData);
     } else {

@@ -360,6 +360,30 @@ TEST(DBDataField, ItemsFollowTheSourceLinkedWhileItsDataSetIsClosed)
     EXPECT_EQ(c.ItemField(0), firstName);
 }
 
+// An item that shared another item's field and is bound anew while the view has no dataset keeps
+// no field of the dataset it left, one freed since among them: the filter names it by the name it
+// was given, and the dataset back, it shows the field that name finds.
+TEST(DBDataField, AnItemThatSharedAFieldKeepsNoneOfItWhenBoundAnewWithoutADataSet)
+{
+    auto items = MemoryItems(3);
+    DBOwner owner(items.get(), {"ID", "NAME"});
+    TcxDBDataController& c = *owner.controller;
+    c.ChangeItemFieldName(1, QStringLiteral("ID"));
+    ASSERT_EQ(c.FieldOfItem(1)->ReferenceField(), c.FieldOfItem(0));
+    items->Close();  // its default fields go
+    owner.source.SetDataSet(nullptr);
+    c.ChangeItemFieldName(1, QStringLiteral("QTY"));
+    EXPECT_EQ(c.ItemField(1), nullptr);
+    auto& filter = static_cast<TcxDBDataFilterCriteria&>(c.Filter());
+    filter.NewCondition(nullptr, owner.columns[1].get(), foEqual, Variant(2));
+    EXPECT_EQ(filter.FilterExpression().toStdString(), "(QTY = 2)");
+    filter.ClearConditions();
+    items->Open();
+    owner.source.SetDataSet(items.get());
+    EXPECT_EQ(c.ItemField(1), items->FindField("QTY"));
+    EXPECT_EQ(owner.Rows(1), "1 2 3");
+}
+
 TEST(DBDataFilter, BeforeChangeHandlerTakesOverAndNullTestsFollowTheDataSet)
 {
     auto items = MemoryItems(6);
