@@ -613,28 +613,36 @@ TEST_F(BlobEditTest, TheMemoTakesTheEditorsLetterCaseAndLength)
 }
 
 // The memo takes the editor's memo settings: its scroll bars, whether Tab is typed into it, and
-// whether it wraps its lines.
+// whether it wraps its lines; set on the editor, or copied into its properties from another
+// editor's (Enter wanted where Tab is not, and the other way round).
 TEST_F(BlobEditTest, TheMemoTakesTheEditorsScrollBarsTabsAndWrapping)
 {
-    for (const bool on : {true, false}) {
-        edit->Properties().SetMemoScrollBars(on ? ssVertical : ssNone);
-        edit->Properties().SetMemoWantTabs(on);
-        edit->Properties().SetMemoWordWrap(on);
-        edit->Properties().SetMemoOEMConvert(on);
-        edit->SetEditValue(Variant::Null());
-        Open();
-        const TcxMemoProperties& memo = edit->PopupMemo()->Properties();
-        EXPECT_EQ(memo.OEMConvert(), on) << on;
-        EXPECT_EQ(memo.ScrollBars(), on ? ssVertical : ssNone) << on;
-        EXPECT_EQ(memo.WordWrap(), on) << on;
-        EXPECT_EQ(MemoArea()->lineWrapMode(), on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap) << on;
-        EXPECT_EQ(memo.WantTabs(), on) << on;
-        EXPECT_EQ(edit->PopupMemo()->EditStyle().BorderStyle(), cbsNone) << "the popup frames the memo";
-        QTest::keyClick(MemoArea(), Qt::Key_Tab);
-        EXPECT_EQ(MemoArea()->toPlainText(), on ? QStringLiteral("\t") : QString()) << on;
-        edit->ClosePopup(pcrCancel);
-        WaitClosed();
-    }
+    for (const bool assigned : {false, true})
+        for (const bool on : {true, false}) {
+            TcxBlobEditProperties source(nullptr);
+            TcxBlobEditProperties& given = assigned ? source : edit->Properties();
+            given.SetBlobEditKind(bekMemo);
+            given.SetMemoScrollBars(on ? ssVertical : ssNone);
+            given.SetMemoWantReturns(!on);
+            given.SetMemoWantTabs(on);
+            given.SetMemoWordWrap(on);
+            given.SetMemoOEMConvert(on);
+            if (assigned) edit->Properties().Assign(&source);
+            SCOPED_TRACE(assigned ? "assigned" : "set");
+            edit->SetEditValue(Variant::Null());
+            Open();
+            const TcxMemoProperties& memo = edit->PopupMemo()->Properties();
+            EXPECT_EQ(memo.OEMConvert(), on) << on;
+            EXPECT_EQ(memo.ScrollBars(), on ? ssVertical : ssNone) << on;
+            EXPECT_EQ(memo.WordWrap(), on) << on;
+            EXPECT_EQ(MemoArea()->lineWrapMode(), on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap) << on;
+            EXPECT_EQ(memo.WantTabs(), on) << on;
+            EXPECT_EQ(edit->PopupMemo()->EditStyle().BorderStyle(), cbsNone) << "the popup frames the memo";
+            QTest::keyClick(MemoArea(), Qt::Key_Tab);
+            EXPECT_EQ(MemoArea()->toPlainText(), on ? QStringLiteral("\t") : QString()) << on;
+            edit->ClosePopup(pcrCancel);
+            WaitClosed();
+        }
 }
 
 // The editor shows its focus rectangle while focused, and not while its popup is open.
