@@ -136,19 +136,47 @@ TEST_F(ImageEditorTest, AStoredValueKeepsItsBytesAsTheEditValue)
     EXPECT_TRUE(loadErrors.isEmpty());
 }
 
-// A shown editor is painted again for each new value: a picture, another, or none.
+// A shown editor is painted again for each new value: a picture, another, or none; the screen
+// then shows what the editor paints, on a form and in a host's cell. So does the picture held on
+// entry that Escape brings back after a paste.
 TEST_F(ImageEditorTest, ANewValuePaintsTheShownEditorAgain)
 {
-    paintertest::PaintCounter counter(source);
-    for (const Variant& value : {PictureBytesToValue(ImageEditorEncoded(ImageEditorSample(), "bmp")),
-                                 PictureBytesToValue(ImageEditorEncoded(ImageEditorSample(30, 20), "bmp")),
-                                 Variant::Null()}) {
-        source->Repaint();
+    auto* host = new TCustomControl(form.get());
+    host->SetBounds(0, 150, 200, 120);
+    auto* cell = CreateHeld<TcxImage>(host, true);
+    cell->SetBounds(10, 10, 140, 100);
+    TcxCustomEditData* data = nullptr;
+    cell->ActivateInplace(data);
+    const std::unique_ptr<TcxCustomEditData> held(data);
+    const auto expectShownAsPainted = [](TcxImage* editor, paintertest::PaintCounter& counter, const char* road) {
+        ASSERT_TRUE(testsupport::WaitUntil([&counter] { return counter.paints > 0; })) << road;
         QApplication::processEvents();
-        counter.paints = 0;
-        source->SetEditValue(value);
-        EXPECT_TRUE(testsupport::WaitUntil([&counter] { return counter.paints > 0; })) << value.IsNull();
+        const QImage shown = edittest::ShownOnScreen(*editor);
+        EXPECT_EQ(shown, editor->grab().toImage().convertToFormat(shown.format())) << road;
+    };
+    for (TcxImage* editor : {source, cell}) {
+        paintertest::PaintCounter counter(editor);
+        for (const Variant& value : {PictureBytesToValue(ImageEditorEncoded(ImageEditorSample(), "bmp")),
+                                     PictureBytesToValue(ImageEditorEncoded(ImageEditorSample(30, 20), "bmp")),
+                                     Variant::Null()}) {
+            editor->Repaint();
+            QApplication::processEvents();
+            counter.paints = 0;
+            editor->SetEditValue(value);
+            expectShownAsPainted(editor, counter, editor == cell ? "a new value in a cell" : "a new value");
+        }
     }
+    paintertest::PaintCounter counter(source);
+    source->SetEditValue(PictureBytesToValue(ImageEditorEncoded(ImageEditorSample(20, 10), "bmp")));
+    CopySampleToClipboard();
+    Focus(source);
+    QTest::keyClick(source, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(source->Picture().Size(), (TSize{5, 5}));
+    QApplication::processEvents();
+    counter.paints = 0;
+    QTest::keyClick(source, Qt::Key_Escape);
+    ASSERT_EQ(source->Picture().Size(), (TSize{20, 10}));
+    expectShownAsPainted(source, counter, "Escape");
 }
 
 // An auto-sized editor fits its height to its picture; without a picture it keeps the size it has.
