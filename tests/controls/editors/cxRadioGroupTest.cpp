@@ -19,6 +19,29 @@ using namespace buttonstest;
 
 namespace {
 
+// The first column of dark ink on a light ground within `area`, or -1.
+int FirstInkColumn(const QImage& painted, const QRect& area)
+{
+    for (int x = area.left(); x <= area.right(); ++x)
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            if (qGray(painted.pixel(x, y)) < 128) return x;
+    return -1;
+}
+
+// How far right of where a caption is drawn its first letter's ink begins, in that font.
+int CaptionBearing(const QString& caption, const TFont& font)
+{
+    QImage image(200, 40, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    TCanvas canvas(&image);
+    TcxCanvas cx(&canvas);
+    cx.AssignFont(font);
+    cx.Font().SetColor(clBlack);
+    cx.Brush().SetStyle(TBrushStyle::bsClear);
+    cx.DrawTextInRect(caption, {0, 0, 200, 40}, cxAlignLeft | cxAlignVCenter | cxSingleLine, true);
+    return FirstInkColumn(image, image.rect());
+}
+
 // ---- layout ---------------------------------------------------------------------------------
 
 TEST(RadioGroupLayoutTest, ArrowTargetsByRowAndColumn)
@@ -439,6 +462,15 @@ TEST_F(RadioGroupCellPaintTest, TheValuesItemShowsCheckedAndTheMouseShowsHot)
     EXPECT_NE(checked, unchecked);
     EXPECT_EQ(Glyph(diesel, 0), unchecked);
     EXPECT_NE(diesel.copy(0, 0, 60, 20), QImage(60, 20, diesel.format())) << "the captions are drawn too";
+    // Each caption begins five pixels right of its glyph.
+    for (int i = 0; i < 3; ++i) {
+        const TRect b = viewInfo->GroupButtons[size_t(i)].Bounds;
+        const int glyphRight = b.Left + 1 + TcxCustomLookAndFeelPainter::Instance()->RadioButtonDimensions().cx;
+        const QRect caption(glyphRight, b.Top, b.Right - glyphRight, b.Height());
+        EXPECT_EQ(FirstInkColumn(diesel, caption),
+                  glyphRight + 5 + CaptionBearing(viewInfo->GroupButtons[size_t(i)].Caption, *viewInfo->Font))
+            << i;
+    }
 
     const TRect gas = viewInfo->GroupButtons[2].Bounds;
     const QImage hot = PaintCell(Variant(QStringLiteral("Diesel")), {gas.Left + 5, gas.Top + 10});
@@ -699,18 +731,24 @@ TEST_F(ButtonFormTest, AFocusedRadioButtonFramesItsCaption)
     b->Repaint();
     const QImage unfocused = a->grab().toImage(), focused = b->grab().toImage();
     EXPECT_NE(unfocused, focused);
-    // The frame reaches past the caption's last ink; it frames the caption's line a pixel out at
-    // the top and two at the bottom.
-    int inkRight = -1, frameRight = -1, frameTop = -1, frameBottom = -1;
+    // The caption begins five pixels right of the glyph. The frame reaches past the caption's
+    // last ink and begins a pixel before the caption; it frames the caption's line a pixel out
+    // at the top and two at the bottom.
+    const int glyphRight = b->GlyphRect().Right;
+    int inkRight = -1, frameLeft = -1, frameRight = -1, frameTop = -1, frameBottom = -1;
     for (int y = 0; y < unfocused.height(); ++y)
         for (int x = 0; x < unfocused.width(); ++x) {
             if (qGray(unfocused.pixel(x, y)) < 128) inkRight = std::max(inkRight, x);
-            if (unfocused.pixel(x, y) != focused.pixel(x, y) && x > 20) {
+            if (unfocused.pixel(x, y) != focused.pixel(x, y) && x >= glyphRight) {
+                if (frameLeft < 0 || x < frameLeft) frameLeft = x;
                 frameRight = std::max(frameRight, x);
                 if (frameTop < 0) frameTop = y;
                 frameBottom = y;
             }
         }
+    EXPECT_EQ(FirstInkColumn(unfocused, QRect(glyphRight, 0, unfocused.width() - glyphRight, unfocused.height())),
+              glyphRight + 5 + CaptionBearing(a->Caption(), a->Font()));
+    EXPECT_EQ(frameLeft, glyphRight + 4);
     EXPECT_GT(frameRight, inkRight);
     EXPECT_EQ(frameBottom - frameTop + 1, QFontMetrics(b->Font().ToQFont()).height() + 3);
 }
