@@ -679,6 +679,55 @@ TEST_F(CheckBoxCellPaintTest, APreviewShowsCheckedAndACellHasNoCaption)
     EXPECT_TRUE(viewInfo->Text.isEmpty());
 }
 
+// ---- without the check box's unit ----------------------------------------------------------
+
+// A program that starts the editors' units but never the check box's own (the simulator starts
+// none of the library's) still shows the mark of a checked box in every look the library draws
+// itself, on a form and in a host's cell. A suite of its own, so that its process draws no mark
+// before this test.
+TEST(CheckBoxWithoutItsUnitTest, ACheckedBoxShowsItsMark)
+{
+    edittest::EditUnits units;
+    TForm form;
+    form.SetBounds(0, 0, 200, 100);
+    auto* box = CreateHeld<TcxCheckBox>(&form);
+    box->SetBounds(10, 10, 120, 21);
+    box->SetCaption(QStringLiteral("Pump lights"));
+    box->SetChecked(true);
+    form.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    std::unique_ptr<TcxCheckBoxProperties> props{static_cast<TcxCheckBoxProperties*>(
+        TcxCheckBoxProperties::StaticClass()->CreateProperties(nullptr).release())};
+    TcxContainerStyles styles{nullptr, TcxCheckBoxStyle::StaticClass()};
+    auto& cellStyle = static_cast<TcxCustomEditStyle&>(styles.NormalStyle());
+    const auto marks = [](const QImage& painted, const TRect& check) {
+        const TRect r = InflateRect(check, -2, -2);
+        int n = 0;
+        for (int y = r.Top; y < r.Bottom; ++y)
+            for (int x = r.Left; x < r.Right; ++x) n += painted.pixel(x, y) == ColorToQRgb(clBtnText);
+        return n;
+    };
+    for (const CheckLookCase& look : kCheckLooks) {
+        if (look.native) continue;
+        box->Style().SetBorderStyle(look.border);
+        box->Repaint();
+        EXPECT_GT(marks(box->grab().toImage(), box->CheckRect()), 5) << look.name;
+
+        cellStyle.SetBorderStyle(look.border);
+        QImage cell(24, 20, QImage::Format_RGB32);
+        cell.fill(Qt::white);
+        TCanvas canvas(&cell);
+        TcxCanvas cx(&canvas);
+        std::unique_ptr<TcxCustomCheckBoxViewInfo> viewInfo(
+            static_cast<TcxCustomCheckBoxViewInfo*>(props->ClassType()->ViewInfoClass()->Create().release()));
+        auto viewData = props->CreateViewData(&cellStyle, true);
+        viewData->PrepareViewInfoValue(Variant(true), *viewInfo);
+        viewData->Calculate(cx, {0, 0, 24, 20}, {-1, -1}, 0, 0, *viewInfo, false);
+        viewInfo->PaintTo(cx);
+        EXPECT_GT(marks(cell, viewInfo->CheckRect), 5) << look.name << " in a cell";
+    }
+}
+
 // ---- properties -----------------------------------------------------------------------------
 
 class CheckBoxPropertiesTest : public ::testing::Test {
