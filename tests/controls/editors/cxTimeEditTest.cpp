@@ -569,6 +569,38 @@ TEST_F(TimeEditTest, ASingleLetterDesignatorIsChosenByItsLetter)
     EXPECT_DOUBLE_EQ(edit->Time(), At(11, 0, 0));
 }
 
+// An editor given a repository item takes the item's format and hour clock over its own: the
+// keys typed are checked against the item's parts, a step changes the item's part under the caret,
+// and the time read while focused is the typed text read in the item's format.
+TEST_F(TimeEditTest, ARepositoryItemsFormatGovernsTheKeysTheStepsAndTheTime)
+{
+    texteditorstest::ItemOf<TcxTimeEditProperties> item;
+    item.Shared().SetTimeFormat(TcxTimeEditTimeFormat::tfHourMin);
+    item.Shared().SetUse24HourFormat(false);
+    edit->SetRepositoryItem(&item);
+    edit->SetTime(At(11, 0, 0));
+    CaretAt(0);
+    EXPECT_EQ(Shown(), QStringLiteral("11:00 AM"));
+    // A digit past the minutes is no part of the item's time; p on its designator chooses PM.
+    edit->SelectRange(6, 1);
+    QTest::keyClicks(Inner(), QStringLiteral("5p"));
+    EXPECT_EQ(Shown(), QStringLiteral("11:00 PM"));
+    EXPECT_DOUBLE_EQ(edit->Time(), At(23, 0, 0)) << "read while focused";
+    Focus(next);
+    // Up on the minutes steps them; on the designator it turns PM back to AM.
+    edit->SetTime(At(23, 0, 0));
+    CaretAt(4);
+    QTest::keyClick(Inner(), Qt::Key_Up);
+    EXPECT_EQ(Shown(), QStringLiteral("11:01 PM"));
+    edit->SelectRange(6, 1);
+    QTest::keyClick(Inner(), Qt::Key_Up);
+    EXPECT_EQ(Shown(), QStringLiteral("11:01 AM"));
+    EXPECT_DOUBLE_EQ(edit->Time(), At(11, 1, 0)) << "read while focused";
+    Focus(next);
+    EXPECT_DOUBLE_EQ(edit->Time(), At(11, 1, 0));
+    edit->SetRepositoryItem(nullptr);
+}
+
 // A text that reads as no time fails validation with the time editor's own message, which the
 // validate handlers see; an empty text and a time pass.
 TEST(TimeEditValidationTest, ATextThatIsNoTimeFailsWithTheTimeMessage)
