@@ -1431,6 +1431,60 @@ TEST_F(LookupComboBoxTest, AnEditorShowsItsValueByTheListSourceItHasNow)
     EXPECT_EQ(combo->Text().toStdString(), "Bakery");
 }
 
+// An edit list whose key is its shown field shows its value as it is, over a list whose table is
+// closed too; otherwise it shows the text of the key's record, none in a closed list or without a
+// shown field. A change of the list's settings shows at once, also where it reloads nothing that
+// would tell the editor: any setting over a closed table, and list fields taken away.
+TEST_F(LookupComboBoxTest, AnEditListShowsItsValueByTheListSettingsItHasNow)
+{
+    TMemDataSet closedTable;
+    closedTable.AddField<TIntegerField>(QStringLiteral("ID"));
+    closedTable.AddField<TStringField>(QStringLiteral("NAME"));
+    TDataSource closed;
+    closed.SetDataSet(&closedTable);
+    using Settings = std::function<void(TcxLookupComboBoxProperties&)>;
+    struct Case {
+        const char* name;
+        TDataSource* source;
+        const char* keys;
+        const char* fields;
+        Settings change;
+        const char* before;
+        const char* after;
+    };
+    const Settings closedList = [&closed](TcxLookupComboBoxProperties& p) { p.SetListSource(&closed); };
+    const Settings nameKey = [](TcxLookupComboBoxProperties& p) { p.SetKeyFieldNames(QStringLiteral("NAME")); };
+    const Settings nameListed = [](TcxLookupComboBoxProperties& p) { p.SetListFieldNames(QStringLiteral("NAME")); };
+    const Settings nothingListed = [](TcxLookupComboBoxProperties& p) { p.SetListFieldNames(QString()); };
+    const Settings secondShown = [](TcxLookupComboBoxProperties& p) { p.SetListFieldIndex(1); };
+    const Case cases[] = {
+        {"a closed list source", nullptr, "NAME", "NAME", closedList, "", "Delta"},
+        {"key fields of a closed list", &closed, "ID", "NAME", nameKey, "", "Delta"},
+        {"list fields of a closed list", &closed, "NAME", "ID", nameListed, "", "Delta"},
+        {"the shown field of a closed list", &closed, "NAME", "ID;NAME", secondShown, "", "Delta"},
+        {"no list fields of a closed list", &closed, "NAME", "NAME", nothingListed, "Delta", ""},
+        {"no list fields of an open list", &customers.Source(), "NAME", "NAME", nothingListed, "Delta", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* edit = CreateHeld<TcxLookupComboBox>(form.get());
+        const auto drop = qScopeGuard([edit] { delete edit; });
+        edit->SetBounds(10, 40, 200, 21);
+        auto& p = edit->Properties();
+        p.SetDropDownListStyle(lsEditList);
+        p.SetListSource(c.source);
+        p.SetKeyFieldNames(QString::fromLatin1(c.keys));
+        p.SetListFieldNames(QString::fromLatin1(c.fields));
+        edit->SetEditValue(Variant(QStringLiteral("Delta")));
+        edit->Show();
+        ASSERT_EQ(edit->Text().toStdString(), c.before);
+        c.change(p);
+        EXPECT_EQ(edit->Text().toStdString(), c.after);
+        EXPECT_EQ(edit->InnerLineEdit()->LineEdit()->text().toStdString(), c.after);
+        EXPECT_EQ(edit->EditValue().ToString().toStdString(), "Delta") << "the value stays";
+    }
+}
+
 // A plain combo box's settings copied onto a lookup's take what the two share and leave the
 // list, its key and its search as they were.
 TEST_F(LookupComboBoxTest, APlainComboBoxsSettingsCopiedKeepTheLookupsList)
