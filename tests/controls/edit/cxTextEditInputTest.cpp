@@ -444,7 +444,7 @@ TEST_F(TextInputTest, EveryUndoRoadTakesBackTheTyping)
     }
 }
 
-// A copy or a cut sent to the line edit itself does what the editor's own does.
+// A copy, a cut or a paste sent to the line edit itself does what the editor's own does.
 TEST_F(TextInputTest, ClipboardMessagesToTheLineEditWorkAsTheEditorsOwn)
 {
     // A text editor, and a combo box (whose own preview of the line's messages passes them on).
@@ -468,6 +468,11 @@ TEST_F(TextInputTest, ClipboardMessagesToTheLineEditWorkAsTheEditorsOwn)
             send(WM_CUT);
             EXPECT_EQ(QGuiApplication::clipboard()->text(), "sel") << toLine;
             EXPECT_EQ(edit->Text(), "Die") << toLine;
+            // A host's Edit > Paste goes to the focused window, which is the line edit.
+            QGuiApplication::clipboard()->setText("sel");
+            edit->SelectRange(3, 0);
+            send(WM_PASTE);
+            EXPECT_EQ(edit->Text(), "Diesel") << toLine;
             delete edit;
         }
     }
