@@ -214,7 +214,12 @@ public:
     void SetShiftPressed(bool value) override { m_edit.m_shiftPressed = value; }
     bool AcceptsCharAt(QChar& ch, int position) override { return m_edit.AcceptsCharAt(ch, position); }
     bool AcceptsTypedText(const QString& text) override { return m_edit.MaskProperties().ListStyleAcceptsText(text); }
-    bool ModifiedAfterEnter() const override { return m_edit.EditFocused() && m_edit.ModifiedAfterEnter(); }
+    // Unfocused, the text still holds the user's change until the value took it (the window went
+    // to the background while typing).
+    bool ModifiedAfterEnter() const override
+    {
+        return m_edit.ModifiedAfterEnter() && (m_edit.EditFocused() || !m_edit.Validated());
+    }
     QString EditValueDisplayText() const override
     {
         Variant shown;

@@ -61,7 +61,7 @@ public:
     virtual bool AcceptsCharAt(QChar& ch, int position) = 0;
     // Whether the editor takes the whole text a typed character makes: a list, only its items.
     virtual bool AcceptsTypedText(const QString& text) = 0;
-    // The user changed the text since the editor was entered.
+    // The text shown is the user's change since the editor was entered, not the value's text.
     virtual bool ModifiedAfterEnter() const = 0;
     // The edit value as the properties display it in the editor's focus state.
     virtual QString EditValueDisplayText() const = 0;

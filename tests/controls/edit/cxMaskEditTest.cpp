@@ -1031,6 +1031,50 @@ TEST_F(MaskEditTest, AMaskChangedWhileEditingKeepsWhatWasTyped)
     EXPECT_EQ(edit->EditValue().ToString(), "1234");
 }
 
+// The program changing a mask setting while the editor's window is in the background keeps what
+// the user typed before it went there: coming back and leaving stores it.
+TEST_F(MaskEditTest, ASettingChangedWhileTheWindowIsInTheBackgroundKeepsWhatWasTyped)
+{
+    using P = TcxMaskEditProperties;
+    const struct {
+        const char* name;
+        std::function<void(P&)> before, change;
+        const char* shown;  // after the change
+    } cases[] = {
+        {"AlwaysShowBlanksAndLiterals on", {}, [](P& p) { p.SetAlwaysShowBlanksAndLiterals(true); }, "52-34"},
+        {"AlwaysShowBlanksAndLiterals off", [](P& p) { p.SetAlwaysShowBlanksAndLiterals(true); },
+         [](P& p) { p.SetAlwaysShowBlanksAndLiterals(false); }, "52-34"},
+        {"another literal", {}, [](P& p) { p.SetEditMask(QStringLiteral("00.00;0;_")); }, "52.34"},
+        {"letter case back to normal", [](P& p) { p.SetCharCase(TEditCharCase::ecUpperCase); },
+         [](P& p) { p.SetCharCase(TEditCharCase::ecNormal); }, "52-34"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        P& p = edit->Properties();
+        p.SetEditMask({});
+        p.SetAlwaysShowBlanksAndLiterals(false);
+        p.SetCharCase(TEditCharCase::ecNormal);
+        if (c.before) c.before(p);
+        Mask(TcxEditMaskKind::emkStandard, "00-00;0;_");
+        edit->SetText(QStringLiteral("1234"));
+        Focus();
+        QTest::keyClick(Inner(), Qt::Key_Home);
+        QTest::keyClicks(Inner(), "5");
+        {
+            TForm another;
+            ASSERT_TRUE(ActivateAnotherForm(another));
+            c.change(p);
+            EXPECT_EQ(Inner()->text().toStdString(), c.shown);
+        }
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        EXPECT_EQ(Inner()->text().toStdString(), c.shown);
+        Leave();
+        EXPECT_FALSE(Inner()->hasFocus());
+        EXPECT_EQ(edit->EditValue().ToString().toStdString(), "5234");
+    }
+}
+
 // The same stored editor with its text before its properties: a form keeps its properties in
 // any order its writer chose.
 QByteArray WithTextFirst(const QByteArray& stored)
