@@ -721,6 +721,39 @@ TEST_F(MaskEditTest, TheTemplateStaysWhileFocusedWhateverAlwaysShowBlanksAndLite
     }
 }
 
+// A host posting a cell may turn AlwaysShowBlanksAndLiterals over as the value goes in: the cell
+// the focus left shows the value in the form the setting asks for now.
+TEST_F(MaskEditTest, ACellWhoseSettingTheHostTurnsOverAsItPostsShowsTheValueInTheNewForm)
+{
+    for (const bool always : {true, false}) {
+        SCOPED_TRACE(always ? "turned on" : "turned off");
+        auto* host = new TCustomControl(form.get());
+        host->SetBounds(0, 40, 200, 40);
+        auto* cell = CreateHeld<TcxMaskEdit>(host, true);
+        cell->SetBounds(10, 5, 100, 19);
+        cell->Properties().SetAlwaysShowBlanksAndLiterals(!always);
+        cell->Properties().SetMaskKind(TcxEditMaskKind::emkStandard);
+        cell->Properties().SetEditMask(QStringLiteral("00-00;0;_"));
+        cell->SetEditValue(Variant(QStringLiteral("1234")));
+        TcxCustomEditData* data = nullptr;
+        cell->ActivateInplace(data);
+        const std::unique_ptr<TcxCustomEditData> held(data);
+        QLineEdit* line = cell->InnerLineEdit()->LineEdit();
+        line->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([line] { return line->hasFocus(); }));
+        QTest::keyClick(line, Qt::Key_Home);
+        QTest::keyClicks(line, "5");
+        Leave();
+        ASSERT_EQ(line->text().toStdString(), always ? "5234" : "52-34");
+        cell->OnPostEditValue = [cell, always](TObject*) { cell->Properties().SetAlwaysShowBlanksAndLiterals(always); };
+        cell->PostEditValue(false);
+        cell->OnPostEditValue = nullptr;
+        EXPECT_EQ(line->text().toStdString(), always ? "52-34" : "5234");
+        EXPECT_EQ(cell->EditValue().ToString().toStdString(), "5234");
+        delete host;
+    }
+}
+
 // Entered, a mask that keeps no literals in its value puts the value's characters in the places to
 // type, around the literals; one that keeps them takes the value as it stands.
 TEST_F(MaskEditTest, EnteringShowsTheValueInTheTemplate)
