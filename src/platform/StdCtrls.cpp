@@ -796,7 +796,10 @@ QLineEdit* TCustomEdit::LineEdit() const { return m_line; }
 void TCustomEdit::SetMaxLength(int length)
 {
     m_maxLength = std::max(0, length);
-    m_line->setMaxLength(m_maxLength > 0 ? m_maxLength : std::numeric_limits<int>::max());
+    const int limit = m_maxLength > 0 ? m_maxLength : std::numeric_limits<int>::max();
+    // The line edit sets its text anew for any limit it is given, which sends the caret to the end
+    // and forgets the undo steps: only a new limit goes to it.
+    if (m_line->maxLength() != limit) m_line->setMaxLength(limit);
 }
 
 bool TCustomEdit::ReadOnly() const { return m_line->isReadOnly(); }

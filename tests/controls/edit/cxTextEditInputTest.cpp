@@ -444,6 +444,33 @@ TEST_F(TextInputTest, EveryUndoRoadTakesBackTheTyping)
     }
 }
 
+// A setting the program changes while the user types leaves the caret where it was, and the
+// typing can still be taken back.
+TEST_F(TextInputTest, ASettingChangedWhileTypingKeepsTheCaretAndTheUndo)
+{
+    using P = TcxTextEditProperties;
+    const std::pair<const char*, std::function<void(P&)>> changes[] = {
+        {"HideSelection", [](P& p) { p.SetHideSelection(!p.HideSelection()); }},
+        {"AutoSelect", [](P& p) { p.SetAutoSelect(!p.AutoSelect()); }},
+        {"Alignment", [](P& p) { p.Alignment().SetHorz(taRightJustify); }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        auto* edit = Make<TcxTextEdit>();
+        edit->SetText("xy");
+        FocusOn(LineOf(edit));
+        QTest::keyClick(LineOf(edit), Qt::Key_End);
+        QTest::keyClicks(LineOf(edit), "abc");
+        QTest::keyClick(LineOf(edit), Qt::Key_Left);
+        QTest::keyClick(LineOf(edit), Qt::Key_Left);
+        change(edit->Properties());
+        EXPECT_EQ(LineOf(edit)->cursorPosition(), 3);
+        QTest::keyClick(LineOf(edit), Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(edit->Text(), "xy");
+        delete edit;
+    }
+}
+
 // A copy, a cut or a paste sent to the line edit itself does what the editor's own does.
 TEST_F(TextInputTest, ClipboardMessagesToTheLineEditWorkAsTheEditorsOwn)
 {
