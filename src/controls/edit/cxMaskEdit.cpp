@@ -477,7 +477,9 @@ void TcxCustomMaskEdit::HandlePropertiesChange(TcxCustomEditProperties* properti
         }
         mask.SetEmptyMaskedText(hasMask ? m_mode->EmptyText() : QString());
     }
-    if (showChanged && !kindChanged && !maskChanged && hasMask) ResyncModeFromEditValue();
+    // Only a template shows differently for the setting: a regular expression's caret stays.
+    const bool showsTemplate = m_mode->ModeMaskKind() == TcxEditMaskKind::emkStandard;
+    if (showChanged && !kindChanged && !maskChanged && hasMask && showsTemplate) ResyncModeFromEditValue();
     if (caseChanged) {
         if (mask.CharCase() == TEditCharCase::ecNormal && hasMask) ResyncModeFromEditValue();
         m_mode->AppliedCharCase = mask.CharCase();

@@ -721,6 +721,43 @@ TEST_F(MaskEditTest, TheTemplateStaysWhileFocusedWhateverAlwaysShowBlanksAndLite
     }
 }
 
+// Turned over while the user types, AlwaysShowBlanksAndLiterals leaves the text, the caret and the
+// selection of every mask kind as they were: the next key goes in where the user left off.
+TEST_F(MaskEditTest, AlwaysShowBlanksAndLiteralsTurnedOverWhileTypingLeavesTheCaret)
+{
+    const struct {
+        TcxEditMaskKind kind;
+        const char* mask;
+        const char* value;
+        const char* shown;  // "5" typed three places back from the end
+        const char* typed;  // and then "7"
+    } rows[] = {
+        {TcxEditMaskKind::emkStandard, "00-00;0;_", "12-34", "15-[3|4", "15-7[4|"},
+        {TcxEditMaskKind::emkRegExpr, "\\d+-\\d+", "12-34", "125|-34", "1257|-34"},
+        {TcxEditMaskKind::emkRegExprEx, "'+'\\d+'-'\\d+", "+12-34", "+125|-34", "+1257|-34"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.mask);
+        edit->Properties().SetEditMask({});
+        Mask(row.kind, row.mask);
+        edit->SetText(QString::fromUtf8(row.value));
+        Focus();
+        QTest::keyClick(Inner(), Qt::Key_End);
+        QTest::keyClick(Inner(), Qt::Key_Left);
+        QTest::keyClick(Inner(), Qt::Key_Left);
+        QTest::keyClick(Inner(), Qt::Key_Left);
+        QTest::keyClicks(Inner(), "5");
+        EXPECT_EQ(ShownIn(Inner()).toStdString(), row.shown);
+        for (const bool always : {true, false}) {
+            edit->Properties().SetAlwaysShowBlanksAndLiterals(always);
+            EXPECT_EQ(ShownIn(Inner()).toStdString(), row.shown) << always;
+        }
+        QTest::keyClicks(Inner(), "7");
+        EXPECT_EQ(ShownIn(Inner()).toStdString(), row.typed);
+        Leave();
+    }
+}
+
 // A host posting a cell may turn AlwaysShowBlanksAndLiterals over as the value goes in: the cell
 // the focus left shows the value in the form the setting asks for now.
 TEST_F(MaskEditTest, ACellWhoseSettingTheHostTurnsOverAsItPostsShowsTheValueInTheNewForm)
