@@ -44,6 +44,9 @@ void TcxDBDataLink::ActiveChanged()
 void TcxDBDataLink::DataEvent(TDataEvent event, intptr_t info)
 {
     TDataLink::DataEvent(event, info);
+    // The source's dataset changed or went: a link inactive before and after (the datasets closed)
+    // heard no ActiveChanged, yet the filter is no longer the old dataset's to keep.
+    if (event == deUpdateState) m_provider->DBController().DBFilter().LeaveDataSet();
     // Controls enabled again by someone else: the dataset may have changed in any way meanwhile.
     // The providers' own frozen walks only moved the cursor.
     if (event == deDisabledStateChange && info == 0) {

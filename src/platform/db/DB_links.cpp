@@ -15,7 +15,7 @@ TDataSource::~TDataSource()
 {
     for (TDataLink* link : std::vector<TDataLink*>(m_links)) {
         link->m_dataSource = nullptr;
-        link->UpdateActive();
+        link->DataEvent(deUpdateState, 0);  // heard also by a link on a closed dataset (see SetDataSet)
     }
     SetDataSet(nullptr);
 }
@@ -29,15 +29,17 @@ void TDataSource::SetDataSet(TDataSet* ds)
     }
     TDataSet* old = m_dataSet;
     // The links let the first dataset's rows go before they take the second's, as when a link
-    // changes its source.
+    // changes its source. They hear it as a state update even when the disabled source hears none,
+    // and even when it leaves them inactive (both datasets closed): a link may hold on to something
+    // of the dataset it had.
     m_dataSet = nullptr;
-    if (old) UpdateLinksActive();
+    if (old) NotifyLinks(deUpdateState, 0);
     m_dataSet = ds;
     if (ds) ds->m_sources.push_back(this);
     if (old && old->Active()) old->RecalcBufferCount();
     if (ds && ds->Active()) ds->RecalcBufferCount();
     m_lastState = State();
-    UpdateLinksActive();
+    NotifyLinks(deUpdateState, 0);
 }
 
 void TDataSource::SetEnabled(bool on)

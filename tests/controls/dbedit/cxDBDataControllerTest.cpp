@@ -646,9 +646,10 @@ TEST_P(DBDataScenario, APushedFilterComparesLetterCaseAsTheCriteriaSays)
 
 // A view that pushed its filter to the dataset takes it back when it leaves the dataset, so another
 // view of the dataset shows every row again; a filter the program set on the dataset itself stays.
+// The datasets may be closed while the view leaves: the one it left is filtered no longer on reopening.
 TEST_P(DBDataScenario, AViewLeavingTheDataSetTakesBackItsPushedFilter)
 {
-    enum class Road { Freed, LinkedElsewhere, LinkCleared, SourceDataSetChanged };
+    enum class Road { Freed, LinkedElsewhere, LinkCleared, SourceDataSetChanged, SourceDataSetCleared, SourceFreed };
     const struct {
         Road road;
         const char* name;
@@ -657,40 +658,53 @@ TEST_P(DBDataScenario, AViewLeavingTheDataSetTakesBackItsPushedFilter)
         {Road::LinkedElsewhere, "view linked to another data source"},
         {Road::LinkCleared, "view's data source cleared"},
         {Road::SourceDataSetChanged, "view's data source given another dataset"},
+        {Road::SourceDataSetCleared, "view's data source given no dataset"},
+        {Road::SourceFreed, "view's data source freed"},
     };
     for (const auto& road : roads)
-        for (const bool programFilter : {false, true}) {
-            SCOPED_TRACE(std::string(road.name) + (programFilter ? ", program's own filter" : ""));
-            auto store = dbtest::MakeBackend(GetParam());
-            auto items = store->Items(8);
-            auto otherStore = dbtest::MakeBackend(Kind::Memory);
-            auto other = otherStore->Items(3);
-            TDataSource otherSource;
-            otherSource.SetDataSet(other.get());
-            DBOwner form(items.get(), kItemColumns);
-            auto& filter = static_cast<TcxDBDataFilterCriteria&>(form.controller->Filter());
-            filter.SetAutoDataSetFilter(true);
-            filter.NewCondition(nullptr, form.columns[0].get(), foLess, Variant(3));
-            filter.SetActive(true);
-            ASSERT_TRUE(items->Filtered());
-            DBOwner module(items.get(), kItemColumns);
-            ASSERT_EQ(module.Rows(0), "1 2");
-            if (programFilter) {
-                items->SetFilter(QStringLiteral("ID > 5"));
-                ASSERT_EQ(module.Rows(0), "6 7 8");
-            }
+        for (const bool closed : {false, true})
+            for (const bool programFilter : {false, true}) {
+                SCOPED_TRACE(std::string(road.name) + (closed ? ", datasets closed" : "") + (programFilter ? ", program's own filter" : ""));
+                auto store = dbtest::MakeBackend(GetParam());
+                auto items = store->Items(8);
+                auto otherStore = dbtest::MakeBackend(Kind::Memory);
+                auto other = otherStore->Items(3);
+                TDataSource otherSource;
+                otherSource.SetDataSet(other.get());
+                auto viewSource = std::make_unique<TDataSource>();
+                viewSource->SetDataSet(items.get());
+                DBOwner form(nullptr, kItemColumns);
+                form.controller->SetLinkedDataSource(viewSource.get());
+                auto& filter = static_cast<TcxDBDataFilterCriteria&>(form.controller->Filter());
+                filter.SetAutoDataSetFilter(true);
+                filter.NewCondition(nullptr, form.columns[0].get(), foLess, Variant(3));
+                filter.SetActive(true);
+                ASSERT_TRUE(items->Filtered());
+                DBOwner module(items.get(), kItemColumns);
+                ASSERT_EQ(module.Rows(0), "1 2");
+                if (programFilter) {
+                    items->SetFilter(QStringLiteral("ID > 5"));
+                    ASSERT_EQ(module.Rows(0), "6 7 8");
+                }
+                if (closed) {
+                    items->Close();
+                    other->Close();
+                }
 
-            switch (road.road) {
-            case Road::Freed: form.controller.reset(); break;
-            case Road::LinkedElsewhere: form.controller->SetLinkedDataSource(&otherSource); break;
-            case Road::LinkCleared: form.controller->SetLinkedDataSource(nullptr); break;
-            case Road::SourceDataSetChanged: form.source.SetDataSet(other.get()); break;
-            }
+                switch (road.road) {
+                case Road::Freed: form.controller.reset(); break;
+                case Road::LinkedElsewhere: form.controller->SetLinkedDataSource(&otherSource); break;
+                case Road::LinkCleared: form.controller->SetLinkedDataSource(nullptr); break;
+                case Road::SourceDataSetChanged: viewSource->SetDataSet(other.get()); break;
+                case Road::SourceDataSetCleared: viewSource->SetDataSet(nullptr); break;
+                case Road::SourceFreed: viewSource.reset(); break;
+                }
+                if (closed) items->Open();
 
-            EXPECT_EQ(items->Filtered(), programFilter);
-            EXPECT_EQ(items->RecordCount(), programFilter ? 3 : 8);
-            EXPECT_EQ(module.Rows(0), programFilter ? "6 7 8" : "1 2 3 4 5 6 7 8");
-        }
+                EXPECT_EQ(items->Filtered(), programFilter);
+                EXPECT_EQ(items->RecordCount(), programFilter ? 3 : 8);
+                EXPECT_EQ(module.Rows(0), programFilter ? "6 7 8" : "1 2 3 4 5 6 7 8");
+            }
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, DBDataScenario, ::testing::Values(Kind::Memory, Kind::SQLite, Kind::Firebird), dbtest::KindParamName);
