@@ -1178,7 +1178,7 @@ void TcxCustomTextEdit::Paint()
 void TcxCustomTextEdit::StoreEditValue(const Variant& value, bool notify)
 {
     const TcxCustomTextEditProperties& properties = TextProperties();
-    if (!platform::VarIsStr(value) || properties.SupportsValueRange()) return TcxCustomEdit::StoreEditValue(value, notify);
+    if (!platform::VarIsStr(value) || !CutsValueToMaxLength()) return TcxCustomEdit::StoreEditValue(value, notify);
     const QString text = value.ToString();
     const QString held = CutToMaxLength(ApplyCharCase(text, properties.CharCase()), properties.MaxLength());
     TcxCustomEdit::StoreEditValue(held == text ? value : Variant(held), notify);
@@ -1554,7 +1554,9 @@ void TcxCustomTextEdit::HandlePropertiesChange(TcxCustomEditProperties* properti
     IcxInnerTextEdit* inner = InnerTextEdit();
     if (!inner) return;
     TcxCustomTextEditProperties& text = TextProperties();
-    inner->SetMaxLength(text.MaxLength());
+    // The line edit's own limit cuts every text written into it, the program's too; where the
+    // value is not cut, the editor's rules alone hold typing to MaxLength.
+    inner->SetMaxLength(CutsValueToMaxLength() ? text.MaxLength() : 0);
     inner->SetEcho(text.EchoMode(), text.PasswordChar());
     inner->SetHideSelection(text.HideSelection());
     if (TcxCustomInnerTextEdit* line = InnerLineEdit()) {

@@ -500,6 +500,10 @@ protected:
     // its value in another locale (an amount, a fraction, a date or a time in the locale's format)
     // keeps its value instead.
     virtual bool StoresText() const { return true; }
+    // Whether the value is text, held as it is shown and so cut to MaxLength. A number or a date
+    // cut to the length would be another one: it is held and shown whole, and the length holds
+    // back only what the user types.
+    virtual bool CutsValueToMaxLength() const { return !TextProperties().SupportsValueRange(); }
     void SyncDisplayFromEditValue() override;
     void SyncEditValueFromDisplay() override;
     void ApplyDisplayValue(const Variant& value) override;
@@ -511,7 +515,8 @@ protected:
     bool TypingChanges(QChar c) override;
     bool SessionApplyRules(const TcxEditChange& change, TcxEditOutcome& outcome) override;
     void SessionWrite(const TcxEditChange& change, const TcxEditOutcome& outcome) override;
-    // A text value is held as it is shown: in the forced letter case, cut to MaxLength.
+    // A text value is held as it is shown where CutsValueToMaxLength: in the forced letter case,
+    // cut to MaxLength.
     void StoreEditValue(const Variant& value, bool notify) override;
     void HandleKeyPress(QChar& key) override;
     void HandleKeyDown(std::uint16_t& key, platform::TShiftState shift) override;

@@ -387,9 +387,6 @@ void TcxCustomCalcEdit::HandlePropertiesChange(TcxCustomEditProperties* properti
             SyncDisplayFromEditValue();
     }
     TcxCustomPopupEdit::HandlePropertiesChange(properties);
-    // The line edit's own limit would cut the calculator's result, a pasted number and the
-    // program's numbers into other numbers; the editor's rules still hold typing to MaxLength.
-    if (IcxInnerTextEdit* inner = InnerTextEdit()) inner->SetMaxLength(0);
     ApplyCalculatorSettings();
     // A repository item's popup control is the calculator of the editor dropping down: every
     // editor sharing the item hears of its changes, also while another's calculator is open.

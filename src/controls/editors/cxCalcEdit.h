@@ -110,6 +110,8 @@ protected:
     using TcxCustomPopupEdit::TcxCustomPopupEdit;
     // The number is stored, not its text in the writer's locale.
     bool StoresText() const override { return false; }
+    // The calculator's result and a number pasted through it are shown and stored whole.
+    bool CutsValueToMaxLength() const override { return false; }
 
     void InitializeEdit() override;
     platform::Variant PendingEditValue() const override;

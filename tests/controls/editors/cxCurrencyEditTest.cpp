@@ -522,6 +522,34 @@ TEST_F(CurrencyEditTest, DisplayFollowsTheLocalesCurrencyFormat)
     }
 }
 
+// An amount the program gives the editor is shown whole, in either form, and kept on leaving,
+// however long the text may be typed: cut to the length it would be another amount. Typing still
+// keeps to the length.
+TEST_F(CurrencyEditTest, AProgramsAmountLongerThanTheLengthIsShownWholeAndKept)
+{
+    edit->Properties().SetMaxLength(4);
+    for (const bool focused : {false, true}) {
+        SCOPED_TRACE(focused ? "set while focused" : "set");
+        Focus(focused ? static_cast<QWidget*>(Inner()) : next);
+        edit->SetValue(1234.5);
+        EXPECT_EQ(Inner()->text(), focused ? "1234.5" : "$1,234.50");
+        Focus(Inner());
+        EXPECT_EQ(Inner()->text(), "1234.5");
+        QTest::keyClick(Inner(), Qt::Key_End);
+        QTest::keyClicks(Inner(), "5");
+        EXPECT_EQ(Inner()->text(), "1234.5") << "no room at the end";
+        Focus(next);
+        EXPECT_DOUBLE_EQ(edit->Value(), 1234.5);
+        EXPECT_EQ(Inner()->text(), "$1,234.50");
+        Focus(Inner());
+        QTest::keyClick(Inner(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(Inner(), "98765");
+        EXPECT_EQ(Inner()->text(), "9876");
+        Focus(next);
+        EXPECT_DOUBLE_EQ(edit->Value(), 9876);
+    }
+}
+
 TEST_F(CurrencyEditTest, ValueWrittenOutsideTheBoundsIsClamped)
 {
     edit->Properties().SetMinValue(10);

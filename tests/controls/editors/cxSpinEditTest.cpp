@@ -4,15 +4,18 @@
 #include "controls/editors/cxSpinEdit.h"
 
 #include "platform/ApplicationCore.h"
+#include "platform/ComponentStreams.h"
 #include "platform/SysUtils.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -473,6 +476,92 @@ TEST_F(SpinEditTest, EveryRoadOfAStepTakesTheSteppedValue)
             Focus(next);
             EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), c.expected) << "stored";
             EXPECT_EQ(edit->Text().toStdString(), c.shown);
+        }
+    }
+}
+
+// A number the program gives the editor is shown whole and held, however long the text may be
+// typed: set from code, focused or not, under the length of a repository item, or read from a
+// stored form. Cut to the length it would be another number, and leaving would store that one.
+// Typing still keeps to the length.
+TEST_F(SpinEditTest, AProgramsNumberLongerThanTheLengthIsShownWholeAndKept)
+{
+    enum RoadKind { rkSet, rkSetFocused, rkItemsLength, rkStoredForm };
+    struct Road {
+        const char* name;
+        RoadKind kind;
+    };
+    const Road roads[] = {{"set", rkSet},
+                          {"set while focused", rkSetFocused},
+                          {"set under a repository item's length", rkItemsLength},
+                          {"read from a stored form", rkStoredForm}};
+    struct Case {
+        const char* name;
+        bool floats;
+        int maxLength;
+        double value;
+        const char* shown;  // with a decimal point; the comma settings show a ','
+        const char* typed;  // over the whole text, as shown
+        const char* kept;   // what typing keeps of it
+        double typedValue;
+    };
+    const Case cases[] = {
+        {"whole number", false, 2, 100, "100", "345", "34", 34},
+        {"negative whole number", false, 3, -4500, "-4500", "-4500", "-45", -45},
+        {"fraction", true, 3, 12.5, "12.5", "9.75", "9.7", 9.7},
+    };
+    texteditorstest::ItemOf<TcxSpinEditProperties> item;
+    const auto clearItem = qScopeGuard([this] { edit->SetRepositoryItem(nullptr); });
+    for (const bool comma : {false, true}) {
+        const ScopedFormatSettings settings(comma ? TFormatSettings::Comma() : TFormatSettings::Dot());
+        const auto inLocale = [comma](std::string text) {
+            if (comma) std::replace(text.begin(), text.end(), '.', ',');
+            return text;
+        };
+        for (const Road& road : roads) {
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(road.name) + ": " + c.name + (comma ? ", decimal comma" : ", decimal point"));
+                Focus(next);
+                edit->SetRepositoryItem(road.kind == rkItemsLength ? &item : nullptr);
+                TcxSpinEditProperties& properties = road.kind == rkItemsLength ? item.Shared() : edit->Properties();
+                properties.SetValueType(c.floats ? TcxSpinEditValueType::vtFloat : TcxSpinEditValueType::vtInt);
+                properties.SetMinValue(-10000);
+                properties.SetMaxValue(10000);
+                properties.SetMaxLength(c.maxLength);
+                if (road.kind == rkSetFocused) Focus(Inner());
+                edit->SetValue(Variant(c.value));
+                std::unique_ptr<TcxSpinEdit> read;
+                if (road.kind == rkStoredForm) {
+                    TMemoryStream stream;
+                    TWriter(stream).WriteComponent(*edit);
+                    edit->SetValue(Variant(0));
+                    read.reset(CreateHeld<TcxSpinEdit>(form.get()));
+                    read->SetBounds(10, 40, 200, 21);
+                    read->Show();
+                    stream.SetPosition(0);
+                    TReader(stream).ReadComponent(*read);
+                }
+                TcxSpinEdit& e = read ? *read : *edit;
+                QLineEdit* line = e.InnerLineEdit()->LineEdit();
+                EXPECT_EQ(line->text().toStdString(), inLocale(c.shown));
+                EXPECT_DOUBLE_EQ(e.Value().ToDouble(), c.value);
+                // A key at the end finds no room and types nothing; leaving keeps the number.
+                Focus(line);
+                EXPECT_EQ(line->text().toStdString(), inLocale(c.shown)) << "focused";
+                QTest::keyClick(line, Qt::Key_End);
+                QTest::keyClicks(line, QStringLiteral("5"));
+                EXPECT_EQ(line->text().toStdString(), inLocale(c.shown)) << "typed at the end";
+                Focus(next);
+                EXPECT_DOUBLE_EQ(e.EditValue().ToDouble(), c.value) << "left";
+                EXPECT_EQ(e.Text().toStdString(), inLocale(c.shown)) << "left";
+                // Typed over, the text keeps to the length.
+                Focus(line);
+                QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(line, QString::fromStdString(inLocale(c.typed)));
+                EXPECT_EQ(line->text().toStdString(), inLocale(c.kept)) << "typed over";
+                Focus(next);
+                EXPECT_DOUBLE_EQ(e.EditValue().ToDouble(), c.typedValue) << "typed over and left";
+            }
         }
     }
 }
