@@ -1133,13 +1133,17 @@ bool TcxCustomTextEdit::SessionApplyRules(const TcxEditChange& change, TcxEditOu
     }
     TcxEditChange ruled = change;
     const int maxLength = TextProperties().MaxLength();
-    if (maxLength > 0 && (change.Origin == TcxEditOrigin::eoTyped || change.Origin == TcxEditOrigin::eoComposed)) {
-        // The line edit's own rule for typing: the text around the selection stays, and what is
-        // typed is cut to the room left (a key at the limit types nothing).
-        const int room = std::max(0, maxLength - int(SessionText().size()) + change.Length);
-        if (ruled.Text.size() > room) {
+    const int room = std::max(0, maxLength - int(SessionText().size()) + change.Length);
+    if (maxLength > 0 && ruled.Text.size() > room) {
+        if (change.Origin == TcxEditOrigin::eoTyped || change.Origin == TcxEditOrigin::eoComposed) {
+            // The line edit's own rule for typing: the text around the selection stays, and what
+            // is typed is cut to the room left (a key at the limit types nothing).
             ruled.Text = room > 0 ? CutToMaxLength(ruled.Text, room) : QString();
             if (ruled.Text.isEmpty()) return false;
+        } else if (!CutsValueToMaxLength()) {
+            // A pasted or dropped number cut to the room left would be another number: it goes
+            // in whole or not at all.
+            return false;
         }
     }
     const QScopedValueRollback<const TcxEditChange*> ruling(m_ruling, &ruled);

@@ -501,8 +501,8 @@ protected:
     // keeps its value instead.
     virtual bool StoresText() const { return true; }
     // Whether the value is text, held as it is shown and so cut to MaxLength. A number or a date
-    // cut to the length would be another one: it is held and shown whole, and the length holds
-    // back only what the user types.
+    // cut to the length would be another one: it is held and shown whole, the length holds back
+    // what the user types, and a paste or a drop that does not fit is refused whole.
     virtual bool CutsValueToMaxLength() const { return !TextProperties().SupportsValueRange(); }
     void SyncDisplayFromEditValue() override;
     void SyncEditValueFromDisplay() override;

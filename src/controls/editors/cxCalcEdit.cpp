@@ -11,6 +11,8 @@
 #include "platform/Files.h"
 #include "platform/SysUtils.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QScopeGuard>
 
 #include <cmath>
@@ -308,6 +310,11 @@ Variant TcxCustomCalcEdit::PendingEditValue() const { return EditValueOfText(Cur
 void TcxCustomCalcEdit::DisplayValueToEditValue(const Variant& displayValue, Variant& editValue, bool)
 {
     editValue = EditValueOfText(displayValue.IsNull() || displayValue.IsEmpty() ? QString() : displayValue.ToString());
+}
+
+bool TcxCustomCalcEdit::HasContentToPaste() const
+{
+    return m_calculator && InnerTextEdit() && !QGuiApplication::clipboard()->text().isEmpty();
 }
 
 void TcxCustomCalcEdit::PasteFromClipboard()

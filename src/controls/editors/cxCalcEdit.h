@@ -120,6 +120,8 @@ protected:
     void StoreEditValue(const Variant& value, bool notify) override;
     void HandleKeyPress(QChar& key) override;
     void HandlePropertiesChange(TcxCustomEditProperties* properties) override;
+    // A paste is the calculator's, which takes the number whole: no length of the line edit rules it.
+    bool HasContentToPaste() const override;
     void PasteFromClipboard() override;
     void HandleTabNavigation(platform::TShiftState shift) override;
 

@@ -1,6 +1,8 @@
 #include "TextEditorsTestSupport.h"
 #include "WheelTurn.h"
 
+#include "controls/edit/cxTextEdit.h"
+#include "controls/editors/cxCurrencyEdit.h"
 #include "controls/editors/cxSpinEdit.h"
 
 #include "platform/ApplicationCore.h"
@@ -561,6 +563,71 @@ TEST_F(SpinEditTest, AProgramsNumberLongerThanTheLengthIsShownWholeAndKept)
                 EXPECT_EQ(line->text().toStdString(), inLocale(c.kept)) << "typed over";
                 Focus(next);
                 EXPECT_DOUBLE_EQ(e.EditValue().ToDouble(), c.typedValue) << "typed over and left";
+            }
+        }
+    }
+}
+
+// A number pasted or dropped goes in whole where it keeps to the length and is refused whole where
+// it would not: cut to the length it would be another number. A text editor keeps what fits.
+TEST_F(SpinEditTest, APastedNumberThatDoesNotFitTheLengthIsRefusedWhole)
+{
+    enum RoadKind { rkCtrlV, rkMenu, rkDrop };
+    struct Road {
+        const char* name;
+        RoadKind kind;
+    };
+    const Road roads[] = {{"Ctrl+V", rkCtrlV}, {"the menu's Paste", rkMenu}, {"a drop", rkDrop}};
+    auto* currency = CreateHeld<TcxCurrencyEdit>(form.get());
+    auto* text = CreateHeld<TcxTextEdit>(form.get());
+    struct Editor {
+        const char* name;
+        TcxCustomTextEdit* edit;
+        bool number;
+    };
+    const Editor editors[] = {{"spin edit", edit, true}, {"currency edit", currency, true}, {"text edit", text, false}};
+    struct Case {
+        const char* name;
+        const char* pasted;  // at the end of "12", the length 3
+        const char* shown;
+    };
+    const Case numberCases[] = {{"fits", "3", "123"}, {"does not fit", "45", "12"}};
+    const Case textCases[] = {{"fits", "3", "123"}, {"cut to what fits", "45", "124"}};
+    edit->Properties().SetMaxLength(3);
+    currency->Properties().SetMaxLength(3);
+    text->Properties().SetMaxLength(3);
+    currency->SetBounds(10, 40, 200, 21);
+    text->SetBounds(10, 70, 200, 21);
+    for (const Editor& editor : editors) {
+        QLineEdit* line = editor.edit->InnerLineEdit()->LineEdit();
+        for (const Road& road : roads) {
+            for (const Case& c : editor.number ? numberCases : textCases) {
+                SCOPED_TRACE(std::string(editor.name) + ", " + road.name + ": " + c.name);
+                Focus(next);
+                if (editor.number)
+                    editor.edit->SetEditValue(Variant(12));
+                else
+                    editor.edit->SetEditValue(Variant(QStringLiteral("12")));
+                Focus(line);
+                QTest::keyClick(line, Qt::Key_End);
+                const QString pasted = QString::fromLatin1(c.pasted);
+                switch (road.kind) {
+                case rkCtrlV:
+                    QGuiApplication::clipboard()->setText(pasted);
+                    QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+                    break;
+                case rkMenu:
+                    QGuiApplication::clipboard()->setText(pasted);
+                    edittest::ChooseContextMenuItem(line, QStringLiteral("Paste"));
+                    break;
+                case rkDrop: edittest::DropText(line, pasted, QPoint(line->width() - 4, line->height() / 2)); break;
+                }
+                EXPECT_EQ(line->text().toStdString(), c.shown);
+                Focus(next);
+                if (editor.number)
+                    EXPECT_EQ(editor.edit->EditValue().ToInt64(), std::stoll(c.shown)) << "left";
+                else
+                    EXPECT_EQ(editor.edit->EditValue().ToString().toStdString(), c.shown) << "left";
             }
         }
     }
