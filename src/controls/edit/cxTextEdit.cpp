@@ -1140,9 +1140,9 @@ bool TcxCustomTextEdit::SessionApplyRules(const TcxEditChange& change, TcxEditOu
             // is typed is cut to the room left (a key at the limit types nothing).
             ruled.Text = room > 0 ? CutToMaxLength(ruled.Text, room) : QString();
             if (ruled.Text.isEmpty()) return false;
-        } else if (!CutsValueToMaxLength()) {
+        } else if (change.ByUser() && !CutsValueToMaxLength()) {
             // A pasted or dropped number cut to the room left would be another number: it goes
-            // in whole or not at all.
+            // in whole or not at all. The program's and the mask's own writes are theirs to size.
             return false;
         }
     }
