@@ -248,6 +248,12 @@ public:
     TcxMaskEditProperties& MaskProperties() { return static_cast<TcxMaskEditProperties&>(Properties()); }
 };
 
+// A repository item holding text-edit properties, for the editors that use one.
+class TextRepositoryItem : public TcxEditRepositoryItem {
+public:
+    TcxCustomEditPropertiesClass PropertiesClass() const override { return TcxTextEditProperties::StaticClass(); }
+};
+
 // Data that keeps what the editor posts to it.
 class StoringBinding : public TcxEditDataBinding {
     PLATFORM_CLASS(StoringBinding, TcxEditDataBinding)

@@ -2088,6 +2088,46 @@ TEST_F(MaskEditTest, AnEditorClassMayRefuseACharacterTheMaskTakes)
     EXPECT_EQ(ShownIn(line).toStdString(), "989|");
 }
 
+// A masked editor class of a host's own, made straight from the family's base: it names no
+// properties class and keeps the masked settings the base gives.
+class PumpCodeEdit : public TcxCustomMaskEdit {
+    PLATFORM_CLASS(PumpCodeEdit, TcxCustomMaskEdit)
+protected:
+    using TcxCustomMaskEdit::TcxCustomMaskEdit;
+};
+
+// Such an editor takes a mask: the mask rules the keys, the settings come back from a stored form,
+// and a repository item fits it only with masked settings.
+TEST_F(MaskEditTest, AnEditorClassOfTheFamilysOwnKeepsItsMaskSettings)
+{
+    auto* own = CreateHeld<PumpCodeEdit>(form.get());
+    own->SetBounds(10, 40, 150, 21);
+    TextRepositoryItem textItem;
+    EXPECT_THROW(own->SetRepositoryItem(&textItem), EcxEditError);
+    EXPECT_EQ(own->RepositoryItem(), nullptr);
+    own->MaskProperties().SetEditMask(QStringLiteral("00-00;1;_"));
+    own->MaskProperties().SetIgnoreMaskBlank(true);
+    QLineEdit* line = own->InnerLineEdit()->LineEdit();
+    line->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(line, Qt::Key_Home);
+    QTest::keyClicks(line, "12x34");
+    EXPECT_EQ(ShownIn(line).toStdString(), "12-34|");
+
+    platform::TMemoryStream stream;
+    platform::TWriter(stream).WriteComponent(*own);
+    stream.SetPosition(0);
+    auto* read = CreateHeld<PumpCodeEdit>(form.get());
+    platform::TReader(stream).ReadComponent(*read);
+    EXPECT_EQ(read->MaskProperties().EditMask(), "00-00;1;_");
+    EXPECT_TRUE(read->MaskProperties().IgnoreMaskBlank());
+
+    MaskRepositoryItem maskItem;
+    own->SetRepositoryItem(&maskItem);
+    EXPECT_EQ(own->RepositoryItem(), &maskItem);
+    own->SetRepositoryItem(nullptr);
+}
+
 // An editor given a repository item keys through the item's mask and the item's settings.
 TEST_F(MaskEditTest, ARepositoryItemsMaskAndSettingsRuleTheKeys)
 {

@@ -1676,12 +1676,6 @@ TEST_F(TextInputTest, NoItemChosenFromCodeLeavesTheTypingOfAnEditorWithoutAValue
     EXPECT_TRUE(combo->EditValue().IsNull());
 }
 
-// A repository item holding text-edit properties, for the editors that use one.
-class TextRepositoryItem : public TcxEditRepositoryItem {
-public:
-    TcxCustomEditPropertiesClass PropertiesClass() const override { return TcxTextEditProperties::StaticClass(); }
-};
-
 // Data whose length can change, as a field's size does when the dataset is opened again, and
 // that can be closed.
 class LengthData : public TcxCustomEditDefaultValuesProvider {
