@@ -304,7 +304,8 @@ TEST_F(TextEditViewInfoTest, AMovedViewPaintsItsTextWhereItMoved)
 }
 
 // A text cut short by the editor's width is its own hint over the text, and the hint's rectangle is
-// where the view is painted: a host painting the editor in a cell away from its corner gets it there.
+// where the view is painted: a host painting the editor in a cell away from its corner gets it there,
+// whether it asks for the hint with its rectangle or for the text alone.
 TEST_F(TextEditViewInfoTest, ACutTextIsItsHintOverTheTextWhereverTheViewIsPainted)
 {
     const QString longText = QStringLiteral("Diesel premium ultra low sulphur grade");
@@ -321,6 +322,8 @@ TEST_F(TextEditViewInfoTest, ACutTextIsItsHintOverTheTextWhereverTheViewIsPainte
         EXPECT_EQ(hint, longText);
         EXPECT_EQ(rect, OffsetRect(text, origin.X, origin.Y));
         EXPECT_TRUE(rect.Contains(inside));
+        // A host asking only for the text gets the same hint at the same point.
+        EXPECT_EQ(info->HintTextAt(inside).toStdString(), longText.toStdString());
     }
 }
 
