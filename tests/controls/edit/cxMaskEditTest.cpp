@@ -1101,6 +1101,38 @@ TEST_F(MaskEditTest, AMaskChangedWhileEditingKeepsWhatWasTyped)
     EXPECT_EQ(edit->EditValue().ToString(), "1234");
 }
 
+// A regular expression's setting changed by the program while the user types (right after a key
+// it refused, so no caret move rebuilds it) judges the next keys with the text shown, read once.
+TEST_F(MaskEditTest, AnExpressionSettingChangedWhileTypingJudgesTheNextKeysWithTheTextShown)
+{
+    using P = TcxMaskEditProperties;
+    const struct {
+        const char* name;
+        std::function<void(P&)> change;
+        const char* typed;
+        const char* shown;
+    } cases[] = {
+        {"a longer expression", [](P& p) { p.SetEditMask(QStringLiteral("\\d\\d\\d\\d")); }, "89", "1289|"},
+        {"letter case back to normal", [](P& p) { p.SetCharCase(TEditCharCase::ecNormal); }, "8", "128|"},
+        {"forced literals", [](P& p) { p.SetMaskKind(TcxEditMaskKind::emkRegExprEx); }, "8", "128|"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        P& p = edit->Properties();
+        p.SetEditMask({});
+        edit->SetText({});
+        p.SetCharCase(TEditCharCase::ecUpperCase);
+        Mask(TcxEditMaskKind::emkRegExpr, "\\d\\d\\d");
+        Focus();
+        QTest::keyClicks(Inner(), "12x");
+        ASSERT_EQ(ShownIn(Inner()).toStdString(), "12|");
+        c.change(p);
+        QTest::keyClicks(Inner(), c.typed);
+        EXPECT_EQ(ShownIn(Inner()).toStdString(), c.shown);
+        Leave();
+    }
+}
+
 // The program changing a mask setting while the editor's window is in the background keeps what
 // the user typed before it went there: coming back and leaving stores it.
 TEST_F(MaskEditTest, ASettingChangedWhileTheWindowIsInTheBackgroundKeepsWhatWasTyped)
