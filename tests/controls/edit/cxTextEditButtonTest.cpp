@@ -19,6 +19,13 @@ using namespace edittest;
 
 namespace {
 
+class ButtonRepositoryItem : public TcxEditRepositoryItem {
+    PLATFORM_CLASS(ButtonRepositoryItem, TcxEditRepositoryItem)
+public:
+    using TcxEditRepositoryItem::TcxEditRepositoryItem;
+    TcxCustomEditPropertiesClass PropertiesClass() const override { return TcxButtonEditProperties::StaticClass(); }
+};
+
 class ButtonEditTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -64,6 +71,34 @@ TEST_F(ButtonEditTest, AStoredFormKeepsEveryButtonSetting)
     ExpectEveryButtonSetting(*buttons.ButtonAt(1), clBtnText);
     EXPECT_EQ(read->Properties().MaskKind(), TcxEditMaskKind::emkRegExpr);
     EXPECT_EQ(read->Properties().EditMask(), QStringLiteral("\\d+"));
+}
+
+// Buttons all taken away stay away: an editor or a repository item read back from a stored form has
+// none, not the ellipsis button a new one starts with.
+TEST_F(ButtonEditTest, ButtonsAllTakenAwayStayAwayInAStoredForm)
+{
+    const auto readBack = [](platform::TComponent& written, platform::TComponent& read) {
+        platform::TMemoryStream stream;
+        platform::TWriter(stream).WriteComponent(written);
+        stream.SetPosition(0);
+        platform::TReader(stream).ReadComponent(read);
+    };
+    edit->Properties().Buttons().Clear();
+    auto* read = CreateHeld<TcxButtonEdit>(form.get());
+    readBack(*edit, *read);
+    EXPECT_EQ(read->Properties().Buttons().Count(), 0);
+    read->RefreshViewInfoAtCursor();
+    EXPECT_EQ(read->EditViewInfo().ButtonCount(), 0);
+
+    ButtonRepositoryItem written, readItem;
+    written.Properties().Buttons().Clear();
+    readBack(written, readItem);
+    EXPECT_EQ(readItem.Properties().Buttons().Count(), 0);
+    auto* user = CreateHeld<TcxButtonEdit>(form.get());
+    user->SetRepositoryItem(&readItem);
+    user->RefreshViewInfoAtCursor();
+    EXPECT_EQ(user->EditViewInfo().ButtonCount(), 0);
+    user->SetRepositoryItem(nullptr);
 }
 
 // A button editor stores the style values about its buttons; the popup and gradient values are
@@ -144,10 +179,6 @@ TEST_F(ButtonEditTest, ADisabledEditorShowsItselfAndItsButtonsDisabled)
 // An editor with a repository item raises its own OnButtonClick, then the item's.
 TEST_F(ButtonEditTest, AButtonClickReachesTheEditorThenItsRepositoryItem)
 {
-    class ButtonRepositoryItem : public TcxEditRepositoryItem {
-    public:
-        TcxCustomEditPropertiesClass PropertiesClass() const override { return TcxButtonEditProperties::StaticClass(); }
-    };
     ButtonRepositoryItem item;
     item.Properties().OnButtonClick = [this](TObject* sender, int index) {
         EXPECT_EQ(sender, edit);
