@@ -1,4 +1,5 @@
 #include "EditTestSupport.h"
+#include "StoredForm.h"
 
 #include "controls/edit/cxButtonEdit.h"
 
@@ -40,6 +41,12 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     }
     void TearDown() override { form.reset(); }
+    // `written` stored as a form and read back into `read`.
+    static void ReadBack(platform::TComponent& written, platform::TComponent& read)
+    {
+        platform::TMemoryStream stream(testsupport::StoredForm(written));
+        platform::TReader(stream).ReadComponent(read);
+    }
 
     EditUnits units;
     std::unique_ptr<TForm> form;
@@ -59,11 +66,8 @@ TEST_F(ButtonEditTest, AStoredFormKeepsEveryButtonSetting)
     // The settings it has as a masked editor are stored with the buttons.
     edit->Properties().SetMaskKind(TcxEditMaskKind::emkRegExpr);
     edit->Properties().SetEditMask(QStringLiteral("\\d+"));
-    platform::TMemoryStream stream;
-    platform::TWriter(stream).WriteComponent(*edit);
     auto* read = CreateHeld<TcxButtonEdit>(form.get());
-    stream.SetPosition(0);
-    platform::TReader(stream).ReadComponent(*read);
+    ReadBack(*edit, *read);
     const TcxEditButtons& buttons = read->Properties().Buttons();
     ASSERT_EQ(buttons.Count(), 2);
     EXPECT_EQ(buttons.ButtonAt(0)->Kind(), bkEllipsis);
@@ -77,22 +81,16 @@ TEST_F(ButtonEditTest, AStoredFormKeepsEveryButtonSetting)
 // none, not the ellipsis button a new one starts with.
 TEST_F(ButtonEditTest, ButtonsAllTakenAwayStayAwayInAStoredForm)
 {
-    const auto readBack = [](platform::TComponent& written, platform::TComponent& read) {
-        platform::TMemoryStream stream;
-        platform::TWriter(stream).WriteComponent(written);
-        stream.SetPosition(0);
-        platform::TReader(stream).ReadComponent(read);
-    };
     edit->Properties().Buttons().Clear();
     auto* read = CreateHeld<TcxButtonEdit>(form.get());
-    readBack(*edit, *read);
+    ReadBack(*edit, *read);
     EXPECT_EQ(read->Properties().Buttons().Count(), 0);
     read->RefreshViewInfoAtCursor();
     EXPECT_EQ(read->EditViewInfo().ButtonCount(), 0);
 
     ButtonRepositoryItem written, readItem;
     written.Properties().Buttons().Clear();
-    readBack(written, readItem);
+    ReadBack(written, readItem);
     EXPECT_EQ(readItem.Properties().Buttons().Count(), 0);
     auto* user = CreateHeld<TcxButtonEdit>(form.get());
     user->SetRepositoryItem(&readItem);
@@ -254,18 +252,25 @@ TEST_F(ButtonEditTest, AButtonsHintShowsOverItsButton)
     EXPECT_EQ(rect, b);
 }
 
-// A double click on a button is a click of the editor.
+// A double click on a button is a click of the editor, of one read from a stored form as well.
 TEST_F(ButtonEditTest, ADoubleClickOnAButtonClicksTheEditor)
 {
-    int editorClicks = 0;
-    edit->OnClick = [&editorClicks](TObject*) { ++editorClicks; };
-    edit->RefreshViewInfoAtCursor();
-    const TRect b = edit->EditViewInfo().Button(0).Bounds;
-    const QPoint at((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2);
-    TMouse::SetCursorPos(edit->ClientToScreen({at.x(), at.y()}));
-    QTest::mouseMove(edit, at);
-    QTest::mouseDClick(edit, Qt::LeftButton, {}, at);
-    EXPECT_EQ(editorClicks, 1);
+    auto* read = CreateHeld<TcxButtonEdit>(form.get());
+    ReadBack(*edit, *read);
+    read->SetBounds(10, 50, 150, 21);
+    for (TcxButtonEdit* editor : {edit, read}) {
+        SCOPED_TRACE(editor == edit ? "made" : "read");
+        int editorClicks = 0;
+        editor->OnClick = [&editorClicks](TObject*) { ++editorClicks; };
+        editor->RefreshViewInfoAtCursor();
+        const TRect b = editor->EditViewInfo().Button(0).Bounds;
+        const QPoint at((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2);
+        TMouse::SetCursorPos(editor->ClientToScreen({at.x(), at.y()}));
+        QTest::mouseMove(editor, at);
+        QTest::mouseDClick(editor, Qt::LeftButton, {}, at);
+        editor->OnClick = nullptr;
+        EXPECT_EQ(editorClicks, 1);
+    }
 }
 
 // Finalizing the unit takes the class out of the registry again.
