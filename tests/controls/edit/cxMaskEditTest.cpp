@@ -534,30 +534,44 @@ TEST_F(MaskEditTest, ACutWithoutASelectionChangesNothing)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept");
 }
 
-// The program's cut from a focused editor asks for the editing permission; refused, the text and
-// the clipboard stay.
-TEST_F(MaskEditTest, AProgramsCutFromAFocusedEditorAsksForTheEditingPermission)
+// The program's cut or clear of a focused editor's selection, and the context menu's Delete, ask
+// for the editing permission; refused, the text and the clipboard stay.
+TEST_F(MaskEditTest, ACutOrAClearOfAFocusedEditorsSelectionAsksForTheEditingPermission)
 {
-    Mask(TcxEditMaskKind::emkRegExpr, "\\d+");
-    edit->SetText(QStringLiteral("123"));
-    Focus();
-    QTest::keyClick(Inner(), Qt::Key_End);
-    QTest::keyClick(Inner(), Qt::Key_Left, Qt::ShiftModifier);
-    QTest::keyClick(Inner(), Qt::Key_Left, Qt::ShiftModifier);
-    for (const bool allow : {false, true}) {
-        SCOPED_TRACE(allow);
-        int asks = 0;
-        edit->OnEditing = [&](TObject*, bool& canEdit) {
-            ++asks;
-            canEdit = allow;
-        };
-        QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
-        static_cast<TcxCustomEdit&>(*edit).CutToClipboard();
-        EXPECT_EQ(asks, 1);
-        EXPECT_EQ(Inner()->text().toStdString(), allow ? "1" : "123");
-        EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), allow ? "23" : "kept");
+    const struct {
+        const char* name;
+        bool cuts;
+        std::function<void(TcxMaskEdit&)> run;
+    } roads[] = {
+        {"program's cut", true, [](TcxMaskEdit& e) { static_cast<TcxCustomEdit&>(e).CutToClipboard(); }},
+        {"program's clear", false, [](TcxMaskEdit& e) { e.ClearSelectedText(); }},
+        {"menu Delete", false,
+         [](TcxMaskEdit& e) { edittest::ChooseContextMenuItem(e.InnerLineEdit()->LineEdit(), QStringLiteral("Delete")); }},
+    };
+    for (const auto& road : roads) {
+        for (const bool allow : {false, true}) {
+            SCOPED_TRACE(testing::Message() << road.name << (allow ? " allowed" : " refused"));
+            edit->Properties().SetEditMask({});
+            Mask(TcxEditMaskKind::emkRegExpr, "\\d+");
+            edit->SetText(QStringLiteral("123"));
+            Focus();
+            QTest::keyClick(Inner(), Qt::Key_End);
+            QTest::keyClick(Inner(), Qt::Key_Left, Qt::ShiftModifier);
+            QTest::keyClick(Inner(), Qt::Key_Left, Qt::ShiftModifier);
+            int asks = 0;
+            edit->OnEditing = [&](TObject*, bool& canEdit) {
+                ++asks;
+                canEdit = allow;
+            };
+            QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
+            road.run(*edit);
+            edit->OnEditing = nullptr;
+            EXPECT_EQ(asks, 1);
+            EXPECT_EQ(Inner()->text().toStdString(), allow ? "1" : "123");
+            EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), allow && road.cuts ? "23" : "kept");
+            Leave();
+        }
     }
-    edit->OnEditing = nullptr;
 }
 
 // A double click on the editor's frame leaves the caret where it was: the next keys type and delete
