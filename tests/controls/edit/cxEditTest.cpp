@@ -1339,6 +1339,17 @@ TEST_F(EditTest, ARepositoryItemsPropertiesRuleUntilTheItemGoes)
     edit->SetRepositoryItem(sample.get());
     EXPECT_EQ(&edit->EffectiveProperties(), &sample->Properties());
     EXPECT_TRUE(edit->IsReadOnlyNow());
+    FocusEdit();
+    QTest::keyClicks(FocusTarget(), "x");
+    EXPECT_EQ(edit->Text(), "");
+    // The item given properties that never made it read-only: typed keys and a paste go in.
+    sample->SetProperties(SampleTextProperties(nullptr));
+    EXPECT_FALSE(edit->IsReadOnlyNow());
+    QTest::keyClicks(FocusTarget(), "x");
+    QGuiApplication::clipboard()->setText(QStringLiteral("yz"));
+    QTest::keyClick(FocusTarget(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit->Text(), "xyz");
+    sample->Properties().SetReadOnly(true);
     sample.reset();
     EXPECT_EQ(edit->RepositoryItem(), nullptr);
     EXPECT_FALSE(edit->IsReadOnlyNow());
