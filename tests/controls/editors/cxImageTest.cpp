@@ -394,30 +394,130 @@ TEST_F(ImageEditorTest, APastedImageTakesTheClassEventsChoiceOrABitmap)
     target->OnGetGraphicClass = nullptr;
 }
 
-// A read-only editor keeps its picture whether the user's keys or the program cut, delete or paste.
-TEST_F(ImageEditorTest, AReadOnlyEditorKeepsItsPicture)
+// Data that stops taking changes while it is shown (a record turned read-only), the editor's own
+// read-only setting staying as it is.
+class ImageEditorLockingData : public TcxCustomEditDefaultValuesProvider {
+    PLATFORM_CLASS(ImageEditorLockingData, TcxCustomEditDefaultValuesProvider)
+public:
+    using TcxCustomEditDefaultValuesProvider::TcxCustomEditDefaultValuesProvider;
+    bool CanModifyData() const override { return takesChanges; }
+    bool takesChanges = true;
+};
+
+class ImageEditorLockingBinding : public TcxEditDataBinding {
+    PLATFORM_CLASS(ImageEditorLockingBinding, TcxEditDataBinding)
+public:
+    using TcxEditDataBinding::TcxEditDataBinding;
+    TcxCustomEditDefaultValuesProviderClass DefaultValuesProviderClass() const override
+    {
+        return ImageEditorLockingData::StaticClass();
+    }
+};
+
+class ImageEditorOnLockingData : public TcxImage {
+    PLATFORM_CLASS(ImageEditorOnLockingData, TcxImage)
+public:
+    TcxEditDataBindingClass DataBindingClass() const override { return ImageEditorLockingBinding::StaticClass(); }
+    ImageEditorLockingData& Data() const
+    {
+        return dynamic_cast<ImageEditorLockingData&>(*DataBinding().DefaultValuesProvider()->ProviderInstance());
+    }
+
+protected:
+    using TcxImage::TcxImage;
+};
+
+// An editor that stops taking changes after the user pasted into it keeps its picture whatever
+// road the next change takes: set read-only, or on data that stops taking changes. A menu or a
+// load dialog opened before is refused too. Each road does change an editor that takes changes.
+TEST_F(ImageEditorTest, AnEditorThatStopsTakingChangesKeepsItsPicture)
 {
-    const Variant value = PictureBytesToValue(ImageEditorEncoded(ImageEditorSample(), "bmp"));
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = ImageEditorFile(folder, "pump.bmp", ImageEditorEncoded(ImageEditorSample(9, 9), "bmp"));
+    ASSERT_FALSE(file.isEmpty());
+    using Finish = std::function<void()>;
+    using Begin = std::function<Finish(TcxImage*)>;
+    const auto key = [](Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) -> Begin {
+        return [k, modifiers](TcxImage* e) -> Finish {
+            return [e, k, modifiers] { QTest::keyClick(e, k, modifiers); };
+        };
+    };
+    const auto menu = [](const char* caption) -> Begin {
+        return [caption](TcxImage* e) -> Finish {
+            QAction* item = nullptr;
+            for (QAction* a : e->ContextMenu()->actions())
+                if (a->text() == QLatin1String(caption)) item = a;
+            return [item] {
+                ASSERT_NE(item, nullptr);
+                item->trigger();
+            };
+        };
+    };
+    // Each road is begun while the editor takes changes and finished after it stopped.
     const struct {
         const char* name;
-        std::function<void()> change;
-    } changes[] = {
-        {"Ctrl+X", [this] { QTest::keyClick(source, Qt::Key_X, Qt::ControlModifier); }},
-        {"Delete", [this] { QTest::keyClick(source, Qt::Key_Delete); }},
-        {"Shift+Delete", [this] { QTest::keyClick(source, Qt::Key_Delete, Qt::ShiftModifier); }},
-        {"cut", [this] { source->CutToClipboard(); }},
-        {"delete", [this] { source->DeletePicture(); }},
-        {"paste", [this] { source->PasteFromClipboard(); }},
+        Begin begin;
+        bool changes;  // the picture of an editor that takes changes
+    } roads[] = {
+        {"Ctrl+X", key(Qt::Key_X, Qt::ControlModifier), true},
+        {"Shift+Delete", key(Qt::Key_Delete, Qt::ShiftModifier), true},
+        {"Delete", key(Qt::Key_Delete), false},
+        {"Ctrl+V", key(Qt::Key_V, Qt::ControlModifier), true},
+        {"Shift+Insert", key(Qt::Key_Insert, Qt::ShiftModifier), true},
+        {"menu Cut", menu("Cu&t"), true},
+        {"menu Delete", menu("&Delete"), true},
+        {"menu Paste", menu("&Paste"), true},
+        {"load dialog",
+         [&file](TcxImage* e) -> Finish {
+             return [dialog = e->ExecuteLoadDialog(), &file] {
+                 ASSERT_NE(dialog, nullptr);
+                 dialog->selectFile(file);
+                 static_cast<QDialog*>(dialog)->accept();
+             };
+         },
+         true},
+        {"cut", [](TcxImage* e) -> Finish { return [e] { e->CutToClipboard(); }; }, true},
+        {"delete", [](TcxImage* e) -> Finish { return [e] { e->DeletePicture(); }; }, true},
+        {"paste", [](TcxImage* e) -> Finish { return [e] { e->PasteFromClipboard(); }; }, true},
+        {"load", [&file](TcxImage* e) -> Finish { return [e, &file] { e->LoadFromFile(file); }; }, true},
     };
-    for (const auto& c : changes) {
-        PropertiesOf(source).SetReadOnly(false);
-        source->SetEditValue(value);
-        PropertiesOf(source).SetReadOnly(true);
-        CopySampleToClipboard();
-        Focus(source);
-        c.change();
-        EXPECT_EQ(source->EditValue(), value) << c.name;
-        EXPECT_EQ(source->Picture().Size(), (TSize{ImageEditorSample().width(), ImageEditorSample().height()})) << c.name;
+    auto* onData = CreateHeld<ImageEditorOnLockingData>(form.get());
+    onData->SetBounds(10, 150, 140, 100);
+    const struct {
+        const char* name;
+        TcxImage* editor;
+        std::function<void(bool)> takeChanges;
+    } editors[] = {
+        {"own setting", source, [this](bool on) { PropertiesOf(source).SetReadOnly(!on); }},
+        {"data", onData, [onData](bool on) { onData->Data().takesChanges = on; }},
+    };
+    const Variant value = PictureBytesToValue(ImageEditorEncoded(ImageEditorSample(), "bmp"));
+    for (const auto& ed : editors) {
+        for (const bool stops : {false, true}) {
+            for (const auto& road : roads) {
+                const std::string name = std::string(ed.name) + (stops ? ", stopped, " : ", taking, ") + road.name;
+                TcxImage* e = ed.editor;
+                ed.takeChanges(true);
+                e->SetEditValue(value);
+                Focus(e);
+                CopySampleToClipboard();
+                QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+                ASSERT_EQ(e->Picture().Size(), (TSize{5, 5})) << name;
+                QGuiApplication::clipboard()->setImage(ImageEditorSample(7, 7));
+                const Finish finish = road.begin(e);
+                if (stops) ed.takeChanges(false);
+                const Variant held = e->EditValue();
+                finish();
+                if (stops) {
+                    EXPECT_EQ(e->EditValue(), held) << name;
+                    EXPECT_EQ(e->Picture().Size(), (TSize{5, 5})) << name;
+                } else if (road.changes) {
+                    EXPECT_NE(e->EditValue(), held) << name;
+                }
+            }
+        }
+        ed.takeChanges(true);
     }
 }
 
