@@ -2059,6 +2059,46 @@ TEST_F(CalendarTest, TimeEditShowsTheTimeInTheFormatAndHourClockGiven)
     }
 }
 
+// A format and hour clock the program gives a date calendar, whose time edit is hidden, are held:
+// turned to date and time, the calendar shows its time in the last ones given.
+TEST_F(CalendarTest, AFormatGivenToADateCalendarShowsWhenItTurnsToDateAndTime)
+{
+    TFormatSettings settings = TFormatSettings::Dot();
+    settings.TimeAMString = QStringLiteral("AM");
+    settings.TimePMString = QStringLiteral("PM");
+    const auto masksBack = qScopeGuard([] { RebuildTimeEditMasks(); });  // after the locale is back
+    const ScopedFormatSettings locale(settings);
+    RebuildTimeEditMasks();
+    struct Case {
+        std::vector<TcxTimeEditTimeFormat> given;  // in this order, while a date calendar
+        bool use24Hour;
+        const char* shown;
+    };
+    using F = TcxTimeEditTimeFormat;
+    const std::vector<Case> cases = {
+        {{F::tfHourMin, F::tfHourMinSec}, true, "13:05:09"},
+        {{F::tfHour}, true, "13"},
+        {{F::tfHourMinSec, F::tfHourMin}, false, "01:05 PM"},
+    };
+    ShowForm();
+    const TDateTime time = EncodeTime(13, 5, 9, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        calendar->SetKind(ckDate);
+        ASSERT_FALSE(calendar->TimeEdit()->Visible());
+        for (const TcxTimeEditTimeFormat format : c.given) {
+            calendar->SetTimeFormat(format);
+            EXPECT_EQ(calendar->TimeFormat(), format);
+        }
+        calendar->SetUse24HourFormat(c.use24Hour);
+        calendar->SetKind(ckDateTime);
+        calendar->SetTime(time);
+        ASSERT_TRUE(calendar->TimeEdit()->isVisible());
+        EXPECT_EQ(calendar->TimeFormat(), c.given.back());
+        EXPECT_EQ(calendar->TimeEdit()->Text(), QString::fromUtf8(c.shown));
+    }
+}
+
 // The time caption above the clock shows the time typed in the time edit: a change asks for it
 // to be painted again.
 TEST_F(CalendarTest, ATimeTypedInTheTimeEditRepaintsTheTimeCaption)
