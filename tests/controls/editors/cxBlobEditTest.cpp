@@ -10,6 +10,7 @@
 
 #include "controls/core/cxDrawTextUtils.h"
 #include "controls/edit/cxEditConsts.h"
+#include "controls/edit/cxEdit_Repository.h"
 #include "controls/edit/cxEdit_Styles.h"
 #include "controls/editors/cxButtons.h"
 
@@ -42,6 +43,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace cx;
 using namespace platform;
@@ -1270,8 +1274,10 @@ TEST_F(BlobEditTest, APictureTakenFromThePopupIsAnnouncedOnceAndPostedWithImmedi
     QImage green(10, 10, QImage::Format_RGB32);
     green.fill(QColor(20, 160, 40));
     for (TcxBlobEdit* blob : {edit, inPlace.get()}) {
-        int announced = 0;
-        blob->Properties().OnAssignPicture = [&announced](TObject*, const TcxPicture&) { ++announced; };
+        std::vector<TObject*> announced;  // the senders
+        blob->Properties().OnAssignPicture = [&announced](TObject* sender, const TcxPicture&) {
+            announced.push_back(sender);
+        };
         blob->SetFocus();
         QApplication::processEvents();
         dropdowntest::OpenDropDownByF4(*blob);
@@ -1284,13 +1290,49 @@ TEST_F(BlobEditTest, APictureTakenFromThePopupIsAnnouncedOnceAndPostedWithImmedi
         EXPECT_EQ(QColor(QImage::fromData(open).pixel(5, 5)), QColor(20, 160, 40));
         Click(blob->OkButton());
         ASSERT_TRUE(testsupport::WaitUntil([blob] { return !blob->IsPopupOpen(); }));
-        EXPECT_EQ(announced, 1);
+        EXPECT_EQ(announced, std::vector<TObject*>{blob}) << "once, by the editor";
+        blob->Properties().OnAssignPicture = nullptr;
         QByteArray bytes;
         ASSERT_TRUE(PictureBytesOfValue(blob->EditValue(), bytes));
         EXPECT_EQ(QColor(QImage::fromData(bytes).pixel(5, 5)), QColor(20, 160, 40));
     }
     EXPECT_EQ(posts, 1);
     QGuiApplication::clipboard()->clear();
+}
+
+// With a repository item, the editor's own picture handler and the item's both run, the own one
+// first, and both are told of the editor, not of the popup's picture.
+TEST_F(BlobEditTest, TheOwnAndTheRepositoryItemsPictureHandlersBothHearFromTheEditor)
+{
+    class BlobItem : public TcxEditRepositoryItem {
+    public:
+        TcxCustomEditPropertiesClass PropertiesClass() const override { return TcxBlobEditProperties::StaticClass(); }
+    };
+    BlobItem item;
+    auto& itemProperties = static_cast<TcxCustomBlobEditProperties&>(item.Properties());
+    itemProperties.SetBlobEditKind(bekPict);
+    itemProperties.SetPictureGraphicClassName(QStringLiteral("TdxPNGImage"));
+    edit->SetRepositoryItem(&item);
+    const auto detach = qScopeGuard([this] { edit->SetRepositoryItem(nullptr); });
+    edit->SetEditValue(PictureBytesToValue(BlobEditPng(Qt::red)));
+    std::vector<std::pair<std::string, TObject*>> calls;
+    edit->Properties().OnAssignPicture = [&calls](TObject* sender, const TcxPicture&) { calls.emplace_back("own", sender); };
+    itemProperties.OnAssignPicture = [&calls](TObject* sender, const TcxPicture&) { calls.emplace_back("item", sender); };
+    const auto handlersOff = qScopeGuard([&] {
+        edit->Properties().OnAssignPicture = nullptr;
+        itemProperties.OnAssignPicture = nullptr;
+    });
+    QImage green(10, 10, QImage::Format_RGB32);
+    green.fill(QColor(20, 160, 40));
+    Open();
+    ASSERT_NE(edit->PopupImage(), nullptr);
+    QGuiApplication::clipboard()->setImage(green);
+    edit->PopupImage()->PasteFromClipboard();
+    QGuiApplication::clipboard()->clear();
+    Click(edit->OkButton());
+    WaitClosed();
+    const std::vector<std::pair<std::string, TObject*>> expected = {{"own", edit}, {"item", edit}};
+    EXPECT_EQ(calls, expected);
 }
 
 // A picture pasted into the popup of an editor of no class is a bitmap, unless the editor's own
