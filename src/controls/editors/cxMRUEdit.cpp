@@ -138,9 +138,13 @@ void TcxCustomMRUEdit::AddItem(const QString& text)
 void TcxCustomMRUEdit::HandleKeyDown(std::uint16_t& key, platform::TShiftState shift)
 {
     if (key == platform::VK_RETURN && !(shift & platform::ssAlt)) {
-        // Enter over a highlighted row takes the row; otherwise the typed text is recorded.
+        // Enter over a highlighted row takes the row; a text typed since entering and validated
+        // on Enter is recorded as the validation takes it, or not at all when refused; otherwise
+        // the text shown is recorded.
         const bool rowChosen = IsPopupOpen() && LookupData() && LookupData()->ListItemIndex() != -1;
-        if (!rowChosen) AddItem(Text());
+        const bool validates = !IsPopupOpen() && ModifiedAfterEnter() && !Validated() &&
+                               EffectiveProperties().ValidateOnEnter();
+        if (!rowChosen && !validates) AddItem(Text());
     }
     TcxCustomComboBox::HandleKeyDown(key, shift);
 }
@@ -163,7 +167,8 @@ void TcxCustomMRUEdit::HandleButtonClick(int buttonIndex)
 
 void TcxCustomMRUEdit::AssignDisplayValue(const Variant& value)
 {
-    AddItem(Text());
+    // What the validation left, not what was typed: that is the text taken.
+    AddItem(value.IsNull() ? QString() : value.ToString());
     TcxCustomComboBox::AssignDisplayValue(value);
 }
 

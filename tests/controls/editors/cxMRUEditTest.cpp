@@ -277,6 +277,50 @@ TEST_F(MRUEditTest, ATextTakenIsListedWithoutBeingAnnouncedAsNew)
     }
 }
 
+// The text listed is the one the editor takes, as its validation leaves it, and like any text
+// taken it is not announced as new; a text the validation refuses is not taken, nor listed.
+TEST_F(MRUEditTest, TheTextListedIsTheOneTheValidationLeaves)
+{
+    edit->Properties().SetImmediateDropDown(false);
+    QStringList announced;
+    edit->Properties().OnNewLookupDisplayText = [&announced](TObject*, const QString& text) { announced << text; };
+    // Pump numbers are kept with two digits; a pump without a number is refused.
+    edit->Properties().OnValidate = [](TObject*, Variant& value, QString&, bool& error) {
+        const QString text = value.ToString();
+        error = text == QStringLiteral("Pump x");
+        if (!error && text.size() == 6) value = Variant(text.left(5) + QLatin1Char('0') + text.mid(5));
+    };
+    const auto unhook = qScopeGuard([this] {
+        edit->Properties().OnNewLookupDisplayText = nullptr;
+        edit->Properties().OnValidate = nullptr;
+    });
+    struct Case {
+        const char* name;
+        const char* typed;
+        Qt::Key key;
+        const char* listed;
+    };
+    const std::vector<Case> cases = {
+        {"completed, Tab", "Pump 7", Qt::Key_Tab, "Pump 07,Pump 01,Pump 02"},
+        {"completed, Enter", "Pump 8", Qt::Key_Return, "Pump 08,Pump 01,Pump 02"},
+        {"refused, Enter", "Pump x", Qt::Key_Return, "Pump 01,Pump 02"},
+        {"refused, Tab", "Pump x", Qt::Key_Tab, "Pump 01,Pump 02"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        edit->Properties().SetLookupItems(Items("Pump 01,Pump 02"));
+        announced.clear();
+        TypeText(QString::fromLatin1(c.typed));
+        QTest::keyClick(Inner(), c.key);
+        EXPECT_EQ(edit->Properties().LookupItems().join(QLatin1Char(',')).toStdString(), c.listed);
+        EXPECT_EQ(announced.join(QLatin1Char(',')).toStdString(), "");
+        // A refused text stays for retyping, the focus with it.
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return !edit->FocusNoticesHeld(); }));
+    }
+    EXPECT_EQ(edit->Text(), QStringLiteral("Pump x"));
+    EXPECT_TRUE(Inner()->hasFocus());
+}
+
 // Only an accepting close of the list records the text: Escape, F4 and Alt+Enter do not.
 TEST_F(MRUEditTest, OnlyAcceptingRecordsTheText)
 {
