@@ -662,6 +662,34 @@ TEST_F(DateEditTest, MaskedTimeDigitsAreCheckedPerPart)
     EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2024, 3, 5) + EncodeTime(19, 9, 0, 0));
 }
 
+// A locale whose time starts with its designator: the letter typed on it chooses AM or PM and the
+// caret moves past the designator, not onto the hour after it.
+TEST_F(DateEditTest, AMaskedDesignatorBeforeTheTimeIsChosenByItsLetter)
+{
+    TFormatSettings fs = TFormatSettings::Dot();
+    fs.LongTimeFormat = QStringLiteral("ampm hh:nn:ss");
+    fs.TimeAMString = QStringLiteral("AM");
+    fs.TimePMString = QStringLiteral("PM");
+    const ScopedFormatSettings locale(fs);
+    controller->Refresh();
+    edit->Properties().SetKind(ckDateTime);
+    edit->Properties().SetInputKind(ikMask);
+    edit->SetDate(EncodeDate(2024, 3, 5) + kHalfPastTen);
+    Focus(Inner());
+    const int designator = int(Shown().indexOf(QStringLiteral("AM")));
+    ASSERT_GT(designator, 0) << Shown().toStdString();
+    edit->SelectRange(designator, 1);
+    QTest::keyClick(Inner(), Qt::Key_P);
+    EXPECT_EQ(Shown().mid(designator), QStringLiteral("PM 10:30:00"));
+    EXPECT_EQ(edit->SelStart(), designator + 2);
+    QTest::keyClick(Inner(), Qt::Key_A);
+    EXPECT_EQ(Shown().mid(designator), QStringLiteral("PM 10:30:00")) << "a past the designator chooses nothing";
+    edit->SelectRange(designator, 1);
+    QTest::keyClick(Inner(), Qt::Key_A);
+    EXPECT_EQ(Shown().mid(designator), QStringLiteral("AM 10:30:00"));
+    EXPECT_EQ(edit->SelStart(), designator + 2);
+}
+
 // Dropping the assigned input kind, by clearing its flag or by taking another editor's assigned
 // values, gives a live editor the kind's own mask again: a letter typed into it is refused.
 TEST_F(DateEditTest, DroppingTheAssignedInputKindBringsBackTheKindsMask)
