@@ -22,13 +22,20 @@
 #include "platform/Keys.h"
 #include "platform/SysUtils.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -609,6 +616,190 @@ TEST(EditorsStoredSettingsTest, ANewSettingOfASharedItemReachesItsHostsOnce)
     expectOneChange(date, "date range, both ends at once", [](TcxDateEditProperties& p) {
         p.SetDateRange(platform::EncodeDate(2024, 1, 1), platform::EncodeDate(2024, 12, 31));
     });
+}
+
+namespace {
+
+// One editor class of the table below: a setting the program gives through the editor's own
+// properties, and what the user then sees of the editor.
+struct OwnSettingCase {
+    const char* editor;
+    std::function<TcxCustomEdit*(TForm&)> create;
+    std::function<std::unique_ptr<TcxEditRepositoryItem>()> makeItem;
+    std::function<void(TcxCustomEdit&)> setOwn;
+    std::function<std::string(TcxCustomEdit&)> shown;
+};
+
+template <class TEdit, class TProperties>
+OwnSettingCase OwnSetting(const char* editor, const std::function<void(TEdit&)>& setOwn,
+                          const std::function<QString(TEdit&)>& shown)
+{
+    return {editor,
+            [](TForm& form) -> TcxCustomEdit* { return CreateHeld<TEdit>(&form); },
+            [] { return std::make_unique<texteditorstest::ItemOf<TProperties>>(); },
+            [setOwn](TcxCustomEdit& e) { setOwn(static_cast<TEdit&>(e)); },
+            [shown](TcxCustomEdit& e) { return shown(static_cast<TEdit&>(e)).toStdString(); }};
+}
+
+// Runs `action` while `widget` has the focus, then gives the focus to `next`, which posts what
+// was typed.
+void WhileFocused(QWidget* widget, QWidget* next, const std::function<void()>& action)
+{
+    widget->setFocus();
+    QApplication::processEvents();
+    action();
+    next->setFocus();
+    QApplication::processEvents();
+}
+
+// Types a text over everything an editor shows.
+void TypeOver(QWidget* typedInto, const QString& keys, QWidget* next)
+{
+    WhileFocused(typedInto, next, [&] {
+        QTest::keyClick(typedInto, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(typedInto, keys);
+    });
+}
+
+}  // namespace
+
+// What the program sets through an editor's own properties while a shared repository item is
+// attached stays the editor's own: neither the item nor another editor sharing it takes it, the
+// editor works by the item meanwhile, and once the item is let go it works by its own setting.
+TEST(EditorsStoredSettingsTest, AnEditorsOwnSettingsLeaveTheSharedRepositoryItemAlone)
+{
+    edittest::EditUnits units;
+    TForm form;
+    form.SetBounds(0, 0, 400, 300);
+    auto* next = new QLineEdit(&form);
+    next->setGeometry(10, 250, 150, 21);
+    form.Show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    const TDateTime evening = EncodeDate(2024, 3, 5) + EncodeTime(19, 9, 30, 0);
+    const OwnSettingCase cases[] = {
+        OwnSetting<TcxTimeEdit, TcxTimeEditProperties>(
+            "time edit", [](TcxTimeEdit& e) { e.Properties().SetTimeFormat(TcxTimeEditTimeFormat::tfHourMin); },
+            [evening](TcxTimeEdit& e) {
+                e.SetTime(evening);
+                return e.Text();
+            }),
+        OwnSetting<TcxDateEdit, TcxDateEditProperties>(
+            "date edit", [](TcxDateEdit& e) { e.Properties().SetShowTime(false); },
+            [evening](TcxDateEdit& e) {
+                e.SetDate(evening);
+                return e.Text();
+            }),
+        OwnSetting<TcxSpinEdit, TcxSpinEditProperties>(
+            "spin edit", [](TcxSpinEdit& e) { e.Properties().SetIncrement(5); },
+            [next](TcxSpinEdit& e) {
+                e.SetValue(Variant(10));
+                QWidget* line = e.InnerLineEdit()->LineEdit();
+                WhileFocused(line, next, [line] { QTest::keyClick(line, Qt::Key_Up); });
+                return e.Value().ToString();
+            }),
+        OwnSetting<TcxCurrencyEdit, TcxCurrencyEditProperties>(
+            "currency edit", [](TcxCurrencyEdit& e) { e.Properties().SetDecimalPlaces(4); },
+            [next](TcxCurrencyEdit& e) {
+                e.SetValue(2.123456);
+                QLineEdit* line = e.InnerLineEdit()->LineEdit();
+                QString focusedText;
+                WhileFocused(line, next, [&] { focusedText = line->text(); });
+                return focusedText;
+            }),
+        OwnSetting<TcxCalcEdit, TcxCalcEditProperties>(
+            "calc edit", [](TcxCalcEdit& e) { e.Properties().SetPrecision(3); },
+            [](TcxCalcEdit& e) {
+                e.SetValue(3.14159265);
+                return e.Text();
+            }),
+        OwnSetting<TcxMemo, TcxMemoProperties>(
+            "memo", [](TcxMemo& e) { e.Properties().SetMaxLength(4); },
+            [next](TcxMemo& e) {
+                TypeOver(e.InnerMemo()->PlainTextEdit(), QStringLiteral("Pump 4"), next);
+                return e.Text();
+            }),
+        OwnSetting<TcxBlobEdit, TcxBlobEditProperties>(
+            "blob edit", [](TcxBlobEdit& e) { e.Properties().SetBlobPaintStyle(TcxBlobPaintStyle::bpsText); },
+            [](TcxBlobEdit& e) {
+                e.SetEditValue(Variant(QStringLiteral("Pump 4\r\nout of order")));
+                e.Repaint();
+                return static_cast<const TcxBlobEditViewInfo&>(e.EditViewInfo()).BlobText;
+            }),
+        OwnSetting<TcxMRUEdit, TcxMRUEditProperties>(
+            "MRU edit", [](TcxMRUEdit& e) { e.Properties().SetShowEllipsis(false); },
+            [](TcxMRUEdit& e) { return QString::number(e.EditViewInfo().ButtonCount()); }),
+        OwnSetting<TcxHyperLinkEdit, TcxHyperLinkEditProperties>(
+            "hyperlink edit", [](TcxHyperLinkEdit& e) { e.Properties().SetPrefix(QStringLiteral("ftp://")); },
+            [next](TcxHyperLinkEdit& e) {
+                TypeOver(e.InnerLineEdit()->LineEdit(), QStringLiteral("example.org"), next);
+                return e.Text();
+            }),
+        OwnSetting<TcxImageComboBox, TcxImageComboBoxProperties>(
+            "image combo box", [](TcxImageComboBox& e) { e.Properties().AddItem(QStringLiteral("Diesel"), Variant(7)); },
+            [](TcxImageComboBox& e) {
+                e.SetEditValue(Variant(7));
+                return e.Text();
+            }),
+        OwnSetting<TcxRadioGroup, TcxRadioGroupProperties>(
+            "radio group",
+            [](TcxRadioGroup& e) {
+                e.Properties().Items().Add(QStringLiteral("Diesel"), Variant(1));
+                e.Properties().Items().Add(QStringLiteral("Petrol"), Variant(2));
+            },
+            [](TcxRadioGroup& e) {
+                QStringList captions;
+                for (int i = 0; i < e.ButtonCount(); ++i) captions << e.Buttons(i)->Caption();
+                return captions.join(u'|');
+            }),
+        OwnSetting<TcxCheckBox, TcxCheckBoxProperties>(
+            "check box", [](TcxCheckBox& e) { e.Properties().SetValueChecked(Variant(QStringLiteral("Y"))); },
+            [](TcxCheckBox& e) {
+                e.SetState(cbsUnchecked);
+                e.SetState(cbsChecked);
+                return e.EditValue().ToString();
+            }),
+        // The image editor has no accessor of its own: the program reaches its settings as any
+        // editor's.
+        OwnSetting<TcxImage, TcxImageProperties>(
+            "image",
+            [](TcxImage& e) {
+                static_cast<TcxImageProperties&>(e.Properties()).PopupMenuLayout().SetMenuItems(1u << pmiLoad);
+            },
+            [](TcxImage& e) {
+                QStringList items;
+                for (const QAction* a : e.ContextMenu()->actions())
+                    if (a->isVisible() && !a->isSeparator()) items << a->text();
+                return items.join(u'|');
+            }),
+    };
+    for (const OwnSettingCase& c : cases) {
+        SCOPED_TRACE(c.editor);
+        const auto place = [&](int top) {
+            TcxCustomEdit* edit = c.create(form);
+            edit->SetBounds(10, top, 200, 60);
+            return std::unique_ptr<TcxCustomEdit>(edit);
+        };
+        const std::string byDefault = c.shown(*place(10));
+        const auto alone = place(10);
+        c.setOwn(*alone);
+        const std::string byOwn = c.shown(*alone);
+        ASSERT_NE(byOwn, byDefault) << "the setting shows";
+
+        const auto edit = place(80);
+        const auto sharer = place(150);
+        const std::unique_ptr<TcxEditRepositoryItem> item = c.makeItem();
+        edit->SetRepositoryItem(item.get());
+        sharer->SetRepositoryItem(item.get());
+        const QByteArray itemStored = testsupport::StoredForm(*item);
+        c.setOwn(*edit);
+        EXPECT_TRUE(testsupport::StoredForm(*item) == itemStored) << "the item took the setting";
+        EXPECT_EQ(c.shown(*sharer), byDefault) << "the editor sharing the item";
+        EXPECT_EQ(c.shown(*edit), byDefault) << "the editor while the item is attached";
+        edit->SetRepositoryItem(nullptr);
+        EXPECT_EQ(c.shown(*edit), byOwn) << "the editor once the item is let go";
+        sharer->SetRepositoryItem(nullptr);
+    }
 }
 
 // A radio item whose value is an empty text keeps that value through a stream: it is no Null,
