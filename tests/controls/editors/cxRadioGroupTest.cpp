@@ -42,6 +42,26 @@ int CaptionBearing(const QString& caption, const TFont& font)
     return FirstInkColumn(image, image.rect());
 }
 
+// A caption with an accelerator mark ("&Fast") painted where the same caption without it ("Fast")
+// was: its letters are drawn alike, with no '&' among them, and the mark is a line under its
+// letter, below the letters' ink.
+void ExpectTheMarkUnderlinesItsLetter(const QImage& plain, const QImage& marked, const QRect& captionArea)
+{
+    ASSERT_EQ(plain.size(), marked.size());
+    const QRect caption = captionArea & plain.rect();
+    int inkBottom = -1;
+    for (int y = caption.top(); y <= caption.bottom(); ++y)
+        for (int x = caption.left(); x <= caption.right(); ++x)
+            if (qGray(plain.pixel(x, y)) < 128) inkBottom = y;
+    ASSERT_GE(inkBottom, 0) << "the caption is drawn";
+    int changedLetters = 0, underline = 0;
+    for (int y = caption.top(); y <= caption.bottom(); ++y)
+        for (int x = caption.left(); x <= caption.right(); ++x)
+            if (plain.pixel(x, y) != marked.pixel(x, y)) ++(y <= inkBottom ? changedLetters : underline);
+    EXPECT_EQ(changedLetters, 0) << "the letters are drawn as without the mark";
+    EXPECT_GE(underline, 3) << "a line under the accelerator's letter";
+}
+
 // ---- layout ---------------------------------------------------------------------------------
 
 TEST(RadioGroupLayoutTest, ArrowTargetsByRowAndColumn)
@@ -537,6 +557,21 @@ TEST_F(RadioGroupCellPaintTest, AWrappingGroupsCellWrapsALongCaption)
     EXPECT_GT(wrapped, plain + plain / 2) << "more than one line";
 }
 
+// A host draws an item's accelerator as the control does: underlined, not as an '&'.
+TEST_F(RadioGroupCellPaintTest, AnItemsAcceleratorIsUnderlinedInACell)
+{
+    props->Items().Clear();
+    props->Items().Add("Fast");
+    props->SetColumns(1);
+    const QImage plain = PaintCell(Variant::Null(), {-1, -1}, 0, {120, 24});
+    props->Items().Item(0)->SetCaption(QStringLiteral("&Fast"));
+    const QImage marked = PaintCell(Variant::Null(), {-1, -1}, 0, {120, 24});
+    const TcxGroupButtonViewInfo& b = viewInfo->GroupButtons.at(0);
+    const int glyphRight = b.Bounds.Left + 1 + TcxCustomLookAndFeelPainter::Instance()->RadioButtonDimensions().cx;
+    ExpectTheMarkUnderlinesItsLetter(plain, marked,
+                                     QRect(glyphRight, b.Bounds.Top, b.Bounds.Right - glyphRight, b.Bounds.Height()));
+}
+
 // A host moving a painted cell moves its buttons with it: it paints as the cell calculated there.
 TEST_F(RadioGroupCellPaintTest, AMovedCellPaintsItsButtonsInTheirNewPlace)
 {
@@ -751,6 +786,42 @@ TEST_F(ButtonFormTest, AFocusedRadioButtonFramesItsCaption)
     EXPECT_EQ(frameLeft, glyphRight + 4);
     EXPECT_GT(frameRight, inkRight);
     EXPECT_EQ(frameBottom - frameTop + 1, QFontMetrics(b->Font().ToQFont()).height() + 3);
+}
+
+// A caption's accelerator is underlined, not drawn as an '&', and the focus frame fits the caption
+// as it is drawn.
+TEST_F(ButtonFormTest, ARadioButtonUnderlinesItsCaptionsAccelerator)
+{
+    auto* plain = CreateHeld<TcxRadioButton>(form.get());
+    auto* marked = CreateHeld<TcxRadioButton>(form.get());
+    plain->SetBounds(10, 10, 100, 20);
+    marked->SetBounds(10, 40, 100, 20);
+    plain->SetCaption(QStringLiteral("Fast"));
+    marked->SetCaption(QStringLiteral("&Fast"));
+    const int glyphRight = plain->GlyphRect().Right;
+    const auto painted = [](TcxRadioButton* b) {
+        b->Repaint();
+        return b->grab().toImage();
+    };
+    const QImage plainShown = painted(plain), markedShown = painted(marked);
+    const QRect caption(glyphRight, 0, plainShown.width() - glyphRight, plainShown.height());
+    ExpectTheMarkUnderlinesItsLetter(plainShown, markedShown, caption);
+
+    // The frame of each focused button, beside the glyph, which shows the check focusing gives.
+    const auto frameRight = [&](TcxRadioButton* b, const QImage& unfocused) {
+        b->SetFocus();
+        QApplication::processEvents();
+        EXPECT_TRUE(b->Focused());
+        const QImage focused = painted(b);
+        int right = -1;
+        for (int y = 0; y < focused.height(); ++y)
+            for (int x = glyphRight; x < focused.width(); ++x)
+                if (focused.pixel(x, y) != unfocused.pixel(x, y)) right = std::max(right, x);
+        return right;
+    };
+    const int plainFrame = frameRight(plain, plainShown);
+    EXPECT_GT(plainFrame, glyphRight);
+    EXPECT_EQ(frameRight(marked, markedShown), plainFrame);
 }
 
 // The group's own calculation puts each button in the columns of its control.
