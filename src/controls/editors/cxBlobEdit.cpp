@@ -554,7 +554,7 @@ void TcxCustomBlobEdit::PreparePopupStorage()
     else
         FreePopupStorage();
     if (!m_storage) return;
-    m_storage->Properties().SetReadOnly(!IsModificationAllowed());
+    m_storage->Properties().SetReadOnly(PopupIsReadOnly());
     // The value goes in last: no later setting reads it again (a picture that does not decode is
     // reported once).
     const Variant value = ReadEditValue();
@@ -704,9 +704,14 @@ TSize TcxCustomBlobEdit::ButtonSize()
     return {width, MulDiv(metrics.height(), 20, 13)};
 }
 
+bool TcxCustomBlobEdit::PopupIsReadOnly()
+{
+    return BlobProperties().ReadOnly() || !DataBinding().IsDataAvailable() || !IsModificationAllowed();
+}
+
 void TcxCustomBlobEdit::MakeButtons()
 {
-    const bool closeOnly = BlobProperties().ReadOnly() || !DataBinding().IsDataAvailable() || !IsModificationAllowed();
+    const bool closeOnly = PopupIsReadOnly();
     if (!m_cancelButton) {
         m_cancelButton = CreateHeld<TcxButton>(PopupWindow());
         m_cancelButton->OnClick = [this](TObject* sender) { ClosePopupWithReason(sender, pcrCancel); };

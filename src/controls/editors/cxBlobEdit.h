@@ -262,6 +262,8 @@ protected:
 private:
     void PrepareMemoStorage();
     void PrepareImageStorage();
+    // The popup only shows the value: it offers Close alone and its storage takes nothing.
+    bool PopupIsReadOnly();
     void MakeButtons();
     // The memo takes the editor's font and colour, the buttons its font.
     void ApplyEditorLookToPopup();

@@ -1035,45 +1035,73 @@ public:
     bool CanModifyData() const override { return false; }
 };
 
-class RefusingBinding : public TcxEditDataBinding {
-    PLATFORM_CLASS(RefusingBinding, TcxEditDataBinding)
+// Data read-only unless the editor says otherwise: only its default read-only state says so.
+class ReadOnlyDataProvider : public TcxCustomEditDefaultValuesProvider {
+    PLATFORM_CLASS(ReadOnlyDataProvider, TcxCustomEditDefaultValuesProvider)
+public:
+    using TcxCustomEditDefaultValuesProvider::TcxCustomEditDefaultValuesProvider;
+    bool DefaultReadOnly() const override { return true; }
+};
+
+template <class Provider>
+class BindingTo : public TcxEditDataBinding {
+    PLATFORM_CLASS(BindingTo, TcxEditDataBinding)
 public:
     using TcxEditDataBinding::TcxEditDataBinding;
     TcxCustomEditDefaultValuesProviderClass DefaultValuesProviderClass() const override
     {
-        return RefusingProvider::StaticClass();
+        return Provider::StaticClass();
     }
 };
 
-class RefusingBlobEdit : public TcxBlobEdit {
-    PLATFORM_CLASS(RefusingBlobEdit, TcxBlobEdit)
+template <class Provider>
+class BlobEditBoundTo : public TcxBlobEdit {
+    PLATFORM_CLASS(BlobEditBoundTo, TcxBlobEdit)
 public:
-    TcxEditDataBindingClass DataBindingClass() const override { return RefusingBinding::StaticClass(); }
+    TcxEditDataBindingClass DataBindingClass() const override { return BindingTo<Provider>::StaticClass(); }
 
 protected:
     using TcxBlobEdit::TcxBlobEdit;
 };
 
-// Data that cannot be modified offers only Close, like a read-only editor, and its memo takes nothing.
+// Data that cannot be modified, or is read-only by default, offers only Close, like a read-only
+// editor, and its memo takes nothing: not even a closing key that saves the data takes it.
 TEST_F(BlobEditTest, DataThatCannotBeModifiedOffersOnlyClose)
 {
-    form.reset();
-    form = std::make_unique<TForm>();
-    form->SetBounds(100, 100, 420, 400);
-    edit = CreateHeld<RefusingBlobEdit>(form.get());
-    edit->SetBounds(10, 10, 120, 21);
-    edit->Properties().SetBlobEditKind(bekMemo);
-    ASSERT_FALSE(edit->Properties().ReadOnly());
-    edit->SetEditValue(Variant(QStringLiteral("fixed")));
-    dropdowntest::ShowWithDropDownFocused(*form, *edit);
-    Open();
-    EXPECT_EQ(edit->OkButton(), nullptr);
-    ASSERT_NE(edit->CancelButton(), nullptr);
-    EXPECT_EQ(edit->CancelButton()->Caption(), LoadLocalizedString(cxSBlobButtonClose));
-    EXPECT_TRUE(MemoArea()->isReadOnly());
-    Click(edit->CancelButton());
-    WaitClosed();
-    EXPECT_EQ(BlobEditValueText(edit->EditValue()), QStringLiteral("fixed"));
+    const struct {
+        const char* data;
+        std::function<TcxBlobEdit*(TForm*)> create;
+    } cases[] = {
+        {"refuses modification", [](TForm* f) -> TcxBlobEdit* { return CreateHeld<BlobEditBoundTo<RefusingProvider>>(f); }},
+        {"read-only by default",
+         [](TForm* f) -> TcxBlobEdit* { return CreateHeld<BlobEditBoundTo<ReadOnlyDataProvider>>(f); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.data);
+        form.reset();
+        form = std::make_unique<TForm>();
+        form->SetBounds(100, 100, 420, 400);
+        edit = c.create(form.get());
+        edit->SetBounds(10, 10, 120, 21);
+        edit->Properties().SetBlobEditKind(bekMemo);
+        edit->Properties().SetAlwaysSaveData(true);
+        ASSERT_FALSE(edit->Properties().AssignedValues().ReadOnly());
+        edit->SetEditValue(Variant(QStringLiteral("fixed")));
+        dropdowntest::ShowWithDropDownFocused(*form, *edit);
+        Open();
+        EXPECT_EQ(edit->OkButton(), nullptr);
+        ASSERT_NE(edit->CancelButton(), nullptr);
+        EXPECT_EQ(edit->CancelButton()->Caption(), LoadLocalizedString(cxSBlobButtonClose));
+        EXPECT_TRUE(MemoArea()->isReadOnly());
+        Type("more");
+        QTest::keyClick(MemoArea(), Qt::Key_F4);
+        WaitClosed();
+        EXPECT_EQ(BlobEditValueText(edit->EditValue()), QStringLiteral("fixed"));
+        Open();
+        Click(edit->CancelButton());
+        WaitClosed();
+        EXPECT_EQ(BlobEditValueText(edit->EditValue()), QStringLiteral("fixed"));
+    }
 }
 
 // A character typed into a read-only editor opens its memo to read, and is not written into it.
