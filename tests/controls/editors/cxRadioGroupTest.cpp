@@ -848,6 +848,22 @@ TEST_F(RadioGroupTest, AButtonShowsItsParentsColourAndANewGroupKeepsItsSize)
     EXPECT_EQ(group->Height(), 110);
 }
 
+// A group put on a form without a size takes the library's, and its columns share that width.
+TEST_F(RadioGroupTest, ANewGroupTakesTheLibrarysSize)
+{
+    auto* fresh = CreateHeld<TcxRadioGroup>(form.get());
+    for (const char* name : {"Diesel", "Super", "Premium", "Gas"}) fresh->Properties().Items().Add(name);
+    fresh->Properties().SetColumns(2);
+    QApplication::processEvents();
+    EXPECT_EQ(fresh->Width(), 185);
+    EXPECT_EQ(fresh->Height(), 105);
+    // Two rows of two: the second column starts past the middle, the lower row ends inside the frame.
+    const TRect extent = fresh->ContentExtent();
+    EXPECT_GT(fresh->Buttons(2)->Left(), fresh->Width() / 2);
+    EXPECT_LE(fresh->Buttons(3)->BoundsRect().Right, fresh->Width() - extent.Right);
+    EXPECT_LE(fresh->Buttons(3)->BoundsRect().Bottom, fresh->Height() - extent.Bottom);
+}
+
 TEST_F(RadioGroupTest, AutoSizeFollowsTheItems)
 {
     group->Properties().SetColumns(1);
