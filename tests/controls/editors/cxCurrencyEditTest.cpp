@@ -473,6 +473,26 @@ TEST_F(CurrencyEditTest, AReadOnlyEditorTakesNoPaste)
     EXPECT_DOUBLE_EQ(edit->Value(), 7);
 }
 
+// Assigned-value flags copied from other properties reach the editor at once: without the
+// read-only flag it takes typing again, with the flag back its own read-only setting holds.
+TEST_F(CurrencyEditTest, CopiedAssignedValuesSwitchTheEditorsReadOnlyState)
+{
+    edit->SetEditValue(Variant(7.0));
+    edit->Properties().SetReadOnly(true);
+    TcxCurrencyEditProperties writable(nullptr), readOnly(nullptr);
+    readOnly.SetReadOnly(true);
+    edit->Properties().CurrencyAssignedValues().Assign(&writable.CurrencyAssignedValues());
+    Focus(Inner());
+    Inner()->selectAll();
+    QTest::keyClicks(Inner(), "42");
+    QTest::keyClick(Inner(), Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(edit->Value(), 42);
+    edit->Properties().CurrencyAssignedValues().Assign(&readOnly.CurrencyAssignedValues());
+    QTest::keyClicks(Inner(), "5");
+    EXPECT_EQ(Inner()->text(), QStringLiteral("42"));
+    EXPECT_DOUBLE_EQ(edit->Value(), 42);
+}
+
 // A null text, typed as it is, stores Null, also one that reads as an amount; an amount that
 // differs from it in writing stays the amount, in either locale.
 TEST_F(CurrencyEditTest, TypingTheNullTextStoresNullEvenWhenItReadsAsAnAmount)
