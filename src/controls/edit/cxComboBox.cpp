@@ -334,6 +334,11 @@ void TcxCustomComboBox::InitializeEdit()
     if (!PopupWindow() || m_list) return;
     m_list = CreateListBox();
     m_list->Hide();
+    // The list is the editor's, not made by the lookup data: the row the user highlights in it
+    // (the pointer tracking it, a click) is still the row that Enter takes and the keys move on from.
+    m_list->OnItemChosen = [this](TObject*) {
+        if (LookupData()) LookupData()->SetListItemIndex(m_list->ItemIndex());
+    };
 }
 
 TcxComboBoxListBox* TcxCustomComboBox::CreateListBox() { return CreateHeld<TcxComboBoxListBox>(PopupWindow(), this); }

@@ -289,6 +289,44 @@ protected:
         ASSERT_EQ(combo->ListBox()->ItemIndex(), 1);
     }
     std::string Log() const { return testsupport::JoinedLog(log); }
+    // The focused combo box on item `index`, its list opened by F4 with the pointer resting away
+    // from it, so that the first move over the list counts.
+    void OpenOnItemAwayFromThePointer(int index)
+    {
+        combo->SetItemIndex(index);
+        Line()->setFocus();
+        ASSERT_TRUE(testsupport::WaitUntil([this] { return Line()->hasFocus(); }));
+        TMouse::SetCursorPos(combo->ClientToScreen({-400, -400}));
+        OpenByF4();
+    }
+    // The pointer moves, no button held, to the middle of the open list's row: where it is now,
+    // in the list.
+    QPoint MovePointerOverRow(int row)
+    {
+        TcxComboBoxListBox* list = combo->ListBox();
+        const TRect r = list->ItemRect(row);
+        const QPoint middle((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+        QMouseEvent move(QEvent::MouseMove, middle, list->mapToGlobal(middle), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(list, &move);
+        return middle;
+    }
+    // The ways the user closes an open list taking a row (Tab: with PostPopupValueOnTab set).
+    enum class TakeRow { Enter, ClickOnTheRow, AltDown, F4, Tab };
+    // Closes the open list by `how`; `pointer` is where the pointer rests in the list.
+    void CloseListTakingRow(TakeRow how, QPoint pointer)
+    {
+        switch (how) {
+        case TakeRow::Enter: QTest::keyClick(Line(), Qt::Key_Return); break;
+        case TakeRow::ClickOnTheRow:
+            QTest::mouseClick(combo->ListBox()->View()->viewport(), Qt::LeftButton, {}, pointer);
+            break;
+        case TakeRow::AltDown: QTest::keyClick(Line(), Qt::Key_Down, Qt::AltModifier); break;
+        case TakeRow::F4: QTest::keyClick(Line(), Qt::Key_F4); break;
+        case TakeRow::Tab: QTest::keyClick(Line(), Qt::Key_Tab); break;
+        }
+        ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
+    }
     // The open popup's grip pressed and moved by `delta` with the left button still down: where
     // the pointer is now, in the popup.
     QPoint HoldGripMovedBy(QPoint delta)
@@ -1869,6 +1907,36 @@ TEST_F(ComboBoxCycleTest, APointerMovingAfterAKeyStepTracksTheRowAgain)
     ASSERT_EQ(list->ItemIndex(), stepped);
     moveTo(middleOf(3));
     EXPECT_EQ(list->ItemIndex(), 3);
+}
+
+// The row the pointer tracked in the open list is the one every way of taking a row takes, and
+// the one the arrow keys move on from.
+TEST_F(ComboBoxCycleTest, TheRowThePointerTrackedIsTheOneTakenAndMovedOnFrom)
+{
+    combo->Properties().SetPostPopupValueOnTab(true);
+    const struct {
+        const char* name;
+        TakeRow how;
+        bool stepDownFirst;
+        int taken;
+    } cases[] = {{"Enter", TakeRow::Enter, false, 4},
+                 {"Alt+Down", TakeRow::AltDown, false, 4},
+                 {"F4", TakeRow::F4, false, 4},
+                 {"Tab", TakeRow::Tab, false, 4},
+                 {"Down, then Enter", TakeRow::Enter, true, 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(OpenOnItemAwayFromThePointer(1));
+        const QPoint pointer = MovePointerOverRow(4);
+        ASSERT_EQ(combo->ListBox()->ItemIndex(), 4);
+        if (c.stepDownFirst) {
+            QTest::keyClick(Line(), Qt::Key_Down);
+            EXPECT_EQ(combo->ListBox()->ItemIndex(), 5);
+        }
+        ASSERT_NO_FATAL_FAILURE(CloseListTakingRow(c.how, pointer));
+        EXPECT_EQ(combo->ItemIndex(), c.taken);
+        EXPECT_EQ(combo->Text(), kComboItems[c.taken]);
+    }
 }
 
 // A paste over a completion leaves a text of its own: the list it opens stands on no row, and
