@@ -1710,6 +1710,45 @@ TEST_F(ComboBoxCycleTest, ARowTakenFromTheListClicksTheEditorOnce)
     combo->ChangeClickLock(false);
 }
 
+// Two items of one text are two items: the other one taken from the list changes the editor's
+// item but not its text, and is still an edit that leaving the editor validates. The pointer
+// only moves the list's row, so that the closing that takes it is the whole edit.
+TEST_F(ComboBoxCycleTest, TheOtherItemOfTheSameTextTakenFromTheListIsValidatedOnLeaving)
+{
+    combo->Properties().SetItems({"alpha", "beta", "beta", "gamma"});
+    combo->Properties().SetPostPopupValueOnTab(true);
+    std::vector<QString> validated;
+    combo->Properties().OnValidate = [&validated](TObject*, Variant& value, QString&, bool&) {
+        validated.push_back(value.ToString());
+    };
+    const auto clearHandler = qScopeGuard([this] { combo->Properties().OnValidate = nullptr; });
+    const struct {
+        const char* name;
+        TakeRow how;
+    } cases[] = {{"Enter", TakeRow::Enter},
+                 {"a click on the row", TakeRow::ClickOnTheRow},
+                 {"Alt+Down", TakeRow::AltDown},
+                 {"F4", TakeRow::F4},
+                 {"Tab", TakeRow::Tab}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        validated.clear();
+        ASSERT_NO_FATAL_FAILURE(OpenOnItemAwayFromThePointer(1));
+        const QPoint pointer = MovePointerOverRow(2);
+        ASSERT_EQ(combo->ListBox()->ItemIndex(), 2);
+        ASSERT_NO_FATAL_FAILURE(CloseListTakingRow(c.how, pointer));
+        EXPECT_EQ(combo->ItemIndex(), 2);
+        EXPECT_EQ(combo->Text(), "beta");
+        if (c.how != TakeRow::Tab) {
+            EXPECT_TRUE(validated.empty());
+            QTest::keyClick(Line(), Qt::Key_Tab);
+        }
+        EXPECT_TRUE(other->InnerLineEdit()->LineEdit()->hasFocus());
+        EXPECT_EQ(validated, std::vector<QString>{"beta"});
+        EXPECT_EQ(combo->ItemIndex(), 2);
+    }
+}
+
 // A list style's text always names an item: the program writing the text of another item while
 // the focus is elsewhere moves the item index with it.
 TEST_F(ComboBoxCycleTest, AnEditableFixedListFollowsATextWrittenWhileUnfocused)
