@@ -328,25 +328,34 @@ TEST_F(LookupComboBoxTest, APastedTextThatNamesNoRecordIsRefusedByTheListStyles)
     }
 }
 
-// A name pasted into the open list moves the list to its record, and Enter takes that record.
+// A name pasted into the open list moves the list to its record, the first record as any other,
+// and an arrow steps on from there; Enter takes the record reached.
 TEST_F(LookupComboBoxTest, ANamePastedIntoTheOpenListFocusesItsRecord)
 {
-    for (const TcxEditDropDownListStyle style : {lsEditFixedList, lsEditList}) {
-        SCOPED_TRACE(int(style));
-        combo->Properties().SetDropDownListStyle(style);
-        combo->SetEditValue(Variant(3));
-        ReturnFocus();
-        Open();
-        ASSERT_EQ(FocusedName(), "Baker");
-        Line()->selectAll();
-        QApplication::clipboard()->setText(QStringLiteral("Golf"));
-        QTest::keyClick(Line(), Qt::Key_V, Qt::ControlModifier);
-        QApplication::processEvents();
-        EXPECT_EQ(FocusedName(), "Golf");
-        QTest::keyClick(Line(), Qt::Key_Return);
-        LeaveEditor();
-        EXPECT_EQ(combo->EditValue().ToInt(), 9);
-    }
+    const struct {
+        const char* pasted;
+        const char* belowIt;
+        int chosenKey;
+    } cases[] = {{"Golf", "Hotel", 10}, {"Abcde", "Abacus", 2}};
+    for (const TcxEditDropDownListStyle style : {lsEditFixedList, lsEditList})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(::testing::Message() << "style " << int(style) << ", pasted " << c.pasted);
+            combo->Properties().SetDropDownListStyle(style);
+            combo->SetEditValue(Variant(3));
+            ReturnFocus();
+            Open();
+            ASSERT_EQ(FocusedName(), "Baker");
+            Line()->selectAll();
+            QApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+            QTest::keyClick(Line(), Qt::Key_V, Qt::ControlModifier);
+            QApplication::processEvents();
+            EXPECT_EQ(FocusedName(), c.pasted);
+            QTest::keyClick(Line(), Qt::Key_Down);
+            EXPECT_EQ(FocusedName(), c.belowIt);
+            QTest::keyClick(Line(), Qt::Key_Return);
+            LeaveEditor();
+            EXPECT_EQ(combo->EditValue().ToInt(), c.chosenKey);
+        }
 }
 
 // A list whose table holds no record yet has nothing to keep to: a list style that keeps to the
