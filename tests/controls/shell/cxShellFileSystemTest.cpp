@@ -542,9 +542,11 @@ TEST_F(ShellFileSystemTest, DropsCopyMoveAndLinkWithoutReplacing)
     ASSERT_EQ(::symlink(longText.constData(), QFile::encodeName(home.File("source/folder/long")).constData()), 0);
     const IShellFolderPtr target = ShellFolderOfPath(home.File("target"));
     ASSERT_TRUE(target);
-    const auto drop = [&](const QString& name, std::uint32_t effect) {
+    const auto dropAll = [&](const QStringList& names, std::uint32_t effect) {
+        QList<QUrl> urls;
+        for (const QString& name : names) urls << QUrl::fromLocalFile(home.File("source/" + name));
         QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(home.File("source/" + name))});
+        data.setUrls(urls);
         const ::testing::AssertionResult inside = shelltest::InsideTestHome(*target, data);
         if (!inside) {
             ADD_FAILURE() << inside.message();
@@ -552,6 +554,7 @@ TEST_F(ShellFileSystemTest, DropsCopyMoveAndLinkWithoutReplacing)
         }
         return target->Drop(data, effect);
     };
+    const auto drop = [&](const QString& name, std::uint32_t effect) { return dropAll({name}, effect); };
     EXPECT_TRUE(drop("copy.txt", DROPEFFECT_COPY));
     EXPECT_TRUE(drop("folder", DROPEFFECT_COPY));
     EXPECT_TRUE(drop("move.txt", DROPEFFECT_MOVE));
@@ -568,6 +571,15 @@ TEST_F(ShellFileSystemTest, DropsCopyMoveAndLinkWithoutReplacing)
     EXPECT_EQ(QFileInfo(home.File("target/folder/sibling")).symLinkTarget(), home.File("source/folderX/x.txt"));
 
     EXPECT_FALSE(drop("copy.txt", DROPEFFECT_COPY));  // the copy is there already
+    // One entry refused does not hold back the rest of the same drop; the drop still tells of it.
+    const std::pair<std::uint32_t, const char*> afterRefused[] = {
+        {DROPEFFECT_COPY, "copied.txt"}, {DROPEFFECT_MOVE, "moved.txt"}, {DROPEFFECT_LINK, "linked.txt"}};
+    for (const auto& [effect, name] : afterRefused) {
+        SCOPED_TRACE(name);
+        home.WriteFile(QStringLiteral("source/") + name, "n");
+        EXPECT_FALSE(dropAll({"copy.txt", name}, effect));
+        EXPECT_TRUE(QFileInfo(home.File(QStringLiteral("target/") + name)).isFile());
+    }
     home.MakeFolder("source/folder/inside");
     const IShellFolderPtr inside = ShellFolderOfPath(home.File("source/folder/inside"));
     QMimeData self;
