@@ -180,6 +180,20 @@ TEST_F(ShellWorkerTest, PauseWaitsForTheRequestInFlightAndHoldsTheRest)
     ASSERT_TRUE(testsupport::WaitUntil([&] { return Fetched(3); }));
 }
 
+// A caller waiting for the worker to be idle is not told so while the last request still runs:
+// once it is, what that request fetched is there.
+TEST_F(ShellWorkerTest, TheWorkerIsNotIdleWhileItsLastRequestRuns)
+{
+    heldName = "item0";
+    producer.QueueItemRequest(0, false);
+    gate.Entered.wait();  // taken from the queue, still in flight
+    EXPECT_TRUE(gatherer.QueuedRequests().empty());
+    EXPECT_FALSE(gatherer.Idle());
+    gate.Release.count_down();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return gatherer.Idle(); }));
+    EXPECT_TRUE(Fetched(0));
+}
+
 TEST_F(ShellWorkerTest, ARequestThatThrowsEndsTheWorkerAndPauseStillReturns)
 {
     failingName = "item1";
