@@ -299,8 +299,8 @@ bool ReadNumber(const std::string& text, size_t& i, int maxDigits, int& value)
     return i > start;
 }
 
-// The twelve-hour clock's marker after a time, by the settings' name for it or in English: -1
-// before noon, 1 after, 0 where there is none (and nothing is read).
+// The twelve-hour clock's marker before or after a time, by the settings' name for it or in
+// English: -1 before noon, 1 after, 0 where there is none (and nothing is read).
 int ReadDayHalf(const std::string& text, size_t& i)
 {
     size_t j = i;
@@ -326,6 +326,10 @@ bool ReadTime(const std::string& text, size_t& i, TDateTime& time)
 {
     const char sep = FormatSettings().TimeSeparator;
     int h = 0, n = 0, sec = 0, ms = 0;
+    // A locale whose long time format starts with "ampm" writes "PM 10:30:00".
+    int half = ReadDayHalf(text, i);
+    if (half)
+        while (i < text.size() && text[i] == ' ') ++i;
     if (!ReadNumber(text, i, 2, h) || i >= text.size() || text[i] != sep) return false;
     ++i;
     if (!ReadNumber(text, i, 2, n)) return false;
@@ -338,7 +342,8 @@ bool ReadTime(const std::string& text, size_t& i, TDateTime& time)
         }
     }
     // A twelve-hour time ("7:09:00 PM", as the US settings write it) counts 12 as the hour before 1.
-    if (const int half = ReadDayHalf(text, i)) {
+    if (!half) half = ReadDayHalf(text, i);
+    if (half) {
         if (h == 0 || h > 12) return false;
         h = h % 12 + (half > 0 ? 12 : 0);
     }

@@ -662,15 +662,21 @@ TEST_F(DateEditTest, MaskedTimeDigitsAreCheckedPerPart)
     EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2024, 3, 5) + EncodeTime(19, 9, 0, 0));
 }
 
-// A locale whose time starts with its designator: the letter typed on it chooses AM or PM and the
-// caret moves past the designator, not onto the hour after it.
-TEST_F(DateEditTest, AMaskedDesignatorBeforeTheTimeIsChosenByItsLetter)
+// British dates with a time that starts with its designator ("05/03/2024 AM 10:30:00").
+TFormatSettings DesignatorFirstSettings()
 {
     TFormatSettings fs = TFormatSettings::Dot();
     fs.LongTimeFormat = QStringLiteral("ampm hh:nn:ss");
     fs.TimeAMString = QStringLiteral("AM");
     fs.TimePMString = QStringLiteral("PM");
-    const ScopedFormatSettings locale(fs);
+    return fs;
+}
+
+// A locale whose time starts with its designator: the letter typed on it chooses AM or PM and the
+// caret moves past the designator, not onto the hour after it; leaving the editor stores the choice.
+TEST_F(DateEditTest, AMaskedDesignatorBeforeTheTimeIsChosenByItsLetter)
+{
+    const ScopedFormatSettings locale(DesignatorFirstSettings());
     controller->Refresh();
     edit->Properties().SetKind(ckDateTime);
     edit->Properties().SetInputKind(ikMask);
@@ -684,10 +690,35 @@ TEST_F(DateEditTest, AMaskedDesignatorBeforeTheTimeIsChosenByItsLetter)
     EXPECT_EQ(edit->SelStart(), designator + 2);
     QTest::keyClick(Inner(), Qt::Key_A);
     EXPECT_EQ(Shown().mid(designator), QStringLiteral("PM 10:30:00")) << "a past the designator chooses nothing";
+    Focus(next);
+    EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2024, 3, 5) + EncodeTime(22, 30, 0, 0));
+    Focus(Inner());
+    ASSERT_EQ(Shown().mid(designator), QStringLiteral("PM 10:30:00"));
     edit->SelectRange(designator, 1);
     QTest::keyClick(Inner(), Qt::Key_A);
     EXPECT_EQ(Shown().mid(designator), QStringLiteral("AM 10:30:00"));
     EXPECT_EQ(edit->SelStart(), designator + 2);
+    Focus(next);
+    EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2024, 3, 5) + kHalfPastTen);
+}
+
+// Under that locale a date and time typed as free text, its designator first, is read by the
+// platform's conversion and by the tolerant one alike.
+TEST_F(DateEditTest, AFreeTextWithTheDesignatorBeforeTheTimeIsRead)
+{
+    const ScopedFormatSettings locale(DesignatorFirstSettings());
+    controller->Refresh();
+    edit->Properties().SetKind(ckDateTime);
+    edit->Properties().SetInputKind(ikStandard);
+    for (const bool platformFormats : {true, false}) {
+        SCOPED_TRACE(platformFormats ? "platform formats" : "tolerant conversion");
+        controller->SetUsePlatformFormats(platformFormats);
+        edit->SetDate(EncodeDate(2020, 5, 5));
+        TypeAndLeave(QStringLiteral("05/03/2024 PM 10:30:00"));
+        EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2024, 3, 5) + EncodeTime(22, 30, 0, 0));
+        TypeAndLeave(QStringLiteral("05/03/2024 am 10:30:00"));
+        EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2024, 3, 5) + kHalfPastTen);
+    }
 }
 
 // Dropping the assigned input kind, by clearing its flag or by taking another editor's assigned
