@@ -270,6 +270,9 @@ public:
     bool InIncrementalSearch() const { return m_inIncrementalSearch; }
     void RefreshGridModeBuffer();
     void ChangeDataSource(TDataSource* source);
+    // After a change of the link's source or of its source's dataset: a link inactive before and
+    // after heard no activation, which binds the fields, so they are bound to the new dataset's here.
+    void RebindFieldsIfStillInactive(bool wasActive);
     void SetDataSetCurrent(bool value);
     bool IsDataSetCurrent() const { return m_isDataSetCurrent; }
     bool IsDataSetOnMasterRecord();

@@ -43,10 +43,14 @@ void TcxDBDataLink::ActiveChanged()
 
 void TcxDBDataLink::DataEvent(TDataEvent event, intptr_t info)
 {
+    const bool wasActive = Active();
     TDataLink::DataEvent(event, info);
     // The source's dataset changed or went: a link inactive before and after (the datasets closed)
-    // heard no ActiveChanged, yet the filter is no longer the old dataset's to keep.
-    if (event == deUpdateState) m_provider->DBController().DBFilter().LeaveDataSet();
+    // heard no ActiveChanged, yet its fields and the filter are no longer the old dataset's to keep.
+    if (event == deUpdateState) {
+        m_provider->RebindFieldsIfStillInactive(wasActive);
+        m_provider->DBController().DBFilter().LeaveDataSet();
+    }
     // Controls enabled again by someone else: the dataset may have changed in any way meanwhile.
     // The providers' own frozen walks only moved the cursor.
     if (event == deDisabledStateChange && info == 0) {
@@ -1073,8 +1077,12 @@ void TcxDBDataProvider::ChangeDataSource(TDataSource* source)
     if (m_link->DataSource() == source) return;
     const bool wasActive = m_link->Active();
     m_link->SetDataSource(source);
-    // A link that was active went inactive and active again, which reloaded the fields; one that
-    // stays inactive binds its fields to the new source's here.
+    // A link that was active went inactive and active again, which reloaded the fields.
+    RebindFieldsIfStillInactive(wasActive);
+}
+
+void TcxDBDataProvider::RebindFieldsIfStillInactive(bool wasActive)
+{
     if (!wasActive && !m_link->Active()) DataController()->RefreshFields();
 }
 

@@ -360,6 +360,88 @@ TEST(DBDataField, ItemsFollowTheSourceLinkedWhileItsDataSetIsClosed)
     EXPECT_EQ(c.ItemField(0), firstName);
 }
 
+// A closed dataset with fields of the program's own, ID, NAME and QTY, holding three rows: "<table> 1"
+// to "<table> 3" with quantities base + 1 to base + 3.
+struct ClosedStock {
+    ClosedStock(const QString& table, int base)
+    {
+        id = ds->AddField<TIntegerField>(QStringLiteral("ID"));
+        name = ds->AddField<TStringField>(QStringLiteral("NAME"));
+        qty = ds->AddField<TIntegerField>(QStringLiteral("QTY"));
+        ds->CreateDataSet();
+        for (int i = 1; i <= 3; ++i) ds->AppendRecord({i, QStringLiteral("%1 %2").arg(table).arg(i), base + i});
+        ds->Close();
+    }
+    std::unique_ptr<TMemDataSet> ds = std::make_unique<TMemDataSet>();
+    TField* id = nullptr;
+    TField* name = nullptr;
+    TField* qty = nullptr;
+};
+
+// A view moved to a closed dataset binds its items, key, footer sum and detail link to that dataset's
+// fields at once, by every road: a filter set before it opens names the new dataset's field by its
+// origin, the dataset the view left may be freed meanwhile, and once open the view shows and sums
+// the new dataset's rows.
+TEST(DBDataField, AViewMovedToAClosedDataSetIsBoundToItsFieldsAtOnce)
+{
+    enum class Road { SourceDataSetChanged, SourceDataSetChangedFromOpen, SourceDataSetClearedThenSet, LinkedElsewhere };
+    const struct {
+        Road road;
+        const char* name;
+    } roads[] = {
+        {Road::SourceDataSetChanged, "view's data source given the other dataset"},
+        {Road::SourceDataSetChangedFromOpen, "view's data source on an open dataset given the other"},
+        {Road::SourceDataSetClearedThenSet, "view's data source given no dataset, then the other"},
+        {Road::LinkedElsewhere, "view linked to the other dataset's source"},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.name);
+        ClosedStock first(QStringLiteral("FIRST"), 0), second(QStringLiteral("SECOND"), 10);
+        second.name->SetOrigin(QStringLiteral("name"));
+        first.ds->Open();
+        DBOwner owner(first.ds.get(), {"ID", "NAME", "QTY"}, QStringLiteral("ID"));
+        TcxDBDataController& c = *owner.controller;
+        auto* sum = static_cast<TcxDBDataSummaryItem*>(c.Summary().FooterSummaryItems().AddItem());
+        sum->SetKind(skSum);
+        sum->SetFieldName(QStringLiteral("QTY"));
+        cxtest::Column relationItem;
+        auto* relation = static_cast<TcxDBDataRelation*>(c.Relations().AddRelation(&relationItem));
+        DBOwner lines(nullptr, LineColumns(), QStringLiteral("ID"));
+        LinkLinesToItem(*lines.controller, relation, -1);
+        relation->UpdateMasterDetailKeyFieldNames();
+        auto& filter = static_cast<TcxDBDataFilterCriteria&>(c.Filter());
+        filter.SetIgnoreOrigin(false);
+        filter.SetAutoDataSetFilter(true);
+        if (road.road != Road::SourceDataSetChangedFromOpen) first.ds->Close();
+
+        TDataSource otherSource;
+        otherSource.SetDataSet(second.ds.get());
+        switch (road.road) {
+        case Road::SourceDataSetChanged:
+        case Road::SourceDataSetChangedFromOpen: owner.source.SetDataSet(second.ds.get()); break;
+        case Road::SourceDataSetClearedThenSet:
+            owner.source.SetDataSet(nullptr);
+            owner.source.SetDataSet(second.ds.get());
+            break;
+        case Road::LinkedElsewhere: c.SetLinkedDataSource(&otherSource); break;
+        }
+        EXPECT_EQ(c.ItemField(1), second.name);
+        EXPECT_EQ(c.KeyTFields(), std::vector<TField*>{second.id});
+        EXPECT_EQ(static_cast<TcxDBDataField*>(sum->LinkedDataField())->BoundTField(), second.qty);
+        ASSERT_NE(relation->MasterKeyField(), nullptr);
+        EXPECT_EQ(relation->MasterKeyField()->BoundTField(), second.id);
+        filter.NewCondition(nullptr, owner.columns[1].get(), foEqual, Variant(QStringLiteral("SECOND 2")));
+        filter.SetActive(true);
+        EXPECT_EQ(second.ds->Filter().toStdString(), "(name = 'SECOND 2')");
+
+        first.ds.reset();
+        EXPECT_NO_THROW(second.ds->Open());
+        EXPECT_EQ(owner.Rows(1), "SECOND 2");
+        c.Summary().RunCalculation();
+        EXPECT_EQ(VarToStr(c.Summary().FooterValue(0)).toStdString(), "12");
+    }
+}
+
 // An item that shared another item's field and is bound anew while the view has no dataset keeps
 // no field of the dataset it left, one freed since among them: the filter names it by the name it
 // was given, and the dataset back, it shows the field that name finds.
