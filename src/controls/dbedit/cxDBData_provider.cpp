@@ -928,6 +928,9 @@ void TcxDBDataProvider::RefreshGridModeBuffer()
 
 void TcxDBDataProvider::NotifyActiveChanged(bool active)
 {
+    // A field taken away while the link was inactive (a column, the key, a sum) must not make the
+    // activation's reload skip binding the other fields to the dataset's.
+    if (active) DataController()->Fields().SetFieldDestroyed(false);
     TcxCustomDataProvider::NotifyActiveChanged(active);
     TDataSet* ds = DataSet();
     if (ds && !ds->Active() && ds->DefaultFields()) DBController().ReleaseDataSetFields();

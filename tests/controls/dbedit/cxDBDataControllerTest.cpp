@@ -66,6 +66,44 @@ TEST_P(DBDataScenario, ClosingADataSetWithItsOwnFieldsUnbindsTheItems)
     EXPECT_EQ(owner.Column(1), "*Item 0001 Item 0002 Item 0003");
 }
 
+// A column, the record key or a footer sum taken away while the dataset is closed: once it opens,
+// the other items are bound to its fields and show its records.
+TEST_P(DBDataScenario, AFieldTakenAwayWhileTheDataSetIsClosedLeavesTheOtherItemsShown)
+{
+    enum class Road { ColumnRemoved, KeyCleared, FooterSumRemoved };
+    const struct {
+        Road road;
+        const char* name;
+    } roads[] = {
+        {Road::ColumnRemoved, "a column taken away"},
+        {Road::KeyCleared, "the record key named away"},
+        {Road::FooterSumRemoved, "a footer sum taken away"},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.name);
+        auto store = dbtest::MakeBackend(GetParam());
+        auto items = store->Items(3);
+        DBOwner owner(items.get(), kItemColumns, QStringLiteral("ID"));
+        TcxDBDataController& c = *owner.controller;
+        auto& footer = c.Summary().FooterSummaryItems();
+        auto* sum = static_cast<TcxDBDataSummaryItem*>(footer.AddItem());
+        sum->SetKind(skSum);
+        sum->SetFieldName(QStringLiteral("PRICE"));
+        items->Close();
+
+        switch (road.road) {
+        case Road::ColumnRemoved: c.UnregisterItem(owner.columns[2].get()); break;
+        case Road::KeyCleared: c.SetRecordKeyFieldNames(QString()); break;
+        case Road::FooterSumRemoved: footer.Delete(0); break;
+        }
+        items->Open();
+
+        EXPECT_EQ(c.ItemField(1), items->FindField("NAME"));
+        EXPECT_EQ(owner.Rows(1), "Item 0001 Item 0002 Item 0003");
+        EXPECT_EQ(owner.Rows(0), "1 2 3");
+    }
+}
+
 // Fields the program made for a dataset outlive its closing: the items stay bound to them while it
 // is closed and show their values again once it opens.
 TEST(DBDataField, ClosingADataSetWithFieldsOfTheProgramKeepsTheItemsBound)
