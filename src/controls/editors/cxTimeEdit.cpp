@@ -62,6 +62,17 @@ int FirstDifference(const DesignatorPair& pair)
 
 bool SameLetter(QChar a, QChar b) { return a.toUpper() == b.toUpper(); }
 
+// How many characters from a 1-based position the designator shown there takes: the longer word
+// first, as one may begin the other; none shown counts as nothing to take.
+int ShownDesignatorLength(const QString& text, int position, const DesignatorPair& pair)
+{
+    const QString shown = text.mid(position - 1);
+    const bool amFirst = pair.Am.size() >= pair.Pm.size();
+    for (const QString* word : {amFirst ? &pair.Am : &pair.Pm, amFirst ? &pair.Pm : &pair.Am})
+        if (!word->isEmpty() && shown.startsWith(*word, Qt::CaseInsensitive)) return int(word->size());
+    return 0;
+}
+
 bool AcceptsDesignatorChar(IcxTimePartText& edit, QChar& ch, int position, const TcxTimePartInfo& part)
 {
     const DesignatorPair pair = Designators(part.DesignatorStyle);
@@ -88,7 +99,10 @@ bool AcceptsDesignatorChar(IcxTimePartText& edit, QChar& ch, int position, const
         chosen = &pair.Pm;
     if (!chosen) return false;
     ch = QChar();
-    edit.ReplaceTextAt(*chosen, part.Start);
+    // The words may differ in length: the chosen one takes the whole place of the one shown, or
+    // is written over as many characters when neither is shown.
+    const int shown = ShownDesignatorLength(edit.Text(), part.Start, pair);
+    edit.ReplaceTextAt(*chosen, part.Start, shown > 0 ? shown : int(chosen->size()));
     edit.MoveCaretTo(part.Start - 1 + int(chosen->size()));
     return true;
 }
@@ -108,21 +122,21 @@ bool AcceptsTimeDigit(IcxTimePartText& edit, QChar& ch, int position, const TcxT
     if (ok && value >= low && value <= high) return true;
     if (offset == 0) {
         if (ch == QLatin1Char('0')) {
-            edit.ReplaceTextAt(QStringLiteral("0") + text.mid(position - 1, 1), part.Start);
+            edit.ReplaceTextAt(QStringLiteral("0") + text.mid(position - 1, 1), part.Start, 2);
             edit.MoveCaretTo(position);
             ch = QChar();
         } else if (ch.digitValue() > high / 10) {
-            edit.ReplaceTextAt(QStringLiteral("0"), part.Start);
+            edit.ReplaceTextAt(QStringLiteral("0"), part.Start, 1);
             edit.MoveCaretTo(position);  // the caller writes the digit there
         } else {
-            edit.ReplaceTextAt(QString(ch) + QLatin1Char('0'), part.Start);
+            edit.ReplaceTextAt(QString(ch) + QLatin1Char('0'), part.Start, 2);
             edit.MoveCaretTo(position);
             ch = QChar();
         }
         return true;
     }
     if (ch == QLatin1Char('0')) return false;
-    edit.ReplaceTextAt(QStringLiteral("0"), part.Start);
+    edit.ReplaceTextAt(QStringLiteral("0"), part.Start, 1);
     return true;
 }
 
@@ -180,13 +194,12 @@ TcxTimePartInfo TimePartAt(TcxTimeEditTimeFormat format, bool use24Hour, int pos
 
 int TimePartLastDigit(const TcxTimePartInfo& part) { return part.Start + 1; }
 
-void TcxTextEditTimePartText::ReplaceTextAt(const QString& text, int position)
+void TcxTextEditTimePartText::ReplaceTextAt(const QString& text, int position, int count)
 {
     QString shown = Text();
     const int index = position - 1;
     if (index < 0 || index >= shown.size()) return;
-    const int count = std::min(int(text.size()), int(shown.size()) - index);
-    shown.replace(index, count, text.left(count));
+    shown.replace(index, std::min(count, int(shown.size()) - index), text);
     const int start = m_edit.SelStart(), length = m_edit.SelLength();
     m_show(shown);
     m_edit.SelectRange(start, length);
@@ -343,6 +356,15 @@ void TcxCustomTimeEditProperties::Assign(const platform::TPersistent* source)
 QChar TcxTimeEditMaskMode::BlankCharacter(int index) const
 {
     return m_properties->TimePartAt(index + 1).Kind == 3 ? QChar() : QChar('0');
+}
+
+QString TcxTimeEditMaskMode::FormatText(const QString& text, bool literalsInText)
+{
+    QString result = TcxMaskEditStandardMode::FormatText(text, literalsInText);
+    // The mask has room for the longer designator: the mask's blank must not pad a shorter one.
+    if (literalsInText && !text.isEmpty())
+        while (result.size() > text.size() && BlankCharacter(int(result.size()) - 1).isNull()) result.chop(1);
+    return result;
 }
 
 // ---- edit -----------------------------------------------------------------------------------

@@ -46,8 +46,8 @@ class IcxTimePartText {
 public:
     virtual ~IcxTimePartText() = default;
     virtual QString Text() const = 0;
-    // Writes `text` over as many characters from a 1-based position; the caret stays.
-    virtual void ReplaceTextAt(const QString& text, int position) = 0;
+    // Writes `text` in place of `count` characters from a 1-based position; the caret stays.
+    virtual void ReplaceTextAt(const QString& text, int position, int count) = 0;
     // Puts the caret before a 0-based index.
     virtual void MoveCaretTo(int index) = 0;
 };
@@ -61,7 +61,7 @@ public:
     {
     }
     QString Text() const override { return m_edit.CurrentDisplayText(); }
-    void ReplaceTextAt(const QString& text, int position) override;
+    void ReplaceTextAt(const QString& text, int position, int count) override;
     void MoveCaretTo(int index) override;
 
 private:
@@ -156,6 +156,7 @@ public:
     {
     }
     QChar BlankCharacter(int index) const override;
+    QString FormatText(const QString& text, bool literalsInText) override;
 
 private:
     const TcxCustomTimeEditProperties* m_properties;

@@ -41,7 +41,10 @@ class FakePartText final : public IcxTimePartText {
 public:
     explicit FakePartText(QString text) : text(std::move(text)) {}
     QString Text() const override { return text; }
-    void ReplaceTextAt(const QString& part, int position) override { text.replace(position - 1, part.size(), part); }
+    void ReplaceTextAt(const QString& part, int position, int count) override
+    {
+        text.replace(position - 1, count, part);
+    }
     void MoveCaretTo(int index) override { caret = index; }
 
     QString text;
@@ -567,6 +570,46 @@ TEST_F(TimeEditTest, ASingleLetterDesignatorIsChosenByItsLetter)
     EXPECT_EQ(Shown(), QStringLiteral("11:00:00 a"));
     Focus(next);
     EXPECT_DOUBLE_EQ(edit->Time(), At(11, 0, 0));
+}
+
+// Designators of different lengths: the letter typed on the designator writes the whole word
+// chosen, with nothing left of the word it replaces, and leaving the editor stores that time; a
+// digit typed beside the shorter word keeps it readable too.
+TEST_F(TimeEditTest, TypingADesignatorOfAnotherLengthReplacesTheWholeWord)
+{
+    struct Case {
+        QString am, pm;
+        int hour;
+        char typed;  // a digit goes on the hours, a letter on the designator
+        QString after;
+        int storedHour;
+    };
+    const std::vector<Case> cases = {
+        {"vorm.", "nachm.", 11, '1', "11:00:00 vorm.", 11},
+        {"vorm.", "nachm.", 23, 'v', "11:00:00 vorm.", 11},
+        {"vorm.", "nachm.", 11, 'n', "11:00:00 nachm.", 23},
+        {"vorm.", "nachm.", 23, 'V', "11:00:00 vorm.", 11},
+        {"AM", "PM", 23, 'a', "11:00:00 AM", 11},
+        {"AM", "PM", 11, 'p', "11:00:00 PM", 23},
+        {"am", "pm", 11, 'P', "11:00:00 pm", 23},
+    };
+    TwelveHours();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.am.toStdString() << "/" << c.pm.toStdString() << " " << c.hour << " "
+                                        << c.typed);
+        TFormatSettings settings = TimeEditLocale();
+        settings.TimeAMString = c.am;
+        settings.TimePMString = c.pm;
+        const ScopedFormatSettings designators(settings);
+        RebuildTimeEditMasks();
+        edit->SetTime(At(c.hour, 0, 0));
+        CaretAt(QChar(c.typed).isDigit() ? 0 : 9);
+        QTest::keyClicks(Inner(), QString(QChar(c.typed)));
+        EXPECT_EQ(Shown().toStdString(), c.after.toStdString());
+        Focus(next);
+        EXPECT_DOUBLE_EQ(edit->Time(), At(c.storedHour, 0, 0));
+    }
+    RebuildTimeEditMasks();
 }
 
 // An editor given a repository item takes the item's format and hour clock over its own: the
