@@ -2019,16 +2019,31 @@ TEST_F(CalendarTest, TheDateTimeHeaderFrameAndTheRaisedButtonStrip)
     EXPECT_NE(bottomRow().pixel(1, 0), ColorToQRgb(clYellow));
 }
 
+// The dot settings with English day halves for a scope, the time edit masks built for them; the
+// masks are built again once the settings are back.
+class DotSettingsWithDayHalves {
+public:
+    DotSettingsWithDayHalves() { RebuildTimeEditMasks(); }
+
+private:
+    static TFormatSettings Settings()
+    {
+        TFormatSettings settings = TFormatSettings::Dot();
+        settings.TimeAMString = QStringLiteral("AM");
+        settings.TimePMString = QStringLiteral("PM");
+        return settings;
+    }
+    struct MasksBack {
+        ~MasksBack() { RebuildTimeEditMasks(); }
+    } m_masksBack;  // destroyed after the settings are restored
+    ScopedFormatSettings m_scoped{Settings()};
+};
+
 // The time edit of a date-and-time calendar shows the calendar's time with the format and hour
 // clock it was given, and widens no further than the calendar lets it.
 TEST_F(CalendarTest, TimeEditShowsTheTimeInTheFormatAndHourClockGiven)
 {
-    TFormatSettings settings = TFormatSettings::Dot();
-    settings.TimeAMString = QStringLiteral("AM");
-    settings.TimePMString = QStringLiteral("PM");
-    const auto masksBack = qScopeGuard([] { RebuildTimeEditMasks(); });  // after the locale is back
-    const ScopedFormatSettings locale(settings);
-    RebuildTimeEditMasks();
+    const DotSettingsWithDayHalves locale;
     struct Case {
         TcxTimeEditTimeFormat format;
         bool use24Hour;
@@ -2063,12 +2078,7 @@ TEST_F(CalendarTest, TimeEditShowsTheTimeInTheFormatAndHourClockGiven)
 // turned to date and time, the calendar shows its time in the last ones given.
 TEST_F(CalendarTest, AFormatGivenToADateCalendarShowsWhenItTurnsToDateAndTime)
 {
-    TFormatSettings settings = TFormatSettings::Dot();
-    settings.TimeAMString = QStringLiteral("AM");
-    settings.TimePMString = QStringLiteral("PM");
-    const auto masksBack = qScopeGuard([] { RebuildTimeEditMasks(); });  // after the locale is back
-    const ScopedFormatSettings locale(settings);
-    RebuildTimeEditMasks();
+    const DotSettingsWithDayHalves locale;
     struct Case {
         std::vector<TcxTimeEditTimeFormat> given;  // in this order, while a date calendar
         bool use24Hour;
