@@ -154,6 +154,8 @@ public:
     bool IsPosting() const { return m_posting; }
     // What the user typed since entering passed validation.
     bool Validated() const { return m_valueState == TcxEditValueState::evsValidated; }
+    // Typed since entering and not yet validated: the shown text, not the value, is what the user means.
+    bool AwaitsValidation() const { return m_valueState == TcxEditValueState::evsEdited; }
 
     // ---- properties
     // The properties in force: the repository item's when one is set, else the own.

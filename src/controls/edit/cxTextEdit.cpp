@@ -1586,7 +1586,7 @@ void TcxCustomTextEdit::ResyncDisplayValue()
         if (!ModifiedAfterEnter()) SyncDisplayFromEditValue();
         return;
     }
-    if ((ModifiedAfterEnter() && !Validated()) || NeedsLookupTextCheck()) {
+    if (AwaitsValidation() || NeedsLookupTextCheck()) {
         QString text = CurrentDisplayText();
         if (!TextProperties().ValidateEditText(text)) {
             {

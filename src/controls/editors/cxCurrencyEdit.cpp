@@ -287,7 +287,7 @@ void TcxCustomCurrencyEdit::EditFocusChanged()
 
 double TcxCustomCurrencyEdit::Value() const
 {
-    if (EditFocused() && !Validated() && ModifiedAfterEnter()) {
+    if (EditFocused() && AwaitsValidation()) {
         const Variant pending = PendingEditValue();
         return platform::VarIsNumeric(pending) ? pending.ToDouble() : 0.0;
     }

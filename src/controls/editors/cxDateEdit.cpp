@@ -264,7 +264,7 @@ void TcxCustomDateEdit::DropDown()
 
 TDateTime TcxCustomDateEdit::DateForPopup() const
 {
-    if (EditFocused() && !Validated() && ModifiedAfterEnter()) {
+    if (EditFocused() && AwaitsValidation()) {
         const Variant typed = DateValueOfText(CurrentDisplayText(), true);
         return typed.IsNull() ? NullDate : typed.ToDouble();
     }

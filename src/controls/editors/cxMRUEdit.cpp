@@ -142,8 +142,7 @@ void TcxCustomMRUEdit::HandleKeyDown(std::uint16_t& key, platform::TShiftState s
         // on Enter is recorded as the validation takes it, or not at all when refused; otherwise
         // the text shown is recorded.
         const bool rowChosen = IsPopupOpen() && LookupData() && LookupData()->ListItemIndex() != -1;
-        const bool validates = !IsPopupOpen() && ModifiedAfterEnter() && !Validated() &&
-                               EffectiveProperties().ValidateOnEnter();
+        const bool validates = !IsPopupOpen() && AwaitsValidation() && EffectiveProperties().ValidateOnEnter();
         if (!rowChosen && !validates) AddItem(Text());
     }
     TcxCustomComboBox::HandleKeyDown(key, shift);
