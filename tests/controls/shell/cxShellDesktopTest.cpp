@@ -121,6 +121,37 @@ TEST_F(ShellDesktopTest, EntriesOfTheDesktopFolderAreItsItemsAndTakeItsDrops)
     }
 }
 
+// Entries of the desktop folder named as the desktop's own folders are known by are entries all
+// the same: they show their own names, types and attributes, and sort among the entries.
+TEST_F(ShellDesktopTest, EntriesNamedLikeItsOwnFoldersAreTheEntries)
+{
+    const struct {
+        const char* name;
+        bool folder;
+    } entries[] = {{"home", true}, {"filesystem", true}, {"computer", false}, {"trash", false}};
+    for (const auto& entry : entries) {
+        if (entry.folder) home.MakeFolder(QString("Desktop/") + entry.name);
+        else home.WriteFile(QString("Desktop/") + entry.name, "x");
+    }
+    std::vector<TItemIDList> children = desktop->EnumObjects(SHCONTF_FOLDERS | SHCONTF_NONFOLDERS).value();
+    std::stable_sort(children.begin(), children.end(),
+                     [&](const TItemIDList& a, const TItemIDList& b) { return desktop->CompareIDs(0, a, b) < 0; });
+    QStringList names;
+    for (const TItemIDList& child : children) names << ItemDisplayName(*desktop, child);
+    EXPECT_EQ(names, (QStringList{"Home", "File System", "Computer", "Trash", "computer", "filesystem", "home",
+                                  "note.txt", "project", "trash"}));
+    for (const auto& entry : entries) {
+        SCOPED_TRACE(entry.name);
+        const TItemIDList pidl = desktop->ParseDisplayName(entry.name);
+        ASSERT_FALSE(pidl.IsNil());
+        EXPECT_EQ(desktop->GetDisplayNameOf(pidl, SHGDN_FORPARSING), home.File(QString("Desktop/") + entry.name));
+        const TSFGAOF kinds = SFGAO_FOLDER | SFGAO_STREAM | SFGAO_FILESYSTEM;
+        EXPECT_EQ(desktop->GetAttributesOf(pidl, kinds).value_or(0) & kinds,
+                  (entry.folder ? SFGAO_FOLDER : SFGAO_STREAM) | SFGAO_FILESYSTEM);
+        EXPECT_EQ(desktop->GetTypeInfo(pidl).IconName, ShellFileTypeInfo(entry.name, entry.folder).IconName);
+    }
+}
+
 TEST_F(ShellDesktopTest, OwnFoldersAnswerToTheirParsingNames)
 {
     for (const char* key : {cxShellHomeKey, cxShellFileSystemKey, cxShellComputerKey, cxShellTrashKey}) {
