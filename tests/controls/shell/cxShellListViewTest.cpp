@@ -734,10 +734,10 @@ TEST_F(ShellListViewTest, EveryNoticeOfAWindowIsToldInItsOrder)
     EXPECT_EQ(told, (std::vector<std::pair<unsigned, TItemIDList>>{{SHCNE_UPDATEDIR, text}, {SHCNE_RMDIR, sub}}));
 }
 
-// A file changed in place outside, rewritten with a new size and date or given other rights: its
-// row alone is updated with the new details (no refill, no row inserted or removed), the
-// item-change handler is told of its texts, and the current row stays, wherever the row lies: the
-// first, one between, the last, or the only one of its folder.
+// A file changed in place outside, rewritten with a new size and date, resized under its old date,
+// or given other rights: its row alone is updated with the new details (no refill, no row inserted
+// or removed), the item-change handler is told of its texts, and the current row stays, wherever
+// the row lies: the first, one between, the last, or the only one of its folder.
 TEST_F(ShellListViewTest, AFileChangedInPlaceOutsideUpdatesItsRowAlone)
 {
     const struct {
@@ -776,8 +776,18 @@ TEST_F(ShellListViewTest, AFileChangedInPlaceOutsideUpdatesItsRowAlone)
              ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
          },
          5000},
+        {"resized, its date kept",
+         [&] {
+             // Another size under the date it had, as a copy that keeps dates leaves it.
+             struct stat before {};
+             ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+             ASSERT_TRUE(QFile::resize(path, 7000));
+             const timespec times[2] = {{0, UTIME_OMIT}, before.st_mtim};
+             ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+         },
+         7000},
         {"made read-only", [&] { ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup)); },
-         5000},
+         7000},
     };
     int resets = 0, insertions = 0, removals = 0;
     std::vector<int> changedRows;
