@@ -328,7 +328,9 @@ protected:
         if (event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
             platform::Guarded([&] { used = m_tree->HandlePopupKey(key->key(), key->modifiers()); });
-        } else if (event->type() == QEvent::MouseButtonRelease) {
+        } else if (event->type() == QEvent::MouseButtonRelease && watched == m_tree->InnerTreeView().View()->viewport()) {
+            // The viewport's release goes on to the view, in the view's coordinates: only the
+            // viewport's own is taken.
             const auto* mouse = static_cast<QMouseEvent*>(event);
             const QPoint at = mouse->position().toPoint();
             platform::Guarded([&] { used = m_tree->HandlePopupMouseUp(mouse->button(), at); });

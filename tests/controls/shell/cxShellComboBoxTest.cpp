@@ -428,20 +428,45 @@ TEST_F(ShellComboBoxTest, ClosingThePopupAppliesTheChosenFolderUnlessEscaped)
     }
 }
 
+// A click in the popup on a folder's item, up to its last pixel, chooses that folder and closes
+// the popup; beside the item, in the branch area, it chooses nothing.
 TEST_F(ShellComboBoxTest, ClickingAFolderInThePopupChoosesIt)
 {
-    Focus();
-    Open();
-    const QModelIndex row = PopupRow("data/docs/old");
-    ASSERT_TRUE(row.isValid());
-    // Navigating is no choice: the value is still the root's.
-    EXPECT_EQ(StoredText(), "<null>");
-    PopupView()->setCurrentIndex(PopupView()->model()->index(0, 0));  // somewhere else first
-    QTest::mouseClick(PopupView()->viewport(), Qt::LeftButton, {}, PopupView()->visualRect(row).center());
-    ASSERT_TRUE(shelltest::SettleAll());
-    WaitClosed();
-    EXPECT_EQ(StoredText(), "docs/old");
-    EXPECT_EQ(Line()->text(), "old");
+    const struct {
+        const char* where;
+        QPoint (*at)(const QRect& item);
+        bool chooses;
+    } clicks[] = {
+        {"the middle", [](const QRect& item) { return item.center(); }, true},
+        {"the top left corner", [](const QRect& item) { return item.topLeft(); }, true},
+        {"the bottom right corner", [](const QRect& item) { return item.bottomRight(); }, true},
+        {"just left of the item", [](const QRect& item) { return QPoint(item.left() - 1, item.center().y()); }, false},
+    };
+    for (const auto& click : clicks) {
+        SCOPED_TRACE(click.where);
+        combo->SetEditValue(platform::Variant());
+        Focus();
+        Open();
+        const QModelIndex row = PopupRow("data/docs/old");
+        ASSERT_TRUE(row.isValid());
+        // Navigating is no choice: the value is still the root's.
+        EXPECT_EQ(StoredText(), "<null>");
+        PopupView()->setCurrentIndex(PopupView()->model()->index(0, 0));  // somewhere else first
+        const QPoint at = click.at(PopupView()->visualRect(row));
+        ASSERT_TRUE(PopupView()->viewport()->rect().contains(at));
+        QTest::mouseClick(PopupView()->viewport(), Qt::LeftButton, {}, at);
+        ASSERT_TRUE(shelltest::SettleAll());
+        if (!click.chooses) {
+            EXPECT_TRUE(combo->IsPopupOpen());
+            EXPECT_EQ(StoredText(), "<null>");
+            QTest::keyClick(PopupView(), Qt::Key_Escape);
+            WaitClosed();
+            continue;
+        }
+        WaitClosed();
+        EXPECT_EQ(StoredText(), "docs/old");
+        EXPECT_EQ(Line()->text(), "old");
+    }
 }
 
 // A read-only box shows its popup, but a folder chosen there changes nothing.
