@@ -1589,8 +1589,8 @@ TEST_F(ShellTreeViewTest, ARightClickWithoutAShellMenuOpensTheTreesOwnMenu)
 }
 
 // A right click on a node opens the menu of its folder (the root node has none, nor has a tree
-// with ContextMenus off); the entry chosen acts on that folder: Open runs it, Rename edits the
-// node's name in place.
+// with ContextMenus off), wherever the window is; the entry chosen acts on that folder: Open runs
+// it, Rename edits the node's name in place.
 TEST_F(ShellTreeViewTest, AnEntryChosenFromANodesMenuActsOnItsFolder)
 {
     const struct {
@@ -1605,6 +1605,9 @@ TEST_F(ShellTreeViewTest, AnEntryChosenFromANodesMenuActsOnItsFolder)
         {"top", true, nullptr, false, false},
         {"top/x", false, nullptr, false, false},
     };
+    // The window away from the screen's corner: the node is the one under the click in the tree.
+    form->SetBounds(300, 200, 500, 400);
+    ASSERT_NE(tree->View()->viewport()->mapToGlobal(QPoint(0, 0)), QPoint(0, 0));
     tree->SetFocus();
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.node) + (c.menus ? "" : " without menus"));
