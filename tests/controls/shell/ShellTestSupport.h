@@ -84,13 +84,14 @@ private:
 };
 
 // An icon theme of the test's own in force while it lives, whose link and share emblems are each
-// one plain colour, so that a picture tells which emblem it shows. The theme before comes back after.
+// one plain colour, so that a picture tells which emblem it shows; or, made without emblems, a
+// theme that has none. The theme before comes back after.
 class EmblemTheme {
 public:
     static constexpr QRgb kLinkColour = qRgb(200, 0, 200);
     static constexpr QRgb kShareColour = qRgb(0, 160, 160);
 
-    EmblemTheme() : m_searchPaths(QIcon::themeSearchPaths()), m_name(QIcon::themeName())
+    explicit EmblemTheme(bool withEmblems = true) : m_searchPaths(QIcon::themeSearchPaths()), m_name(QIcon::themeName())
     {
         const QString theme = m_dir.path() + "/emblems";
         // Larger than any emblem asked for: a theme's picture is scaled down, never up.
@@ -101,6 +102,7 @@ public:
                     "[48x48/emblems]\nSize=48\nType=Scalable\nMinSize=1\nMaxSize=256\n");
         index.close();
         for (const auto& [name, colour] : {std::pair{"emblem-symbolic-link", kLinkColour}, std::pair{"emblem-shared", kShareColour}}) {
+            if (!withEmblems) break;
             QImage picture(48, 48, QImage::Format_ARGB32);
             picture.fill(colour);
             if (!picture.save(theme + "/48x48/emblems/" + name + ".png")) throw std::runtime_error("cannot write an emblem");
@@ -134,6 +136,23 @@ inline ::testing::AssertionResult EmblemIs(const QImage& picture, QRgb colour)
                                                      << QString::number(picture.pixel(x, y), 16).toStdString() << ", not #"
                                                      << QString::number(colour, 16).toStdString();
     return ::testing::AssertionSuccess();
+}
+
+// Whether the emblem quarter of an overlaid icon's picture (see EmblemIs) has a pixel of the hue,
+// one channel standing clearly above the other two: a drawn emblem is told by its hue, as its
+// edges are smoothed into the white behind.
+enum class Hue { Red, Green, Blue };
+inline bool EmblemHasHue(const QImage& picture, Hue hue)
+{
+    const int half = picture.width() / 2;
+    for (int y = picture.height() - half; y < picture.height(); ++y)
+        for (int x = 0; x < half; ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            const int channels[3] = {c.red(), c.green(), c.blue()};
+            const int own = channels[int(hue)];
+            if (own - channels[(int(hue) + 1) % 3] > 40 && own - channels[(int(hue) + 2) % 3] > 40) return true;
+        }
+    return false;
 }
 
 // The warnings logged while it lives (one catcher at a time).

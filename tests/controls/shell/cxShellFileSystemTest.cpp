@@ -821,6 +821,27 @@ TEST_F(ShellFileSystemTest, LinksAndSharesShowTheThemesEmblems)
     EXPECT_TRUE(shelltest::EmblemIs(image(cxShellOverlayShare), shelltest::EmblemTheme::kShareColour));
 }
 
+// Where the icon theme has no emblems, the drawn ones tell a link (a blue arrow) from a share (green
+// heads), at every size a view asks for.
+TEST_F(ShellFileSystemTest, LinksAndSharesShowDrawnEmblemsWhereTheThemeHasNone)
+{
+    const shelltest::EmblemTheme theme(false);
+    const struct {
+        int overlay;
+        shelltest::Hue shown, absent;
+    } cases[] = {
+        {cxShellOverlayLink, shelltest::Hue::Blue, shelltest::Hue::Green},
+        {cxShellOverlayShare, shelltest::Hue::Green, shelltest::Hue::Blue},
+    };
+    for (const auto& c : cases)
+        for (const int size : {16, 22, 32, 48}) {
+            SCOPED_TRACE(testing::Message() << "overlay " << c.overlay << " at " << size);
+            const QImage picture = ShellOverlaidIcon(DefaultFileIconIndex(), c.overlay).pixmap(size, size).toImage();
+            EXPECT_TRUE(shelltest::EmblemHasHue(picture, c.shown));
+            EXPECT_FALSE(shelltest::EmblemHasHue(picture, c.absent));
+        }
+}
+
 // Where the theme has no icon of a name, the style's stands in: a folder's, an open folder's or a
 // file's, by what the name stands for.
 TEST_F(ShellFileSystemTest, IconsMissingFromTheThemeComeFromTheStyle)

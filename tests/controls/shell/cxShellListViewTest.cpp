@@ -1916,6 +1916,21 @@ TEST_F(ShellListViewTest, ALinksRowShowsTheLinkOverlay)
     EXPECT_EQ(linked.copy(8, 0, 8, 16), plain.copy(8, 0, 8, 16));
 }
 
+// Under an icon theme without emblems, a link's row shows the drawn link emblem, a blue arrow, and
+// not the drawn share emblem's green heads.
+TEST_F(ShellListViewTest, ALinksRowShowsTheDrawnArrowWhereTheThemeHasNoEmblems)
+{
+    const shelltest::EmblemTheme theme(false);
+    ASSERT_FALSE(QIcon::hasThemeIcon("emblem-symbolic-link"));
+    ASSERT_TRUE(QFile::link(home.File("shown/b.txt"), home.File("shown/link.txt")));
+    list->RefreshKeepingSelection();
+    ASSERT_TRUE(shelltest::Settled(*list));
+    ASSERT_GE(RowOf("link.txt"), 0);
+    const QImage picture = RowPicture("link.txt");
+    EXPECT_TRUE(shelltest::EmblemHasHue(picture, shelltest::Hue::Blue));
+    EXPECT_FALSE(shelltest::EmblemHasHue(picture, shelltest::Hue::Green));
+}
+
 // Under an icon theme that has emblems, a link's row shows the theme's link emblem, not its share
 // emblem.
 TEST_F(ShellListViewTest, ALinksRowShowsTheThemesLinkEmblem)
