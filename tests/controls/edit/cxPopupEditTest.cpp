@@ -941,13 +941,19 @@ TEST_F(PopupEditTest, TheDropDownButtonStaysPressedWhileTheControlIsShownWhenAsk
     EXPECT_NE(edit->EditViewInfo().Button(0).State, ebsPressed);
 }
 
+// The closing handlers are not told of a popup that goes with its editor: the editor they would
+// be handed is half gone.
 TEST_F(PopupEditTest, DestroyingTheEditorWithItsPopupOpenHandsTheControlBack)
 {
+    bool closedUp = false;
+    edit->Properties().OnCloseUp = [&closedUp](TObject*) { closedUp = true; };
     Open();
     delete edit;
     edit = nullptr;
     EXPECT_EQ(control->parentWidget(), holder);
     EXPECT_FALSE(control->Visible());
+    EXPECT_FALSE(closedUp);
+    EXPECT_EQ(reason, -1);
 }
 
 // The form destroyed while the popup is open (the program deleting it without hiding it first)
