@@ -1138,6 +1138,46 @@ TEST_F(TextInputTest, AutoSelectAndHideSelectionReachTheLineEdit)
     EXPECT_EQ(edit->SelLength(), 5);
 }
 
+// Each of the two settings rules its own side, whatever the other says: AutoSelect what Tab into
+// the editor finds, HideSelection what leaving it with Tab leaves selected.
+TEST_F(TextInputTest, AutoSelectRulesEnteringAndHideSelectionLeaving)
+{
+    struct Case {
+        bool autoSelect;
+        bool hideSelection;
+    };
+    const Case cases[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+    for (const Case& c : cases) {
+        const std::string name = std::string("AutoSelect ") + (c.autoSelect ? "on" : "off") + ", HideSelection " +
+                                 (c.hideSelection ? "on" : "off");
+        auto* edit = Make<TcxTextEdit>();
+        edit->SetText("hello");
+        edit->Properties().SetAutoSelect(c.autoSelect);
+        edit->Properties().SetHideSelection(c.hideSelection);
+        FocusOn(LineOf(edit));
+        // A caret put mid-text, nothing selected: Tab away and back.
+        QTest::keyClick(LineOf(edit), Qt::Key_Home);
+        QTest::keyClick(LineOf(edit), Qt::Key_Right);
+        QTest::keyClick(LineOf(edit), Qt::Key_Right);
+        QTest::keyClick(LineOf(edit), Qt::Key_Tab);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return other->hasFocus(); })) << name;
+        QTest::keyClick(other, Qt::Key_Backtab, Qt::ShiftModifier);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return LineOf(edit)->hasFocus(); })) << name;
+        EXPECT_EQ(edit->SelLength(), c.autoSelect ? 5 : 0) << name;
+        if (!c.autoSelect) {
+            EXPECT_EQ(LineOf(edit)->cursorPosition(), 2) << name;
+        }
+        // A letter selected with Shift+Right: Tab away.
+        QTest::keyClick(LineOf(edit), Qt::Key_Home);
+        QTest::keyClick(LineOf(edit), Qt::Key_Right);
+        QTest::keyClick(LineOf(edit), Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClick(LineOf(edit), Qt::Key_Tab);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return other->hasFocus(); })) << name;
+        EXPECT_EQ(edit->SelText(), c.hideSelection ? "" : "e") << name;
+        delete edit;
+    }
+}
+
 // A selection kept over leaving and entering again keeps its caret end, and one the program made
 // while the editor was away has its caret at the end: Shift+arrow goes on from there.
 TEST_F(TextInputTest, AKeptSelectionComesBackWithItsCaretAtTheSameEnd)
