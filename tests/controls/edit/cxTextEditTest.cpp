@@ -1617,6 +1617,10 @@ TEST_F(TextEditTest, ATypedNumberGetsItsSeparatorsAndKeepsToTheRange)
     const std::vector<Typing> steps = {
         {T("123456"), "123,456", 7},       {K(Qt::Key_Home), "123,456", 0},     {T("9"), "9,123,456", 1},
         {K(Qt::Key_End), "9,123,456", 9}, {K(Qt::Key_Backspace), "912,345", 7}, {T(".5"), "912,345.5", 9},
+        // Typed right after a separator: the separators move, the caret stays after the new digit.
+        {K(Qt::Key_Home), "912,345.5", 0}, {K(Qt::Key_Right), "912,345.5", 1}, {K(Qt::Key_Right), "912,345.5", 2},
+        {K(Qt::Key_Right), "912,345.5", 3}, {K(Qt::Key_Right), "912,345.5", 4}, {T("7"), "9,127,345.5", 5},
+        {T("8"), "91,278,345.5", 6},
     };
     const std::vector<std::pair<const char*, bool>> entered = {{"1500", false}, {"999.5", true}, {"0", true}};
     for (const bool comma : {false, true}) {
