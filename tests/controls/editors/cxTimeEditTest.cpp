@@ -6,6 +6,7 @@
 #include "controls/edit/cxFilterControlUtils.h"
 #include "controls/editors/cxTimeEdit.h"
 
+#include "platform/ComponentStreams.h"
 #include "platform/DateUtils.h"
 #include "platform/SysUtils.h"
 
@@ -784,11 +785,26 @@ TEST_F(TimeEditTest, BlanksValidateAndMidnightIsTheFloor)
     EXPECT_EQ(Shown(), QStringLiteral("00:00:00"));
 }
 
-// A number held is a time of day, whether it came as a date or as a plain number.
+// A number held is a time of day, whether it came as a date or as a plain number: a fraction the
+// program sets is that time, in an editor made anew as in one read from a stored form.
 TEST_F(TimeEditTest, NumbersAndDatesAreTimeValues)
 {
     for (const Variant& value : {Variant(0.75), Variant(1), Variant::FromDateTime(0.75)})
         EXPECT_TRUE(edit->Properties().AcceptsEditValue(value, false)) << value.ToString().toStdString();
+
+    edit->SetValue(Variant(0.75));
+    EXPECT_EQ(Shown(), QStringLiteral("18:00:00"));
+    EXPECT_DOUBLE_EQ(edit->Time(), 0.75);
+
+    TMemoryStream stream;
+    TWriter(stream).WriteComponent(*edit);
+    stream.SetPosition(0);
+    auto* read = CreateHeld<TcxTimeEdit>(form.get());
+    TReader(stream).ReadComponent(*read);
+    EXPECT_DOUBLE_EQ(read->Time(), 0.75);
+    read->SetValue(Variant(At(7, 45, 30)));
+    EXPECT_NEAR(read->Time(), At(7, 45, 30), 1e-9);
+    EXPECT_EQ(read->InnerLineEdit()->LineEdit()->text(), QStringLiteral("07:45:30"));
 }
 
 // New designators from the locale reach the masks of the time editors already made.
