@@ -54,12 +54,13 @@ protected:
         Type(text);
         Focus(next);
     }
-    void OpenPopup()
+    void OpenPopup() { OpenPopupOf(*edit); }
+    void OpenPopupOf(TcxCustomDateEdit& editor)
     {
-        Focus(Inner());
-        edit->ChangeDroppedDown(true);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return edit->IsPopupOpen(); }));
-        ASSERT_NE(edit->Calendar(), nullptr);
+        Focus(editor.InnerLineEdit()->LineEdit());
+        editor.ChangeDroppedDown(true);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return editor.IsPopupOpen(); }));
+        ASSERT_NE(editor.Calendar(), nullptr);
     }
     QString Shown() const { return edit->InnerLineEdit()->LineEdit()->text(); }
 
@@ -828,8 +829,20 @@ TEST_F(DateEditTest, EscapeInTheCalendarCancelsThePopupOrClosesItsMonthListFirst
     EXPECT_FALSE(reopened.MonthList().IsOpen());
 }
 
+namespace {
+
+// A date editor class of a host's own, made straight from the family's base.
+class ShiftDateEdit : public TcxCustomDateEdit {
+    PLATFORM_CLASS(ShiftDateEdit, TcxCustomDateEdit)
+protected:
+    using TcxCustomDateEdit::TcxCustomDateEdit;
+};
+
+}  // namespace
+
 // Keys pressed in another control of the popup: the closing ones reach the calendar and close the
-// popup as it would; Escape in a time edit the user changed stays there.
+// popup as it would; Escape in a time edit the user changed stays there. So in a host's own class
+// of date editor too.
 TEST_F(DateEditTest, ClosingKeysFromTheOtherControlsOfThePopupGoOnToTheCalendar)
 {
     struct Case {
@@ -851,40 +864,45 @@ TEST_F(DateEditTest, ClosingKeysFromTheOtherControlsOfThePopupGoOnToTheCalendar)
         {"Down alone in a time edit", true, false, Qt::Key_Down, Qt::NoModifier, false, pcrUnknown},
         {"Enter on a button is the button's", false, false, Qt::Key_Return, Qt::NoModifier, false, pcrUnknown},
     };
-    edit->SetDate(EncodeDate(2020, 5, 5));
-    for (const Case& c : cases) {
-        OpenPopup();
-        QWidget* control = nullptr;
-        QWidget* target = nullptr;
-        if (c.timeEdit) {
-            auto* time = CreateHeld<TcxTimeEdit>(edit->PopupWindow());
-            time->SetBounds(2, 2, 80, 21);
-            control = time;
-            target = time->InnerLineEdit()->LineEdit();
-        } else {
-            auto* button = CreateHeld<TcxButton>(edit->PopupWindow());
-            button->SetBounds(2, 2, 60, 21);
-            control = button;
-            target = button;
+    auto* own = CreateHeld<ShiftDateEdit>(form.get());
+    own->SetBounds(10, 40, 200, 21);
+    for (TcxCustomDateEdit* editor : {static_cast<TcxCustomDateEdit*>(edit), static_cast<TcxCustomDateEdit*>(own)}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(editor == own ? "a host's own date edit" : "a date edit");
+            editor->SetDate(EncodeDate(2020, 5, 5));
+            OpenPopupOf(*editor);
+            QWidget* control = nullptr;
+            QWidget* target = nullptr;
+            if (c.timeEdit) {
+                auto* time = CreateHeld<TcxTimeEdit>(editor->PopupWindow());
+                time->SetBounds(2, 2, 80, 21);
+                control = time;
+                target = time->InnerLineEdit()->LineEdit();
+            } else {
+                auto* button = CreateHeld<TcxButton>(editor->PopupWindow());
+                button->SetBounds(2, 2, 60, 21);
+                control = button;
+                target = button;
+            }
+            target->setFocus();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return target->hasFocus(); }));
+            if (c.changeTime) {
+                QTest::keyClick(target, Qt::Key_Home);
+                QTest::keyClick(target, Qt::Key_1);
+            }
+            QTest::keyClick(target, c.key, c.modifiers);
+            if (c.closes) {
+                ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->IsPopupOpen(); })) << c.name;
+                EXPECT_EQ(editor->CloseReason(), c.reason) << c.name;
+            } else {
+                QApplication::processEvents();
+                EXPECT_TRUE(editor->IsPopupOpen()) << c.name;
+                editor->ClosePopup(pcrCancel);
+                ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->IsPopupOpen(); }));
+            }
+            EXPECT_DOUBLE_EQ(editor->Date(), EncodeDate(2020, 5, 5)) << c.name;
+            delete control;
         }
-        target->setFocus();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return target->hasFocus(); }));
-        if (c.changeTime) {
-            QTest::keyClick(target, Qt::Key_Home);
-            QTest::keyClick(target, Qt::Key_1);
-        }
-        QTest::keyClick(target, c.key, c.modifiers);
-        if (c.closes) {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->IsPopupOpen(); })) << c.name;
-            EXPECT_EQ(edit->CloseReason(), c.reason) << c.name;
-        } else {
-            QApplication::processEvents();
-            EXPECT_TRUE(edit->IsPopupOpen()) << c.name;
-            edit->ClosePopup(pcrCancel);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !edit->IsPopupOpen(); }));
-        }
-        EXPECT_DOUBLE_EQ(edit->Date(), EncodeDate(2020, 5, 5)) << c.name;
-        delete control;
     }
 }
 
