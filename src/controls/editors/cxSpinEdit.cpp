@@ -415,6 +415,8 @@ Variant TcxCustomSpinEditProperties::ConvertedValue(const Variant& value) const
 {
     Variant number = value;
     if (platform::VarIsStr(value) && !ParseNumber(value.ToString(), number)) number = Variant();
+    // A date-time held (a time edit's value, a date field's) counts as its number, not as none.
+    if (number.VarType() == platform::varDate) number = Variant(number.ToDouble());
     if (!platform::VarIsNumeric(number)) number = Variant(0);
     if (ValueType() == TcxSpinEditValueType::vtInt)
         return Variant(static_cast<long long>(platform::VarIsFloat(number) ? SaturatedInt64(number.ToDouble())

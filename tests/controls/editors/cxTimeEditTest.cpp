@@ -795,6 +795,12 @@ TEST_F(TimeEditTest, NumbersAndDatesAreTimeValues)
     edit->SetValue(Variant(0.75));
     EXPECT_EQ(Shown(), QStringLiteral("18:00:00"));
     EXPECT_DOUBLE_EQ(edit->Time(), 0.75);
+    // The number read back is the time held, a date-time as it is stored.
+    CaretAt(0);
+    QTest::keyClicks(Inner(), QStringLiteral("0745"));
+    Focus(next);
+    EXPECT_DOUBLE_EQ(edit->Value().ToDouble(), At(7, 45, 0));
+    edit->SetValue(Variant(0.75));
 
     TMemoryStream stream;
     TWriter(stream).WriteComponent(*edit);
