@@ -2097,6 +2097,22 @@ TEST_F(LookupComboBoxTest, AListThatIsTheEditedDataSetOrItsMasterIsRefused)
             q.SetListSource(&customers.Source());
             EXPECT_EQ(q.ListSource(), &customers.Source());
         }
+
+        // The list source kept, and its data source pointed at such a list afterwards: refused as
+        // the data source changes.
+        TMemDataSet spare;
+        spare.AddField<TIntegerField>(QStringLiteral("ID"));
+        TDataSource listSource;
+        listSource.SetDataSet(&spare);
+        TcxLookupComboBoxProperties r(nullptr);
+        r.AttachDefaultValuesProvider(&provider);
+        const auto detachR = qScopeGuard([&r] { r.AttachDefaultValuesProvider(nullptr); });
+        ASSERT_NO_THROW(r.SetListSource(&listSource));
+        if (c.refused) {
+            EXPECT_THROW(listSource.SetDataSet(&customers.Table()), EDatabaseError);
+        } else {
+            EXPECT_NO_THROW(listSource.SetDataSet(&customers.Table()));
+        }
     }
 }
 
