@@ -167,6 +167,15 @@ protected:
             out += (out.empty() ? "" : " ") + List().ReadItemDisplayText(List().ReadRowInfo(row).RecordIndex, 0).toStdString();
         return out;
     }
+    // The names the dropped list lays out to paint, the focused one marked with '*'.
+    std::string ShownNames() const
+    {
+        std::string out;
+        for (const TcxLookupGridRowViewInfo& row : Grid().ViewInfo().Rows())
+            for (const TcxLookupGridCellViewInfo& cell : row.Cells)
+                out += (out.empty() ? "" : " ") + std::string(row.Focused ? "*" : "") + cell.DisplayText.toStdString();
+        return out;
+    }
     std::string FocusedName() const
     {
         const int record = List().FocusedRecordIndex();
@@ -1674,6 +1683,42 @@ TEST_F(LookupComboBoxTest, GridModeTypingMovesTheFocusOfAViewWithoutKeysOnTheLis
     QApplication::processEvents();
     ASSERT_EQ(customers.Table().FieldByName(QStringLiteral("NAME")).AsString().toStdString(), "Baker");
     EXPECT_NE(view.Column(0).find("*Baker"), std::string::npos) << view.Column(0);
+}
+
+// Typing into a grid-mode lookup whose list is dropped down moves the list's window of records to
+// the customer found: the list shows the customers around it, however far it was from the window
+// shown before.
+TEST_F(LookupComboBoxTest, GridModeTypingWithTheListOpenShowsTheRecordsAroundTheCustomerFound)
+{
+    struct Case {
+        int bufferCount;
+        const char* typed;
+        const char* shown;
+        int key;
+    };
+    const Case cases[] = {
+        {3, "Ca", "Bakery *Carter Delta", 5},
+        {3, "Ki", "Juliet *Kilo Lima", 13},
+        {5, "Ki", "Hotel India Juliet *Kilo Lima", 13},
+    };
+    auto& p = combo->Properties();
+    p.SetGridMode(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        p.ListDBDataController()->DataModeSettings().SetGridModeBufferCount(c.bufferCount);
+        combo->SetEditValue(Variant(1));
+        ReturnFocus();
+        Open();
+        ASSERT_EQ(ShownNames().rfind("*Abcde", 0), 0u) << ShownNames();
+        Line()->selectAll();
+        QTest::keyClicks(Line(), QString::fromLatin1(c.typed));
+        QApplication::processEvents();
+        EXPECT_EQ(ShownNames(), c.shown);
+        QTest::keyClick(Line(), Qt::Key_Return);
+        QApplication::processEvents();
+        LeaveEditor();
+        EXPECT_EQ(combo->EditValue().ToInt(), c.key);
+    }
 }
 
 // The cache follows the list's data: a renamed customer and a key the table gains show their
