@@ -2972,3 +2972,24 @@ TEST_F(LookupComboBoxTest, AKeyThatIsTheShownTextShowsAsItIsOnlyInAHostsCell)
     combo->SetEditValue(Variant(QStringLiteral("Delta")));
     EXPECT_EQ(Line()->text().toStdString(), "Delta");
 }
+
+// A value the host's current-key handler sets while a pasted name moves the list is reported as
+// an edit-value change once the list has followed the text.
+TEST_F(LookupComboBoxTest, AValueTheCurrentKeyHandlerSetsDuringAPasteIsReported)
+{
+    combo->Properties().SetDropDownListStyle(lsEditList);
+    combo->SetEditValue(Variant(3));
+    ReturnFocus();
+    Open();
+    int valueChanges = 0;
+    combo->Properties().OnEditValueChanged = [&](TObject*) { ++valueChanges; };
+    combo->LookupData()->OnCurrentKeyChanged = [this] { combo->SetEditValue(Variant(10)); };
+    Line()->selectAll();
+    QApplication::clipboard()->setText(QStringLiteral("Golf"));
+    QTest::keyClick(Line(), Qt::Key_V, Qt::ControlModifier);
+    QApplication::processEvents();
+    combo->LookupData()->OnCurrentKeyChanged = nullptr;
+    combo->Properties().OnEditValueChanged = nullptr;
+    EXPECT_EQ(Line()->text().toStdString(), "Hotel");
+    EXPECT_EQ(valueChanges, 1);
+}
