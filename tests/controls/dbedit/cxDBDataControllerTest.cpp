@@ -377,6 +377,25 @@ TEST_P(DBDataScenario, SmartRefreshPostsUpdateTheRecordInPlace)
     EXPECT_EQ(owner.controller->storeReloads, 1);
     EXPECT_EQ(owner.Column(0), ids);
     EXPECT_EQ(owner.Column(2), quantities);
+
+    // An edit posted by the dataset itself (a navigator's post, say) that takes the record out of
+    // the filter takes its row away at once, and one that moves it in the order moves its row.
+    TcxDataFilterCriteria& filter = c.Filter();
+    filter.NewCondition(nullptr, owner.columns[2].get(), foLess, Variant(50));
+    filter.SetActive(true);
+    ASSERT_EQ(owner.Rows(0), "10 4 3 1");
+    c.ChangeFocusedRow(1);
+    ASSERT_EQ(owner.Focused(0), "4");
+    owner.controller->storeReloads = 0;
+    c.WriteItemEditValue(2, Variant(60));
+    items->Post();
+    EXPECT_EQ(owner.Rows(0), "10 3 1");
+    EXPECT_EQ(owner.Rows(2), "5 3 1");
+    c.ChangeFocusedRow(2);
+    c.WriteItemEditValue(2, Variant(4));
+    items->Post();
+    EXPECT_EQ(owner.Column(0), "10 *1 3");
+    EXPECT_EQ(owner.controller->storeReloads, 0);
 }
 
 // Smart refresh: appending or inserting while a record is being edited posts that edit first, read
