@@ -108,6 +108,35 @@ TEST_P(DBDataFailure, AnErrorWhileLoadingLeavesNothingLocked)
     EXPECT_EQ(owner.Rows(0), "1 2 3 4 5");
 }
 
+// A view whose filter went to its dataset, linked to another dataset whose loading fails: the error
+// passes on, and the dataset it left is not kept filtered for its other views.
+TEST_P(DBDataFailure, AViewLinkedToADataSetThatFailsToLoadHasTakenBackItsPushedFilter)
+{
+    auto items = backend->Items(5);
+    TDataSource viewSource;
+    viewSource.SetDataSet(items.get());
+    DBOwner form(nullptr, {"ID", "NAME"});
+    form.controller->SetLinkedDataSource(&viewSource);
+    auto& filter = static_cast<TcxDBDataFilterCriteria&>(form.controller->Filter());
+    filter.SetAutoDataSetFilter(true);
+    filter.NewCondition(nullptr, form.columns[0].get(), foLess, Variant(3));
+    filter.SetActive(true);
+    DBOwner module(items.get(), {"ID", "NAME"});
+    ASSERT_EQ(module.Rows(0), "1 2");
+
+    auto otherStore = dbtest::MakeBackend(Kind::Memory);
+    auto other = otherStore->Items(3);
+    other->AfterScroll = [](TDataSet*) { throw EDatabaseError(QStringLiteral("scroll handler failed")); };
+    TDataSource otherSource;
+    otherSource.SetDataSet(other.get());
+    EXPECT_THROW(form.controller->SetLinkedDataSource(&otherSource), EDatabaseError);
+    other->AfterScroll = nullptr;
+    EXPECT_FALSE(items->Filtered());
+    EXPECT_EQ(module.Rows(0), "1 2 3 4 5");
+    ExpectSettled(module, *items);
+    ExpectSettled(form, *other);
+}
+
 // A row left pending while the filter changes: one being edited, or a new one appended or inserted,
 // the filter kept by the view or pushed to the dataset.
 struct PendingRowCase {
