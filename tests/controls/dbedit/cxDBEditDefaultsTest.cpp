@@ -225,9 +225,10 @@ TEST(DBEditDefaults, ClosedDataSetFallsBackToTheNeutralAnswers)
     EXPECT_EQ(p.DefaultBlobKind(), bkNone);
     EXPECT_FALSE(p.HasDisplayFormat(true));
     EXPECT_FALSE(p.CanModifyData());
-    // A required text field and a memo field of a closed dataset ask for nothing.
+    // A required masked text field and a memo field of a closed dataset ask for nothing.
     p.SetLinkedField(f.name);
     EXPECT_EQ(p.IsValueRequired(), neutral.IsValueRequired());
+    EXPECT_EQ(p.DefaultEditMask(), neutral.DefaultEditMask());
     p.SetLinkedField(f.note);
     EXPECT_EQ(p.IsBlobValue(), neutral.IsBlobValue());
     // A currency float field of a closed dataset answers neither float nor currency.
