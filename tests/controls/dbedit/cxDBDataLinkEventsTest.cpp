@@ -59,6 +59,38 @@ TEST(DBDataLinkEvents, ClosingTheDataSetChangesNoItemsValueType)
 }
 
 
+// A program that changes a field's display format in a batch with the dataset's controls disabled
+// finds the views showing the new text once the controls are back: a view it linked within the
+// batch as well as one linked before, whether it holds all records, a grid's window of them, or
+// refreshes only what it posts.
+TEST(DBDataLinkEvents, AFieldsDisplayFormatSetWhileControlsAreDisabledShowsOnceTheyComeBack)
+{
+    enum class Mode { AllRecords, GridMode, SmartRefresh };
+    for (const Mode mode : {Mode::AllRecords, Mode::GridMode, Mode::SmartRefresh})
+        for (const bool linkedWithin : {false, true}) {
+            SCOPED_TRACE(std::string(mode == Mode::AllRecords ? "all records" : mode == Mode::GridMode ? "grid mode" : "smart refresh")
+                         + (linkedWithin ? ", view linked within the batch" : ", view linked before"));
+            const auto backend = dbtest::MakeBackend(Kind::Memory);
+            auto items = backend->Items(3);
+            auto& price = static_cast<TFloatField&>(items->FieldByName("PRICE"));
+            std::unique_ptr<DBOwner> owner;
+            const auto link = [&] {
+                const QString keys = mode == Mode::SmartRefresh ? QStringLiteral("ID") : QString();
+                owner = std::make_unique<DBOwner>(items.get(), QStringList{"ID", "PRICE"}, keys, mode == Mode::GridMode);
+                owner->controller->DataModeSettings().SetSmartRefresh(mode == Mode::SmartRefresh);
+            };
+            if (!linkedWithin) link();
+            items->DisableControls();
+            if (linkedWithin) link();
+            price.SetDisplayFormat(QStringLiteral("0.00"));
+            items->EnableControls();
+            TcxDBDataController& c = *owner->controller;
+            EXPECT_TRUE(c.IsItemTextStored(1));
+            ASSERT_EQ(c.RowCount(), 3);
+            EXPECT_EQ(c.ReadItemDisplayText(c.ReadRowInfo(1).RecordIndex, 1), QLocale().toString(3.0, 'f', 2));
+        }
+}
+
 // An owner that counts how often the controller tells it its data source changed.
 class SourceWatchingController : public dbdatatest::DBController {
 public:
