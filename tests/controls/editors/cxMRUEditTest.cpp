@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "TextEditorsTestSupport.h"
 
 #include "controls/edit/cxEdit_Repository.h"
