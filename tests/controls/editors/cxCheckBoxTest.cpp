@@ -6,6 +6,7 @@
 #include "TextEditorsTestSupport.h"
 #include "TestSupport.h"
 
+#include "controls/core/cxLookAndFeelPainters.h"
 #include "controls/edit/cxComboBox.h"
 #include "controls/edit/cxFilterControlUtils.h"
 #include "controls/editors/cxBlobEdit.h"
@@ -1814,6 +1815,68 @@ TEST_F(CheckBoxTest, ADisabledBoxDrawsItsCaptionInItsOwnTextColour)
     EXPECT_EQ(navyInk(), 0);
     box->StyleDisabled().SetTextColor(clNavy);
     EXPECT_GT(navyInk(), 0);
+}
+
+// A skin with a text colour of its own for editors whose style names none.
+class TealTextSkin : public TcxUltraFlatLookAndFeelPainter {
+public:
+    TColor ContainerTextColor(int) const override { return clTeal; }
+};
+
+// A host's in-place box that gives its caption the text colour of the host's row (a selected one,
+// say), as a host gives its cells.
+class RowColouredCheckBox : public TcxCheckBox {
+public:
+    using TcxCheckBox::TcxCheckBox;
+    TColor rowTextColor = clDefault;
+
+protected:
+    void InitializeViewData(TcxCustomEditViewData& viewData) override
+    {
+        TcxCheckBox::InitializeViewData(viewData);
+        viewData.DefaultTextColor = rowTextColor;
+    }
+};
+
+// The caption is drawn in the text colour worked out for the box, which need not be its font's:
+// a skin's for a box whose style names none, or the row's a host gives its in-place box; with the
+// caption on either side of the check.
+TEST_F(CheckBoxTest, TheCaptionTakesTheBoxsTextColourRatherThanItsFonts)
+{
+    static const TealTextSkin skin;
+    ExtendedStylePainters()->Register("Teal text", &skin);
+    const auto unregister = qScopeGuard([] { ExtendedStylePainters()->Unregister("Teal text"); });
+    auto inPlace = Create<RowColouredCheckBox>(form.get(), true);
+    inPlace->SetCaption("Pump lights");
+    inPlace->SetBounds(10, 60, 120, 21);
+    inPlace->Properties().SetUseAlignmentWhenInplace(true);
+    inPlace->Show();
+    const struct {
+        const char* name;
+        TcxCheckBox* edit;
+        std::function<void()> colour;
+    } cases[] = {
+        {"skinned", box, [this] { box->Style().LookAndFeel().SetSkinName("Teal text"); }},
+        {"in a host's row", inPlace.get(), [&inPlace] { inPlace->rowTextColor = clTeal; }},
+    };
+    const auto tealInk = [](TcxCheckBox* edit) {
+        edit->Repaint();
+        const QImage painted = edit->grab().toImage();
+        const TRect text = edit->CaptionRect();
+        int n = 0;
+        for (int y = text.Top; y < text.Bottom; ++y)
+            for (int x = text.Left; x < text.Right; ++x) n += painted.pixel(x, y) == ColorToQRgb(clTeal);
+        return n;
+    };
+    for (const auto& c : cases) {
+        ASSERT_NE(c.edit->Style().Font().Color(), clTeal) << c.name;
+        EXPECT_EQ(tealInk(c.edit), 0) << c.name;
+        c.colour();
+        for (const TAlignment alignment : {taLeftJustify, taRightJustify}) {
+            c.edit->Properties().Alignment().SetHorz(alignment);
+            EXPECT_GT(tealInk(c.edit), 10) << c.name << ", alignment " << int(alignment);
+        }
+    }
 }
 
 // A disabled box draws its caption embossed, a light relief beside the letters; the native look

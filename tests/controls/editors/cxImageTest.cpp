@@ -27,6 +27,8 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <algorithm>
+
 using namespace cx;
 using namespace platform;
 
@@ -676,6 +678,34 @@ TEST_F(ImageEditorTest, EachMenuItemShowsAPictureOfItsOwn)
             for (int x = 0; x < picture.width(); ++x) ink += qAlpha(picture.pixel(x, y)) > 128;
         EXPECT_GT(ink, 10) << text.toStdString();
         for (size_t j = 0; j < i; ++j) EXPECT_NE(picture, pictures[j].second) << text.toStdString();
+    }
+}
+
+// Each item shows the picture of what it does: scissors, sheets, a clipboard, a red cross, a folder
+// to load from and a disk to save to. A point inside each picture's main shape shows its colour.
+TEST_F(ImageEditorTest, EachMenuItemShowsThePictureOfWhatItDoes)
+{
+    source->SetEditValue(PictureBytesToValue(ImageEditorEncoded(ImageEditorSample(), "bmp")));
+    const QColor paper(250, 250, 250), accent(30, 90, 170);
+    const struct {
+        const char* caption;
+        QPoint at;
+        QColor colour;
+    } cases[] = {
+        {"Cu&t", {3, 11}, accent},                       // a handle of the scissors
+        {"&Copy", {3, 3}, paper},                        // the sheet behind
+        {"&Paste", {4, 4}, QColor(190, 140, 70)},        // the clipboard's board
+        {"&Delete", {7, 7}, QColor(190, 30, 30)},        // the cross
+        {"&Load...", {8, 9}, QColor(230, 190, 80)},      // the folder
+        {"Save &As...", {8, 10}, accent},                // the disk below its shutter
+    };
+    const QList<QAction*> actions = source->ContextMenu()->actions();
+    for (const auto& c : cases) {
+        const auto found = std::find_if(actions.begin(), actions.end(),
+                                        [&c](QAction* a) { return a->text() == QLatin1String(c.caption); });
+        ASSERT_NE(found, actions.end()) << c.caption;
+        const QImage picture = (*found)->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+        EXPECT_EQ(picture.pixelColor(c.at).name().toStdString(), c.colour.name().toStdString()) << c.caption;
     }
 }
 
