@@ -1837,6 +1837,24 @@ TEST_F(ComboBoxCycleTest, TheListOpensOnTheItemWrittenWhileThePopupIsReadied)
     EXPECT_EQ(combo->ItemIndex(), kComboItems.indexOf("kappa"));
 }
 
+// A host's popup event that moves the editor to another item of the same text (no text change
+// tells the list): the open list highlights the item moved to, and Enter keeps it.
+TEST_F(ComboBoxCycleTest, TheOpenListFollowsAnItemOfTheSameTextChosenOnPopup)
+{
+    combo->Properties().SetItems({"north", "south", "north", "east"});
+    combo->SetItemIndex(0);
+    Line()->setFocus();
+    QApplication::processEvents();
+    combo->Properties().OnPopup = [this](TObject*) { combo->SetItemIndex(2); };
+    OpenByF4();
+    ASSERT_EQ(combo->ItemIndex(), 2);
+    ASSERT_EQ(combo->Text(), QStringLiteral("north"));
+    EXPECT_EQ(combo->ListBox()->ItemIndex(), 2);
+    QTest::keyClick(Line(), Qt::Key_Return);
+    EXPECT_FALSE(combo->IsPopupOpen());
+    EXPECT_EQ(combo->ItemIndex(), 2);
+}
+
 // The pointer rests on the open list while a key moves its row: the move the window system
 // reports for the pointer that did not move leaves the row where the key put it.
 TEST_F(ComboBoxCycleTest, AKeyMovedRowStaysUnderAPointerThatDidNotMove)
@@ -2697,6 +2715,29 @@ TEST_F(ComboBoxCycleTest, TheListsThreeDFrameHasTheFacesThirdRing)
     combo->ClosePopup(pcrCancel);
 }
 
+// A host giving the open popup another border style sees it on the popup's next paint: the
+// outer ring of a single border is the text colour, of a 3D frame the face's ring comes third.
+TEST_F(ComboBoxCycleTest, ABorderStyleAHostGivesTheOpenPopupShowsOnItsNextPaint)
+{
+    combo->EditStyle().SetPopupBorderStyle(epbsFrame3D);
+    Line()->setFocus();
+    QApplication::processEvents();
+    OpenByF4();
+    TcxCustomEditPopupWindow* popup = combo->PopupWindow();
+    const auto ring = [popup](int y) {
+        const QImage image = popup->grab().toImage();
+        return image.pixel(QPoint(popup->Width() / 2, y) * image.devicePixelRatio());
+    };
+    ASSERT_NE(ring(0), ColorToQRgb(clBtnText));
+    popup->SetPopupBorderStyle(epbsSingle);
+    EXPECT_EQ(popup->PopupBorderStyle(), epbsSingle);
+    EXPECT_EQ(ring(0), ColorToQRgb(clBtnText));
+    popup->SetPopupBorderStyle(epbsFrame3D);
+    EXPECT_EQ(ring(2), ColorToQRgb(clBtnFace));
+    EXPECT_NE(ring(0), ColorToQRgb(clBtnText));
+    combo->ClosePopup(pcrCancel);
+}
+
 // A host reusing its editors pairs a combo box's or a popup edit's properties with a free editor
 // of that kind only.
 TEST_F(ComboBoxCycleTest, AHostsEditorListPairsDropDownPropertiesWithTheirOwnKind)
@@ -3246,6 +3287,46 @@ TEST_F(ComboBoxCycleTest, TheListsRowsAreMeasuredAndDrawnByTheEvents)
         p.OnDrawItem = nullptr;
     }
     combo->SetRepositoryItem(nullptr);
+}
+
+// Whichever of the editor and its repository item has the measure event, the list measures its
+// rows by it; a draw event alone leaves every row as tall as the first.
+TEST_F(ComboBoxCycleTest, TheListMeasuresRowsOnlyWhereAMeasureEventIsSet)
+{
+    ComboRepositoryItem item;
+    const TcxEditMeasureItemEvent measure = [](TObject*, TcxCanvas&, int index, int& height) {
+        height = index == 1 ? 30 : 12;
+    };
+    const TcxEditDrawItemEvent draw = [](TObject*, TcxCanvas&, int, const TRect&, TOwnerDrawState) {};
+    struct Case {
+        const char* name;
+        bool ownMeasures;
+        bool itemMeasures;
+        bool itemDraws;
+        bool measured;
+    };
+    const Case cases[] = {
+        {"the editor measures", true, false, false, true},
+        {"the repository item measures", false, true, false, true},
+        {"the repository item only draws", false, false, true, false},
+    };
+    combo->SetRepositoryItem(&item);
+    const auto detached = qScopeGuard([this] { combo->SetRepositoryItem(nullptr); });
+    Line()->setFocus();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        combo->Properties().OnMeasureItem = c.ownMeasures ? measure : nullptr;
+        item.ComboProperties().OnMeasureItem = c.itemMeasures ? measure : nullptr;
+        item.ComboProperties().OnDrawItem = c.itemDraws ? draw : nullptr;
+        OpenByF4();
+        TcxComboBoxListBox* list = combo->ListBox();
+        const int plain = list->ItemRect(0).Height();
+        EXPECT_EQ(plain, c.measured ? 12 : list->RowHeight(-1));
+        EXPECT_EQ(list->ItemRect(1).Height(), c.measured ? 30 : plain);
+        EXPECT_EQ(list->Height(), c.measured ? 30 + 7 * 12 : 8 * plain) << "eight rows";
+        combo->ClosePopup(pcrCancel);
+        ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
+    }
 }
 
 // A row is drawn by the editor's own draw event first, then by its repository item's.
