@@ -1420,6 +1420,76 @@ TEST_F(ShellTreeViewQueryTest, ASelectedFolderRemovedOutsideLeavesItsNodeThoughC
     EXPECT_EQ(SelectedPath(), home.File("top/a"));
 }
 
+// Rows that go take the current row with them: the selection moving off them is no change of the
+// user's, so the host is not asked about it (however it would answer) and is told of it when it
+// has been made. The folder selected, or one holding it, removed outside, and a folder renamed by the
+// program (its level is listed again) all leave the folder above selected.
+TEST_F(ShellTreeViewQueryTest, RowsGoingAwayMoveTheSelectionUnasked)
+{
+    const struct {
+        const char* Name;
+        QString Selected, Ends;
+        std::function<void()> Act;
+    } cases[] = {
+        {"the selected folder removed outside", "top/a/b2", "top/a",
+         [this] { ASSERT_TRUE(QDir(home.File("top/a/b2")).removeRecursively()); }},
+        {"the first of two removed outside", "top/a/b", "top/a",
+         [this] { ASSERT_TRUE(QDir(home.File("top/a/b")).removeRecursively()); }},
+        {"a folder holding it removed outside", "top/a/b/c", "top/a",
+         [this] { ASSERT_TRUE(QDir(home.File("top/a/b")).removeRecursively()); }},
+        {"the folder above renamed", "top/a/b", "top/moved", [this] { ASSERT_TRUE(tree->RenameNode(Node("top/a"), "moved")); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        for (const bool answer : {false, true}) {
+            SCOPED_TRACE(answer);
+            home.MakeFolder("top/a/b/c");
+            home.MakeFolder("top/a/b2");
+            delete tree;
+            tree = MakeTree();
+            Open(Node("top/a"));
+            Open(Node("top/a/b"));
+            ASSERT_TRUE(tree->Select(Node(c.Selected)));
+            changingFrom = tree->Selected();
+            Listen();
+            refuse = !answer;
+            c.Act();
+            ASSERT_TRUE(testsupport::WaitUntil([&] { return tree->Selected() && SelectedPath() == home.File(c.Ends); }));
+            Settle(tree);
+            EXPECT_EQ(SelectedPath(), home.File(c.Ends));
+            EXPECT_TRUE(heard.filter("changing").isEmpty()) << heard.join(", ").toStdString();
+            EXPECT_EQ(heard.value(heard.size() - 1), "changed");
+            if (QFileInfo::exists(home.File("top/moved"))) {
+                ASSERT_TRUE(QDir(home.File("top")).rename("moved", "a"));
+            }
+        }
+    }
+}
+
+// The program's way to a folder goes on though the selected row goes meanwhile: the selection moving
+// off it is no pick of the user's. Here the selected folder's level is listed again, its folder
+// renamed, while the level on the way is still being listed.
+TEST_F(ShellTreeViewTest, ANavigationGoesOnThoughTheSelectedRowGoesMeanwhile)
+{
+    home.MakeFolder("top/x/y/z");
+    delete tree;
+    tree = MakeTree();
+    Open(Node("top/a"));
+    ASSERT_TRUE(tree->Select(Node("top/a/b")));
+    {
+        const TcxGathererPause held(tree->ItemsGatherer());
+        tree->NavigateToPidl(Pidl("top/x/y"));
+        QApplication::processEvents();
+        // The way waits for the listing of "x".
+        ASSERT_TRUE(tree->Busy());
+        ASSERT_EQ(Node("top/x/y"), nullptr);
+        ASSERT_TRUE(tree->RenameNode(Node("top/a"), "moved"));
+        ASSERT_EQ(SelectedPath(), home.File("top/moved"));
+    }
+    Settle(tree);
+    EXPECT_EQ(SelectedPath(), home.File("top/x/y"));
+}
+
 // The tree selects one folder: a click with Ctrl or Shift held moves the selection, adding none.
 TEST_F(ShellTreeViewQueryTest, AClickWithCtrlOrShiftStillSelectsOneNode)
 {
