@@ -448,6 +448,50 @@ TEST(BoundEditSource, AnotherOpenSourceTakesOverTheFieldShownAndWritten)
     }
 }
 
+// The program gives an editor its field first and a value of its own, then a source that has no
+// record to show yet (its dataset closed, switched off, or no dataset at all): from then on the
+// editor shows the source's data, which is nothing, not the value it was given before. Once the
+// dataset opens it shows the record.
+TEST(BoundEditSource, ASourceWithNoRecordYetClearsTheValueTheEditorHadBefore)
+{
+    enum class Kind { ClosedDataSet, SwitchedOff, NoDataSet };
+    struct Case {
+        const char* name;
+        Kind kind;
+    };
+    for (const Case& c : {Case{"closed dataset", Kind::ClosedDataSet}, Case{"source switched off", Kind::SwitchedOff},
+                          Case{"no dataset", Kind::NoDataSet}}) {
+        SCOPED_TRACE(c.name);
+        lookuptest::LookupUnits units;
+        OneRecordSource one([](TMemDataSet& ds) { return ds.AddField<TStringField>(QStringLiteral("NAME")); }, Variant(QStringLiteral("Pump")));
+        TDataSource empty;
+        TDataSource* source = &one.source;
+        if (c.kind == Kind::ClosedDataSet) one.ds.Close();
+        if (c.kind == Kind::SwitchedOff) one.source.SetEnabled(false);
+        if (c.kind == Kind::NoDataSet) source = &empty;
+
+        auto form = std::make_unique<TForm>();
+        form->SetBounds(100, 100, 300, 120);
+        auto* edit = CreateHeld<TBoundTextEdit>(form.get());
+        edit->SetBounds(10, 10, 200, 21);
+        edit->DBDataBinding().SetDataField(QStringLiteral("NAME"));
+        edit->SetEditValue(Variant(QStringLiteral("Draft")));
+        ASSERT_TRUE(ShowActive(*form));
+        QLineEdit* line = edit->InnerLineEdit()->LineEdit();
+        ASSERT_EQ(line->text().toStdString(), "Draft");
+
+        edit->DBDataBinding().SetDataSource(source);
+        EXPECT_EQ(line->text().toStdString(), "");
+        EXPECT_TRUE(edit->EditValue().IsNull());
+
+        if (c.kind == Kind::ClosedDataSet) one.ds.Open();
+        if (c.kind == Kind::SwitchedOff) one.source.SetEnabled(true);
+        if (c.kind == Kind::NoDataSet) empty.SetDataSet(&one.ds);
+        one.ds.First();
+        EXPECT_EQ(line->text().toStdString(), "Pump");
+    }
+}
+
 // A text editor bound to a number field takes from the keys only the characters the field reads,
 // each refused one heard; a text field takes them all. A pasted text is not sifted: the field
 // itself refuses one it cannot read when the user leaves, the focus stays, the record keeps its

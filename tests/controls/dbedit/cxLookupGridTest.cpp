@@ -756,6 +756,44 @@ TEST_F(LookupGridTest, FixedColumnsLeaveAnEmptyAreaToTheRight)
             << "at " << y;
 }
 
+// A host drawing the grid with its painter onto a picture of its own (a preview, a print) gets
+// the grid as it shows live: the room right of narrow columns and below the last of a few rows is
+// in the grid's colour, whatever the picture held there before.
+TEST_F(LookupGridTest, AHostPaintingTheGridGetsItsEmptyAreasInTheGridsColour)
+{
+    Make(3, 6);
+    for (int i = 0; i < grid->Columns().Count(); ++i) {
+        grid->Columns().Column(i)->SetWidth(40);
+        grid->Columns().Column(i)->SetFixed(true);
+    }
+    const TColor plain = TColor(0x00C0F0C0);
+    grid->SetColor(plain);
+    const TcxLookupGridViewInfo& vi = grid->ViewInfo();
+    ASSERT_FALSE(vi.EmptyAreaRight().IsEmpty());
+    ASSERT_FALSE(vi.EmptyAreaBottom().IsEmpty());
+
+    const QImage live = grid->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QImage hosted(live.size(), QImage::Format_RGB32);
+    hosted.setDevicePixelRatio(live.devicePixelRatio());
+    const QRgb stale = qRgb(0xFF, 0x00, 0xFF);
+    hosted.fill(stale);
+    {
+        TCanvas canvas(&hosted);
+        TcxCanvas cx(&canvas);
+        grid->Painter().PaintAll(cx);
+    }
+    const TRect right = vi.EmptyAreaRight(), bottom = vi.EmptyAreaBottom();
+    for (const QPoint p : {QPoint((right.Left + right.Right) / 2, vi.HeaderArea().Top + 1),
+                           QPoint((right.Left + right.Right) / 2, vi.Rows().front().Bounds.Top + 1),
+                           QPoint(right.Right - 1, right.Bottom - 1), QPoint(bottom.Left, bottom.Top),
+                           QPoint((bottom.Left + bottom.Right) / 2, (bottom.Top + bottom.Bottom) / 2)}) {
+        SCOPED_TRACE(std::to_string(p.x()) + "," + std::to_string(p.y()));
+        EXPECT_EQ(live.pixel(p * live.devicePixelRatio()), ColorToQRgb(ColorToRGB(plain)));
+        EXPECT_EQ(hosted.pixel(p * hosted.devicePixelRatio()), ColorToQRgb(ColorToRGB(plain)));
+    }
+    EXPECT_EQ(hosted, live) << "the host's picture is the grid as shown";
+}
+
 // Which lines a row and its cells get for each setting.
 // A grid made as high as five rows shows five whole rows whatever lines it draws: the lines across
 // the rows take their room.
