@@ -1,6 +1,6 @@
 // The list container's details header, drawn by the look and feel: the sort mark's direction
 // follows the order, a section shows pressed while the mouse holds it and hot under the mouse,
-// and every section (the empty area too) is disabled with the container.
+// and every section (the empty area too) is disabled with the container or anything holding it.
 #include "ShellViewTestSupport.h"
 
 #include "controls/shell/cxShellControls_p.h"
@@ -177,6 +177,39 @@ TEST_F(ShellListHeaderTest, DisablingTheContainerOrItsListDisablesEverySection)
         for (int section : {-1, 0, 1, 2}) EXPECT_EQ(Header().SectionState(section), cxbsDisabled) << section;
         disabled->SetEnabled(true);
         EXPECT_EQ(Header().SectionState(0), cxbsNormal);
+    }
+}
+
+// A panel or the form holding the container disabled disables the sections just as well, though
+// the container and its list keep their own Enabled: the sections read the look as the container
+// disabled itself, in the images a host asks for and on the screen.
+TEST_F(ShellListHeaderTest, AParentDisabledDisablesEverySectionAsTheContainerDoes)
+{
+    auto* panel = platform::CreateHeld<platform::TCustomControl>(form.get());
+    panel->SetBounds(0, 0, 450, 250);
+    list->SetParent(panel);
+    list->SetBounds(0, 0, 400, 200);
+    QApplication::processEvents();
+    detail::ShellHeaderView& header = Header();
+    QTest::mouseMove(header.viewport(), SectionCenter(1));
+    QTest::mouseMove(header.viewport(), SectionCenter(0));  // section 0 lit while all is enabled
+    list->SetEnabled(false);
+    const QImage disabledSection = header.SectionImage(0);
+    const QImage disabledShown = header.viewport()->grab().toImage();
+    list->SetEnabled(true);
+    ASSERT_NE(header.SectionImage(0), disabledSection) << "the look paints no disabled section apart";
+
+    for (platform::TControl* parent : {static_cast<platform::TControl*>(panel), static_cast<platform::TControl*>(form.get())}) {
+        SCOPED_TRACE(parent == panel ? "panel" : "form");
+        parent->SetEnabled(false);
+        QApplication::processEvents();
+        ASSERT_TRUE(list->Enabled() && list->InnerListView().Enabled());
+        for (int section : {-1, 0, 1, 2}) EXPECT_EQ(header.SectionState(section), cxbsDisabled) << section;
+        EXPECT_EQ(header.SectionImage(0), disabledSection);
+        EXPECT_EQ(header.viewport()->grab().toImage(), disabledShown);
+        parent->SetEnabled(true);
+        QApplication::processEvents();
+        EXPECT_NE(header.SectionState(1), cxbsDisabled);
     }
 }
 
