@@ -12,10 +12,12 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -471,6 +473,93 @@ TEST_F(CurrencyEditTest, AReadOnlyEditorTakesNoPaste)
     QTest::keyClick(Inner(), Qt::Key_Insert, Qt::ShiftModifier);
     EXPECT_EQ(Inner()->text(), QStringLiteral("7"));
     EXPECT_DOUBLE_EQ(edit->Value(), 7);
+}
+
+// Data that stops taking changes while it is shown (a record turned read-only), the editor's own
+// read-only setting left unset.
+class LockableAmountData : public TcxCustomEditDefaultValuesProvider {
+    PLATFORM_CLASS(LockableAmountData, TcxCustomEditDefaultValuesProvider)
+public:
+    using TcxCustomEditDefaultValuesProvider::TcxCustomEditDefaultValuesProvider;
+    bool CanModifyData() const override { return takesChanges; }
+    bool takesChanges = true;
+};
+
+class LockableAmountBinding : public TcxEditDataBinding {
+    PLATFORM_CLASS(LockableAmountBinding, TcxEditDataBinding)
+public:
+    using TcxEditDataBinding::TcxEditDataBinding;
+    TcxCustomEditDefaultValuesProviderClass DefaultValuesProviderClass() const override
+    {
+        return LockableAmountData::StaticClass();
+    }
+};
+
+// A host's own currency editor: it offers the paste to its own commands (a toolbar's, say).
+class HostsCurrencyEdit : public TcxCurrencyEdit {
+    PLATFORM_CLASS(HostsCurrencyEdit, TcxCurrencyEdit)
+public:
+    TcxEditDataBindingClass DataBindingClass() const override { return LockableAmountBinding::StaticClass(); }
+    LockableAmountData& Data() const
+    {
+        return dynamic_cast<LockableAmountData&>(*DataBinding().DefaultValuesProvider()->ProviderInstance());
+    }
+    using TcxCurrencyEdit::PasteFromClipboard;
+
+protected:
+    using TcxCurrencyEdit::TcxCurrencyEdit;
+};
+
+// Read-only by its own setting, by the repository item in force or by data that takes no changes,
+// the editor takes no paste by any road: the user's keys, the host's paste command, or the host's
+// own paste while another control has the focus.
+TEST_F(CurrencyEditTest, AReadOnlyEditorTakesNoPasteByAnyRoad)
+{
+    auto* own = CreateHeld<HostsCurrencyEdit>(form.get());
+    own->SetBounds(10, 40, 200, 21);
+    QLineEdit* line = own->InnerLineEdit()->LineEdit();
+    struct Road {
+        const char* name;
+        bool focused;
+        std::function<void(HostsCurrencyEdit*)> paste;
+    };
+    const std::vector<Road> roads = {
+        {"Ctrl+V", true,
+         [line](HostsCurrencyEdit*) { QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier); }},
+        {"the host's paste command", false, [](HostsCurrencyEdit* e) { e->Perform(platform::WM_PASTE); }},
+        {"the host's own paste, unfocused", false, [](HostsCurrencyEdit* e) { e->PasteFromClipboard(); }},
+        {"the host's own paste, focused", true, [](HostsCurrencyEdit* e) { e->PasteFromClipboard(); }},
+    };
+    enum Lock { lSetting, lItem, lData };
+    texteditorstest::ItemOf<TcxCurrencyEditProperties> item;
+    item.Shared().SetReadOnly(true);
+    const auto clearItem = qScopeGuard([own] { own->SetRepositoryItem(nullptr); });
+    for (const auto& [lock, lockName] : std::vector<std::pair<Lock, const char*>>{
+             {lSetting, "read-only setting"}, {lItem, "read-only repository item"}, {lData, "locked data"}}) {
+        for (const Road& road : roads) {
+            SCOPED_TRACE(std::string(road.name) + ", " + lockName);
+            Focus(next);
+            own->SetRepositoryItem(lock == lItem ? &item : nullptr);
+            own->Data().takesChanges = true;
+            own->Properties().SetReadOnly(false);
+            own->SetEditValue(Variant(7.0));
+            const QString unfocusedText = own->Text();
+            if (lock == lSetting) own->Properties().SetReadOnly(true);
+            if (lock == lData) {
+                own->Properties().AssignedValues().ClearAssignedValues();
+                own->Data().takesChanges = false;
+            }
+            QGuiApplication::clipboard()->setText(QStringLiteral("42"));
+            if (road.focused) Focus(line);
+            const QString shown = line->text();
+            own->SelectRange(0, int(shown.size()));
+            road.paste(own);
+            EXPECT_EQ(line->text().toStdString(), shown.toStdString());
+            Focus(next);
+            EXPECT_DOUBLE_EQ(own->Value(), 7);
+            EXPECT_EQ(own->Text().toStdString(), unfocusedText.toStdString());
+        }
+    }
 }
 
 // Assigned-value flags copied from other properties reach the editor at once: without the

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -1070,6 +1071,43 @@ TEST_F(SpinEditTest, ANewButtonPositionShowsAtOnce)
     edit->Properties().SetSpinButtonsPosition(sbpHorzRight);
     edit->EnsureViewInfoReady();
     EXPECT_NE(edit->EditViewInfo().Button(1).Bounds, up);
+}
+
+// The repository item in force places and draws the buttons, whatever the editor's own settings
+// say; once the item goes, the editor's own position is back.
+TEST_F(SpinEditTest, TheRepositoryItemsButtonPositionPlacesTheButtons)
+{
+    // Where the step buttons stand, read from their rectangles in the editor.
+    const auto placement = [this] {
+        edit->EnsureViewInfoReady();
+        const auto& info = dynamic_cast<const TcxSpinEditViewInfo&>(edit->EditViewInfo());
+        const TRect down = info.Button(0).Bounds, up = info.Button(1).Bounds;
+        const int middle = edit->Width() / 2;
+        std::string shape = "unknown";
+        if (down.Left == up.Left && up.Bottom <= down.Top)
+            shape = "column";
+        else if (down.Right <= up.Left && down.Left >= middle)
+            shape = "both right";
+        else if (down.Right <= middle && up.Left >= middle)
+            shape = "down left, up right";
+        return std::make_pair(shape, info.SpinButtonsPosition);
+    };
+    const std::map<TcxSpinEditButtonsPosition, std::string> shapes = {
+        {sbpVert, "column"}, {sbpHorzRight, "both right"}, {sbpHorzLeftRight, "down left, up right"}};
+    const struct {
+        TcxSpinEditButtonsPosition own, item;
+    } cases[] = {{sbpVert, sbpHorzLeftRight}, {sbpHorzLeftRight, sbpVert}, {sbpHorzRight, sbpHorzLeftRight}};
+    texteditorstest::ItemOf<TcxSpinEditProperties> item;
+    const auto clearItem = qScopeGuard([this] { edit->SetRepositoryItem(nullptr); });
+    for (const auto& c : cases) {
+        SCOPED_TRACE("own " + shapes.at(c.own) + ", item " + shapes.at(c.item));
+        edit->Properties().SetSpinButtonsPosition(c.own);
+        item.Shared().SetSpinButtonsPosition(c.item);
+        edit->SetRepositoryItem(&item);
+        EXPECT_EQ(placement(), std::make_pair(shapes.at(c.item), c.item));
+        edit->SetRepositoryItem(nullptr);
+        EXPECT_EQ(placement(), std::make_pair(shapes.at(c.own), c.own));
+    }
 }
 
 TEST_F(SpinEditTest, ANewEditorHoldsZero)
