@@ -691,6 +691,46 @@ TEST_F(CalendarTest, APressOnTheEdgeOfADaysCellSelectsThatDay)
     EXPECT_EQ(calendar->DayCellRect(2, 1).Right, calendar->DayCellRect(3, 1).Left);
 }
 
+// The last row of days reaches down to the line over the buttons, in every look: the selected
+// day's colour fills the pixel row just above the line, and a press on that row picks the day of
+// the last row under it, while a press on the line itself picks none.
+TEST_F(CalendarTest, TheLastRowOfDaysReachesTheLineOverTheButtons)
+{
+    ShowForm();
+    for (const TcxLookAndFeelKind kind : {lfStandard, lfFlat, lfUltraFlat, lfOffice11}) {
+        SCOPED_TRACE(testing::Message() << "look " << int(kind));
+        calendar->LookAndFeel().SetKind(kind);
+        // March 2024 with Sunday-first weeks: its last row runs from Sunday 31 March to 6 April.
+        calendar->SetDisplayedMonth(EncodeDate(2024, 3, 1));
+        calendar->SelectDate(EncodeDate(2024, 3, 31));
+        ASSERT_EQ(calendar->DisplayedMonthStart(), EncodeDate(2024, 3, 1));
+        ASSERT_EQ(CalendarCellDate(calendar->DisplayedMonthStart(), 0, 5), EncodeDate(2024, 3, 31));
+        calendar->Repaint();
+        const QImage image = calendar->grab().toImage();
+        const int left = calendar->DayCellRect(0, 5).Left, right = calendar->DayCellRect(6, 5).Right;
+        const int buttonsTop = std::min(calendar->ButtonRect(btnToday).Top, calendar->ButtonRect(btnClear).Top);
+        ASSERT_GT(buttonsTop, 0);
+        // The line over the buttons, found in the painted image.
+        int line = -1;
+        for (int y = buttonsTop - 1; y >= 0 && line < 0; --y) {
+            bool whole = true;
+            for (int x = left; x < right && whole; ++x) whole = image.pixel(x, y) == ColorToQRgb(clBtnShadow);
+            if (whole) line = y;
+        }
+        ASSERT_GT(line, 0);
+        const TcxCustomLookAndFeelPainterClass p = calendar->LookAndFeelPainter();
+        EXPECT_EQ(image.pixel(left + 1, line - 1), ColorToQRgb(p->CalendarSelectionColor()));
+        const int wednesday = (calendar->DayCellRect(3, 5).Left + calendar->DayCellRect(3, 5).Right) / 2;
+        SendMouse(calendar, QEvent::MouseButtonPress, {wednesday, line}, Qt::LeftButton);
+        SendMouse(calendar, QEvent::MouseButtonRelease, {wednesday, line}, Qt::NoButton);
+        EXPECT_EQ(calendar->SelectedDate(), EncodeDate(2024, 3, 31)) << "the line is no day";
+        calendar->SetDisplayedMonth(EncodeDate(2024, 3, 1));
+        SendMouse(calendar, QEvent::MouseButtonPress, {wednesday, line - 1}, Qt::LeftButton);
+        EXPECT_EQ(calendar->SelectedDate(), EncodeDate(2024, 4, 3));
+        SendMouse(calendar, QEvent::MouseButtonRelease, {wednesday, line - 1}, Qt::NoButton);
+    }
+}
+
 // A calendar with a time chooses a day by a double click, only a day of its range.
 TEST_F(CalendarTest, ADoubleClickChoosesOnlyADayOfTheRange)
 {

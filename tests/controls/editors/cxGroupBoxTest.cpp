@@ -1,11 +1,13 @@
 #include "cxButtonsTestSupport.h"
 
+#include "controls/core/cxLookAndFeelPainters.h"
 #include "controls/core/dxOffice11.h"
 #include "controls/editors/cxGroupBox.h"
 
 #include "TestSupport.h"
 
 #include <QFontMetrics>
+#include <QScopeGuard>
 
 #include <functional>
 
@@ -602,6 +604,52 @@ TEST_F(GroupBoxPaintTest, AnOffice11PanelPaintsItsBackgroundKind)
         const QImage plain = Painted();
         EXPECT_EQ(plain.pixel(50, 1), ColorToQRgb(clWhite)) << int(kind);
         EXPECT_EQ(plain.pixel(50, 58), ColorToQRgb(clWhite)) << int(kind);
+    }
+}
+
+// A skin whose panels keep a ring of three pixels inside their border.
+class RingedPanelSkin : public TcxOffice11LookAndFeelPainter {
+public:
+    TcxMargins PanelBorderWidths() const override { return {3, 3, 3, 3}; }
+};
+
+// An Office 2003 panel under a skin with panel border widths: with a border its own background
+// stops inside the ring the skin keeps, which shows the box's colour; without a border there is no
+// ring to keep and the background reaches the frame's edge. The same on the form painting the box.
+TEST_F(GroupBoxPaintTest, AnOffice11PanelKeepsTheSkinsRingOnlyWithABorder)
+{
+    static const RingedPanelSkin skin;
+    ExtendedStylePainters()->Register("Ringed panel", &skin);
+    const auto unregister = qScopeGuard([] { ExtendedStylePainters()->Unregister("Ringed panel"); });
+    box->Style().LookAndFeel().SetKind(lfOffice11);
+    box->Style().LookAndFeel().SetSkinName("Ringed panel");
+    ASSERT_EQ(box->LookAndFeelPainter(), &skin);
+    box->PanelStyle().SetActive(true);
+    box->PanelStyle().SetOfficeBackgroundKind(pobkOffice11Color);
+    const QRgb panel = ColorToQRgb(MixColors(dxOffice11Color(3), dxOffice11Color(4), 50));
+    const QRgb own = ColorToQRgb(clWhite);
+    ASSERT_NE(panel, own);
+    const struct {
+        const char* name;
+        TcxContainerBorderStyle border;
+        int ringedBy;  // pixels in from the frame's left edge still in the box's colour
+    } cases[] = {{"single", cbsSingle, 3}, {"thick", cbsThick, 3}, {"none", cbsNone, 0}};
+    for (const auto& c : cases) {
+        box->Style().SetBorderStyle(c.border);
+        const QImage live = Painted();
+        const QImage onForm = form->grab().toImage();
+        const TRect frame = box->FrameRect();
+        const int y = (frame.Top + frame.Bottom) / 2;
+        const int borderWidth = c.border == cbsThick ? 2 : c.border == cbsSingle ? 1 : 0;
+        for (int x = frame.Left + borderWidth; x <= frame.Left + c.ringedBy; ++x) {
+            const QRgb expected = x < frame.Left + c.ringedBy ? own : panel;
+            EXPECT_EQ(live.pixel(x, y), expected) << c.name << " at " << x;
+            EXPECT_EQ(onForm.pixel(box->Left() + x, box->Top() + y), expected) << c.name << " at " << x << ", on the form";
+        }
+        EXPECT_EQ(live.pixel(frame.Right - 1 - c.ringedBy, y), panel) << c.name << ", right";
+        if (c.ringedBy > 0) {
+            EXPECT_EQ(live.pixel(frame.Right - c.ringedBy, y), own) << c.name << ", right";
+        }
     }
 }
 
