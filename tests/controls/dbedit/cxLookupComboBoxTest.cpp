@@ -2572,6 +2572,45 @@ TEST_F(DBLookupComboBoxTest, BoundToAKeyFieldThePickIsWrittenToIt)
     EXPECT_EQ(bound->Text().toStdString(), "Echo");
 }
 
+// A filter row's editor for a list of the editor's own (bound to the plain key field) takes nothing
+// from the bound field: when the column is bound to another field later, a lookup field among them,
+// the filter editor keeps its own keys and names, and a customer chosen in it is still its ID.
+TEST_F(DBLookupComboBoxTest, AFilterRowEditorForAListOfItsOwnStaysApartFromTheBoundField)
+{
+    TcxCustomFilterEditHelperClass helper = FilterEditsControllerInstance().FindHelper(TcxLookupComboBoxProperties::StaticClass());
+    for (const char* rebound : {"CUSTOMER_NAME", "CUSTOMER", "CUSTOMER_PAIR"}) {
+        SCOPED_TRACE(rebound);
+        bound->DBDataBinding().SetDataField(QStringLiteral("CUSTOMER_ID"));
+        TcxLookupComboBoxProperties& p = bound->Properties();
+        ListCustomersByName(p);
+        ASSERT_FALSE(p.IsDefinedByLookupField());
+        std::unique_ptr<TcxLookupComboBox> filter(CreateHeld<TcxLookupComboBox>(form.get()));
+        filter->SetBounds(10, 120, 200, 21);
+        helper->PrepareFilterEdit(*filter, p);
+        bound->DBDataBinding().SetDataField(QString::fromLatin1(rebound));
+        QApplication::processEvents();
+
+        const TcxLookupComboBoxProperties& f = filter->Properties();
+        EXPECT_FALSE(f.IsDefinedByLookupField());
+        EXPECT_EQ(f.KeyFieldNames().toStdString(), "ID");
+        filter->SetEditValue(Variant(6));
+        EXPECT_EQ(filter->Text().toStdString(), "Delta");
+        QLineEdit* line = filter->InnerLineEdit()->LineEdit();
+        line->setFocus();
+        QApplication::processEvents();
+        line->selectAll();
+        QTest::keyClicks(line, "Ec");
+        QTest::keyClick(line, Qt::Key_Return);
+        LeaveEditor();
+        Variant value;
+        QString text;
+        helper->FilterValueAndText(*filter, f, value, text);
+        ASSERT_FALSE(value.IsArray());
+        EXPECT_EQ(value.ToInt(), 7);
+        EXPECT_EQ(text.toStdString(), "Echo");
+    }
+}
+
 // The clear key empties every key field of the lookup, one or several; nothing else changes.
 TEST_F(DBLookupComboBoxTest, TheClearKeyClearsEveryKeyFieldOfTheLookup)
 {
