@@ -221,8 +221,11 @@ void TcxDBDataController::BindDataFieldToDataSet(TcxDBDataField* field, bool loo
         field->SetBoundField(nullptr);
         return;
     }
-    // FindField searches the dataset's aggregates as well.
-    TField* found = field->BoundFieldName().isEmpty() || field->SubFieldCount() > 0 ? nullptr : ds->FindField(field->BoundFieldName());
+    // FindField searches the dataset's aggregates as well. A list of names is bound by its
+    // sub-fields; a lookup field's key sub-fields leave the field itself to be found again (it
+    // may have been made anew while the dataset was closed).
+    const QString& name = field->BoundFieldName();
+    TField* found = name.isEmpty() || IsFieldNameList(name) ? nullptr : ds->FindField(name);
     if (!found) {
         field->SetBoundField(nullptr);
         field->NotifyValueTypeChanged();

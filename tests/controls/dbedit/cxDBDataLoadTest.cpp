@@ -138,4 +138,51 @@ TEST(DBDataLoadFields, FieldsMadeAgainAreReadFromTheirNewColumns)
     EXPECT_EQ(owner.Column(2), "*3 4");
 }
 
+// The lookup field and its key are made again while the dataset is closed, the key under its old
+// name or another: the view's lookup column shows the looked-up titles of the new records, as a view
+// made afresh does, in grid mode too.
+TEST(DBDataLoadFields, ALookupFieldMadeAgainShowsItsTitlesAgain)
+{
+    const struct {
+        const char* key;
+        bool gridMode;
+    } cases[] = {{"CAT", false}, {"CAT2", false}, {"CAT", true}, {"CAT2", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + (c.gridMode ? " in grid mode" : ""));
+        TMemDataSet categories;
+        TMemDataSet items;
+        items.AddField<TIntegerField>(QStringLiteral("ID"));
+        dbdatatest::AddCategoryLookup(items, categories);
+        items.CreateDataSet();
+        items.AppendRecord({1, 1});
+        items.First();
+        DBOwner owner(&items, {"ID", "CAT_TITLE"}, QString(), c.gridMode);
+        ASSERT_EQ(owner.Column(1), "*Fuel");
+
+        items.Close();
+        delete items.FindField(QStringLiteral("CAT_TITLE"));
+        delete items.FindField(QStringLiteral("CAT"));
+        const QString key = QString::fromLatin1(c.key);
+        items.AddField<TIntegerField>(key);
+        auto* title = items.AddField<TStringField>(QStringLiteral("CAT_TITLE"));
+        title->SetLookup(true);
+        title->SetKeyFields(key);
+        title->SetLookupDataSet(&categories);
+        title->SetLookupKeyFields(QStringLiteral("CODE"));
+        title->SetLookupResultField(QStringLiteral("TITLE"));
+        items.CreateDataSet();
+        items.AppendRecord({2, 2});
+        items.AppendRecord({3, 1});
+        items.First();
+        EXPECT_EQ(owner.Column(1), "*Oil Fuel");
+        EXPECT_EQ(owner.Column(1), DBOwner(&items, {"ID", "CAT_TITLE"}, QString(), c.gridMode).Column(1));
+
+        // A change of the new key shows at once.
+        items.Edit();
+        items.FieldByName(key).SetAsInteger(1);
+        items.Post();
+        EXPECT_EQ(owner.Column(1), "*Fuel Fuel");
+    }
+}
+
 }  // namespace
