@@ -357,7 +357,21 @@ INSTANTIATE_TEST_SUITE_P(
                      {"1-|a", "1-|a", "1-|a", "1-|a"}, 3},
         MaskModeCase{"backspace takes a one-character selection, not the character before it", K::emkRegExpr,
                      "\\d-\\d*", "1-2", {"shift+left", "bs"},
-                     {"1-|2[", "1-|"}, 0}));
+                     {"1-|2[", "1-|"}, 0},
+        // A refused delete of a selection leaves the expression and the rest where the text is,
+        // whichever end of the selection the caret stands at: the next key is checked against it.
+        MaskModeCase{"a refused delete of a selection at the start keeps it for the next key", K::emkRegExpr,
+                     "[a-z]\\d[a-z]", "a1b", {"home", "shift+right", "del", "type:x"},
+                     {"|a1b", "[a|1b", "[a|1b", "x|1b"}, 1},
+        MaskModeCase{"a refused backspace over a selection at the start keeps it for the next key", K::emkRegExpr,
+                     "[a-z]\\d[a-z]", "a1b", {"click:1", "shift+left", "bs", "type:x"},
+                     {"a|1b", "|a[1b", "|a[1b", "x|1b"}, 1},
+        MaskModeCase{"a refused delete of a selection in the middle keeps it for the next key", K::emkRegExpr,
+                     "\\d[a-z]\\d[a-z]", "1a2b", {"click:2", "shift+left", "del", "type:x", "type:3"},
+                     {"1a|2b", "1|a[2b", "1|a[2b", "1x|2b", "1x|2b"}, 2},
+        MaskModeCase{"a refused backspace over a selection in the middle keeps it for the next key", K::emkRegExpr,
+                     "\\d[a-z]\\d[a-z]", "1a2b", {"click:1", "shift+right", "bs", "type:x", "type:3"},
+                     {"1|a2b", "1[a|2b", "1[a|2b", "1x|2b", "1x|2b"}, 2}));
 
 // A new mask's prefix is its own, whatever a key refused under the old mask had forced.
 TEST(MaskModeForcedLiterals, ANewMasksPrefixIsItsOwnAfterARefusedKey)
