@@ -1132,6 +1132,49 @@ TEST_F(ComboBoxCycleTest, ALetterOfNoItemInAnEditListLeavesTheItemFound)
     EXPECT_EQ(combo->EditValue().ToString().toStdString(), "beta");
 }
 
+// A letter typed with the caret inside the text, nothing selected, searches the text as it would
+// read with the letter in: the item after the caret counts, not only what stands before it.
+TEST_F(ComboBoxCycleTest, ALetterTypedInsideTheTextSearchesTheWholeTextItMakes)
+{
+    const struct {
+        const char* name;
+        TcxEditDropDownListStyle style;
+        QStringList items;
+        const char* typedFirst;
+        int rightsAfterHome;
+        Qt::Key key;
+        const char* shown;
+        int item;
+    } cases[] = {
+        {"edit list, caret inside", lsEditFixedList, {"Pump 1", "Pump 12", "Pump 2"}, "Pump 2", 5, Qt::Key_1,
+         "Pump 12", 1},
+        {"edit list, caret at the start", lsEditFixedList, {"1", "12", "2"}, "2", 0, Qt::Key_1, "12", 1},
+        {"search standing after Home", lsEditList, {"1", "12", "2"}, "2", 0, Qt::Key_1, "12", 1},
+    };
+    combo->Properties().SetImmediateDropDown(false);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        combo->Properties().SetDropDownListStyle(c.style);
+        combo->Properties().SetItems(c.items);
+        combo->SetItemIndex(-1);
+        Line()->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(Line(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(Line(), QString::fromLatin1(c.typedFirst));
+        ASSERT_EQ(combo->Text().toStdString(), c.typedFirst);
+        QTest::keyClick(Line(), Qt::Key_Home);
+        for (int i = 0; i < c.rightsAfterHome; ++i) QTest::keyClick(Line(), Qt::Key_Right);
+        ASSERT_FALSE(Line()->hasSelectedText());
+        QTest::keyClick(Line(), c.key);
+        QApplication::processEvents();
+        EXPECT_EQ(Line()->text().toStdString(), c.shown);
+        EXPECT_EQ(combo->Text().toStdString(), c.shown);
+        EXPECT_EQ(combo->ItemIndex(), c.item);
+        QTest::keyClick(Line(), Qt::Key_Return);
+        EXPECT_EQ(combo->EditValue().ToString().toStdString(), c.shown);
+    }
+}
+
 // Backspace in an edit list whose editing is refused takes nothing back: the item stays shown as
 // it was.
 TEST_F(ComboBoxCycleTest, ABackspaceRefusedInAnEditListChangesNothing)

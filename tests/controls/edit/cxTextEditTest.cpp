@@ -516,10 +516,11 @@ TEST_F(TextEditTest, AnArrayValueShowsNoText)
 }
 
 // A completion still standing goes on searching wherever the caret went: Home and a letter
-// search the letter with the whole completed item after it.
+// search the letter with the whole completed item after it (not the letter alone, which would
+// find the apple first).
 TEST_F(TextEditTest, AStandingCompletionSearchesFromTheCaretAfterHome)
 {
-    edit->Properties().SetLookupItems({"banana", "abanana"});
+    edit->Properties().SetLookupItems({"banana", "apple", "abanana"});
     Inner()->setFocus();
     QApplication::processEvents();
     QTest::keyClick(Inner(), Qt::Key_B);
@@ -527,7 +528,7 @@ TEST_F(TextEditTest, AStandingCompletionSearchesFromTheCaretAfterHome)
     QTest::keyClick(Inner(), Qt::Key_Home);
     QTest::keyClick(Inner(), Qt::Key_A);
     EXPECT_EQ(edit->Text(), "abanana");
-    EXPECT_EQ(edit->ItemIndex(), 1);
+    EXPECT_EQ(edit->ItemIndex(), 2);
     EXPECT_TRUE(edit->HasFindSelection());
 }
 
