@@ -1158,6 +1158,26 @@ TEST_F(ShellTreeViewTest, SettingsOfTheLookReachTheView)
     }
 }
 
+// What a host watching the tree's model hears of one row: whether it was told, and whether its
+// colour and its font were among the roles named (none named: everything changed). A host caching
+// by role (a proxy, a view of its own) refreshes only what it is told of.
+struct RowNews {
+    bool told = false;
+    bool colour = false;
+    bool font = false;
+};
+
+QMetaObject::Connection ListenForRow(const QModelIndex& row, RowNews& news)
+{
+    return QObject::connect(row.model(), &QAbstractItemModel::dataChanged,
+        [row, &news](const QModelIndex& from, const QModelIndex& to, const QList<int>& roles) {
+            if (from.parent() != row.parent() || row.row() < from.row() || to.row() < row.row()) return;
+            news.told = true;
+            news.colour = news.colour || roles.isEmpty() || roles.contains(Qt::ForegroundRole);
+            news.font = news.font || roles.isEmpty() || roles.contains(Qt::FontRole);
+        });
+}
+
 TEST_F(ShellTreeViewTest, HotTrackingUnderlinesTheNodeUnderTheMouse)
 {
     QTreeView* view = tree->View();
@@ -1169,19 +1189,24 @@ TEST_F(ShellTreeViewTest, HotTrackingUnderlinesTheNodeUnderTheMouse)
     QTest::mouseMove(view->viewport(), at);
     QApplication::processEvents();
     EXPECT_EQ(tree->HotNode(), nullptr);  // off by default
+    // Switching hot tracking on, the host hears the node's new colour and font.
+    RowNews hot;
+    const QMetaObject::Connection turnedOn = ListenForRow(a, hot);
     tree->SetHotTrack(true);
     ASSERT_TRUE(testsupport::WaitUntil([&] { return tree->HotNode() == Node("top/a"); }));
+    QObject::disconnect(turnedOn);
+    EXPECT_TRUE(hot.colour);
+    EXPECT_TRUE(hot.font);
     EXPECT_TRUE(a.data(Qt::FontRole).value<QFont>().underline());
     EXPECT_EQ(a.data(Qt::ForegroundRole).value<QColor>(), tree->palette().color(QPalette::Highlight));
     // Switching hot tracking off draws the node plain again at once.
-    bool redrawnPlain = false;
-    const QMetaObject::Connection plain = QObject::connect(view->model(), &QAbstractItemModel::dataChanged,
-        [&](const QModelIndex& from, const QModelIndex& to) {
-            redrawnPlain = redrawnPlain || (from.parent() == a.parent() && from.row() <= a.row() && a.row() <= to.row());
-        });
+    RowNews plain;
+    const QMetaObject::Connection turnedOff = ListenForRow(a, plain);
     tree->SetHotTrack(false);
-    QObject::disconnect(plain);
-    EXPECT_TRUE(redrawnPlain);
+    QObject::disconnect(turnedOff);
+    EXPECT_TRUE(plain.told);
+    EXPECT_TRUE(plain.colour);
+    EXPECT_TRUE(plain.font);
     EXPECT_EQ(tree->HotNode(), nullptr);
     EXPECT_FALSE(a.data(Qt::FontRole).isValid());
     EXPECT_FALSE(a.data(Qt::ForegroundRole).isValid());
@@ -1189,24 +1214,28 @@ TEST_F(ShellTreeViewTest, HotTrackingUnderlinesTheNodeUnderTheMouse)
     tree->SetHotTrack(true);
     QTest::mouseMove(view->viewport(), at);
     ASSERT_TRUE(testsupport::WaitUntil([&] { return tree->HotNode() == Node("top/a"); }));
-    bool aRedrawn = false;
-    const QMetaObject::Connection told = QObject::connect(view->model(), &QAbstractItemModel::dataChanged,
-        [&](const QModelIndex& from, const QModelIndex& to) {
-            aRedrawn = aRedrawn || (from.parent() == a.parent() && from.row() <= a.row() && a.row() <= to.row());
-        });
+    RowNews left;
+    const QMetaObject::Connection told = ListenForRow(a, left);
     QEvent leave(QEvent::Leave);  // as Qt sends it to the control the mouse left
     QApplication::sendEvent(tree, &leave);
     QObject::disconnect(told);
     EXPECT_EQ(tree->HotNode(), nullptr);
     EXPECT_FALSE(a.data(Qt::FontRole).isValid());
-    EXPECT_TRUE(aRedrawn);
+    EXPECT_TRUE(left.told);
+    EXPECT_TRUE(left.colour);
+    EXPECT_TRUE(left.font);
     // Moving on to the empty area below the nodes leaves none hot either.
     QTest::mouseMove(view->viewport(), at + QPoint(1, 0));
     ASSERT_TRUE(testsupport::WaitUntil([&] { return tree->HotNode() == Node("top/a"); }));
     const QPoint below(at.x(), view->viewport()->height() - 2);
     ASSERT_FALSE(view->indexAt(below).isValid());
+    RowNews cooled;
+    const QMetaObject::Connection movedOff = ListenForRow(a, cooled);
     QTest::mouseMove(view->viewport(), below);
     ASSERT_TRUE(testsupport::WaitUntil([&] { return tree->HotNode() == nullptr; }));
+    QObject::disconnect(movedOff);
+    EXPECT_TRUE(cooled.colour);
+    EXPECT_TRUE(cooled.font);
 }
 
 }  // namespace
