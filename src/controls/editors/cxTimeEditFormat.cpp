@@ -58,8 +58,9 @@ bool ReadTimeOfDay(const QString& text, TcxTimeEditTimeFormat format, bool use24
         const int space = int(numeric.indexOf(QLatin1Char(' ')));
         const QString designator = space < 0 ? QString() : numeric.mid(space + 1).trimmed();
         if (space >= 0) numeric = numeric.left(space);
-        if (!designator.isEmpty() && designator.compare(settings.TimeAMString, Qt::CaseInsensitive) != 0) {
-            if (designator.compare(settings.TimePMString, Qt::CaseInsensitive) != 0) return false;
+        // The designator is read trimmed, as it is shown: blanks around the locale's words do not count.
+        if (!designator.isEmpty() && designator.compare(settings.TimeAMString.trimmed(), Qt::CaseInsensitive) != 0) {
+            if (designator.compare(settings.TimePMString.trimmed(), Qt::CaseInsensitive) != 0) return false;
             pm = true;
         }
     }

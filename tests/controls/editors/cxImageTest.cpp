@@ -196,6 +196,40 @@ TEST_F(ImageEditorTest, AnAutoSizedEditorFitsItsPictureAndKeepsItsSizeWithoutOne
     EXPECT_EQ(source->BoundsRect(), fitted);
 }
 
+// An auto-sized editor keeps its width; a picture wider than it that scales (proportional or
+// stretched) sets the height it takes at that width, one that does not scale its own height.
+TEST_F(ImageEditorTest, AnAutoSizedEditorTakesTheHeightOfItsPictureScaledToItsWidth)
+{
+    TcxCustomImageProperties& p = PropertiesOf(source);
+    p.SetGraphicClassName(QStringLiteral("TdxPNGImage"));
+    p.SetProportional(false);
+    p.SetStretch(false);
+    source->SetAutoSize(true);
+    const Variant wide = PictureBytesToValue(ImageEditorCoordinatePicture(300, 200));
+    source->SetEditValue(wide);
+    ASSERT_EQ(source->Width(), 140);
+    const TRect client = source->EditViewInfo().ClientRect;
+    ASSERT_EQ(client.Height(), 200) << "unscaled, the picture's own height";
+    ASSERT_LT(client.Width(), 300);
+    const int frame = source->Height() - client.Height();
+    const int scaled = (200 * client.Width() + 150) / 300;
+    struct Case {
+        const char* name;
+        bool proportional, stretch;
+    };
+    for (const Case& c : {Case{"proportional", true, false}, Case{"stretched", false, true}, Case{"both", true, true}}) {
+        source->SetAutoSize(false);
+        source->SetBounds(10, 10, 140, 100);
+        source->SetEditValue(Variant::Null());
+        p.SetProportional(c.proportional);
+        p.SetStretch(c.stretch);
+        source->SetAutoSize(true);
+        source->SetEditValue(wide);
+        EXPECT_EQ(source->Width(), 140) << c.name;
+        EXPECT_EQ(source->Height(), frame + scaled) << c.name;
+    }
+}
+
 // A stored value that is the header alone holds an empty picture: the editor shows none and
 // reports nothing, whatever its class.
 TEST_F(ImageEditorTest, AStoredHeaderWithoutAPictureShowsEmptyAndReportsNothing)
@@ -295,6 +329,51 @@ TEST_F(ImageEditorTest, APastedPictureIsAssignedOnceWhenTheEditorIsLeft)
     source->SetEditValue(Variant::Null());
     QTest::keyClick(source, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(assigned, (std::vector<TSize>{{5, 5}})) << "before the editor is left";
+}
+
+// A host that posts a pasted picture while the user keeps scrolling it, and whose picture handler
+// touches the editor's value (writes back the value it holds, or refreshes the display from its
+// data), leaves the picture the handler was shown: it is not loaded again from the stored bytes,
+// the scroll position stays, and nothing is reported.
+TEST_F(ImageEditorTest, APictureHandlerTouchingTheValueLeavesThePastedPictureWhereItWasScrolled)
+{
+    TcxCustomImageProperties& p = PropertiesOf(source);
+    p.SetShowFocusRect(false);
+    ShowUnscaledPicture(20, 20);
+    const std::vector<std::pair<const char*, std::function<void(TcxImage*)>>> touches = {
+        {"writes back its value", [](TcxImage* editor) { editor->SetEditValue(editor->EditValue()); }},
+        {"refreshes from its data", [](TcxImage* editor) { editor->DataBinding().RefreshDisplay(); }},
+    };
+    for (const auto& [name, touch] : touches) {
+        SCOPED_TRACE(name);
+        std::vector<std::pair<TSize, TPoint>> shown;
+        p.OnAssignPicture = [&, touch = touch](TObject* sender, const TcxPicture& picture) {
+            auto* editor = static_cast<TcxImage*>(sender);
+            touch(editor);
+            shown.emplace_back(picture.Size(), editor->ScrollPosition());
+        };
+        auto* data = new QMimeData;
+        data->setImageData(ImageEditorSample(310, 210));
+        QGuiApplication::clipboard()->setMimeData(data);
+        Focus(source);
+        QTest::keyClick(source, Qt::Key_V, Qt::ControlModifier);
+        ASSERT_EQ(source->Picture().Size(), (TSize{310, 210}));
+        ASSERT_TRUE(testsupport::WaitUntil([this] { return source->HScrollBar() && source->HScrollBar()->isVisible(); }));
+        TcxControlScrollBar* h = source->HScrollBar();
+        QTest::mouseClick(h, Qt::LeftButton, {}, QPoint(h->width() - 3, h->height() / 2));
+        ASSERT_EQ(source->ScrollPosition(), (TPoint{8, 0}));
+        const Variant pasted = source->EditValue();
+
+        source->PostEditValue();
+        EXPECT_EQ(shown, (std::vector<std::pair<TSize, TPoint>>{{{310, 210}, {8, 0}}}));
+        EXPECT_EQ(source->ScrollPosition(), (TPoint{8, 0}));
+        EXPECT_EQ(source->Picture().Size(), (TSize{310, 210}));
+        EXPECT_TRUE(source->EditValue() == pasted);
+        EXPECT_TRUE(loadErrors.isEmpty()) << loadErrors.join(QLatin1Char('|')).toStdString();
+        p.OnAssignPicture = nullptr;
+        Focus(target);
+        ShowUnscaledPicture(20, 20);
+    }
 }
 
 // Escape takes back a picture pasted since the editor was entered.

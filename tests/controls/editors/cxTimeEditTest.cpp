@@ -832,6 +832,48 @@ TEST_F(TimeEditTest, LocaleDesignatorsRebuildTheTwelveHourMasks)
     EXPECT_EQ(Shown(), QStringLiteral("01:00:00 p.m."));
 }
 
+// A designator the locale or the host ends in blanks, or one of blanks alone, leaves no blank after
+// the time: not in the text shown, focused or not, nor as a literal at the end of the mask. A
+// time typed over it is stored as the time of the designator shown.
+TEST_F(TimeEditTest, TrailingBlanksOfADesignatorAreNeitherShownNorMasked)
+{
+    struct Case {
+        QString am, pm;
+        QString shown, mask;
+        double typed;  // the time stored once "10" is typed over the hours; < 0: not typed
+    };
+    const std::vector<Case> cases = {
+        {"AM  ", "PM  ", "09:05 PM", "00:00 cc;1;0", At(22, 5, 0)},
+        {"AM   ", "PM   ", "09:05 PM", "00:00 cc;1;0", At(22, 5, 0)},
+        {"a. m.  ", "p. m.  ", "09:05 p. m.", "00:00 cc cc;1;0", At(22, 5, 0)},
+        {"  ", "  ", "09:05", "00:00;1;0", -1},
+    };
+    TwelveHours();
+    edit->Properties().SetTimeFormat(TcxTimeEditTimeFormat::tfHourMin);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(("\"" + c.pm + "\"").toStdString());
+        TFormatSettings settings = TimeEditLocale();
+        settings.TimeAMString = c.am;
+        settings.TimePMString = c.pm;
+        const ScopedFormatSettings designators(settings);
+        RebuildTimeEditMasks();
+        EXPECT_EQ(edit->Properties().EditMask().toStdString(), c.mask.toStdString());
+        edit->SetTime(At(21, 5, 0));
+        EXPECT_EQ(Shown().toStdString(), c.shown.toStdString()) << "unfocused";
+        Focus(Inner());
+        EXPECT_EQ(Shown().toStdString(), c.shown.toStdString()) << "focused";
+        if (c.typed >= 0) {
+            edit->SelectRange(0, 1);
+            QTest::keyClicks(Inner(), QStringLiteral("10"));
+            EXPECT_EQ(Shown().toStdString(), c.shown.toStdString().replace(0, 2, "10"));
+        }
+        Focus(next);
+        EXPECT_NEAR(edit->EditValue().ToDouble(), c.typed >= 0 ? c.typed : At(21, 5, 0), 1e-9);
+        EXPECT_EQ(Shown().toStdString(), c.typed >= 0 ? c.shown.toStdString().replace(0, 2, "10") : c.shown.toStdString());
+    }
+    RebuildTimeEditMasks();
+}
+
 TEST_F(TimeEditTest, FormatChangesReshowTheValue)
 {
     edit->SetTime(At(21, 5, 9));
