@@ -571,6 +571,58 @@ TEST(DBGridModeInsert, ARecordInsertedOnTheDataSetShowsAtTheCursorsRow)
     EXPECT_EQ(owner.Column(0), "1 2 *3 4 5");
 }
 
+
+// A record the user inserts in grid mode, which the program then posts and follows with an insert
+// of its own elsewhere while the controls are disabled: when they come back the view re-reads the
+// window and takes up the dataset's new record at the cursor's row. The host's before-insert
+// handler sees the new record focused, not the record just posted or whatever now stands at the
+// row the user's insert was on.
+TEST(DBGridModeInsert, AnInsertTheProgramMovesWhileControlsAreDisabledIsFocusedWhereTheCursorIs)
+{
+    struct Case {
+        const char* name;
+        int row;
+        bool append;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"insert after the first row", 0, false, "99 *98 1 2 3"},
+        {"insert in the middle", 2, false, "1 2 99 *98 3"},
+        {"append from the middle", 2, true, "27 28 29 30 *98"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const auto backend = dbtest::MakeBackend(Kind::Memory);
+        auto items = backend->Items(30);
+        DBOwner owner(items.get(), {"ID", "NAME"}, QString(), true);
+        TcxDBDataController& c = *owner.controller;
+        c.DataModeSettings().SetGridModeBufferCount(5);
+        c.ChangeFocusedRow(k.row);
+        c.StartInsert();
+        c.WriteItemEditValue(0, Variant(99));
+        c.WriteItemEditValue(1, Variant(QStringLiteral("Typed")));
+        std::string seen;
+        c.OnBeforeInsert = [&](TcxCustomDataController*) { seen = owner.Focused(0); };
+        items->DisableControls();
+        items->Post();
+        if (k.append) {
+            items->Append();
+        } else {
+            items->MoveBy(1);
+            items->Insert();
+        }
+        items->FieldByName("ID").SetAsInteger(98);
+        items->EnableControls();
+        EXPECT_EQ(seen, "98");
+        EXPECT_EQ(owner.Column(0), k.shown);
+        EXPECT_EQ(c.EditingRecordIndex(), c.FocusedRecordIndex());
+        c.WriteItemEditValue(1, Variant(QStringLiteral("Second")));
+        c.PostEditing();
+        EXPECT_EQ(owner.Focused(1), "Second");
+        EXPECT_EQ(items->FieldByName("ID").AsInteger(), 98);
+    }
+}
+
 // A grid linked while the dataset inserts with its controls disabled holds no rows yet, so it
 // edits none; the insert shows once the controls come back.
 TEST(DBGridModeInsert, LinkedWhileControlsAreDisabledEditsNoRowUntilTheyComeBack)
