@@ -1209,6 +1209,40 @@ TEST_F(LookupComboBoxTest, ARenamedRecordShowsItsNewText)
     EXPECT_EQ(combo->EditValue().ToInt(), 6);
 }
 
+// The table changes while the host holds back the settings' changes (and then drops them): a
+// host's cell asked meanwhile or afterwards shows what the table holds now, in grid mode too.
+TEST_F(LookupComboBoxTest, ACustomerChangedDuringAHeldBackBatchShowsWhatTheTableHoldsNow)
+{
+    struct Case {
+        bool gridMode;
+        int id;
+        const char* before;
+        const char* renamedTo;  // nullptr: deleted
+        const char* after;
+    };
+    for (const Case& c : {Case{false, 6, "Delta", "Dolphin", "Dolphin"}, Case{false, 7, "Echo", nullptr, ""},
+                          Case{true, 8, "Foxtrot", "Fennec", "Fennec"}, Case{true, 9, "Golf", nullptr, ""}}) {
+        SCOPED_TRACE(std::string(c.gridMode ? "grid mode, " : "") + c.before);
+        auto& p = combo->Properties();
+        p.SetGridMode(c.gridMode);
+        QString cell;
+        p.DisplayTextOfValue(Variant(c.id), cell, true);
+        ASSERT_EQ(cell.toStdString(), c.before);
+        p.LockChanges();
+        if (c.renamedTo) {
+            ASSERT_TRUE(customers.Rename(c.id, QString::fromLatin1(c.renamedTo)));
+        } else {
+            ASSERT_TRUE(customers.Table().Locate(QStringLiteral("ID"), Variant(c.id)));
+            customers.Table().Delete();
+        }
+        p.DisplayTextOfValue(Variant(c.id), cell, true);
+        EXPECT_EQ(cell.toStdString(), c.after) << "during the batch";
+        p.UnlockChanges(false);
+        p.DisplayTextOfValue(Variant(c.id), cell, true);
+        EXPECT_EQ(cell.toStdString(), c.after) << "after the batch was dropped";
+    }
+}
+
 // Two records show the same text ("Baker", IDs 3 and 6). With the list closed, a text typed or
 // completed names the first of them; a value set by the program, or reached with the arrow keys,
 // keeps its own record, and the arrows step on from that record, not from the first of its text.
