@@ -88,12 +88,19 @@ protected:
         editor->SetFocus();
         QCoreApplication::processEvents();
     }
-    // A small picture on the clipboard, as another program copies one.
-    static void CopySampleToClipboard()
+    // A picture on the clipboard (a small one unless said), as another program copies one.
+    static void CopySampleToClipboard(int width = 5, int height = 5)
     {
         auto* data = new QMimeData;
-        data->setImageData(ImageEditorSample(5, 5));
+        data->setImageData(ImageEditorSample(width, height));
         QGuiApplication::clipboard()->setMimeData(data);
+    }
+    // The user pastes a picture of the size into the source editor with the keys.
+    void PasteSample(int width, int height)
+    {
+        CopySampleToClipboard(width, height);
+        Focus(source);
+        QTest::keyClick(source, Qt::Key_V, Qt::ControlModifier);
     }
     // The source editor shows a coordinate picture of the size at its own size, from its corner.
     void ShowUnscaledPicture(int width, int height)
@@ -352,11 +359,7 @@ TEST_F(ImageEditorTest, APictureHandlerTouchingTheValueLeavesThePastedPictureWhe
             touch(editor);
             shown.emplace_back(picture.Size(), editor->ScrollPosition());
         };
-        auto* data = new QMimeData;
-        data->setImageData(ImageEditorSample(310, 210));
-        QGuiApplication::clipboard()->setMimeData(data);
-        Focus(source);
-        QTest::keyClick(source, Qt::Key_V, Qt::ControlModifier);
+        PasteSample(310, 210);
         ASSERT_EQ(source->Picture().Size(), (TSize{310, 210}));
         ASSERT_TRUE(testsupport::WaitUntil([this] { return source->HScrollBar() && source->HScrollBar()->isVisible(); }));
         TcxControlScrollBar* h = source->HScrollBar();
@@ -1374,11 +1377,7 @@ TEST_F(ImageEditorTest, APictureLargerThanTheEditorScrollsWithTheLibrarysBars)
         ASSERT_EQ(source->ScrollPosition().X, 8);
     };
     scrollOn();
-    auto* data = new QMimeData;
-    data->setImageData(ImageEditorSample(310, 210));
-    QGuiApplication::clipboard()->setMimeData(data);
-    Focus(source);
-    QTest::keyClick(source, Qt::Key_V, Qt::ControlModifier);
+    PasteSample(310, 210);
     ASSERT_EQ(source->Picture().Size(), (TSize{310, 210}));
     EXPECT_EQ(source->ScrollPosition(), (TPoint{0, 0})) << "pasted";
     scrollOn();
