@@ -166,7 +166,12 @@ void TcxCustomDBLookupEditProperties::SetGridMode(bool value)
 void TcxCustomDBLookupEditProperties::ApplyGridMode()
 {
     if (m_lookupList) m_lookupList->RemoveAllItems();
-    if (TcxDBDataController* dc = ListDBDataController()) dc->DataModeSettings().SetGridMode(GridMode());
+    TcxDBDataController* dc = ListDBDataController();
+    if (!dc) return;
+    // Grid mode searches the dataset and never filters the list: a filter left from typing
+    // before would hide the records it searches for, with nothing to clear it.
+    if (m_lookupList && dc->IsIncrementalFilterActive()) dc->ClearIncrementalFilter();
+    dc->DataModeSettings().SetGridMode(GridMode());
 }
 
 void TcxCustomDBLookupEditProperties::ListDataChanged()

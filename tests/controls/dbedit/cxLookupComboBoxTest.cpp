@@ -662,6 +662,33 @@ TEST_F(LookupComboBoxTest, ATypedNameRenamedElsewhereGivesWayToTheValue)
     EXPECT_EQ(Line()->text().toStdString(), "Abacus");
 }
 
+// Letters typed complete to a customer renamed elsewhere, without grid mode and then in grid mode
+// switched on after the first completion.
+TEST_F(LookupComboBoxTest, TypedLettersCompleteToARenamedCustomerWhenGridModeComesOnLater)
+{
+    struct Case {
+        bool gridMode;
+        int id;
+        const char* renamedTo;
+        const char* typed;
+    };
+    for (const Case& c : {Case{false, 6, "Dolphin", "dolp"}, Case{true, 8, "Fennec", "fenn"}}) {
+        SCOPED_TRACE(std::string(c.gridMode ? "grid mode, " : "") + c.renamedTo);
+        combo->Properties().SetGridMode(c.gridMode);
+        combo->SetEditValue(Variant(c.id));
+        LeaveEditor();
+        ASSERT_TRUE(customers.Rename(c.id, QString::fromLatin1(c.renamedTo)));
+        QApplication::processEvents();
+        combo->SetEditValue(Variant(1));
+        ReturnFocus();
+        Line()->selectAll();
+        QTest::keyClicks(Line(), c.typed);
+        EXPECT_EQ(Line()->text().toStdString(), c.renamedTo);
+        LeaveEditor();
+        EXPECT_EQ(combo->EditValue().ToInt(), c.id);
+    }
+}
+
 TEST_F(LookupComboBoxTest, KeysMoveTheListAndEnterChoosesTheRow)
 {
     combo->SetEditValue(Variant(3));
