@@ -170,7 +170,7 @@ void TcxCustomDBLookupEditProperties::ApplyGridMode()
     if (!dc) return;
     // Grid mode searches the dataset and never filters the list: a filter left from typing
     // before would hide the records it searches for, with nothing to clear it.
-    if (m_lookupList && dc->IsIncrementalFilterActive()) dc->ClearIncrementalFilter();
+    if (GridMode() && dc->IsIncrementalFilterActive()) dc->ClearIncrementalFilter();
     dc->DataModeSettings().SetGridMode(GridMode());
 }
 
