@@ -356,45 +356,61 @@ QByteArray BlobEditPng(QColor color, int width = 30, int height = 20)
     return bytes;
 }
 
-// A host painting a blob cell from its value: the icon of an empty or a filled value of the kind,
-// centred in the cell's client area, and the kind's text as the cell's display text.
+// The opaque pixels of icon `index` that are not found where `at` puts it in `painted`.
+int IconPixelsMissing(const QImage& painted, const TRect& at, int index)
+{
+    const QImage& icon = BlobIcon(index);
+    int missing = 0;
+    for (int y = 0; y < icon.height(); ++y)
+        for (int x = 0; x < icon.width(); ++x)
+            if (qAlpha(icon.pixel(x, y)) == 255)
+                missing += painted.pixel(at.Left + x, at.Top + y) != (icon.pixel(x, y) | 0xFF000000u);
+    return missing;
+}
+
+// A host painting a blob cell from its value: the icon of an empty or a filled value of each kind
+// (the raw bytes' empty icon is the first of all; the automatic kind without bound data stands for
+// raw bytes), centred in the cell's client area, and the kind's text as the cell's display text.
 TEST(BlobEditCellTest, AHostsCellShowsTheIconOfItsValueAndTheKindsText)
 {
     edittest::EditUnits units;
     TcxBlobEditProperties properties(nullptr);
-    properties.SetBlobEditKind(bekPict);
     TcxEditStyle editStyle(nullptr, true);
     const Variant bytes(QStringLiteral("xy"));
-    for (const Variant& value : {Variant::Null(), bytes}) {
-        QImage image(40, 24, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        TCanvas canvas(&image);
-        TcxCanvas cx(&canvas);
-        const auto viewData = properties.CreateViewData(&editStyle, true);
-        TcxBlobEditViewInfo viewInfo;
-        viewData->PrepareViewInfoValue(value, viewInfo);
-        viewData->Calculate(cx, {0, 0, 40, 24}, {-1, -1}, 0, {}, viewInfo, false);
-        viewInfo.PaintTo(cx);
-        const int index = BlobIconIndex(bekPict, value);
-        EXPECT_EQ(viewInfo.IconIndex, index);
-        const QImage& icon = BlobIcon(index);
-        const TRect r = viewInfo.IconRect;
-        const TRect client = viewInfo.ClientRect;
-        EXPECT_NEAR(r.Left + r.Right, client.Left + client.Right, 1) << "centred beside the button";
-        EXPECT_NEAR(r.Top + r.Bottom, client.Top + client.Bottom, 1);
-        // The icon's opaque pixels show where it was put.
-        int same = 0, opaque = 0;
-        for (int y = 0; y < icon.height(); ++y)
-            for (int x = 0; x < icon.width(); ++x)
-                if (qAlpha(icon.pixel(x, y)) == 255) {
-                    ++opaque;
-                    same += image.pixel(r.Left + x, r.Top + y) == (icon.pixel(x, y) | 0xFF000000u);
-                }
-        EXPECT_EQ(same, opaque) << value.IsNull();
-        QString text;
-        properties.DisplayTextOfValue(value, text, false);
-        EXPECT_EQ(text, value.IsNull() ? QString() : LoadLocalizedString(cxSBlobPicture));
-    }
+    const struct {
+        TcxBlobEditKind kind, shown;
+        QString filledText;
+    } cases[] = {{bekBlob, bekBlob, QStringLiteral("BLOB")},
+                 {bekAuto, bekBlob, QStringLiteral("BLOB")},
+                 {bekMemo, bekMemo, QString()},
+                 {bekPict, bekPict, LoadLocalizedString(cxSBlobPicture)},
+                 {bekOle, bekOle, QStringLiteral("OLE")}};
+    for (const auto& c : cases)
+        for (const Variant& value : {Variant::Null(), bytes}) {
+            SCOPED_TRACE(testing::Message() << "kind " << c.kind << (value.IsNull() ? ", empty" : ", filled"));
+            properties.SetBlobEditKind(c.kind);
+            QImage image(40, 24, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            TCanvas canvas(&image);
+            TcxCanvas cx(&canvas);
+            const auto viewData = properties.CreateViewData(&editStyle, true);
+            TcxBlobEditViewInfo viewInfo;
+            viewData->PrepareViewInfoValue(value, viewInfo);
+            viewData->Calculate(cx, {0, 0, 40, 24}, {-1, -1}, 0, {}, viewInfo, false);
+            viewInfo.PaintTo(cx);
+            const int index = BlobIconIndex(c.shown, value);
+            EXPECT_EQ(viewInfo.IconIndex, index);
+            const TRect r = viewInfo.IconRect;
+            const TRect client = viewInfo.ClientRect;
+            EXPECT_NEAR(r.Left + r.Right, client.Left + client.Right, 1) << "centred beside the button";
+            EXPECT_NEAR(r.Top + r.Bottom, client.Top + client.Bottom, 1);
+            // The icon's opaque pixels show where it was put.
+            EXPECT_EQ(IconPixelsMissing(image, r, index), 0);
+            QString text;
+            properties.DisplayTextOfValue(value, text, false);
+            EXPECT_EQ(text, value.IsNull() ? QString() : c.filledText);
+        }
+    properties.SetBlobEditKind(bekPict);
     // A cell lower than the icon shows it cut at the cell: nothing is painted below the cell.
     const auto low = hostcelltest::CalculateCell(properties, editStyle, bytes, {0, 0, 40, 8});
     ASSERT_GT(BlobIcon(BlobIconIndex(bekPict, bytes)).height(), 8);
@@ -711,6 +727,27 @@ TEST_F(BlobEditTest, TheFocusRectangleGoesWhileThePopupIsOpen)
     EXPECT_TRUE(edittest::PaintPendingOver(*edit, client)) << "closed";
     QApplication::processEvents();
     EXPECT_NE(left(), unfocused);
+}
+
+// The editor paints the icon of its value's kind, empty or filled, as its setters change them.
+TEST_F(BlobEditTest, TheEditorPaintsTheIconOfItsValue)
+{
+    next->setFocus();  // the focus rectangle would cross the icon
+    QApplication::processEvents();
+    edit->Properties().SetBlobPaintStyle(TcxBlobPaintStyle::bpsIcon);
+    const Variant bytes(QStringLiteral("xy"));
+    for (const TcxBlobEditKind kind : {bekBlob, bekPict})
+        for (const Variant& value : {Variant(QStringLiteral("x")), Variant::Null(), bytes, Variant()}) {
+            SCOPED_TRACE(testing::Message() << "kind " << kind << ", value " << BlobEditValueText(value).toStdString());
+            edit->Properties().SetBlobEditKind(kind);
+            edit->SetEditValue(value);
+            edit->Repaint();
+            const QImage face = edit->grab().toImage();
+            const auto& viewInfo = static_cast<const TcxBlobEditViewInfo&>(edit->EditViewInfo());
+            const int index = BlobIconIndex(kind, value);
+            ASSERT_EQ(viewInfo.IconIndex, index);
+            EXPECT_EQ(IconPixelsMissing(face, viewInfo.IconRect, index), 0);
+        }
 }
 
 // The editor is a stop of the form's tab order: Tab from the control before it and Shift+Tab from

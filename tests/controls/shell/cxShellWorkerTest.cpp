@@ -180,6 +180,27 @@ TEST_F(ShellWorkerTest, PauseWaitsForTheRequestInFlightAndHoldsTheRest)
     ASSERT_TRUE(testsupport::WaitUntil([&] { return Fetched(3); }));
 }
 
+// A host handing the worker several items at once has each of them answered, in the order given
+// after what was queued before; an item named again, or already queued, is asked once.
+TEST_F(ShellWorkerTest, SeveralRequestsAddedAtOnceAreEachAnswered)
+{
+    std::vector<TcxShellItemRequest> requests;
+    {
+        const TcxGathererPause pause(gatherer);
+        producer.QueueItemRequest(2, false);
+        const std::uint32_t generation = gatherer.QueuedRequests().front().Generation;  // of the list as it is
+        for (const int index : {3, 1, 2, 4, 1}) requests.push_back({&producer, index, false, generation});
+        gatherer.AddRequests(requests);
+        EXPECT_EQ(QueuedIndexes(), (std::vector<int>{2, 3, 1, 4}));
+    }
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return producer.Updates.load() == 4; }));
+    EXPECT_EQ(Order(), (std::vector<QString>{"item2", "item3", "item1", "item4"}));
+    for (const int index : {1, 2, 3, 4}) EXPECT_TRUE(Fetched(index)) << index;
+    EXPECT_FALSE(Fetched(0));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return gatherer.Idle(); }));
+    EXPECT_EQ(producer.Updates.load(), 4);
+}
+
 // A caller waiting for the worker to be idle is not told so while the last request still runs:
 // once it is, what that request fetched is there.
 TEST_F(ShellWorkerTest, TheWorkerIsNotIdleWhileItsLastRequestRuns)
