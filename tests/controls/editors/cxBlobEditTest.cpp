@@ -450,14 +450,18 @@ TEST(BlobEditCellTest, ACopyOfACellShowsNoChange)
     }
 }
 
-// A cell of the automatic kind shows the icon of the kind its bound data holds.
+// A cell of the automatic kind shows the icon of the kind its bound data holds. Closed data holds
+// no kind yet: the cell shows a plain blob, and a host asking for the kind hears it is still
+// automatic (to be read when the data opens), not that the field is raw bytes.
 TEST(BlobEditCellTest, AnAutomaticKindsCellShowsTheIconOfItsDatasKind)
 {
     edittest::EditUnits units;
     class BlobData : public TcxCustomEditDefaultValuesProvider {
     public:
         TcxBlobKind Kind = bkBlob;
+        bool Active = true;
         TcxBlobKind DefaultBlobKind() const override { return Kind; }
+        bool HasActiveData() const override { return Active; }
     } data;
     TcxBlobEditProperties properties(nullptr);
     properties.SetBlobEditKind(bekAuto);
@@ -470,9 +474,16 @@ TEST(BlobEditCellTest, AnAutomaticKindsCellShowsTheIconOfItsDatasKind)
     } cases[] = {{bkGraphic, bekPict}, {bkMemo, bekMemo}, {bkOle, bekOle}, {bkBlob, bekBlob}};
     for (const auto& c : cases) {
         data.Kind = c.data;
+        data.Active = true;
         const auto cell = hostcelltest::CalculateCell(properties, editStyle, bytes, {0, 0, 40, 24});
         EXPECT_EQ(static_cast<const TcxBlobEditViewInfo&>(*cell).IconIndex, BlobIconIndex(c.shown, bytes))
             << int(c.data);
+        EXPECT_EQ(properties.EffectiveBlobEditKind(), c.shown) << int(c.data);
+        data.Active = false;
+        const auto closed = hostcelltest::CalculateCell(properties, editStyle, bytes, {0, 0, 40, 24});
+        EXPECT_EQ(static_cast<const TcxBlobEditViewInfo&>(*closed).IconIndex, BlobIconIndex(bekBlob, bytes))
+            << int(c.data) << " closed";
+        EXPECT_EQ(properties.EffectiveBlobEditKind(), bekAuto) << int(c.data) << " closed";
     }
     properties.AttachDefaultValuesProvider(nullptr);
 }

@@ -169,6 +169,54 @@ TEST_F(GroupBoxTest, AnAcceleratorTheBoxCannotUseGoesOnToTheNextControl)
     EXPECT_TRUE(later->IsFocused() || later->State() == cbsChecked);
 }
 
+// A box that cannot be used leaves its accelerator to the next control that has it, pressed as
+// Alt+letter or sent by a host that offers the letter to its controls itself. A window the box
+// owns stays out of it: the box disables it too, though it could otherwise take the focus.
+TEST_F(GroupBoxTest, AnUnusableBoxLeavesItsAcceleratorToTheNextControl)
+{
+    auto* later = CreateHeld<TcxCheckBox>(form.get());
+    later->SetBounds(10, 180, 100, 21);
+    later->SetCaption("&Prices");
+    auto* outer = CreateHeld<TcxGroupBox>(form.get());
+    outer->SetBounds(0, 0, 300, 170);
+    const struct {
+        const char* name;
+        std::function<void()> disable;
+    } cases[] = {
+        {"disabled box", [&] { box->SetEnabled(false); }},
+        {"box on a disabled panel", [&] {
+             box->SetParent(outer);
+             outer->SetEnabled(false);
+         }},
+        {"disabled box owning a window", [&] {
+             auto* palette = CreateHeld<TForm>(box);
+             palette->SetTabStop(true);
+             palette->SetBounds(400, 0, 80, 80);
+             palette->Show();
+             box->SetEnabled(false);
+         }},
+    };
+    for (const auto& c : cases) {
+        c.disable();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get())) << c.name;
+        later->SetState(cbsUnchecked);
+        PressTheAcceleratorFromOutside();
+        EXPECT_FALSE(child->IsFocused()) << c.name;
+        EXPECT_EQ(later->State(), cbsChecked) << c.name << ": Alt+P";
+
+        later->SetState(cbsUnchecked);
+        for (TControl* control : {static_cast<TControl*>(box), static_cast<TControl*>(later)})
+            if (control->Perform(CM_DIALOGCHAR, 'p') != 0) break;
+        EXPECT_FALSE(child->IsFocused()) << c.name;
+        EXPECT_EQ(later->State(), cbsChecked) << c.name << ": offered by the host";
+
+        box->SetParent(form.get());
+        outer->SetEnabled(true);
+        box->SetEnabled(true);
+    }
+}
+
 // The frame gives way to the caption's text as shown: the accelerator's ampersand takes no room.
 TEST_F(GroupBoxTest, TheCaptionsGapLeavesOutTheAcceleratorsAmpersand)
 {
