@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -1395,6 +1396,84 @@ TEST_F(EditTest, TheRepositoryItemItHasGivenAgainLeavesTheValueValidated)
     EXPECT_TRUE(edit->ValidateEditContent(true));
     EXPECT_EQ(validations, 1);
     edit->SetRepositoryItem(nullptr);
+}
+
+// A host's editor that keeps in its stored form whether it uses the host's shared repository item,
+// taking the item up or dropping it as the form is read.
+class SharedItemEdit : public SampleTextEdit {
+    PLATFORM_CLASS(SharedItemEdit, SampleTextEdit)
+public:
+    TcxEditRepositoryItem* shared = nullptr;
+    void DefineProperties(platform::TFiler& filer) override
+    {
+        SampleTextEdit::DefineProperties(filer);
+        filer.DefineProperty(
+            QStringLiteral("UsesSharedItem"),
+            [this](platform::TReader& r) { SetRepositoryItem(r.ReadBoolean() ? shared : nullptr); },
+            [this](platform::TWriter& w) { w.WriteBoolean(RepositoryItem() != nullptr); }, true);
+    }
+
+protected:
+    using SampleTextEdit::SampleTextEdit;
+};
+
+// An editor loaded answers to the properties in force once it is loaded: one that took up an item
+// and dropped it again while loading follows its own properties (made read-only, it takes no more
+// keys); one that took the item up from its stored form is untouched by its own properties, which
+// are not in force (it still takes keys, and its validated value is not validated again).
+TEST_F(EditTest, ALoadedEditorFollowsThePropertiesInForceAfterwards)
+{
+    SampleTextItem item;
+    const struct {
+        const char* road;
+        std::function<void(SharedItemEdit&)> load;
+        bool withItem;
+        const char* text;
+    } cases[] = {
+        {"the item dropped while loading",
+         [&item](SharedItemEdit& e) {
+             e.BeginLoad();
+             e.SetRepositoryItem(&item);
+             e.SetRepositoryItem(nullptr);
+             e.EndLoad();
+         },
+         false, "x"},
+        {"the item taken up from the stored form",
+         [this, &item](SharedItemEdit& e) {
+             auto* written = CreateHeld<SharedItemEdit>(form.get());
+             written->SetRepositoryItem(&item);
+             platform::TMemoryStream stream(testsupport::StoredForm(*written));
+             delete written;
+             platform::TReader(stream).ReadComponent(e);
+         },
+         true, "xy"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.road);
+        auto* read = CreateHeld<SharedItemEdit>(form.get());
+        read->SetBounds(10, 50, 150, 21);
+        read->shared = &item;
+        c.load(*read);
+        ASSERT_EQ(read->RepositoryItem(), c.withItem ? &item : nullptr);
+        int validations = 0;
+        const auto count = [&validations](TObject*, Variant&, QString&, bool&) { ++validations; };
+        read->Properties().OnValidate = count;
+        item.Properties().OnValidate = count;
+        ShowActive();
+        QTest::mouseClick(read, Qt::LeftButton, {}, QPoint(20, 10));
+        ASSERT_TRUE(read->hasFocus());
+        QTest::keyClicks(FocusTarget(), "x");
+        EXPECT_TRUE(read->ValidateEditContent(true));
+        const int once = validations;
+        ASSERT_GT(once, 0);
+        read->Properties().SetReadOnly(true);
+        EXPECT_TRUE(read->ValidateEditContent(true));
+        EXPECT_EQ(validations, once);
+        QTest::keyClicks(FocusTarget(), "y");
+        EXPECT_EQ(read->Text(), c.text);
+        item.Properties().OnValidate = nullptr;
+        delete read;
+    }
 }
 
 // The editor's own validation handler runs first, then its repository item's; both are handed

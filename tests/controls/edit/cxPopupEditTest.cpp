@@ -304,6 +304,40 @@ TEST_F(PopupEditTest, ThePanelFollowsASizeGivenToTheOpenPopup)
     }
 }
 
+// A client edge the program gives or takes from the open popup counts at once: the user dragging
+// its grip inwards stops at the smallest size the frame now has, as if the popup had opened so.
+TEST_F(PopupEditTest, AFrameSettingGivenToTheOpenPopupSetsWhereADragStops)
+{
+    auto& p = edit->Properties();
+    p.SetPopupSizeable(true);
+    p.SetPopupSysPanelStyle(true);
+    p.SetPopupMinWidth(0);
+    p.SetPopupMinHeight(0);
+    // The user drags the open popup's grip far up and left; the size it stops at.
+    const auto smallest = [this](const std::function<void(TcxCustomEditPopupWindow&)>& whileOpen) {
+        Line()->setFocus();
+        QApplication::processEvents();
+        Open();
+        TcxCustomEditPopupWindow* popup = edit->PopupWindow();
+        whileOpen(*popup);
+        dropdowntest::DragPopupGrip(*edit, {-400, -400});
+        const TSize size{popup->Width(), popup->Height()};
+        edit->ClosePopup(pcrCancel);
+        EXPECT_TRUE(testsupport::WaitUntil([this] { return !edit->IsPopupOpen(); }));
+        edit->SetUserResizedPopup(false);
+        return size;
+    };
+    for (const bool edge : {true, false}) {
+        SCOPED_TRACE(edge ? "client edge given" : "client edge taken");
+        p.SetPopupClientEdge(edge);
+        const TSize opened = smallest([](TcxCustomEditPopupWindow&) {});
+        p.SetPopupClientEdge(!edge);
+        const TSize given = smallest([edge](TcxCustomEditPopupWindow& w) { w.SetClientEdge(edge); });
+        EXPECT_EQ(given.cx, opened.cx);
+        EXPECT_EQ(given.cy, opened.cy);
+    }
+}
+
 // A popup of a set size without a grip opens as wide as its editor whatever its minimum width:
 // the minimum only bounds what the user may drag a sizeable popup to.
 TEST_F(PopupEditTest, TheMinimumWidthWidensOnlyASizeablePopup)

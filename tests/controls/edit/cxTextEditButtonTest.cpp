@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 using namespace edittest;
@@ -211,6 +213,42 @@ TEST_F(ButtonEditTest, AClickOnAButtonRaisesItsIndexUnlessDisabled)
         QTest::mouseMove(edit, at);
         QTest::mouseClick(edit, Qt::LeftButton, {}, at);
         EXPECT_EQ(clicks, expected) << "button " << button;
+    }
+}
+
+// Buttons copied from elsewhere (one button, the buttons, or all the properties, from a repository
+// item's) leave the editor hearing its buttons: a button the program adds afterwards is laid out
+// at once and clicks with its index.
+TEST_F(ButtonEditTest, AButtonAddedAfterButtonsWereCopiedIsShownAndClicks)
+{
+    ButtonRepositoryItem item;
+    TcxEditButton* source = item.Properties().Buttons().ButtonAt(0);
+    source->SetKind(bkDown);
+    const std::vector<std::pair<const char*, std::function<void(TcxButtonEditProperties&)>>> roads = {
+        {"one button", [source](TcxButtonEditProperties& p) { p.Buttons().ButtonAt(0)->Assign(source); }},
+        {"the buttons", [&item](TcxButtonEditProperties& p) { p.Buttons().Assign(&item.Properties().Buttons()); }},
+        {"the properties", [&item](TcxButtonEditProperties& p) { p.Assign(&item.Properties()); }},
+    };
+    for (const auto& [road, copy] : roads) {
+        SCOPED_TRACE(road);
+        auto* copied = CreateHeld<TcxButtonEdit>(form.get());
+        copied->SetBounds(10, 50, 150, 21);
+        copied->Show();
+        copy(copied->Properties());
+        copied->Properties().OnButtonClick = [this](TObject*, int index) { clicks.push_back(index); };
+        ASSERT_EQ(copied->Properties().Buttons().ButtonAt(0)->Kind(), bkDown);
+        copied->Properties().Buttons().AddButton()->SetKind(bkEllipsis);
+        QApplication::processEvents();
+        ASSERT_EQ(copied->EditViewInfo().ButtonCount(), 2);
+        clicks.clear();
+        const TRect b = copied->EditViewInfo().Button(1).Bounds;
+        ASSERT_FALSE(b.IsEmpty());
+        const QPoint at((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2);
+        TMouse::SetCursorPos(copied->ClientToScreen({at.x(), at.y()}));
+        QTest::mouseMove(copied, at);
+        QTest::mouseClick(copied, Qt::LeftButton, {}, at);
+        EXPECT_EQ(clicks, std::vector<int>{1});
+        delete copied;
     }
 }
 
