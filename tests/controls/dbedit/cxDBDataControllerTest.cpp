@@ -279,22 +279,42 @@ TEST_P(DBDataScenario, DeletingTheFirstRowFocusesTheNextRecord)
 }
 
 // In a view sorted against the dataset's order the record after the deleted row is the view's
-// next row, not the dataset's next record; focus and cursor both go there.
+// next row, not the dataset's next record; focus and cursor both go there, the dataset's first
+// record among them. An editor bound to the same dataset shows only that record: never the
+// dataset's own next one on the way.
 TEST_P(DBDataScenario, DeletingARowOfASortedViewFocusesTheViewsNextRecord)
 {
-    for (const char* keys : {"", "ID"}) {
-        SCOPED_TRACE(keys);
-        const auto store = dbtest::MakeBackend(GetParam());
-        auto items = store->Items(4);
-        DBOwner owner(items.get(), kItemColumns, QString::fromLatin1(keys));
-        TcxDBDataController& c = *owner.controller;
-        c.ChangeItemSortOrder(0, soDescending);
-        c.ChangeFocusedRow(1);
-        ASSERT_EQ(owner.Column(0), "4 *3 2 1");
-        c.DeleteFocusedRow();
-        EXPECT_EQ(owner.Column(0), "4 *2 1");
-        EXPECT_EQ(items->FieldByName("ID").AsInteger(), 2);
-    }
+    const struct {
+        int row;
+        const char* before;
+        const char* after;
+        int cursorID;
+    } cases[] = {
+        {1, "4 *3 2 1", "4 *2 1", 2},
+        {2, "4 3 *2 1", "4 3 *1", 1},
+    };
+    for (const char* keys : {"", "ID"})
+        for (const auto& d : cases) {
+            SCOPED_TRACE(testing::Message() << "keys '" << keys << "', " << d.before);
+            const auto store = dbtest::MakeBackend(GetParam());
+            auto items = store->Items(4);
+            DBOwner owner(items.get(), kItemColumns, QString::fromLatin1(keys));
+            TcxDBDataController& c = *owner.controller;
+            c.ChangeItemSortOrder(0, soDescending);
+            c.ChangeFocusedRow(d.row);
+            ASSERT_EQ(owner.Column(0), d.before);
+            TDataSource bound;
+            bound.SetDataSet(items.get());
+            std::string shown;
+            bound.OnDataChange = [&](TDataSource*, TField*) {
+                shown += (shown.empty() ? "" : " ") + std::to_string(items->FieldByName("ID").AsInteger());
+            };
+            c.DeleteFocusedRow();
+            EXPECT_EQ(owner.Column(0), d.after);
+            EXPECT_EQ(items->FieldByName("ID").AsInteger(), d.cursorID);
+            ASSERT_FALSE(shown.empty());
+            EXPECT_EQ(shown.find_first_not_of(std::to_string(d.cursorID) + " "), std::string::npos) << shown;
+        }
 }
 
 // A view out of step with the cursor that is put in step again shows the cursor's record focused

@@ -396,6 +396,35 @@ TEST_F(CheckGlyphPaintTest, ATallerStripShowsTheMiddleOfItsCell)
     for (const int y : {2, 14}) EXPECT_EQ(painted.pixel(8, y), ColorToQRgb(clGreen)) << y;
 }
 
+// A strip's cells drawn on a key colour: the key lets through the background the check is given,
+// or what lies under it when none is drawn; only the image itself is painted.
+TEST_F(CheckGlyphPaintTest, AStripsKeyColourShowsWhatLiesUnderTheCheck)
+{
+    TBitmap strip(6 * 13, 13, TPixelFormat::pf32bit);
+    strip.Canvas().Brush().SetColor(clOlive);
+    strip.Canvas().FillRect(Bounds(0, 0, 6 * 13, 13));
+    strip.Canvas().Brush().SetColor(clGreen);
+    for (int i = 0; i < 6; ++i) strip.Canvas().FillRect(Bounds(i * 13 + 4, 4, 5, 5));
+    strip.SetTransparentColor(clOlive);
+    const struct {
+        const char* name;
+        bool drawBackground;
+        TColor under;
+    } cases[] = {{"a background drawn", true, clNavy}, {"no background", false, paintertest::kMarker}};
+    for (const auto& c : cases) {
+        TcxCheckGlyphParams p;
+        p.Glyph = &strip;
+        p.GlyphCount = 6;
+        p.CheckState = cbsChecked;
+        p.DrawBackground = c.drawBackground;
+        p.BackgroundColor = clNavy;
+        const QImage painted = Paint(p);  // the check is (2, 2)-(15, 15)
+        for (const TPoint at : {TPoint{2, 2}, TPoint{14, 14}, TPoint{5, 8}})
+            EXPECT_EQ(painted.pixel(at.X, at.Y), ColorToQRgb(c.under)) << c.name << " at " << at.X << "," << at.Y;
+        EXPECT_EQ(painted.pixel(8, 8), ColorToQRgb(clGreen)) << c.name;
+    }
+}
+
 // ---- a host painting a check box cell ----------------------------------------------------------
 
 // A grid's cell: properties and a style, no control; the value goes through PaintTo.
@@ -647,6 +676,25 @@ TEST_F(CheckBoxCellPaintTest, ACellsContentIsTheCheckWithTwoPixelsAround)
     ASSERT_GT(line, 24);
     Reset(24, 20);  // a canvas with a font of its own again
     EXPECT_EQ(props->CreateViewData(&Style(), true)->ContentSizeForValue(*cx, Variant(true), {}).cy, line + 4);
+}
+
+// A host's cell with a strip drawn on a key colour shows the cell's colour around the image.
+TEST_F(CheckBoxCellPaintTest, AStripsKeyColourShowsTheCellsColour)
+{
+    TBitmap strip(3 * 13, 13, TPixelFormat::pf32bit);
+    strip.Canvas().Brush().SetColor(clOlive);
+    strip.Canvas().FillRect(Bounds(0, 0, 3 * 13, 13));
+    strip.Canvas().Brush().SetColor(clGreen);
+    for (int i = 0; i < 3; ++i) strip.Canvas().FillRect(Bounds(i * 13 + 4, 4, 5, 5));
+    strip.SetTransparentColor(clOlive);
+    props->SetGlyph(&strip);
+    props->SetGlyphCount(3);
+    Style().SetColor(clNavy);
+    const QImage painted = PaintCell(Variant(true));
+    const TRect check = viewInfo->CheckRect;
+    EXPECT_EQ(painted.pixel(check.Left + 1, check.Top + 1), ColorToQRgb(clNavy));
+    EXPECT_EQ(painted.pixel(check.Left + 6, check.Top + 6), ColorToQRgb(clGreen));
+    EXPECT_EQ(CountInCheck(painted, clOlive), 0);
 }
 
 // A cell that keeps its alignment puts the check two pixels inside the side it is aligned to, or
@@ -1010,6 +1058,32 @@ TEST_F(CheckBoxTest, ASetOrRemovedGlyphShowsAtOnce)
     EXPECT_GT(fuchsia(), 100);
     box->Properties().SetGlyph(nullptr);
     EXPECT_EQ(fuchsia(), 0);
+}
+
+// A glyph drawn on a key colour shows the box's colour around the image, and the parent's when the
+// box is transparent: never the key itself.
+TEST_F(CheckBoxTest, AGlyphsKeyColourShowsTheBoxsOrTheParentsColour)
+{
+    form->SetColor(clRed);
+    box->Style().SetColor(clWhite);
+    TBitmap strip(6 * 13, 13, TPixelFormat::pf32bit);
+    strip.Canvas().Brush().SetColor(clFuchsia);
+    strip.Canvas().FillRect(Bounds(0, 0, 6 * 13, 13));
+    strip.Canvas().Brush().SetColor(clGreen);
+    for (int i = 0; i < 6; ++i) strip.Canvas().FillRect(Bounds(i * 13 + 4, 4, 5, 5));
+    strip.SetTransparentColor(clFuchsia);
+    box->Properties().SetGlyph(&strip);
+    const auto corner = [this] {
+        box->Repaint();
+        const TRect check = box->CheckRect();
+        return box->grab().toImage().pixel(check.Left + 1, check.Top + 1);
+    };
+    EXPECT_EQ(imagelisttest::PixelsOf(*box, clFuchsia), 0);
+    EXPECT_EQ(imagelisttest::PixelsOf(*box, clGreen), 25);
+    EXPECT_EQ(corner(), ColorToQRgb(clWhite));
+    box->SetTransparentView(true);
+    EXPECT_EQ(imagelisttest::PixelsOf(*box, clFuchsia), 0);
+    EXPECT_EQ(corner(), ColorToQRgb(clRed));
 }
 
 TEST_F(CheckBoxTest, StartsUncheckedWithTheUncheckedValue)

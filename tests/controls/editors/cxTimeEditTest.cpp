@@ -116,6 +116,8 @@ TEST(TimeEditParts, DigitsAreCorrectedPerPart)
         {"5 after 3 in the hours", "03:00:00", '5', 2, true, true, "05:00:00"},
         {"0 after 3 in the hours is out of range", "30:00:00", '0', 2, true, false, "30:00:00"},
         {"5 after 3 in the hours writes 05", "30:00:00", '5', 2, true, true, "05:00:00"},
+        {"3 after 2 in the hours is the last hour", "20:00:00", '3', 2, true, true, "23:00:00"},
+        {"4 after 2 in the hours writes 04", "20:00:00", '4', 2, true, true, "04:00:00"},
         {"8 after 6 in the minutes writes 08", "00:60:00", '8', 5, true, true, "00:08:00"},
         {"a digit on a separator", "10:00:00", '5', 3, true, false, "10:00:00"},
         {"6 on the first minute digit", "00:00:00", '6', 4, true, true, "00:06:00"},
@@ -458,6 +460,25 @@ TEST_F(TimeEditTest, TypedDigitsAreCorrectedAndStoredOnTheSavedDate)
     EXPECT_EQ(edit->SelStart(), 11);
     Focus(next);
     EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), day + At(19, 35, 53));
+}
+
+// In the 24-hour form a 2 typed on the hour takes 0 to 3 after it; any other digit starts the hour
+// again, so Enter stores the hour shown and never meets a 24 it cannot read.
+TEST_F(TimeEditTest, TypedHoursPastTheLastHourOfTheDayStartTheHourAgain)
+{
+    const TDateTime day = EncodeDate(2024, 3, 9);
+    for (const QChar digit : QStringLiteral("0123456789")) {
+        const int second = digit.digitValue();
+        const int hour = second <= 3 ? 20 + second : second;
+        SCOPED_TRACE(testing::Message() << "2 then " << second);
+        edit->SetEditValue(Variant::FromDateTime(day + At(10, 30, 0)));
+        CaretAt(0);
+        QTest::keyClicks(Inner(), QStringLiteral("2") + digit);
+        EXPECT_EQ(Shown().toStdString(), QStringLiteral("%1:30:00").arg(hour, 2, 10, QLatin1Char('0')).toStdString());
+        QTest::keyClick(Inner(), Qt::Key_Return);
+        EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), day + At(hour, 30, 0));
+        Focus(next);
+    }
 }
 
 // Up and Down step the part under the caret; the caret ends on the part's last digit.
@@ -1106,3 +1127,4 @@ TEST(TimeEditFilterHelper, PreparedFieldStartsAtMidnight)
 }
 
 }  // namespace
+
