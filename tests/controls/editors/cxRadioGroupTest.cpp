@@ -6,6 +6,7 @@
 #include "controls/edit/cxFilterControlUtils.h"
 
 #include "HostCellTestSupport.h"
+#include "TextEditorsTestSupport.h"
 #include "TestSupport.h"
 
 #include <QImage>
@@ -1166,6 +1167,81 @@ TEST_P(RadioGroupItemsChange, TheCheckAndTheValueFollow)
 INSTANTIATE_TEST_SUITE_P(Items, RadioGroupItemsChange, ::testing::ValuesIn(kItemsChanges),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct ItemsAddedOnScreen {
+    const char* name;
+    // Leaves the shown group with a sixth item, "Hydrogen", last.
+    std::function<void(TcxRadioGroup&, texteditorstest::ItemOf<TcxRadioGroupProperties>&)> add;
+};
+
+void PrintTo(const ItemsAddedOnScreen& c, std::ostream* os) { *os << c.name; }
+
+const ItemsAddedOnScreen kItemsAddedOnScreen[] = {
+    {"AddedToTheShownGroup", [](TcxRadioGroup& group, auto&) { group.Properties().Items().Add("Hydrogen"); }},
+    {"AssignedToTheShownGroup",
+     [](TcxRadioGroup& group, auto&) {
+         TcxRadioGroupProperties stored(nullptr);
+         for (const char* name : {"Diesel", "Super", "Premium", "Gas", "Kerosene", "Hydrogen"})
+             stored.Items().Add(name);
+         stored.SetColumns(3);
+         group.Properties().Assign(&stored);
+     }},
+    {"AddedWhileTheGroupWasHidden",
+     [](TcxRadioGroup& group, auto&) {
+         group.Hide();
+         group.Properties().Items().Add("Hydrogen");
+         group.Show();
+     }},
+    {"FromTheRepositoryItemTheGroupShows",
+     [](TcxRadioGroup& group, auto& item) {
+         group.SetRepositoryItem(&item);
+         item.Shared().SetColumns(3);
+         for (const char* name : {"Diesel", "Super", "Premium", "Gas", "Kerosene", "Hydrogen"})
+             item.Shared().Items().Add(name);
+     }},
+};
+
+class RadioGroupItemsAddedOnScreen : public RadioGroupTest,
+                                     public ::testing::WithParamInterface<ItemsAddedOnScreen> {};
+
+// Items that come to a group already on screen get buttons the user sees, clicks and reaches
+// with the arrows, and the value follows them.
+TEST_P(RadioGroupItemsAddedOnScreen, TheNewButtonIsShownClickedAndReachedByArrows)
+{
+    texteditorstest::ItemOf<TcxRadioGroupProperties> item;
+    const auto detach = qScopeGuard([this] { group->SetRepositoryItem(nullptr); });
+    GetParam().add(*group, item);
+    QApplication::processEvents();
+    ASSERT_EQ(group->ButtonCount(), 6);
+    TcxCustomRadioGroupButton* added = Button(5);
+    EXPECT_EQ(added->Caption(), QStringLiteral("Hydrogen"));
+    EXPECT_TRUE(added->isVisible());
+    // What the form shows there is the button's glyph and caption.
+    const TRect b = added->BoundsRect();
+    const QRect onForm(group->mapTo(form.get(), QPoint(b.Left, b.Top)), QSize(b.Width(), b.Height()));
+    const QImage own = added->grab().toImage();
+    ASSERT_GE(FirstInkColumn(own, own.rect()), 0);
+    EXPECT_EQ(form->grab(onForm).toImage().convertToFormat(own.format()), own);
+    const QPoint centre = group->mapTo(form.get(), QPoint((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2));
+    EXPECT_EQ(form->childAt(centre), added);
+
+    QTest::mouseClick(added, Qt::LeftButton, {}, QPoint(8, added->Height() / 2));
+    EXPECT_EQ(group->ItemIndex(), 5);
+    EXPECT_EQ(group->EditValue(), Variant(QStringLiteral("Hydrogen")));
+
+    group->SetItemIndex(4);
+    group->SetFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(FocusedIndex(), 4);
+    Key(Qt::Key_Down);
+    QApplication::processEvents();
+    EXPECT_EQ(FocusedIndex(), 5);
+    EXPECT_EQ(group->ItemIndex(), 5);
+    EXPECT_EQ(group->EditValue(), Variant(QStringLiteral("Hydrogen")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Items, RadioGroupItemsAddedOnScreen, ::testing::ValuesIn(kItemsAddedOnScreen),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Tab and the caption's accelerator enter the group at its checked button, or at the first button
 // that can take the focus while none is checked or the checked one is disabled.
 TEST_F(RadioGroupTest, TabAndTheAcceleratorEnterAtTheCheckedOrTheFirstEnabledButton)
@@ -1784,3 +1860,4 @@ TEST_F(ButtonFormTest, EnteringARadioButtonChecksItAndClicksOnce)
 }
 
 }  // namespace
+
