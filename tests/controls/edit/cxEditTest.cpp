@@ -1798,6 +1798,54 @@ TEST_F(InplaceTest, EnterPostsOnlyACellThatWasTypedInto)
     EXPECT_EQ(posts, 1);
 }
 
+// A host asks its editor which keys it wants: a cell that shows its text itself asks for Tab, so
+// the cell hears it; a text cell leaves Tab to its inner line, which does not want it either. In
+// both, Tab goes on past the host (round to the form's first control) and Shift+Tab back to it.
+TEST_F(InplaceTest, OnlyACellWithoutAnInnerEditAsksItsHostForTab)
+{
+    std::vector<std::unique_ptr<TcxCustomEditData>> heldData;  // the host's: they outlive its cells
+    auto textCell = Create<TcxTextEdit>(host, true);
+    textCell->SetBounds(10, 5, 100, 19);
+    textCell->SetVisible(false);
+    struct Case {
+        const char* name;
+        TcxCustomEdit* cell;
+        unsigned dialogCode;
+        bool hearsTab;
+    };
+    const Case cases[] = {
+        {"a cell showing its text itself", cell, DLGC_WANTALLKEYS | DLGC_WANTARROWS | DLGC_WANTTAB, true},
+        {"a text cell with an inner line", textCell.get(), DLGC_WANTALLKEYS | DLGC_WANTARROWS, false},
+    };
+    ShowActive();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(unsigned(c.cell->Perform(WM_GETDLGCODE, VK_TAB)), c.dialogCode);
+        int tabs = 0;
+        c.cell->OnKeyDown = [&tabs](TObject*, std::uint16_t& key, TShiftState) {
+            if (key == VK_TAB) ++tabs;
+        };
+        for (const bool back : {false, true}) {
+            SCOPED_TRACE(back ? "Shift+Tab" : "Tab");
+            TcxCustomEditData* cellData = nullptr;
+            c.cell->ActivateInplace(cellData);
+            if (cellData) heldData.emplace_back(cellData);
+            QApplication::processEvents();
+            QWidget* focused = FocusTarget();
+            ASSERT_TRUE(focused == c.cell || c.cell->isAncestorOf(focused));
+            tabs = 0;
+            if (back)
+                QTest::keyClick(focused, Qt::Key_Backtab, Qt::ShiftModifier);
+            else
+                QTest::keyClick(focused, Qt::Key_Tab);
+            EXPECT_EQ(tabs, c.hearsTab ? 1 : 0);
+            EXPECT_EQ(FocusTarget(), back ? static_cast<QWidget*>(host) : static_cast<QWidget*>(edit));
+            c.cell->SetVisible(false);
+        }
+    }
+    textCell.reset();
+}
+
 // ---- in a modal popup -----------------------------------------------------------------------
 
 // A modal popup holding an editor and an OK button that takes no focus, so that only closing
