@@ -283,6 +283,57 @@ TEST(DBDataField, RecordKeysNamedAgainRebindOneKeyField)
     EXPECT_EQ(owner.Column(1), "*Item 0001 Item 0002 Item 0003");
 }
 
+// The values of a key over one or more fields, joined by ';'.
+std::string KeyText(const Variant& key)
+{
+    if (!key.IsArray()) return VarToStr(key).toStdString();
+    std::string out;
+    for (int i = key.LowBound(); i <= key.HighBound(); ++i) out += (out.empty() ? "" : ";") + VarToStr(key.GetElement(i)).toStdString();
+    return out;
+}
+
+// A key over a list of fields named again as another list reads the fields it names now and
+// those only: records are found by the new fields' values, and the master gives its details the
+// new key.
+TEST(DBDataField, AKeyNamedAgainAsAnotherListReadsOnlyTheFieldsItNamesNow)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ItemsAndLines&, const QString&)> nameFields;
+        std::function<Variant(ItemsAndLines&, int)> read;
+    };
+    const Case cases[] = {
+        {"record keys", [](ItemsAndLines& l, const QString& names) { l.master.controller->SetRecordKeyFieldNames(names); },
+         [](ItemsAndLines& l, int record) { return l.master.controller->ReadRecordID(record); }},
+        {"master link", [](ItemsAndLines& l, const QString& names) { l.pattern.controller->SetMasterLinkFieldNames(names); },
+         [](ItemsAndLines& l, int record) { return static_cast<TcxDBDataRelation*>(l.relation)->ReadMasterKeyValues(record); }},
+    };
+    struct Step {
+        const char* names;
+        const char* key;  // item 5's
+    };
+    const Step steps[] = {{"ID;NAME", "5;Item 0005"}, {"CAT;ID", "2;5"}, {"NAME;QTY", "Item 0005;5"}, {"ID", "5"}, {"QTY;CAT", "5;2"}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto backend = dbtest::MakeBackend(Kind::Memory);
+        auto items = backend->Items(6);
+        auto lines = backend->Lines(nullptr);
+        ItemsAndLines linked(items.get(), lines.get());
+        const auto detach = qScopeGuard([&] { linked.pattern.controller->AttachToMaster(nullptr, -1); });
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.names);
+            k.nameFields(linked, QString::fromLatin1(step.names));
+            EXPECT_EQ(KeyText(k.read(linked, 4)), step.key);
+        }
+    }
+    // A record is found by the key fields named last.
+    auto items = MemoryItems(6);
+    DBOwner owner(items.get(), {"ID", "NAME"}, QStringLiteral("ID;NAME"));
+    TcxDBDataController& c = *owner.controller;
+    c.SetRecordKeyFieldNames(QStringLiteral("CAT;QTY"));
+    EXPECT_EQ(c.FindRecordByKey(VarArrayOf({2, 5})), 4);
+}
+
 // A field the controller keeps for its own use (the record keys, a footer sum's field, the
 // master's side of a detail link) named away tells the view that its data changed, as naming it
 // does: the stored records lose that field's values.

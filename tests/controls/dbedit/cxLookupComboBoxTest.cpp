@@ -1030,37 +1030,78 @@ TEST_F(LookupComboBoxTest, TheListOpensOnTheValuesRowAndAPressLeavesTheFocusWith
 
 // The list is driven by the editor's keys and never takes the focus: where the window system
 // gives the shown list the activation for a moment (offscreen), the line hears of no focus move,
-// keeps its selection and does not repaint for one, and the list is never focused; when another
+// keeps its selection and does not repaint for one, and the list is never focused, also when a
+// click or a press dragged over the list chose a row while it was open before; when another
 // window takes the activation the line hears that it lost the focus, once.
 TEST_F(LookupComboBoxTest, TheLineHearsOfNoFocusMoveWhileTheListOpensButOfItsLossLater)
 {
-    combo->SetEditValue(Variant(3));
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
-    Line()->setSelection(1, 3);
-    QApplication::processEvents();
-    dropdowntest::FocusEventCounter focus(Line());
-    dropdowntest::FocusEventCounter listFocus(&Grid());
-    paintertest::PaintCounter line(Line());
-    int finished = 0;
-    const auto connection = QObject::connect(Line(), &QLineEdit::editingFinished, [&finished] { ++finished; });
-    const auto disconnect = qScopeGuard([&connection] { QObject::disconnect(connection); });
-    Open();
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
-    ASSERT_TRUE(combo->IsPopupOpen());
-    EXPECT_TRUE(Line()->hasFocus());
-    EXPECT_EQ(focus.outs, 0);
-    EXPECT_EQ(focus.ins, 0);
-    EXPECT_EQ(listFocus.ins, 0);
-    EXPECT_EQ(finished, 0);
-    EXPECT_EQ(line.paints, 0);
-    EXPECT_EQ(Line()->selectedText().toStdString(), "ake");
-    TForm another;
-    ASSERT_TRUE(edittest::ActivateAnotherForm(another));
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
-    EXPECT_FALSE(combo->IsPopupOpen());
-    EXPECT_FALSE(Line()->hasFocus());
-    EXPECT_EQ(focus.outs, 1);
-    EXPECT_EQ(focus.ins, 0);
+    const auto rowCentre = [this](int row) {
+        const TcxLookupGridRowViewInfo* info = Grid().ViewInfo().RowInfoOf(row);
+        EXPECT_NE(info, nullptr);
+        return info ? QPoint((info->Bounds.Left + info->Bounds.Right) / 2, (info->Bounds.Top + info->Bounds.Bottom) / 2) : QPoint();
+    };
+    // A row chosen with the mouse: pressed and released on it, or pressed on the row above and
+    // dragged down to it.
+    const auto choose = [&](bool drag) {
+        Open();
+        const int row = Grid().FirstVisibleRow() + 2;
+        const QPoint at = rowCentre(row);
+        const QPoint from = drag ? rowCentre(row - 1) : at;
+        const std::string name = List().ReadItemDisplayText(List().ReadRowInfo(row).RecordIndex, 0).toStdString();
+        // Sent to the popup's window, which lies over the form, as a window system does.
+        QWidget* popup = Grid().window();
+        const auto in = [&](const QPoint& p) { return popup->mapFromGlobal(Grid().mapToGlobal(p)); };
+        QTest::mouseMove(popup->windowHandle(), in(from));
+        QTest::mousePress(popup->windowHandle(), Qt::LeftButton, {}, in(from));
+        if (drag) QTest::mouseMove(popup->windowHandle(), in(at));
+        QTest::mouseRelease(popup->windowHandle(), Qt::LeftButton, {}, in(at));
+        ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); }));
+        ASSERT_EQ(combo->Text().toStdString(), name);
+        ReturnFocus();
+    };
+    const struct {
+        const char* name;
+        std::function<void()> before;
+    } cases[] = {
+        {"opened first", [] {}},
+        {"after a click on a row", [&] { choose(false); }},
+        {"after a press dragged to a row", [&] { choose(true); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        combo->SetEditValue(Variant(3));
+        ReturnFocus();
+        c.before();
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        Line()->setSelection(1, 3);
+        QApplication::processEvents();
+        const std::string selected = Line()->selectedText().toStdString();
+        dropdowntest::FocusEventCounter focus(Line());
+        dropdowntest::FocusEventCounter listFocus(&Grid());
+        paintertest::PaintCounter line(Line());
+        int finished = 0;
+        const auto connection = QObject::connect(Line(), &QLineEdit::editingFinished, [&finished] { ++finished; });
+        const auto disconnect = qScopeGuard([&connection] { QObject::disconnect(connection); });
+        Open();
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        ASSERT_TRUE(combo->IsPopupOpen());
+        EXPECT_TRUE(Line()->hasFocus());
+        EXPECT_EQ(focus.outs, 0);
+        EXPECT_EQ(focus.ins, 0);
+        EXPECT_EQ(listFocus.ins, 0);
+        EXPECT_EQ(finished, 0);
+        EXPECT_EQ(line.paints, 0);
+        EXPECT_EQ(Line()->selectedText().toStdString(), selected);
+        TForm another;
+        ASSERT_TRUE(edittest::ActivateAnotherForm(another));
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        EXPECT_FALSE(combo->IsPopupOpen());
+        EXPECT_FALSE(Line()->hasFocus());
+        EXPECT_EQ(focus.outs, 1);
+        EXPECT_EQ(focus.ins, 0);
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
 }
 
 // Typed letters taken back widen the open list again, to every row once none is left.
@@ -3093,3 +3134,5 @@ TEST_F(LookupComboBoxTest, AValueTheCurrentKeyHandlerSetsDuringAPasteIsReported)
     EXPECT_EQ(Line()->text().toStdString(), "Hotel");
     EXPECT_EQ(valueChanges, 1);
 }
+
+
