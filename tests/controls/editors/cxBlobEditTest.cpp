@@ -545,6 +545,37 @@ TEST(BlobEditCellTest, AFocusedCellDrawsNoFocusRectangle)
     EXPECT_EQ(hostcelltest::PaintCell(*focused, 61, 25), hostcelltest::PaintCell(*plain, 61, 25));
 }
 
+// A host painting a memo cell without a live editor shows what the paint style asks for: the
+// kind's caption, or the memo's first line. The whole memo is for the editor being edited only.
+TEST(BlobEditCellTest, AHostsMemoCellShowsTheCaptionOrTheFirstLineNotTheWholeMemo)
+{
+    edittest::EditUnits units;
+    TcxBlobEditProperties properties(nullptr);
+    properties.SetBlobEditKind(bekMemo);
+    TcxEditStyle editStyle(nullptr, true);
+    const TRect cell{0, 0, 140, 24};
+    const Variant memo(QStringLiteral("Tank 3 refilled\r\nby the night shift"));
+    const struct {
+        TcxBlobPaintStyle paintStyle;
+        QString shown;
+        Variant paintsAs;  // another value whose cell must look the same
+    } cases[] = {
+        {TcxBlobPaintStyle::bpsDefault, LoadLocalizedString(cxSBlobMemo), Variant(QStringLiteral("Pump 2 closed"))},
+        {TcxBlobPaintStyle::bpsText, QStringLiteral("Tank 3 refilled"), Variant(QStringLiteral("Tank 3 refilled"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.paintStyle));
+        properties.SetBlobPaintStyle(c.paintStyle);
+        const auto shown = hostcelltest::CalculateCell(properties, editStyle, memo, cell);
+        EXPECT_EQ(static_cast<const TcxBlobEditViewInfo&>(*shown).Text.toStdString(), c.shown.toStdString());
+        const auto same = hostcelltest::CalculateCell(properties, editStyle, c.paintsAs, cell);
+        const auto empty = hostcelltest::CalculateCell(properties, editStyle, Variant::Null(), cell);
+        const QImage painted = hostcelltest::PaintCell(*shown, 141, 25);
+        EXPECT_TRUE(painted == hostcelltest::PaintCell(*same, 141, 25)) << "painted as the other value's cell";
+        EXPECT_FALSE(painted == hostcelltest::PaintCell(*empty, 141, 25)) << "the text is painted";
+    }
+}
+
 class BlobEditTest : public ::testing::Test {
 protected:
     void SetUp() override
