@@ -337,6 +337,40 @@ TEST_F(LookupComboBoxTest, APastedTextThatNamesNoRecordIsRefusedByTheListStyles)
     }
 }
 
+// In an edit list a text that is only the start of a name stands as free text: leaving posts no
+// key, whether the text was pasted or typed and its completion deleted; a whole name posts its key.
+TEST_F(LookupComboBoxTest, AnEditListPostsNoKeyForTheStartOfAName)
+{
+    const struct {
+        const char* text;
+        bool pasted;
+        int key;  // 0: no key
+    } cases[] = {{"Ba", true, 0}, {"bakery", true, 4}, {"Ca", false, 0}, {"Abacus", false, 2}};
+    combo->Properties().SetDropDownListStyle(lsEditList);
+    combo->Properties().SetImmediateDropDown(false);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.text << (c.pasted ? " pasted" : " typed"));
+        combo->SetEditValue(Variant(7));
+        ReturnFocus();
+        Line()->selectAll();
+        if (c.pasted) {
+            QApplication::clipboard()->setText(QString::fromLatin1(c.text));
+            QTest::keyClick(Line(), Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClicks(Line(), QString::fromLatin1(c.text));
+            if (Line()->hasSelectedText()) QTest::keyClick(Line(), Qt::Key_Delete);
+        }
+        QApplication::processEvents();
+        ASSERT_FALSE(combo->IsPopupOpen());
+        ASSERT_EQ(Line()->text().compare(QString::fromLatin1(c.text), Qt::CaseInsensitive), 0) << Line()->text().toStdString();
+        LeaveEditor();
+        if (c.key == 0)
+            EXPECT_TRUE(combo->EditValue().IsNull()) << VarToStr(combo->EditValue()).toStdString();
+        else
+            EXPECT_EQ(combo->EditValue().ToInt(), c.key);
+    }
+}
+
 // A name pasted into the open list moves the list to its record, the first record as any other,
 // and an arrow steps on from there; Enter takes the record reached.
 TEST_F(LookupComboBoxTest, ANamePastedIntoTheOpenListFocusesItsRecord)
@@ -2015,13 +2049,20 @@ TEST_F(LookupComboBoxTest, NamesSwappedByAnotherFormLeaveTheShownValueAndTheirCu
     const Case cases[] = {{Qt::Key_Down, 7, "Delta"}, {Qt::Key_Up, 5, "Carter"}};
     combo->Properties().SetImmediateDropDown(false);
     TTable& table = customers.Table();
+    for (const bool droppedBefore : {false, true})
     for (const bool gridMode : {true, false})
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.text) + (gridMode ? ", grid mode" : ""));
+        SCOPED_TRACE(std::string(c.text) + (gridMode ? ", grid mode" : "") + (droppedBefore ? ", list dropped and closed before" : ""));
         combo->Properties().SetGridMode(gridMode);
         LeaveEditor();
         combo->SetEditValue(Variant(6));
         ReturnFocus();
+        if (droppedBefore) {
+            Open();
+            QTest::keyClick(Line(), Qt::Key_Escape);
+            QApplication::processEvents();
+            ASSERT_FALSE(combo->IsPopupOpen());
+        }
         ASSERT_EQ(Line()->text().toStdString(), "Delta");
         rename(table, 7, "Delta");
         rename(table, 6, "Echo");
