@@ -1044,6 +1044,41 @@ TEST_F(EditViewTest, TheCaptionOfATextButtonIsMeasuredAndPaintedInTheStylesFont)
     EXPECT_EQ(styledInk, boldInk);
 }
 
+// A host's direct-access style of its own that adds a text style (as a link's style adds its
+// underline) still lends only its font: a text button's caption is painted in that font, so the
+// button is measured in it too and is neither wider nor narrower than for the font alone.
+TEST_F(EditViewTest, ATextStyleAddedByAHostsDirectAccessStyleLeavesTheTextButtonToItsFont)
+{
+    class EmphasisingStyle : public TcxEditStyle {
+    public:
+        using TcxEditStyle::TcxEditStyle;
+        unsigned ReadTextStyle() const override { return TcxEditStyle::ReadTextStyle() | fsBold; }
+    };
+    AddButton(bkText).SetCaption(QStringLiteral("Wide caption"));
+    TFont font;
+    font.SetSize(14);
+    const auto widthAndInk = [this](TcxEditStyle& style) {
+        style.SetColor(clWindow);
+        Reset(300, 30);
+        auto viewData = properties.CreateViewData(&style, false);
+        viewData->Calculate(*cx, {0, 0, 300, 30}, {-1, -1}, 0, 0, viewInfo, false);
+        viewInfo.PaintTo(*cx);
+        int ink = 0;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 300; ++x) ink += qGray(image.pixel(x, y)) < 100;
+        return std::pair{viewInfo.Button(0).Bounds.Width(), ink};
+    };
+    TcxEditStyle lent(nullptr, true);
+    lent.SetFont(&font);
+    EmphasisingStyle emphasising(nullptr, true);
+    emphasising.SetFont(&font);
+    ASSERT_TRUE(emphasising.DisplayFont().Style() & fsBold);
+    const auto [lentWidth, lentInk] = widthAndInk(lent);
+    const auto [width, ink] = widthAndInk(emphasising);
+    EXPECT_EQ(width, lentWidth);
+    EXPECT_EQ(ink, lentInk);
+}
+
 // A caption is laid out a pixel short of the button's right; in a host's cell it keeps a pixel
 // off the top and the bottom even when its font is too tall for the button.
 TEST_F(EditViewTest, ACaptionKeepsOffTheButtonsRightAndInACellOffItsTopAndBottom)

@@ -361,6 +361,39 @@ TEST_F(PopupEditTest, TheMinimumWidthWidensOnlyASizeablePopup)
     }
 }
 
+// The user dragging the grip of a sizeable popup far inwards stops at its minimum width across and
+// its minimum height down, each bound on its own side, and never below what the frame needs.
+TEST_F(PopupEditTest, DraggingTheGripInwardsStopsAtTheMinimumWidthAndHeight)
+{
+    auto& p = edit->Properties();
+    p.SetPopupSizeable(true);
+    p.SetPopupSysPanelStyle(true);
+    const auto dragged = [this, &p](int minWidth, int minHeight) {
+        p.SetPopupMinWidth(minWidth);
+        p.SetPopupMinHeight(minHeight);
+        Line()->setFocus();
+        QApplication::processEvents();
+        Open();
+        TcxCustomEditPopupWindow* popup = edit->PopupWindow();
+        dropdowntest::DragPopupGrip(*edit, {-400, -400});
+        const TSize size{popup->Width(), popup->Height()};
+        edit->ClosePopup(pcrCancel);
+        EXPECT_TRUE(testsupport::WaitUntil([this] { return !edit->IsPopupOpen(); }));
+        edit->SetUserResizedPopup(false);
+        return size;
+    };
+    const TSize frame = dragged(0, 0);
+    const struct {
+        int minWidth, minHeight;
+    } cases[] = {{200, 60}, {60, 200}, {220, 180}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.minWidth) + "x" + std::to_string(c.minHeight));
+        const TSize size = dragged(c.minWidth, c.minHeight);
+        EXPECT_EQ(size.cx, std::max(c.minWidth, frame.cx));
+        EXPECT_EQ(size.cy, std::max(c.minHeight, frame.cy));
+    }
+}
+
 TEST_F(PopupEditTest, ASizeablePopupOpensAtLeastAtItsMinimumSize)
 {
     edit->Properties().SetPopupSizeable(true);
