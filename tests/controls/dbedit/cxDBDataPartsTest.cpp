@@ -1456,6 +1456,55 @@ TEST(DBDataRelation, ARecordAddedToADetailTakesItsMastersKey)
     }
 }
 
+// Lines whose relation names no link fields hold only what the user adds to them while the view
+// refreshes itself (nothing of the dataset matches an item without a key). A change or a new line
+// given up there leaves the dataset on the line the user stood on, not on another line they added.
+TEST(DBDataRelation, AChangeGivenUpOnLinesWithoutALinkLeavesTheDataSetOnTheLineItStoodOn)
+{
+    struct Case {
+        const char* name;
+        void (*start)(TcxDBDataController&);
+    };
+    const Case cases[] = {{"edit", [](TcxDBDataController& c) { c.StartEdit(); }},
+                          {"insert", [](TcxDBDataController& c) { c.StartInsert(); }}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto backend = dbtest::MakeBackend(Kind::Memory);
+        auto items = backend->Items(6);
+        auto lines = backend->Lines(nullptr);
+        DBOwner master(items.get(), {"ID", "NAME"}, QStringLiteral("ID"));
+        DBOwner pattern(lines.get(), LineColumns(), QStringLiteral("ID"));
+        DBOwner fifth(lines.get(), LineColumns(), QStringLiteral("ID"));
+        cxtest::Column relationItem;
+        TcxCustomDataRelation* relation = master.controller->Relations().AddRelation(&relationItem);
+        pattern.controller->AttachToMaster(relation, -1);
+        TcxDBDataController& c = *fifth.controller;
+        c.DataModeSettings().SetSmartRefresh(true);
+        c.AttachToMaster(relation, 4);
+        const auto detach = qScopeGuard([&] {
+            c.AttachToMaster(nullptr, -1);
+            pattern.controller->AttachToMaster(nullptr, -1);
+        });
+        ASSERT_TRUE(c.MasterKeyValues().IsEmpty());
+        ASSERT_EQ(fifth.Column(2), "");
+        for (const int id : {100, 101}) {
+            c.StartAppend();
+            c.WriteItemEditValue(0, Variant(id));
+            c.WriteItemEditValue(1, Variant(5));
+            c.WriteItemEditValue(2, Variant(QStringLiteral("New %1").arg(id)));
+            c.PostEditing();
+        }
+        ASSERT_EQ(fifth.Column(2), "New 100 *New 101");
+        c.ChangeFocusedRow(0);
+        ASSERT_EQ(lines->FieldByName("ID").AsInteger(), 100);
+        k.start(c);
+        ASSERT_TRUE(lines->State() == dsEdit || lines->State() == dsInsert);
+        c.CancelEditing();
+        EXPECT_EQ(lines->State(), dsBrowse);
+        EXPECT_EQ(lines->FieldByName("TEXT").AsString().toStdString(), "New 100");
+    }
+}
+
 // An item's lines not kept in step with the master, or without record keys to find their rows by,
 // leave the lines' dataset alone: the user moves the focus over them, and the dataset's cursor
 // stays where the program put it.
