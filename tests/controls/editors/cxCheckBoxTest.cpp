@@ -2106,3 +2106,30 @@ TEST(AcceleratorTest, TheCharacterAfterASingleAmpersand)
 }
 
 }  // namespace
+
+// A move of the mouse within a box it rests on, or holds pressed, changes nothing the box shows:
+// it asks for no repaint, whatever state the check shows.
+TEST_F(CheckBoxTest, AMoveWithinTheBoxAsksForNoRepaint)
+{
+    box->Properties().SetAllowGrayed(true);
+    const auto moveTo = [this](const QPoint& at, Qt::MouseButtons held) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), box->mapToGlobal(QPointF(at)), Qt::NoButton, held,
+                         Qt::NoModifier);
+        QApplication::sendEvent(box, &move);
+    };
+    for (const bool pressed : {false, true})
+        for (const TcxCheckBoxState state : {cbsUnchecked, cbsChecked, cbsGrayed}) {
+            SCOPED_TRACE(testing::Message() << (pressed ? "pressed" : "hot") << ", state " << int(state));
+            QTest::mouseMove(box, QPoint(8, 10));
+            if (pressed) QTest::mousePress(box, Qt::LeftButton, {}, QPoint(8, 10));
+            box->SetState(state);
+            ASSERT_EQ(box->CheckButtonState(), pressed ? cxcbsPressed : cxcbsHot);
+            box->Repaint();
+            QApplication::processEvents();
+            ASSERT_TRUE(box->InvalidRegion().isEmpty());
+            moveTo({9, 11}, pressed ? Qt::LeftButton : Qt::NoButton);
+            EXPECT_TRUE(box->InvalidRegion().isEmpty());
+            EXPECT_EQ(box->CheckButtonState(), pressed ? cxcbsPressed : cxcbsHot);
+            if (pressed) QTest::mouseRelease(box, Qt::LeftButton, {}, QPoint(box->Width() + 20, 10));
+        }
+}
