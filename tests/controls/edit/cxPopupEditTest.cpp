@@ -57,6 +57,22 @@ protected:
 
     QLineEdit* Line() const { return dropdowntest::DropDownLine(*edit); }
     void Open() { dropdowntest::OpenDropDownByF4(*edit); }
+    // Opens the popup, lets the program act on it, drags its grip far up and left, and gives the
+    // size the drag stopped at; the popup is closed again and its user size forgotten.
+    TSize SizeAfterDraggingTheGripInwards(const std::function<void(TcxCustomEditPopupWindow&)>& whileOpen = {})
+    {
+        Line()->setFocus();
+        QApplication::processEvents();
+        Open();
+        TcxCustomEditPopupWindow* popup = edit->PopupWindow();
+        if (whileOpen) whileOpen(*popup);
+        dropdowntest::DragPopupGrip(*edit, {-400, -400});
+        const TSize size{popup->Width(), popup->Height()};
+        edit->ClosePopup(pcrCancel);
+        EXPECT_TRUE(testsupport::WaitUntil([this] { return !edit->IsPopupOpen(); }));
+        edit->SetUserResizedPopup(false);
+        return size;
+    }
 
     EditUnits units;
     std::unique_ptr<TForm> form;
@@ -313,26 +329,13 @@ TEST_F(PopupEditTest, AFrameSettingGivenToTheOpenPopupSetsWhereADragStops)
     p.SetPopupSysPanelStyle(true);
     p.SetPopupMinWidth(0);
     p.SetPopupMinHeight(0);
-    // The user drags the open popup's grip far up and left; the size it stops at.
-    const auto smallest = [this](const std::function<void(TcxCustomEditPopupWindow&)>& whileOpen) {
-        Line()->setFocus();
-        QApplication::processEvents();
-        Open();
-        TcxCustomEditPopupWindow* popup = edit->PopupWindow();
-        whileOpen(*popup);
-        dropdowntest::DragPopupGrip(*edit, {-400, -400});
-        const TSize size{popup->Width(), popup->Height()};
-        edit->ClosePopup(pcrCancel);
-        EXPECT_TRUE(testsupport::WaitUntil([this] { return !edit->IsPopupOpen(); }));
-        edit->SetUserResizedPopup(false);
-        return size;
-    };
     for (const bool edge : {true, false}) {
         SCOPED_TRACE(edge ? "client edge given" : "client edge taken");
         p.SetPopupClientEdge(edge);
-        const TSize opened = smallest([](TcxCustomEditPopupWindow&) {});
+        const TSize opened = SizeAfterDraggingTheGripInwards();
         p.SetPopupClientEdge(!edge);
-        const TSize given = smallest([edge](TcxCustomEditPopupWindow& w) { w.SetClientEdge(edge); });
+        const TSize given =
+            SizeAfterDraggingTheGripInwards([edge](TcxCustomEditPopupWindow& w) { w.SetClientEdge(edge); });
         EXPECT_EQ(given.cx, opened.cx);
         EXPECT_EQ(given.cy, opened.cy);
     }
@@ -371,16 +374,7 @@ TEST_F(PopupEditTest, DraggingTheGripInwardsStopsAtTheMinimumWidthAndHeight)
     const auto dragged = [this, &p](int minWidth, int minHeight) {
         p.SetPopupMinWidth(minWidth);
         p.SetPopupMinHeight(minHeight);
-        Line()->setFocus();
-        QApplication::processEvents();
-        Open();
-        TcxCustomEditPopupWindow* popup = edit->PopupWindow();
-        dropdowntest::DragPopupGrip(*edit, {-400, -400});
-        const TSize size{popup->Width(), popup->Height()};
-        edit->ClosePopup(pcrCancel);
-        EXPECT_TRUE(testsupport::WaitUntil([this] { return !edit->IsPopupOpen(); }));
-        edit->SetUserResizedPopup(false);
-        return size;
+        return SizeAfterDraggingTheGripInwards();
     };
     const TSize frame = dragged(0, 0);
     const struct {
