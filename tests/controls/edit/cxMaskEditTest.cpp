@@ -1419,6 +1419,40 @@ TEST_F(MaskEditTest, TheMaskSettingsComeBackFromAStoredForm)
     EXPECT_TRUE(read->Properties().IgnoreMaskBlank());
 }
 
+// A stored expression mask with a doubled quote inside quotes is read back as written, and the
+// editor read with it shows its value and takes the keys the mask spells.
+TEST_F(MaskEditTest, AStoredExpressionWithAQuoteInsideQuotesComesBackAndTakesKeys)
+{
+    for (const TcxEditMaskKind kind : {TcxEditMaskKind::emkRegExpr, TcxEditMaskKind::emkRegExprEx}) {
+        SCOPED_TRACE(int(kind));
+        TcxMaskEdit* written = CreateHeld<TcxMaskEdit>(form.get());
+        written->Properties().SetMaskKind(kind);
+        written->Properties().SetEditMask(QStringLiteral("'it''s '\\d+"));
+        written->SetText(QStringLiteral("it's 7"));
+        platform::TMemoryStream stream;
+        platform::TWriter(stream).WriteComponent(*written);
+        stream.SetPosition(0);
+        TcxMaskEdit* read = CreateHeld<TcxMaskEdit>(form.get());
+        read->SetBounds(10, 40, 150, 21);
+        read->Show();
+        platform::TReader(stream).ReadComponent(*read);
+        EXPECT_EQ(read->Properties().MaskKind(), kind);
+        EXPECT_EQ(read->Properties().EditMask(), "'it''s '\\d+");
+        EXPECT_EQ(read->EditValue().ToString(), "it's 7");
+        QLineEdit* line = read->InnerLineEdit()->LineEdit();
+        line->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(line, Qt::Key_End);
+        QTest::keyClicks(line, QStringLiteral("4x2"));
+        QTest::keyClick(line, Qt::Key_Return);
+        EXPECT_EQ(line->text(), "it's 742");
+        EXPECT_EQ(read->EditValue().ToString(), "it's 742");
+        Leave();
+        delete written;
+        delete read;
+    }
+}
+
 // An incomplete value is refused with the editor's message when the user presses Enter and the
 // value stays as it was; with IgnoreMaskBlank an all-blank text passes. The mask and its settings
 // are the editor's own or, once it has one, its repository item's.
@@ -1727,6 +1761,9 @@ TEST_F(MaskEditTest, APasteTheMaskCannotTakeIsRefusedWhole)
         {TcxEditMaskKind::emkRegExpr, "\\d+-\\d+", "12-34", Qt::Key_A, "7-8", "7-8|", 0},
         {TcxEditMaskKind::emkRegExprEx, "'#'\\d+('-'\\d+)*", "#77", Qt::Key_Home, "123-456", "|#77", 1},
         {TcxEditMaskKind::emkRegExprEx, "'#'\\d+('-'\\d+)*", "#77", Qt::Key_End, "-456", "#77-456|", 0},
+        {TcxEditMaskKind::emkRegExpr, "[a-z]+'''s'", "pump", Qt::Key_End, "'s", "pump's|", 0},
+        {TcxEditMaskKind::emkRegExpr, "[a-z]+'''s'", "pump", Qt::Key_A, "tank's", "tank's|", 0},
+        {TcxEditMaskKind::emkRegExprEx, "'it''s '\\d+", "it's 7", Qt::Key_End, "42", "it's 742|", 0},
     };
     edit->Properties().SetBeepOnError(true);
     for (const Row& row : rows) {
@@ -1816,6 +1853,10 @@ TEST_F(MaskEditTest, CompleteValuesTypedAndEntered)
         {TcxEditMaskKind::emkRegExpr, "\\d+('.'\\d{0,2})", "12", false},
         {TcxEditMaskKind::emkRegExpr, "\\d+('.'\\d{0,2})", "12.", true},
         {TcxEditMaskKind::emkRegExpr, "\\d+-\\d+", "12-", false},
+        // A doubled quote inside quotes is one quote to type.
+        {TcxEditMaskKind::emkRegExpr, "[a-z]+'''s'", "pump's", true},
+        {TcxEditMaskKind::emkRegExprEx, "[a-z]+'''s'", "pump's", true},
+        {TcxEditMaskKind::emkRegExpr, "'it''s '\\d", "it's 7", true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.mask + std::string(" ") + row.typed);

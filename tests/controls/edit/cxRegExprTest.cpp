@@ -87,6 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
         LexCase{"OtherEscapeIsLiteral", "\\(\\.", "0:(@1.1 0:.@1.3"},
         LexCase{"QuotedKeepsBlanksAndSpecials", "'a (b'", "0:a@1.2 0: @1.3 0:(@1.4 0:b@1.5"},
         LexCase{"DoubledQuote", "'it''s'", "0:i@1.2 0:t@1.3 0:'@1.4 0:s@1.6"},
+        // The pair stands for one quote and the quote after it closes the literal.
+        LexCase{"DoubledQuoteBeforeTheClosingOne", "'a'''", "0:a@1.2 0:'@1.3"},
         LexCase{"BracketsLeadingCaretAndRange", "[^a-z]", "1:[@1.1 1:^@1.2 0:a@1.3 1:-@1.4 0:z@1.5 1:]@1.6"},
         LexCase{"BracketsMinusBeforeClose", "[a- ]", "1:[@1.1 0:a@1.2 0:-@1.3 1:]@1.5"},
         LexCase{"BracketsLeadingMinus", "[-a]", "1:[@1.1 0:-@1.2 0:a@1.3 1:]@1.4"},
@@ -309,6 +311,8 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"BlockHalfway", "(ab)+", "aba", "aba", false},
         MatchCase{"StarAfterPlusWraps", "a+*b", "aab", "aab", true},
         MatchCase{"QuotedWithBlank", "'a b' c", "a bc", "a bc", true},
+        MatchCase{"DoubledQuoteInQuotes", "'it''s'", "it's", "it's", true},
+        MatchCase{"DoubledQuoteBeforeTheClosingOne", "'a'''", "a''", "a'", true},
         MatchCase{"HexBlank", "a\\x20b", "a b", "a b", true},
         MatchCase{"WordRefusesPunctuation", "\\w", "!-a", "a", true},
         // The largest graph a mask may make: the item and its copies with the block around them.
