@@ -25,6 +25,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 using namespace cx;
 using namespace platform;
@@ -544,6 +545,64 @@ TEST_F(CalcEditTest, AReadOnlyEditorTakesNoPaste)
     QTest::keyClick(Line(), Qt::Key_Insert, Qt::ShiftModifier);
     EXPECT_EQ(Line()->text(), QStringLiteral("7"));
     EXPECT_DOUBLE_EQ(edit->Value(), 7);
+}
+
+// A refused paste leaves the calculator as it was, not only the text: once editing is allowed
+// again the next figure typed in the calculator starts a new number, as it would have without the
+// paste, rather than going on from the shown value.
+TEST_F(CalcEditTest, ARefusedPasteLeavesTheCalculatorStartingANewNumber)
+{
+    struct Reason {
+        const char* name;
+        std::function<void(bool)> refuse;
+    };
+    const Reason reasons[] = {
+        {"read-only", [this](bool on) { edit->Properties().SetReadOnly(on); }},
+        {"OnEditing refuses",
+         [this](bool on) {
+             if (on)
+                 edit->OnEditing = [](TObject*, bool& canEdit) { canEdit = false; };
+             else
+                 edit->OnEditing = nullptr;
+         }},
+    };
+    struct Road {
+        const char* name;
+        std::function<void()> paste;
+    };
+    const Road roads[] = {
+        // A host pastes through the editors' common interface.
+        {"host call", [this] { static_cast<TcxCustomEdit*>(edit)->PasteFromClipboard(); }},
+        {"Ctrl+V", [this] { QTest::keyClick(Line(), Qt::Key_V, Qt::ControlModifier); }},
+        {"Shift+Insert", [this] { QTest::keyClick(Line(), Qt::Key_Insert, Qt::ShiftModifier); }},
+    };
+    for (const Reason& reason : reasons) {
+        for (const Road& road : roads) {
+            SCOPED_TRACE(std::string(reason.name) + " / " + road.name);
+            edit->SetValue(5);
+            Open();
+            QTest::keyClicks(edit->Calculator(), "=");  // a result shown: the next figure begins anew
+            QTest::keyClick(edit->Calculator(), Qt::Key_Return);
+            WaitClosed();
+            Line()->setFocus();
+            QApplication::processEvents();
+            ASSERT_EQ(Line()->text(), QStringLiteral("5"));
+
+            reason.refuse(true);
+            QGuiApplication::clipboard()->setText(QStringLiteral("42"));
+            road.paste();
+            EXPECT_EQ(Line()->text(), QStringLiteral("5"));
+            EXPECT_DOUBLE_EQ(edit->Value(), 5);
+            reason.refuse(false);
+
+            Open();
+            QTest::keyClicks(edit->Calculator(), "7");
+            EXPECT_EQ(Line()->text(), QStringLiteral("7"));
+            QTest::keyClick(edit->Calculator(), Qt::Key_Escape);
+            WaitClosed();
+            EXPECT_EQ(Line()->text(), QStringLiteral("5"));
+        }
+    }
 }
 
 TEST_F(CalcEditTest, NewFormatSettingsShowAtOnceUnlessTheTextWasEdited)
