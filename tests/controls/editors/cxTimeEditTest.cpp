@@ -518,6 +518,58 @@ TEST_F(TimeEditTest, StepKeysStepThePartUnderTheCaret)
     }
 }
 
+// Every road to a step (the keys, the step buttons, the wheel over the focused editor, the
+// program's own call) steps the part under the caret by the same amount in the same direction, in
+// either clock; the shown afternoon stays an afternoon.
+TEST_F(TimeEditTest, EveryStepRoadStepsThePartUnderTheCaret)
+{
+    enum class Road { Key, Button, Wheel, Program };
+    const std::pair<Road, const char*> roads[] = {
+        {Road::Key, "key"}, {Road::Button, "button"}, {Road::Wheel, "wheel"}, {Road::Program, "program"}};
+    struct Case {
+        bool twentyFourHours;
+        int caret;
+        int button;  // 0 down, 1 up, 2 fast down, 3 fast up
+        const char* text;
+    };
+    // From 10:59:30, or 10:59:30 PM; ten hours on from 10 PM is past the day and refused.
+    const std::vector<Case> cases = {
+        {true, 0, 1, "11:59:30"},       {true, 0, 0, "09:59:30"},       {true, 0, 3, "20:59:30"},
+        {true, 0, 2, "00:59:30"},       {true, 3, 1, "11:00:30"},       {true, 3, 0, "10:58:30"},
+        {true, 3, 3, "11:09:30"},       {true, 3, 2, "10:49:30"},       {true, 6, 1, "10:59:31"},
+        {true, 6, 0, "10:59:29"},       {true, 6, 3, "10:59:40"},       {true, 6, 2, "10:59:20"},
+        {false, 0, 1, "11:59:30 PM"},   {false, 0, 0, "09:59:30 PM"},   {false, 0, 3, "10:59:30 PM"},
+        {false, 0, 2, "12:59:30 PM"},   {false, 3, 1, "11:00:30 PM"},   {false, 3, 0, "10:58:30 PM"},
+        {false, 3, 3, "11:09:30 PM"},   {false, 3, 2, "10:49:30 PM"},   {false, 7, 1, "10:59:31 PM"},
+        {false, 7, 0, "10:59:29 PM"},   {false, 7, 3, "10:59:40 PM"},   {false, 7, 2, "10:59:20 PM"},
+    };
+    const Qt::Key keys[] = {Qt::Key_Down, Qt::Key_Up, Qt::Key_PageDown, Qt::Key_PageUp};
+    edit->Properties().SetShowFastButtons(true);
+    for (const Case& c : cases) {
+        edit->Properties().SetUse24HourFormat(c.twentyFourHours);
+        for (const auto& [road, roadName] : roads) {
+            if (road == Road::Wheel && c.button > 1) continue;  // the wheel takes the small step only
+            const std::string name = std::string(roadName) + " " + std::to_string(c.button) + " at " +
+                                     std::to_string(c.caret) + (c.twentyFourHours ? "" : " (12-hour)");
+            Focus(next);
+            edit->SetTime(c.twentyFourHours ? At(10, 59, 30) : At(22, 59, 30));
+            CaretAt(c.caret);
+            switch (road) {
+            case Road::Key: QTest::keyClick(Inner(), keys[c.button]); break;
+            case Road::Button: {
+                edit->EnsureViewInfoReady();
+                const TPoint centre = edittest::ButtonCentre(edit->EditViewInfo(), c.button);
+                QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint(centre.X, centre.Y));
+                break;
+            }
+            case Road::Wheel: testsupport::TurnWheel(edit, c.button == 1 ? 120 : -120, QPointF(20, 10)); break;
+            case Road::Program: edit->Spin(c.button); break;
+            }
+            EXPECT_EQ(Shown(), QString::fromLatin1(c.text)) << name;
+        }
+    }
+}
+
 TEST_F(TimeEditTest, StepsPastMidnightWrapOnlyWhenCircular)
 {
     const TDateTime day = EncodeDate(2024, 3, 9);
