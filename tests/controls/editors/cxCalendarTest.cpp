@@ -2179,6 +2179,42 @@ TEST_F(CalendarTest, TimeFormatChangesRunTheLayoutOnce)
     EXPECT_EQ(calendar->LayoutCount(), before + 2);
 }
 
+// A host painting a date-and-time calendar without its children (a print or a drag image) sees
+// the time the calendar paints in the time edit's box itself: to the second in every locale,
+// with the afternoon word where the locale's clock has one.
+TEST_F(CalendarTest, AHostPaintingTheCalendarAloneSeesTheTimeToTheSecond)
+{
+    calendar->SetKind(ckDateTime);
+    ShowForm();
+    const auto paintedBox = [this](TDateTime time) {
+        calendar->SetTime(time);
+        for (int turn = 0; turn < 3; ++turn) QApplication::processEvents();
+        QImage image(calendar->size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        calendar->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());  // its own painting alone
+        const TRect box = calendar->TimeEditRect();
+        return image.copy(box.Left, box.Top, box.Width(), box.Height());
+    };
+    for (const char* name : {"en_GB", "en_US", "de_DE"}) {
+        SCOPED_TRACE(name);
+        struct MasksBack {
+            ~MasksBack() { RebuildTimeEditMasks(); }
+        } masksBack;  // destroyed after the settings are restored
+        const ScopedFormatSettings settings{TFormatSettings::FromLocale(QLocale(QString::fromLatin1(name)))};
+        controller->Refresh();
+        RebuildTimeEditMasks();
+        ASSERT_FALSE(calendar->TimeEditRect().IsEmpty());
+        const QImage afternoon = paintedBox(EncodeTime(13, 5, 9, 0));
+        EXPECT_EQ(paintedBox(EncodeTime(13, 5, 9, 0)), afternoon) << "the same time paints the same box";
+        EXPECT_NE(paintedBox(EncodeTime(13, 5, 41, 0)), afternoon) << "the seconds are painted";
+        const bool dayHalves = FormatSettings().LongTimeFormat.contains(QLatin1String("AMPM"), Qt::CaseInsensitive);
+        EXPECT_EQ(dayHalves, QString::fromLatin1(name) == QLatin1String("en_US"));
+        if (dayHalves) {
+            EXPECT_NE(paintedBox(EncodeTime(1, 5, 9, 0)), afternoon) << "the morning is told apart";
+        }
+    }
+}
+
 // ---- themed painting -----------------------------------------------------------------------
 
 // What the recording theme writes to: a base of its own, so that it outlives the painter units.
