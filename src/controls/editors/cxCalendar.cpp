@@ -1080,7 +1080,10 @@ void TcxCustomCalendar::PaintTimeArea(TcxCanvas& canvas, TColor background)
         canvas.DrawFrameSides(m_timeEditRect, p->ContainerBorderColor(false) == clDefault ? clBtnShadow
                                                                                          : p->ContainerBorderColor(false));
         canvas.Font().SetColor(p->CalendarTextColor());
-        const QString text = FormatDateTime(FormatSettings().LongTimeFormat, Time(), FormatSettings());
+        // As the time edit shows it unfocused, so that a host painting the calendar alone sees
+        // the same time format and clock as the live control.
+        const QString text = m_timeEdit ? m_timeEdit->Properties().TimeValueText(Time(), false)
+                                        : FormatDateTime(FormatSettings().LongTimeFormat, Time(), FormatSettings());
         DrawCaption(canvas, text, m_timeEditRect, kCentredLine);
     }
     const int x = m_daysRect.Right + m_columnWidth / 2 + m_centeringIndent;

@@ -2215,6 +2215,49 @@ TEST_F(CalendarTest, AHostPaintingTheCalendarAloneSeesTheTimeToTheSecond)
     }
 }
 
+// The box a host paints shows the time as the calendar's own time edit shows it: two times the
+// edit shows alike paint alike, and two it tells apart paint apart, in every time format and clock.
+TEST_F(CalendarTest, AHostPaintingTheCalendarSeesTheTimeAsItsTimeEditShowsIt)
+{
+    calendar->SetKind(ckDateTime);
+    ShowForm();
+    const auto painted = [this](TDateTime time) {
+        calendar->SetTime(time);
+        for (int turn = 0; turn < 3; ++turn) QApplication::processEvents();
+        QImage image(calendar->size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        calendar->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+        const TRect box = calendar->TimeEditRect();
+        return std::pair{image.copy(box.Left, box.Top, box.Width(), box.Height()),
+                         calendar->TimeEdit()->Text()};
+    };
+    struct Case {
+        const char* name;
+        TcxTimeEditTimeFormat format;
+        bool use24Hour;
+        TDateTime first, second;
+    };
+    const Case cases[] = {
+        {"minutes alone: the seconds are not shown", TcxTimeEditTimeFormat::tfHourMin, true, EncodeTime(13, 5, 9, 0),
+         EncodeTime(13, 5, 41, 0)},
+        {"hours alone", TcxTimeEditTimeFormat::tfHour, true, EncodeTime(13, 5, 9, 0), EncodeTime(13, 50, 41, 0)},
+        {"12-hour clock: the afternoon is told apart", TcxTimeEditTimeFormat::tfHourMinSec, false,
+         EncodeTime(1, 5, 9, 0), EncodeTime(13, 5, 9, 0)},
+        {"seconds shown", TcxTimeEditTimeFormat::tfHourMinSec, true, EncodeTime(13, 5, 9, 0),
+         EncodeTime(13, 5, 41, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        calendar->SetTimeFormat(c.format);
+        calendar->SetUse24HourFormat(c.use24Hour);
+        ASSERT_FALSE(calendar->TimeEditRect().IsEmpty());
+        const auto [firstBox, firstText] = painted(c.first);
+        const auto [secondBox, secondText] = painted(c.second);
+        EXPECT_EQ(firstBox == secondBox, firstText == secondText)
+            << firstText.toStdString() << " / " << secondText.toStdString();
+    }
+}
+
 // ---- themed painting -----------------------------------------------------------------------
 
 // What the recording theme writes to: a base of its own, so that it outlives the painter units.
