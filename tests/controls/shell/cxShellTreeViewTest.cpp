@@ -433,6 +433,69 @@ TEST_F(ShellTreeViewTest, AFolderOfThousandsOpensASliceAtATimeKeepingTheSelectio
     EXPECT_EQ(bar->value(), scroll);
 }
 
+// A root changed while a folder of thousands is still being made into nodes leaves nothing of that
+// folder waiting: right after the change, a root that lists nothing (one its handler keeps closed,
+// or none at all once the old root's folder went) shows an idle tree, and later turns insert no
+// rows of the old folder.
+TEST_F(ShellTreeViewTest, ARootChangedWhileAFolderOfThousandsFillsLeavesNothingWaiting)
+{
+    constexpr int count = 5000;
+    MakeBigFolder(count);
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        bool rootShown;
+    } ways[] = {
+        {"a root its handler keeps closed",
+         [this] {
+             tree->OnExpanding = [](platform::TObject*, TcxShellTreeNode*, bool& allow) { allow = false; };
+             tree->TreeRoot().AssignRootPidl(Pidl("top/a"));
+         },
+         true},
+        {"the root's folder gone and a path that cannot be found",
+         [this] {
+             EXPECT_TRUE(QDir(home.File("top")).removeRecursively());
+             EXPECT_THROW(tree->TreeRoot().SetCustomPath(home.File("top/none")), EcxShellError);
+         },
+         false},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        tree->OnExpanding = nullptr;
+        tree->TreeRoot().SetCustomPath(home.File("top"));
+        tree->TreeRoot().SetBrowseFolder(bfCustomPath);
+        Settle(tree);
+        TcxShellTreeNode* big = Node("top/big");
+        ASSERT_NE(big, nullptr);
+        // The host acts on the turn after the first slice came, with the others still to be made.
+        QObject context;
+        std::optional<bool> busyAfterChange;
+        int madeAtChange = -1, insertedAfterChange = 0;
+        QAbstractItemModel* model = tree->View()->model();
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, &context, [&](const QModelIndex& parent, int, int) {
+            if (busyAfterChange) ++insertedAfterChange;
+            if (parent.internalPointer() != big || madeAtChange >= 0) return;
+            madeAtChange = big->ChildCount();
+            QTimer::singleShot(0, &context, [&] {
+                way.change();
+                busyAfterChange = tree->Busy();
+            });
+        });
+        ASSERT_TRUE(tree->SetExpanded(big, true));
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return busyAfterChange.has_value(); }, 60000));
+        ASSERT_GT(madeAtChange, 0);
+        ASSERT_LT(madeAtChange, count);
+        EXPECT_FALSE(*busyAfterChange);
+        Settle(tree);
+        EXPECT_EQ(insertedAfterChange, 0);
+        ASSERT_EQ(tree->RootNode() != nullptr, way.rootShown);
+        if (way.rootShown) {
+            EXPECT_FALSE(tree->IsExpanded(tree->RootNode()));
+            EXPECT_EQ(tree->RootNode()->ChildCount(), 0);
+        }
+    }
+}
+
 // Opening a node binds its folder in the worker: with the worker held and the folder gone from
 // the disk meanwhile, the node still waits (the GUI thread did not look), and once the worker goes
 // on the node goes with its folder.
