@@ -522,10 +522,13 @@ void TcxCustomInnerShellTreeView::Loaded()
 {
     TNativeWinControl::Loaded();
     if (IsLoadingState()) return;
-    // A root read from a stored form is not resolved yet.
-    if (m_root->Pidl().IsNil()) m_root->ResolveRoot();
+    // A root read from a stored form is not resolved yet; once it is, the links take it as they
+    // take one set by the program.
+    const bool read = m_root->Pidl().IsNil();
+    if (read) m_root->ResolveRoot();
     else InitializeRoot();
-    if (std::exchange(m_rootChangedWhileLoading, false)) PassRootToLinks();
+    const bool changed = std::exchange(m_rootChangedWhileLoading, false);
+    if (changed || (read && m_root->IsValid())) PassRootToLinks();
 }
 
 void TcxCustomInnerShellTreeView::PassRootToLinks()

@@ -204,6 +204,36 @@ TEST_F(ShellChangeNotifyTest, AFolderGivenUpAndAskedForAgainIsFollowedAgain)
     for (const TItemIDList& told : heard) EXPECT_EQ(told, other);
 }
 
+// A registration renewed with another handler tells that handler from then on, and no longer the
+// one it was made with, whether it keeps its folder or takes more or others.
+TEST_F(ShellChangeNotifyTest, ARenewedRegistrationTellsItsNewHandlerOnly)
+{
+    home.MakeFolder("other");
+    const TItemIDList other = ParseShellName(home.File("other"));
+    const struct {
+        const char* label;
+        std::function<bool(TcxShellChangeRegistration&, TcxShellChangeHandler)> renew;
+    } cases[] = {
+        {"same folder", [&](TcxShellChangeRegistration& r, TcxShellChangeHandler h) { return r.RegisterFolders({folder}, h); }},
+        {"one more", [&](TcxShellChangeRegistration& r, TcxShellChangeHandler h) { return r.RegisterFolders({other, folder}, h); }},
+        {"another", [&](TcxShellChangeRegistration& r, TcxShellChangeHandler h) { return r.Register(other, h); }},
+    };
+    int file = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TcxShellChangeRegistration own;
+        int first = 0;
+        std::vector<TItemIDList> second;
+        ASSERT_TRUE(own.RegisterFolders({folder}, [&](unsigned, const TItemIDList&, const TItemIDList&) { ++first; }));
+        ASSERT_TRUE(c.renew(own, [&](unsigned, const TItemIDList& changed, const TItemIDList&) { second.push_back(changed); }));
+        const QString changedFolder = own.Folders().back() == other ? QStringLiteral("other") : QStringLiteral("watched");
+        home.WriteFile(QStringLiteral("%1/new%2.txt").arg(changedFolder).arg(++file));
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return !second.empty(); }));
+        EXPECT_EQ(second.front(), ParseShellName(home.File(changedFolder)));
+        EXPECT_EQ(first, 0);
+    }
+}
+
 TEST_F(ShellChangeNotifyTest, NothingIsWatchedWithoutAFolderOnDisk)
 {
     TcxShellChangeRegistration other;

@@ -3,6 +3,7 @@
 // linking two containers.
 #include "ShellViewTestSupport.h"
 
+#include "controls/shell/cxShellComboBox.h"
 #include "controls/shell/cxShellViewControls.h"
 
 #include "TestSupport.h"
@@ -292,6 +293,57 @@ TEST_F(ShellViewControlsTest, ARootGivenWhileLoadingIsListedWithTheSettingsGiven
         ASSERT_NE(view->InnerTreeView().RootNode(), nullptr);
         EXPECT_EQ(view->InnerTreeView().RootNode()->Text, "root");
         EXPECT_EQ(childTexts(*view), expected);
+    }
+}
+
+// A host's tree that keeps its root in its own stored form.
+class HostStoredTree : public TcxShellTreeView {
+    PLATFORM_CLASS(HostStoredTree, TcxShellTreeView)
+public:
+    void DefineProperties(platform::TFiler& filer) override
+    {
+        TcxShellTreeView::DefineProperties(filer);
+        filer.DefinePersistent("Root", &Root());
+    }
+
+protected:
+    using TcxShellTreeView::TcxShellTreeView;
+};
+
+// The tree itself read from a stored form: once loading ends it shows the stored root, and the
+// list and box linked to it are given that root, as they are when the root is set by the program.
+TEST_F(ShellViewControlsTest, ATreeReadFromItsStoredFormShowsItsRootAndTellsItsLinks)
+{
+    auto* source = platform::CreateHeld<HostStoredTree>(form.get());
+    source->Root().SetCustomPath(home.File("root"));
+    source->Root().SetBrowseFolder(bfCustomPath);
+    ASSERT_TRUE(shelltest::SettleAll());
+    const QByteArray stored = shelltest::StoredForm(*source);
+
+    enum Link { alone, toList, toCombo };
+    for (const Link link : {alone, toList, toCombo}) {
+        SCOPED_TRACE(int(link));
+        auto* read = platform::CreateHeld<HostStoredTree>(form.get());
+        auto* linkedList = link == toList ? platform::CreateHeld<TcxCustomShellListView>(form.get()) : nullptr;
+        auto* combo = link == toCombo ? platform::CreateHeld<TcxShellComboBox>(form.get()) : nullptr;
+        if (linkedList) read->SetShellListView(linkedList);
+        if (combo) combo->SetShellTreeView(read);
+        ASSERT_TRUE(shelltest::SettleAll());
+        ASSERT_NE(read->Root().Pidl(), Pidl("root"));
+
+        platform::TMemoryStream stream(stored);
+        platform::TReader(stream).ReadComponent(*read);
+        ASSERT_TRUE(shelltest::SettleAll());
+        EXPECT_EQ(read->Root().Pidl(), Pidl("root"));
+        ASSERT_NE(read->InnerTreeView().RootNode(), nullptr);
+        EXPECT_EQ(read->InnerTreeView().RootNode()->Text, "root");
+        if (linkedList) {
+            EXPECT_EQ(linkedList->InnerListView().ListRoot().Pidl(), Pidl("root"));
+            EXPECT_EQ(linkedList->CurrentFolderPidl(), Pidl("root"));
+        }
+        if (combo) {
+            EXPECT_EQ(combo->Properties().Root().Pidl(), Pidl("root"));
+        }
     }
 }
 
