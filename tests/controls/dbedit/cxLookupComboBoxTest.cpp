@@ -3016,6 +3016,38 @@ TEST_F(LookupComboBoxTest, GridModeLookupMovesAreNotReplayedToOtherViewsAtTheLis
     EXPECT_EQ(view.Column(1), "Abcde *Abacus Baker Bakery Carter Delta Echo Foxtrot Golf Hotel India Juliet Kilo Lima");
 }
 
+// Once the user has typed into a grid-mode lookup, the lookup's moves of the customers' cursor are
+// over: a move another view makes later is followed by the list without reloading its records, as
+// before anything was typed.
+TEST_F(LookupComboBoxTest, AGridModeListFollowsAnotherViewsMovesAfterTypingWithoutReloading)
+{
+    dbdatatest::DBOwner view(&customers.Table(), {QStringLiteral("ID"), QStringLiteral("NAME")}, QStringLiteral("ID"));
+    dbdatatest::DBOwner grid(&customers.Table(), {QStringLiteral("ID"), QStringLiteral("NAME")}, QStringLiteral("ID"), true);
+    auto& p = combo->Properties();
+    p.SetGridMode(true);
+    p.SetImmediateDropDown(false);
+    int listChanges = 0;
+    Grid().OnDataChanged = [&listChanges](TObject*) { ++listChanges; };
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "after typing" : "before typing");
+        if (typed) {
+            Line()->selectAll();
+            QTest::keyClicks(Line(), QStringLiteral("car"));
+            QApplication::processEvents();
+            ASSERT_EQ(Line()->text().toStdString(), "Carter");
+        }
+        grid.controller->ChangeFocusedRow(10);
+        listChanges = 0;
+        view.controller->ChangeFocusedRow(2);
+        QApplication::processEvents();
+        EXPECT_EQ(customers.Table().FieldByName(QStringLiteral("ID")).AsInteger(), 3);
+        EXPECT_EQ(grid.Column(1), "Abcde Abacus *Baker Bakery Carter Delta Echo Foxtrot Golf Hotel India Juliet Kilo Lima");
+        EXPECT_EQ(listChanges, 0) << "the list reloaded its records";
+        EXPECT_EQ(ListedNames(), "Abcde Abacus Baker Bakery Carter Delta Echo Foxtrot Golf Hotel India Juliet Kilo Lima");
+    }
+    EXPECT_EQ(Line()->text().toStdString(), "Carter");
+}
+
 }  // namespace
 
 namespace {

@@ -461,6 +461,41 @@ TEST_F(LookupGridTest, KeysMoveTheFocusedRowAndScroll)
     EXPECT_EQ(closeUps, std::vector<bool>{true});
 }
 
+// A host that places a grid without sizing it gets the grid's own size, 250 wide and 200 high: it
+// shows the rows that fit that height, and a page down from the top row lands on the last of them.
+TEST_F(LookupGridTest, AGridPlacedWithoutASizeShowsTheRowsOfItsOwnSize)
+{
+    backend = dbtest::MakeBackend(dbtest::Kind::SQLite);
+    items = backend->Items(40);
+    source.SetDataSet(items.get());
+    form = std::make_unique<TForm>();
+    form->SetBounds(0, 0, 420, 360);
+    grid = CreateHeld<TcxLookupDBGrid>(form.get());
+    grid->CreateColumnsForFieldNames(QStringLiteral("NAME;QTY"));
+    grid->SetKeyFieldNames(QStringLiteral("ID"));
+    grid->SetDataSource(&source);
+    form->Show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    EXPECT_EQ(grid->Width(), 250);
+    EXPECT_EQ(grid->Height(), 200);
+    EXPECT_EQ(grid->width(), 250);
+    EXPECT_EQ(grid->height(), 200);
+    // The rows that fit in 200 pixels, border included.
+    int fit = 0;
+    while (2 * grid->BorderThickness() + grid->GridHeightOfRows(fit + 1) <= 200) ++fit;
+    ASSERT_GT(fit, 2);
+    EXPECT_EQ(grid->ViewInfo().FullyVisibleRowCount(), fit);
+    grid->FocusRow(0);
+    grid->SetFocus();
+    Key(Qt::Key_PageDown);
+    EXPECT_EQ(grid->FocusedRow(), fit - 1);
+    EXPECT_EQ(grid->FirstVisibleRow(), 0);
+    Key(Qt::Key_PageDown);
+    EXPECT_EQ(grid->FocusedRow(), 2 * (fit - 1));
+    EXPECT_EQ(Column(0, 1), "Item 0001");
+}
+
 // Enter without a focused row closes up without accepting.
 // Page keys start from the focused row even when the rows were scrolled away from it: the focused
 // row comes back into view first, then the page is stepped from it.
