@@ -131,6 +131,9 @@ void TNativeWinControl::ApplyFontAndColor()
         palette.setColor(group, QPalette::Highlight, highlight);
         palette.setColor(group, QPalette::HighlightedText, highlightText);
     }
+    // A disabled control keeps its colour behind the greyed text, as the owner asked for it.
+    palette.setColor(QPalette::Disabled, QPalette::Base, back);
+    palette.setColor(QPalette::Disabled, QPalette::Window, back);
     m_native->setPalette(palette);
 }
 

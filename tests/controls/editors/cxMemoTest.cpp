@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -376,6 +377,65 @@ TEST_F(MemoTest, TheSheetTakesTheStylesColourAndFont)
     EXPECT_EQ(memo->InnerMemo()->Color(), clYellow);
     memo->Style().Font().SetSize(memo->Style().Font().Size() + 6);
     EXPECT_EQ(Sheet()->font(), memo->Style().Font().ToQFont());
+}
+
+// Whatever brings the memo a differently coloured style, the body the user types on shows that
+// colour as well as the frame, and shows the plain colour again when the state passes.
+TEST_F(MemoTest, TheBodyShowsTheColourOfTheCurrentStyle)
+{
+    // The colour of the text area's middle, as the user sees the memo.
+    auto body = [this] {
+        QApplication::processEvents();
+        memo->Repaint();
+        const QImage shot = memo->grab().toImage();
+        const TRect sheet = memo->InnerMemo()->BoundsRect();
+        return shot.pixel((sheet.Left + sheet.Right) / 2, (sheet.Top + sheet.Bottom) / 2) & 0xFFFFFF;
+    };
+    const QRgb yellow = ColorToQRgb(clYellow) & 0xFFFFFF;
+    const struct {
+        const char* road;
+        std::function<void()> enter;  // brings the yellow style
+        std::function<void()> leave;  // ends the state (none for a lasting colour)
+    } roads[] = {
+        {"the program sets the style's colour",
+         [&] {
+             memo->Style().SetColor(clYellow);
+         },
+         {}},
+        {"the memo takes the focus",
+         [&] {
+             memo->StyleFocused().SetColor(clYellow);
+             FocusMemo();
+             EXPECT_TRUE(memo->Focused());
+         },
+         [&] { LeaveMemo(); }},
+        {"the memo is disabled",
+         [&] {
+             memo->StyleDisabled().SetColor(clYellow);
+             memo->SetEnabled(false);
+         },
+         [&] { memo->SetEnabled(true); }},
+        {"the pointer comes over the memo",
+         [&] {
+             LeaveMemo();  // the focus outranks the pointer
+             memo->StyleHot().SetColor(clYellow);
+             QTest::mouseMove(form.get(), QPoint(300, 280));
+             QTest::mouseMove(form.get(), QPoint(60, 60));
+         },
+         [&] { QTest::mouseMove(form.get(), QPoint(300, 280)); }},
+    };
+    for (const auto& r : roads) {
+        SetUp();
+        const QRgb plain = body();
+        ASSERT_NE(plain, yellow) << r.road;
+        r.enter();
+        EXPECT_EQ(body(), yellow) << r.road;
+        if (r.leave) {
+            r.leave();
+            EXPECT_EQ(body(), plain) << r.road << ": the state passed";
+        }
+        TearDown();
+    }
 }
 
 TEST_F(MemoTest, TheAlignmentPlacesTheShownLines)
