@@ -1768,6 +1768,20 @@ TEST(DBDataRelation, DetailDataSetMovedByItselfMakesItsRelationTheActiveOne)
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown, master.controller->DetailController(record, second->Index()));
     EXPECT_EQ(master.controller->ActiveRelationIndex(record), second->Index());
+
+    // The first relation brought to the front again: asked anew, the master record shows the
+    // second relation's detail once more and answers that one, not the first relation's.
+    const int first = linked.pattern.controller->MasterRelation()->Index();
+    ASSERT_NE(first, second->Index());
+    master.controller->ChangeActiveRelation(record, first);
+    ASSERT_EQ(master.controller->ActiveRelationIndex(record), first);
+    TcxCustomDataController* firstDetail = master.controller->DetailController(record, first);
+    shown = secondPattern.controller->SyncMasterWithDetail();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_NE(shown, firstDetail);
+    EXPECT_EQ(shown, master.controller->DetailController(record, second->Index()));
+    EXPECT_EQ(master.controller->ActiveRelationIndex(record), second->Index());
+    EXPECT_EQ(master.Focused(0), "5");
 }
 
 // The lines' dataset moved by itself leaves a master that is editing its record where it is: moving

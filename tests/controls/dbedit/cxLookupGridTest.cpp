@@ -2003,27 +2003,63 @@ public:
     TcxCustomEditPropertiesClass PropertiesClass() const override { return TextlessProperties::StaticClass(); }
 };
 
-// A column shown through such a family still shows its cells' texts: the grid writes them.
+// A column shown through such a family still shows its cells' texts: the grid writes them, in the
+// row's text colour: the font's on a plain row, the selection's on the selected one, live and on a
+// host's picture alike.
 TEST_F(LookupGridTest, ACellOfAFamilyThatDrawsNoTextShowsItsText)
 {
     Make(3);
+    grid->Options().SetRowSelect(true);
     TextlessItem item;
     grid->Columns().Column(0)->SetRepositoryItem(&item);
     const auto restore = qScopeGuard([this] { grid->Columns().Column(0)->SetRepositoryItem(nullptr); });
-    const TcxLookupGridRowViewInfo* row = grid->ViewInfo().RowInfoOf(1);
-    ASSERT_NE(row, nullptr);
-    ASSERT_EQ(row->Cells[0].EditViewInfo->ClassType(), TcxCustomEditViewInfo::StaticClass());
-    EXPECT_EQ(row->Cells[0].DisplayText, QStringLiteral("Item 0002"));
-    const QImage image = grid->grab().toImage();
-    const QRgb text = ColorToQRgb(ColorToRGB(grid->Font().Color()));
-    const auto inks = [&image, text](const TRect& r) {
-        int count = 0;
-        for (int y = r.Top; y < r.Bottom; ++y)
-            for (int x = r.Left; x < r.Right; ++x)
-                if (image.pixel(QPoint(x, y) * image.devicePixelRatio()) == text) ++count;
-        return count;
+    Press(RowCenter(2));
+    QTest::mouseRelease(grid, Qt::LeftButton, {}, RowCenter(2));
+    ASSERT_EQ(grid->FocusedRow(), 2);
+    ASSERT_TRUE(grid->DataController().IsRowSelected(2));
+    const TColor plainText = grid->Font().Color();
+    const TColor selectedText = grid->GridLookAndFeelPainter()->SelectionTextColor();
+    ASSERT_NE(ColorToQRgb(ColorToRGB(plainText)), ColorToQRgb(ColorToRGB(selectedText)));
+
+    const QImage live = grid->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QImage hosted(live.size(), QImage::Format_RGB32);
+    hosted.setDevicePixelRatio(live.devicePixelRatio());
+    hosted.fill(Qt::magenta);
+    {
+        TCanvas canvas(&hosted);
+        TcxCanvas cx(&canvas);
+        grid->Painter().PaintAll(cx);
+    }
+    struct Case {
+        int row;
+        QString text;
+        TColor ink, otherInk;
     };
-    EXPECT_GT(inks(row->Cells[0].ContentBounds), 20) << "the text is written in the text colour";
+    const Case cases[] = {{1, QStringLiteral("Item 0002"), plainText, selectedText},
+                          {2, QStringLiteral("Item 0003"), selectedText, plainText}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("row " + std::to_string(c.row));
+        const TcxLookupGridRowViewInfo* row = grid->ViewInfo().RowInfoOf(c.row);
+        ASSERT_NE(row, nullptr);
+        ASSERT_EQ(row->Cells[0].EditViewInfo->ClassType(), TcxCustomEditViewInfo::StaticClass());
+        EXPECT_EQ(row->Cells[0].DisplayText, c.text);
+        // Inside the cell, clear of its edges, where a focus frame would be drawn.
+        TRect inside = row->Cells[0].ContentBounds;
+        inside.Inflate(-2, -2);
+        for (const QImage* image : std::initializer_list<const QImage*>{&live, &hosted}) {
+            SCOPED_TRACE(image == &live ? "live" : "painted by a host");
+            const auto inks = [image, &inside](TColor color) {
+                const QRgb rgb = ColorToQRgb(ColorToRGB(color));
+                int count = 0;
+                for (int y = inside.Top; y < inside.Bottom; ++y)
+                    for (int x = inside.Left; x < inside.Right; ++x)
+                        if (image->pixel(QPoint(x, y) * image->devicePixelRatio()) == rgb) ++count;
+                return count;
+            };
+            EXPECT_GT(inks(c.ink), 20) << "the text is written in the row's text colour";
+            EXPECT_EQ(inks(c.otherInk), 0) << "and in no other";
+        }
+    }
 }
 
 // A grid over a dataset takes an unbound grid's columns and options for what the two share: the
