@@ -108,6 +108,12 @@ bool TcxContainer::StoresStyleProperty(const QString& name, bool stateStyle)
     return true;
 }
 
+void TcxContainer::DefineProperties(platform::TFiler& filer)
+{
+    TcxControl::DefineProperties(filer);
+    Styles().DefineStoredStyles(filer);
+}
+
 TcxLookAndFeel* TcxContainer::EffectiveLookAndFeel() { return &Style().ReadLookAndFeel(); }
 
 // ---- styles ---------------------------------------------------------------------------------

@@ -272,6 +272,8 @@ public:
     void AssignHotStyle(const TcxContainerStyle& source) { AssignStyleOfState(cssHot, source); }
     // Sets the change event of all four.
     void SetOnChanged(const TNotifyEvent& handler);
+    // The four as a form stores them: "Style", "StyleDisabled", "StyleFocused", "StyleHot".
+    void DefineStoredStyles(platform::TFiler& filer) const;
 
 private:
     std::unique_ptr<TcxContainerStyle> m_styles[4];
@@ -432,6 +434,8 @@ public:
 
     // Whether a style property of that name is stored in a form.
     bool StoresStyleProperty(const QString& name, bool stateStyle);
+    // The look-and-feel and the four state styles, each with only the values it was given.
+    void DefineProperties(platform::TFiler& filer) override;
 
     // ---- inner control
     platform::TControl* InnerControl() const { return m_innerControl; }

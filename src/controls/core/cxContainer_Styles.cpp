@@ -616,6 +616,14 @@ void TcxContainerStyles::SetOnChanged(const TNotifyEvent& handler)
     for (auto& style : m_styles) style->OnChanged = handler;
 }
 
+void TcxContainerStyles::DefineStoredStyles(platform::TFiler& filer) const
+{
+    filer.DefinePersistent(QStringLiteral("Style"), &NormalStyle());
+    filer.DefinePersistent(QStringLiteral("StyleDisabled"), &DisabledStyle());
+    filer.DefinePersistent(QStringLiteral("StyleFocused"), &FocusedStyle());
+    filer.DefinePersistent(QStringLiteral("StyleHot"), &HotStyle());
+}
+
 // ---- style controller -----------------------------------------------------------------------
 
 TcxStyleController::TcxStyleController(platform::TComponent* owner) : TComponent(owner) {}
@@ -695,10 +703,7 @@ void TcxStyleController::DefineProperties(platform::TFiler& filer)
     filer.DefineProperty(
         QStringLiteral("PixelsPerInch"), [this](TReader& r) { ReadPixelsPerInch(r.ReadInt()); },
         [](TWriter& w) { w.WriteInteger(ScreenDPI().cy); }, true);
-    filer.DefinePersistent(QStringLiteral("Style"), &Style());
-    filer.DefinePersistent(QStringLiteral("StyleDisabled"), &StyleDisabled());
-    filer.DefinePersistent(QStringLiteral("StyleFocused"), &StyleFocused());
-    filer.DefinePersistent(QStringLiteral("StyleHot"), &StyleHot());
+    Styles().DefineStoredStyles(filer);
 }
 
 }  // namespace cx

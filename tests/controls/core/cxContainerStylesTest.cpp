@@ -496,3 +496,46 @@ TEST_F(StyleTest, ContainerTakesTheStyleColourAndFont)
 }
 
 }  // namespace
+
+namespace {
+
+// A container written to a stored form and read back keeps what its four state styles were given,
+// and only that: a value left to the default stays unassigned in the copy.
+TEST_F(StyleTest, AContainersStateStylesGoThroughAStoredForm)
+{
+    auto source = Create<TcxContainer>();
+    source->Style().SetColor(clYellow);
+    source->Style().SetBorderStyle(cbsThick);
+    TFont font;
+    font.SetName(QStringLiteral("Courier New"));
+    font.SetHeight(-17);
+    source->Style().SetFont(&font);
+    source->StyleDisabled().SetColor(clSilver);
+    source->StyleFocused().SetTextColor(clRed);
+    source->StyleHot().SetBorderColor(clBlue);
+    TMemoryStream stream;
+    TWriter(stream).WriteComponent(*source);
+    stream.SetPosition(0);
+    auto copy = Create<TcxContainer>();
+    TReader(stream).ReadComponent(*copy);
+    for (int state = cssNormal; state <= cssHot; ++state)
+        EXPECT_EQ(copy->Styles().StyleOfState(state).AssignedValues(),
+                  source->Styles().StyleOfState(state).AssignedValues())
+            << "state " << state;
+    EXPECT_EQ(copy->Style().Color(), clYellow);
+    EXPECT_EQ(copy->Color(), clYellow);
+    EXPECT_EQ(copy->Style().BorderStyle(), cbsThick);
+    EXPECT_EQ(copy->Style().Font().Name(), QStringLiteral("Courier New"));
+    EXPECT_EQ(copy->Font().Height(), -17);
+    EXPECT_EQ(copy->StyleDisabled().Color(), clSilver);
+    EXPECT_EQ(copy->StyleFocused().TextColor(), clRed);
+    EXPECT_EQ(copy->StyleHot().BorderColor(), clBlue);
+
+    // A fresh container stores no style value at all.
+    auto fresh = Create<TcxContainer>();
+    TMemoryStream plain;
+    TWriter(plain).WriteComponent(*fresh);
+    EXPECT_EQ(plain.Data().indexOf("Style"), -1);
+}
+
+}  // namespace

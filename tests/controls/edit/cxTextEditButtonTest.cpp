@@ -117,6 +117,27 @@ TEST_F(ButtonEditTest, StoresTheStylesButtonValuesOnly)
     }
 }
 
+// A button editor read back from a stored form has the state styles it was given there: its own
+// colours and button look come back, and what a button editor does not store stays unset.
+TEST_F(ButtonEditTest, AStoredFormKeepsTheEditorsStyles)
+{
+    edit->EditStyle().SetButtonStyle(btsFlat);
+    edit->EditStyle().SetGradient(true);  // no value of a button editor's
+    edit->Style().SetColor(clYellow);
+    edit->StyleFocused().SetColor(clAqua);
+    edit->StyleDisabled().SetTextColor(clMaroon);
+    auto* read = CreateHeld<TcxButtonEdit>(form.get());
+    ReadBack(*edit, *read);
+    EXPECT_EQ(read->EditStyle().ButtonStyle(), btsFlat);
+    EXPECT_FALSE(read->EditStyle().HasAssignedValue(svGradient));
+    EXPECT_EQ(read->Style().Color(), clYellow);
+    EXPECT_EQ(read->StyleFocused().Color(), clAqua);
+    EXPECT_EQ(read->StyleDisabled().TextColor(), clMaroon);
+    EXPECT_FALSE(read->StyleHot().AssignedValues());
+    read->RefreshViewInfoAtCursor();
+    EXPECT_EQ(read->EditViewInfo().BackgroundColor, ColorToRGB(clYellow));
+}
+
 TEST_F(ButtonEditTest, StartsWithOneDefaultEllipsisButton)
 {
     ASSERT_EQ(edit->Properties().Buttons().Count(), 1);
