@@ -233,6 +233,7 @@ public:
 protected:
     // Rebuilds the model from the text and the caret after the text or caret moved under it.
     void ResyncModel();
+    void FollowArrow();
     // Whether the automaton still takes all of Tail; it is left where it was.
     bool TailStillFits();
     // Backspace or Delete over a selection: the model drops it when the rest still fits after it

@@ -506,23 +506,21 @@ bool TcxMaskEditRegExprMode::HandleHome()
 
 bool TcxMaskEditRegExprMode::HandleLeft()
 {
-    ResyncModel();
-    if (m_head.isEmpty()) return true;
-    const IcxMaskEditPort& edit = *Edit();
-    // The line edit moves the caret off the selection; its notice rebuilds the model at the next key.
-    if (edit.SelLength() > 0 && !edit.ShiftPressed()) return true;
-    MoveHeadToTail(1);
+    FollowArrow();
     return true;
 }
 
 bool TcxMaskEditRegExprMode::HandleRight()
 {
-    ResyncModel();
-    if (m_tail.isEmpty()) return true;
-    const IcxMaskEditPort& edit = *Edit();
-    if (edit.SelLength() > 0 && !edit.ShiftPressed()) return true;
-    MoveTailToHead(1);
+    FollowArrow();
     return true;
+}
+
+void TcxMaskEditRegExprMode::FollowArrow()
+{
+    // The line edit moves the caret: off a selection, or back for Right in right-to-left text, or
+    // not at all at an end. The model is rebuilt from where it stands at the next key.
+    m_mouseAction = true;
 }
 
 bool TcxMaskEditRegExprMode::HandleChar(QChar& ch)

@@ -432,6 +432,48 @@ TEST_F(MaskEditTest, KeysLeaveTheMaskedTextStepByStep)
     }
 }
 
+// In right-to-left text Right steps back and Left forward; at the start or the end the line edit
+// leaves the caret where it is, and the next key works there, not one character on.
+TEST_F(MaskEditTest, AnArrowThatLeavesTheCaretInRightToLeftTextLeavesTheNextKeyThere)
+{
+    const QString alef = QString(QChar(0x05d0)), bet = QString(QChar(0x05d1));
+    const struct {
+        const char* name;
+        const char* mask;
+        QString text;
+        std::vector<MaskKey> keys;
+        std::vector<QString> after;
+        int beeps;
+    } rows[] = {
+        {"Right at the start, then Delete of a letter the digits need", "[\u05d0-\u05ea]\\d*", alef + "1",
+         {Pressed(Qt::Key_Home), Pressed(Qt::Key_Right), Pressed(Qt::Key_Delete)},
+         {"|" + alef + "1", "|" + alef + "1", "|" + alef + "1"}, 1},
+        {"Shift+Right at the start, then a digit", "[\u05d0-\u05ea]\\d*", alef + "1",
+         {Pressed(Qt::Key_Home), Pressed(Qt::Key_Right, Qt::ShiftModifier), Typed("5")},
+         {"|" + alef + "1", "|" + alef + "1", "|" + alef + "1"}, 1},
+        {"Left at the end, then Backspace and Delete", "[\u05d0-\u05ea]+\\d", alef + bet + "1",
+         {Pressed(Qt::Key_End), Pressed(Qt::Key_Left), Pressed(Qt::Key_Delete), Pressed(Qt::Key_Backspace)},
+         {alef + bet + "1|", alef + bet + "1|", alef + bet + "1|", alef + bet + "|"}, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        edit->Properties().SetEditMask({});
+        edit->SetText({});
+        edit->Properties().SetBeepOnError(true);
+        Mask(TcxEditMaskKind::emkRegExpr, row.mask);
+        edit->SetText(row.text);
+        Focus();
+        g_maskEditBeeps = 0;
+        ASSERT_EQ(row.keys.size(), row.after.size());
+        for (size_t i = 0; i < row.keys.size(); ++i) {
+            Play(row.keys[i]);
+            EXPECT_EQ(ShownIn(Inner()), row.after[i]) << "after key " << i;
+        }
+        EXPECT_EQ(g_maskEditBeeps, row.beeps);
+        Leave();
+    }
+}
+
 // Text a host writes straight into the line edit, the caret left where it was, is what the next
 // key works on: a regular expression judges the key with that text, not with the one before it.
 TEST_F(MaskEditTest, AHostsWriteIntoTheLineEditIsWhatTheNextKeyWorksOn)
@@ -2297,3 +2339,4 @@ TEST_F(MaskEditTest, ACaretPutBeforeAForcedLiteralStaysWithItsCharacter)
         Leave();
     }
 }
+
