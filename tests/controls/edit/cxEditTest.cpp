@@ -1287,6 +1287,60 @@ TEST_F(EditTest, TheWindowKeepsItsButtonsAndItsBorder)
     EXPECT_TRUE(shown.contains(QPoint(edit->Width() - 1, edit->Height() - 1)));
 }
 
+// A host measuring the editor's border (to line its own frame up with it) reads each side from
+// the rectangles the editor paints: the border lies between the bounds and the border rectangle,
+// with the buttons inside it and the shadow added to the right and bottom.
+TEST_F(EditTest, TheBorderExtentAHostReadsIsTheBorderOnEachSide)
+{
+    struct Case {
+        TcxEditBorderStyle border;
+        TcxLookAndFeelKind kind;
+        bool native;
+        bool buttons;
+        bool shadow;
+    };
+    std::vector<Case> cases;
+    for (TcxEditBorderStyle border : {ebsNone, ebsSingle, ebsThick, ebsFlat, ebs3D, ebsUltraFlat, ebsOffice11})
+        for (TcxLookAndFeelKind kind : {lfFlat, lfStandard, lfUltraFlat, lfOffice11})
+            for (bool buttons : {false, true}) cases.push_back({border, kind, false, buttons, false});
+    for (bool buttons : {false, true}) {
+        cases.push_back({ebsSingle, lfStandard, true, buttons, false});
+        cases.push_back({ebsSingle, lfStandard, false, buttons, true});
+        cases.push_back({ebsThick, lfUltraFlat, false, buttons, true});
+    }
+    ShowActive();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "border " << int(c.border) << ", look " << int(c.kind) << ", native "
+                                          << c.native << ", buttons " << c.buttons << ", shadow " << c.shadow);
+        edit->Properties().Buttons().Clear();
+        if (c.buttons) edit->Properties().Buttons().AddButton()->SetKind(bkEllipsis);
+        edit->Style().SetBorderStyle(c.border);
+        edit->Style().SetShadow(c.shadow);
+        edit->Style().LookAndFeel().SetKind(c.kind);
+        edit->Style().LookAndFeel().SetNativeStyle(c.native);
+        edit->RefreshViewInfoAtCursor();
+        const TcxCustomEditViewInfo& vi = edit->EditViewInfo();
+        TRect extent;
+        edit->BorderExtent(extent);
+        EXPECT_GE(extent.Left, 0);
+        EXPECT_GE(extent.Top, 0);
+        const int shadow = c.shadow ? kcxEditShadowSize : 0;
+        EXPECT_EQ(extent.Right, extent.Left + shadow);
+        EXPECT_EQ(extent.Bottom, extent.Top + shadow);
+        EXPECT_EQ(extent.Left, vi.BorderRect.Left - vi.Bounds.Left);
+        EXPECT_EQ(extent.Top, vi.BorderRect.Top - vi.Bounds.Top);
+        EXPECT_EQ(extent.Right, vi.Bounds.Right - vi.BorderRect.Right);
+        EXPECT_EQ(extent.Bottom, vi.Bounds.Bottom - vi.BorderRect.Bottom);
+        const TRect inside{vi.Bounds.Left + extent.Left, vi.Bounds.Top + extent.Top, vi.Bounds.Right - extent.Right,
+                           vi.Bounds.Bottom - extent.Bottom};
+        EXPECT_TRUE(inside.Contains(vi.ClientRect.TopLeft()));
+        EXPECT_LE(vi.ClientRect.Right, inside.Right);
+        if (c.buttons) {
+            EXPECT_LE(vi.Button(0).Bounds.Right, inside.Right);
+        }
+    }
+}
+
 TEST_F(EditTest, AReleaseAwayFromThePressedButtonDoesNotClickIt)
 {
     edit->Properties().Buttons().AddButton()->SetKind(bkEllipsis);
