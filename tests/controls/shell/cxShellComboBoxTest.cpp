@@ -884,6 +884,58 @@ TEST_F(ShellComboBoxTest, AnOpenPopupFollowsALinkedViewThatMoves)
     EXPECT_TRUE(SamePidl(popup.NodeFolderPidl(popup.Selected()), Pidl("data/music")));
 }
 
+// A host asking for the popup while it is open (from a handler, say) lists the tree anew, which
+// passes by its root on the way back to the folder: the edit, the value, the linked list and the
+// change events stay as they were, with or without a change delay and after a new root.
+TEST_F(ShellComboBoxTest, AHostOpeningThePopupAgainWhileItIsOpenChoosesNothing)
+{
+    const struct {
+        const char* label;
+        int changeDelay;
+        const char* newRoot;  // set while the popup is open, or none
+    } cases[] = {
+        {"as it was", 0, nullptr},
+        {"with a change delay", 50, nullptr},
+        {"under a new root", 0, "data/docs"},
+        {"under a new root with a change delay", 50, "data/docs"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TearDown();
+        SetUp();
+        const auto [list, tree] = LinkViews();
+        combo->PopupTree()->InnerTreeView().SetChangeDelay(c.changeDelay);
+        combo->SetEditValue(platform::Variant(QStringLiteral("music")));
+        ASSERT_TRUE(shelltest::SettleAll());
+        Focus();
+        Open();
+        if (c.newRoot) {
+            combo->Properties().Root().SetCustomPath(home.File(c.newRoot));
+            ASSERT_TRUE(shelltest::SettleAll());
+        }
+        int changes = 0;
+        int valueChanges = 0;
+        combo->Properties().OnChange = [&changes](platform::TObject*) { ++changes; };
+        combo->Properties().OnEditValueChanged = [&valueChanges](platform::TObject*) { ++valueChanges; };
+        const TItemIDList listed = list->CurrentFolderPidl();
+
+        combo->DropDown();
+        EXPECT_EQ(Line()->text(), "music");
+        ASSERT_TRUE(shelltest::SettleAll());
+        ASSERT_TRUE(combo->IsPopupOpen());
+        EXPECT_EQ(Line()->text(), "music");
+        EXPECT_EQ(StoredText(), "music");
+        EXPECT_TRUE(SamePidl(list->CurrentFolderPidl(), listed));
+        EXPECT_EQ(changes, 0);
+        EXPECT_EQ(valueChanges, 0);
+
+        QTest::keyClick(PopupView(), Qt::Key_Escape);
+        WaitClosed();
+        EXPECT_EQ(StoredText(), "music");
+        EXPECT_EQ(changes, 0);
+    }
+}
+
 // A root set on the box reaches its linked list and tree, and a root set on a linked view reaches
 // the box and the other view: the tree offers only what the box does.
 TEST_F(ShellComboBoxTest, RootsAreExchangedBetweenTheBoxAndItsLinkedViews)
