@@ -74,6 +74,58 @@ TEST_F(CalculatorTest, SizesItselfAfterItsButtons)
     EXPECT_LE(equal.Right, fresh->Width());
 }
 
+// Fitted to the area a host or the user gives it, the calculator keeps its proportions: whichever
+// side of the client runs out first sets the buttons, so the calculator fills that side and stays
+// within the other (give or take one step of the button size, about ten pixels across).
+TEST_F(CalculatorTest, FitsItsButtonsToTheSideOfTheAreaThatLimitsThem)
+{
+    constexpr int kSlack = 10;
+    const struct {
+        int width, height;
+        TcxControlBorderStyle border;
+        const char* shape;
+    } cases[] = {
+        {600, 150, TcxControlBorderStyle::None, "wide"},
+        {200, 400, TcxControlBorderStyle::None, "tall"},
+        {250, 500, TcxControlBorderStyle::Single, "tall, framed"},
+        {300, 300, TcxControlBorderStyle::None, "square"},
+        {800, 600, TcxControlBorderStyle::None, "large, a little wider than the calculator"},
+        {396, 262, TcxControlBorderStyle::None, "the calculator's own proportions"},
+        {120, 80, TcxControlBorderStyle::None, "smaller than the smallest buttons"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shape);
+        calculator->SetBorderStyle(c.border);
+        calculator->SetBounds(10, 10, c.width, c.height);
+        const TRect client = calculator->ClientBounds();
+        // The client area the host asked for, inside the same frame.
+        const int areaWidth = c.width - (calculator->Width() - client.Width());
+        const int areaHeight = c.height - (calculator->Height() - client.Height());
+        const TRect equal = calculator->ButtonRect(cbEqual), back = calculator->ButtonRect(cbBack);
+        const TRect memory = calculator->ButtonRect(cbMC);
+        EXPECT_LE(equal.Right, client.Width());
+        EXPECT_LE(equal.Bottom, client.Height());
+        EXPECT_GE(memory.Left, 0);
+        EXPECT_GE(back.Top, 0);
+        if (areaWidth < 196 + kSlack && areaHeight < 128 + kSlack) {
+            EXPECT_EQ(client.Width(), 196);  // the smallest calculator
+            EXPECT_EQ(client.Height(), 128);
+            continue;
+        }
+        EXPECT_LE(client.Width(), areaWidth + kSlack) << client.Width() << "x" << client.Height();
+        EXPECT_LE(client.Height(), areaHeight + kSlack) << client.Width() << "x" << client.Height();
+        const bool widthLimits = areaWidth * 131 < areaHeight * 198;
+        if (widthLimits) {
+            EXPECT_GE(client.Width(), areaWidth - kSlack) << client.Width() << "x" << client.Height();
+        } else {
+            EXPECT_GE(client.Height(), areaHeight - kSlack) << client.Width() << "x" << client.Height();
+        }
+        // Right and bottom gaps match: the buttons fill the calculator.
+        EXPECT_EQ(client.Width() - equal.Right, memory.Left);
+        EXPECT_EQ(client.Height() - equal.Bottom, back.Top);
+    }
+}
+
 // Turning the fitting off or on resizes a calculator at once: to its font, or to the area it was given.
 TEST_F(CalculatorTest, FittingTheButtonsResizesAtOnce)
 {
