@@ -2179,6 +2179,19 @@ TEST_F(CalendarTest, TimeFormatChangesRunTheLayoutOnce)
     EXPECT_EQ(calendar->LayoutCount(), before + 2);
 }
 
+// The time box of a calendar set to the time, as a host painting the calendar without its children
+// (a print or a drag image) sees it.
+QImage HostPaintedTimeBox(TcxCustomCalendar& calendar, TDateTime time)
+{
+    calendar.SetTime(time);
+    for (int turn = 0; turn < 3; ++turn) QApplication::processEvents();
+    QImage image(calendar.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    calendar.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());  // its own painting alone
+    const TRect box = calendar.TimeEditRect();
+    return image.copy(box.Left, box.Top, box.Width(), box.Height());
+}
+
 // A host painting a date-and-time calendar without its children (a print or a drag image) sees
 // the time the calendar paints in the time edit's box itself: to the second in every locale,
 // with the afternoon word where the locale's clock has one.
@@ -2186,15 +2199,7 @@ TEST_F(CalendarTest, AHostPaintingTheCalendarAloneSeesTheTimeToTheSecond)
 {
     calendar->SetKind(ckDateTime);
     ShowForm();
-    const auto paintedBox = [this](TDateTime time) {
-        calendar->SetTime(time);
-        for (int turn = 0; turn < 3; ++turn) QApplication::processEvents();
-        QImage image(calendar->size(), QImage::Format_RGB32);
-        image.fill(Qt::white);
-        calendar->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());  // its own painting alone
-        const TRect box = calendar->TimeEditRect();
-        return image.copy(box.Left, box.Top, box.Width(), box.Height());
-    };
+    const auto paintedBox = [this](TDateTime time) { return HostPaintedTimeBox(*calendar, time); };
     for (const char* name : {"en_GB", "en_US", "de_DE"}) {
         SCOPED_TRACE(name);
         struct MasksBack {
@@ -2222,14 +2227,8 @@ TEST_F(CalendarTest, AHostPaintingTheCalendarSeesTheTimeAsItsTimeEditShowsIt)
     calendar->SetKind(ckDateTime);
     ShowForm();
     const auto painted = [this](TDateTime time) {
-        calendar->SetTime(time);
-        for (int turn = 0; turn < 3; ++turn) QApplication::processEvents();
-        QImage image(calendar->size(), QImage::Format_RGB32);
-        image.fill(Qt::white);
-        calendar->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
-        const TRect box = calendar->TimeEditRect();
-        return std::pair{image.copy(box.Left, box.Top, box.Width(), box.Height()),
-                         calendar->TimeEdit()->Text()};
+        QImage box = HostPaintedTimeBox(*calendar, time);
+        return std::pair{std::move(box), calendar->TimeEdit()->Text()};
     };
     struct Case {
         const char* name;
