@@ -465,7 +465,19 @@ INSTANTIATE_TEST_SUITE_P(
                      {"|+1234", "+|1234", "+[1|234", "+[12|34", "+|34"}, 0},
         MaskModeCase{"delete takes a character with the literals it forces", K::emkRegExprEx, "(\\d'-')*x",
                      "1-2-x", {"home", "del", "del"},
-                     {"|1-2-x", "|2-x", "|x"}, 0}));
+                     {"|1-2-x", "|2-x", "|x"}, 0},
+        // The selection goes back without the literals its characters force: the forced "-" is in
+        // the text already, and fed again it would be taken as a character of the rest, leaving the
+        // expression a step ahead of the text for the next key.
+        MaskModeCase{"after a key refused over a selection with a forced literal the next one replaces it",
+                     K::emkRegExprEx, "\\d'-'[-a-z]*", "1-a", {"home", "shift+right", "type:x", "type:2"},
+                     {"|1-a", "[1-|a", "[1-|a", "2-|a"}, 1},
+        MaskModeCase{"after a refused backspace over a selection with a forced literal the next key replaces it",
+                     K::emkRegExprEx, "\\d'-'[-a-z]*", "1-a", {"home", "shift+right", "bs", "type:2"},
+                     {"|1-a", "[1-|a", "[1-|a", "2-|a"}, 1},
+        MaskModeCase{"after a refused delete over a selection with a forced literal the next key replaces it",
+                     K::emkRegExprEx, "\\d'-'[-a-z]*", "1-a", {"home", "shift+right", "del", "type:2"},
+                     {"|1-a", "[1-|a", "[1-|a", "2-|a"}, 1}));
 
 class MaskModeTest : public ::testing::Test {
 protected:
