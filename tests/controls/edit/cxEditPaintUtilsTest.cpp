@@ -40,6 +40,12 @@ const ArrowSizeCase kArrowSizes[] = {
     {"EvenBaseBecomesOdd", {11, 11}, adUp, {5, 3}},
     {"OddBaseStays", {15, 30}, adDown, {7, 4}},
     {"TinyArea", {3, 3}, adRight, {1, 1}},
+    // Even areas: the base stays clear of the last pixel row or column, as a spin half's arrow
+    // of 16 pixels keeps 7 across rather than growing to 9.
+    {"SixteenSquareDown", {16, 16}, adDown, {7, 4}},
+    {"TwelveByTwentyRight", {12, 20}, adRight, {3, 5}},
+    {"EightSquareUp", {8, 8}, adUp, {3, 2}},
+    {"TenSquareDown", {10, 10}, adDown, {5, 3}},
 };
 
 class ArrowSizeTest : public ::testing::TestWithParam<ArrowSizeCase> {};
