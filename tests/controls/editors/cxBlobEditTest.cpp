@@ -452,7 +452,9 @@ TEST(BlobEditCellTest, ACopyOfACellShowsNoChange)
 
 // A cell of the automatic kind shows the icon of the kind its bound data holds. Closed data holds
 // no kind yet: the cell shows a plain blob, and a host asking for the kind hears it is still
-// automatic (to be read when the data opens), not that the field is raw bytes.
+// automatic (to be read when the data opens), not that the field is raw bytes. The text a host
+// asks for (a grid cell's, a filter's) follows the same kind: the memo's line, the picture's
+// caption, and the plain blob's while the data is closed.
 TEST(BlobEditCellTest, AnAutomaticKindsCellShowsTheIconOfItsDatasKind)
 {
     edittest::EditUnits units;
@@ -468,10 +470,23 @@ TEST(BlobEditCellTest, AnAutomaticKindsCellShowsTheIconOfItsDatasKind)
     properties.AttachDefaultValuesProvider(&data);
     TcxEditStyle editStyle(nullptr, true);
     const Variant bytes(QStringLiteral("xy"));
+    const TcxBlobPaintStyle iconStyle = properties.BlobPaintStyle();
+    // The host's text, asked with the memo shown as text so a memo's line can differ from a caption.
+    const auto hostText = [&properties, iconStyle](const Variant& value) {
+        properties.SetBlobPaintStyle(TcxBlobPaintStyle::bpsText);
+        QString text;
+        properties.DisplayTextOfValue(value, text, false);
+        properties.SetBlobPaintStyle(iconStyle);
+        return text.toStdString();
+    };
     const struct {
         TcxBlobKind data;
         TcxBlobEditKind shown;
-    } cases[] = {{bkGraphic, bekPict}, {bkMemo, bekMemo}, {bkOle, bekOle}, {bkBlob, bekBlob}};
+        QString hostText;
+    } cases[] = {{bkGraphic, bekPict, LoadLocalizedString(cxSBlobPicture)},
+                 {bkMemo, bekMemo, QStringLiteral("xy")},
+                 {bkOle, bekOle, QStringLiteral("OLE")},
+                 {bkBlob, bekBlob, QStringLiteral("BLOB")}};
     for (const auto& c : cases) {
         data.Kind = c.data;
         data.Active = true;
@@ -479,11 +494,14 @@ TEST(BlobEditCellTest, AnAutomaticKindsCellShowsTheIconOfItsDatasKind)
         EXPECT_EQ(static_cast<const TcxBlobEditViewInfo&>(*cell).IconIndex, BlobIconIndex(c.shown, bytes))
             << int(c.data);
         EXPECT_EQ(properties.EffectiveBlobEditKind(), c.shown) << int(c.data);
+        EXPECT_EQ(hostText(bytes), c.hostText.toStdString()) << int(c.data);
+        EXPECT_EQ(hostText(Variant::Null()), "") << int(c.data) << " empty";
         data.Active = false;
         const auto closed = hostcelltest::CalculateCell(properties, editStyle, bytes, {0, 0, 40, 24});
         EXPECT_EQ(static_cast<const TcxBlobEditViewInfo&>(*closed).IconIndex, BlobIconIndex(bekBlob, bytes))
             << int(c.data) << " closed";
         EXPECT_EQ(properties.EffectiveBlobEditKind(), bekAuto) << int(c.data) << " closed";
+        EXPECT_EQ(hostText(bytes), "BLOB") << int(c.data) << " closed";
     }
     properties.AttachDefaultValuesProvider(nullptr);
 }
