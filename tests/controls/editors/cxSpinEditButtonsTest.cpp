@@ -371,20 +371,30 @@ TEST(SpinLayout, ArrowsMatchTheirButtons)
     for (int i = 0; i < 2; ++i) EXPECT_EQ(PixelsIn(themed.image, themed.viewInfo.Button(i).Bounds, clBtnText), 0) << i;
 }
 
+// The smallest rectangle (right and bottom inclusive) holding every pixel drawn in `ink` within `r`;
+// right < left when there is none.
+TRect InkBounds(const QImage& image, const TRect& r, TColor ink)
+{
+    const QRgb colour = ColorToQRgb(ink);
+    TRect box{r.Right, r.Bottom, r.Left - 1, r.Top - 1};
+    for (int y = std::max(0, r.Top); y < std::min(image.height(), r.Bottom); ++y)
+        for (int x = std::max(0, r.Left); x < std::min(image.width(), r.Right); ++x)
+            if (image.pixel(x, y) == colour) {
+                box.Left = std::min(box.Left, x);
+                box.Right = std::max(box.Right, x);
+                box.Top = std::min(box.Top, y);
+                box.Bottom = std::max(box.Bottom, y);
+            }
+    return box;
+}
+
 // Which way the arrow drawn in `ink` within `r` points: away from the widest edge of what it covers.
 std::string ArrowPointing(const QImage& image, const TRect& r, TColor ink)
 {
     const QRgb colour = ColorToQRgb(ink);
     const auto inked = [&](int x, int y) { return image.pixel(x, y) == colour; };
-    int left = r.Right, top = r.Bottom, right = r.Left - 1, bottom = r.Top - 1;
-    for (int y = std::max(0, r.Top); y < std::min(image.height(), r.Bottom); ++y)
-        for (int x = std::max(0, r.Left); x < std::min(image.width(), r.Right); ++x)
-            if (inked(x, y)) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
+    const TRect box = InkBounds(image, r, ink);
+    const int left = box.Left, top = box.Top, right = box.Right, bottom = box.Bottom;
     if (right < left) return "no arrow";
     int topRow = 0, bottomRow = 0, leftColumn = 0, rightColumn = 0;
     for (int x = left; x <= right; ++x) {
@@ -471,6 +481,67 @@ TEST(SpinArrows, EachArrowPointsTheWayItsButtonSteps)
                 EXPECT_EQ(ArrowPointing(painted, cell->Button(i).Bounds, look.ink), placement.arrows[i])
                     << "in a host's cell, button " << i;
         }
+}
+
+// A column's arrow is sized by the width inside its halves' frames: its base is the odd width at or
+// just above half of that less a pixel, so it keeps its point in the middle and a margin at each
+// side, and it is half its base (rounded up) tall. An inner width that is a multiple of four is
+// where an even half would widen the arrow by two. So on the editor and in a host's cell.
+TEST(SpinArrows, AColumnsArrowKeepsAnOddBaseWithinItsHalves)
+{
+    const struct {
+        int inside;  // the content width of each half: the button less its one-pixel frame
+        int width, height;
+    } cases[] = {
+        {8, 3, 2}, {9, 5, 3}, {10, 5, 3}, {11, 5, 3}, {12, 5, 3}, {13, 7, 4}, {16, 7, 4}, {17, 9, 5},
+    };
+    EditUnits units;
+    TForm form;
+    form.SetBounds(0, 0, 200, 100);
+    auto* edit = CreateHeld<TcxSpinEdit>(&form);
+    TcxSpinEditProperties& properties = edit->Properties();
+    properties.SetSpinButtonsPosition(sbpVert);
+    properties.SetButtonsViewMode(bvsButtonsOnly);
+    edit->EditStyle().SetButtonStyle(btsSimple);
+    edit->SetBounds(10, 10, 40, 44);
+    form.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    TcxContainerStyles hostStyles(nullptr, TcxEditStyle::StaticClass());
+    auto& hostStyle = static_cast<TcxEditStyle&>(hostStyles.NormalStyle());
+    hostStyle.SetButtonStyle(btsSimple);
+    const auto expectArrows = [](const QImage& image, const TcxCustomEditViewInfo& info, int width, int height) {
+        ASSERT_EQ(info.ButtonCount(), 2);
+        for (int i = 0; i < 2; ++i) {
+            const TRect button = info.Button(i).Bounds;
+            ASSERT_GE(button.Height() - 2, height) << i;
+            const TRect ink = InkBounds(image, button, clBtnText);
+            EXPECT_EQ(ink.Right - ink.Left + 1, width) << "button " << i;
+            EXPECT_EQ(ink.Bottom - ink.Top + 1, height) << "button " << i;
+        }
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "inside " << c.inside);
+        // The halves share the whole width: widen or narrow the editor (or cell) by what they lack.
+        edit->EnsureViewInfoReady();
+        const int lacking = c.inside + 2 - edit->EditViewInfo().Button(1).Bounds.Width();
+        edit->SetBounds(10, 10, edit->Width() + lacking, 44);
+        edit->EnsureViewInfoReady();
+        ASSERT_EQ(edit->EditViewInfo().Button(1).Bounds.Width(), c.inside + 2);
+        {
+            SCOPED_TRACE("on the editor");
+            expectArrows(edit->grab().toImage(), edit->EditViewInfo(), c.width, c.height);
+        }
+
+        const TRect first{0, 0, 40, 44};
+        const int cellLacking = c.inside + 2 -
+                                hostcelltest::CalculateCell(properties, hostStyle, Variant(5), first)->Button(1).Bounds.Width();
+        const TRect bounds{0, 0, first.Right + cellLacking, first.Bottom};
+        const std::unique_ptr<TcxCustomEditViewInfo> cell =
+            hostcelltest::CalculateCell(properties, hostStyle, Variant(5), bounds);
+        ASSERT_EQ(cell->Button(1).Bounds.Width(), c.inside + 2);
+        SCOPED_TRACE("in a host's cell");
+        expectArrows(hostcelltest::PaintCell(*cell, bounds.Right + 1, bounds.Bottom + 1), *cell, c.width, c.height);
+    }
 }
 
 // Without visual styles a native look draws the same arrows as the plain look.
