@@ -784,6 +784,57 @@ TEST_P(DBDataScenario, AViewLeavingTheDataSetTakesBackItsPushedFilter)
             }
 }
 
+// A closed dataset freed under a view that pushed its filter to it tells the view by its free
+// notice alone (no link event comes): the view forgets it then. Leaving it later must not reach
+// it, nor another dataset made in its place, which the program filters on its own.
+TEST_P(DBDataScenario, AViewForgetsTheFreedDataSetItPushedItsFilterTo)
+{
+    enum class Road { ViewFreed, FilterOff, SourceGivenAnother };
+    const struct {
+        Road road;
+        const char* name;
+    } roads[] = {
+        {Road::ViewFreed, "view freed"},
+        {Road::FilterOff, "view's filter turned off"},
+        {Road::SourceGivenAnother, "view's data source given another dataset"},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.name);
+        auto store = dbtest::MakeBackend(GetParam());
+        auto items = store->Items(8);
+        TDataSource viewSource;
+        viewSource.SetDataSet(items.get());
+        DBOwner form(nullptr, kItemColumns);
+        form.controller->SetLinkedDataSource(&viewSource);
+        auto& filter = static_cast<TcxDBDataFilterCriteria&>(form.controller->Filter());
+        filter.SetAutoDataSetFilter(true);
+        filter.NewCondition(nullptr, form.columns[0].get(), foLess, Variant(3));
+        filter.SetActive(true);
+        ASSERT_TRUE(items->Filtered());
+        items->Close();
+        items.reset();
+
+        // Made at once (it may take the freed dataset's place) and filtered by the program, the
+        // filter text to follow.
+        auto nextStore = dbtest::MakeBackend(Kind::Memory);
+        auto next = nextStore->Items(8);
+        next->SetFiltered(true);
+        DBOwner module(next.get(), kItemColumns);
+        auto thirdStore = dbtest::MakeBackend(Kind::Memory);
+        auto third = thirdStore->Items(4);
+
+        switch (road.road) {
+        case Road::ViewFreed: form.controller.reset(); break;
+        case Road::FilterOff: filter.SetActive(false); break;
+        case Road::SourceGivenAnother: viewSource.SetDataSet(third.get()); break;
+        }
+
+        EXPECT_TRUE(next->Filtered());
+        next->SetFilter(QStringLiteral("ID > 5"));
+        EXPECT_EQ(module.Rows(0), "6 7 8");
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, DBDataScenario, ::testing::Values(Kind::Memory, Kind::SQLite, Kind::Firebird), dbtest::KindParamName);
 
 }  // namespace
