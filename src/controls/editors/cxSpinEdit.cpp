@@ -14,7 +14,9 @@
 
 #include <QScopeGuard>
 
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace cx {
@@ -138,9 +140,11 @@ void TcxSpinEditViewData::PlaceButton(TcxCanvas& canvas, TcxCustomEditViewInfo& 
             const bool fast = viewInfo.ButtonCount() == 4;
             const int halves = (position == sbpVert ? 2 : 4) + (fast ? 6 : 0);
             const int gap = themed && position == sbpHorzRight ? 1 : 0;
-            width = std::max(0, (freeRect.Width() - gap) * 2 / halves);
+            // In 64 bits: measuring lays the buttons out in an unlimited width.
+            width = int(std::max<std::int64_t>(0, (std::int64_t(freeRect.Width()) - gap) * 2 / halves));
         }
-        m_layout = LayoutSpinButtons(position, viewInfo.ButtonCount() == 4, freeRect, width, width * 3 / 2,
+        const int fastWidth = int(std::min<std::int64_t>(std::int64_t(width) * 3 / 2, INT_MAX));
+        m_layout = LayoutSpinButtons(position, viewInfo.ButtonCount() == 4, freeRect, width, fastWidth,
                                      themed ? 1 : 0);
         auto* spin = dynamic_cast<TcxSpinEditViewInfo*>(&viewInfo);
         if (spin) {
