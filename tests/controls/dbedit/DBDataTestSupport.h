@@ -179,9 +179,15 @@ inline void LinkLinesToItem(cx::TcxDBDataController& lines, cx::TcxCustomDataRel
 
 // Items as the master of a pattern over lines.
 struct ItemsAndLines {
-    ItemsAndLines(platform::TDataSet* items, platform::TDataSet* lines) : master(items, {"ID", "NAME"}, QStringLiteral("ID")), pattern(lines, LineColumns(), QStringLiteral("ID"))
+    // None: the relation names no link fields, so no line of the dataset belongs to an item.
+    enum class Link { ByItem, None };
+    ItemsAndLines(platform::TDataSet* items, platform::TDataSet* lines, Link link = Link::ByItem) : master(items, {"ID", "NAME"}, QStringLiteral("ID")), pattern(lines, LineColumns(), QStringLiteral("ID"))
     {
         relation = master.controller->Relations().AddRelation(&relationItem);
+        if (link == Link::None) {
+            pattern.controller->AttachToMaster(relation, -1);
+            return;
+        }
         LinkLinesToItem(*pattern.controller, relation, -1);
         static_cast<cx::TcxDBDataRelation*>(relation)->UpdateMasterDetailKeyFieldNames();
     }

@@ -1472,18 +1472,14 @@ TEST(DBDataRelation, AChangeGivenUpOnLinesWithoutALinkLeavesTheDataSetOnTheLineI
         auto backend = dbtest::MakeBackend(Kind::Memory);
         auto items = backend->Items(6);
         auto lines = backend->Lines(nullptr);
-        DBOwner master(items.get(), {"ID", "NAME"}, QStringLiteral("ID"));
-        DBOwner pattern(lines.get(), LineColumns(), QStringLiteral("ID"));
+        ItemsAndLines unlinked(items.get(), lines.get(), ItemsAndLines::Link::None);
         DBOwner fifth(lines.get(), LineColumns(), QStringLiteral("ID"));
-        cxtest::Column relationItem;
-        TcxCustomDataRelation* relation = master.controller->Relations().AddRelation(&relationItem);
-        pattern.controller->AttachToMaster(relation, -1);
         TcxDBDataController& c = *fifth.controller;
         c.DataModeSettings().SetSmartRefresh(true);
-        c.AttachToMaster(relation, 4);
+        c.AttachToMaster(unlinked.relation, 4);
         const auto detach = qScopeGuard([&] {
             c.AttachToMaster(nullptr, -1);
-            pattern.controller->AttachToMaster(nullptr, -1);
+            unlinked.pattern.controller->AttachToMaster(nullptr, -1);
         });
         ASSERT_TRUE(c.MasterKeyValues().IsEmpty());
         ASSERT_EQ(fifth.Column(2), "");
