@@ -29,6 +29,16 @@ using namespace buttonstest;
 
 namespace {
 
+// A strip of 13-pixel cells, each a green square on the key colour the strip is given.
+void DrawKeyedStrip(TBitmap& strip, int cells, TColor key)
+{
+    strip.Canvas().Brush().SetColor(key);
+    strip.Canvas().FillRect(Bounds(0, 0, cells * 13, 13));
+    strip.Canvas().Brush().SetColor(clGreen);
+    for (int i = 0; i < cells; ++i) strip.Canvas().FillRect(Bounds(i * 13 + 4, 4, 5, 5));
+    strip.SetTransparentColor(key);
+}
+
 // ---- glyph routines -------------------------------------------------------------------------
 
 struct CheckGlyphIndexCase {
@@ -401,11 +411,7 @@ TEST_F(CheckGlyphPaintTest, ATallerStripShowsTheMiddleOfItsCell)
 TEST_F(CheckGlyphPaintTest, AStripsKeyColourShowsWhatLiesUnderTheCheck)
 {
     TBitmap strip(6 * 13, 13, TPixelFormat::pf32bit);
-    strip.Canvas().Brush().SetColor(clOlive);
-    strip.Canvas().FillRect(Bounds(0, 0, 6 * 13, 13));
-    strip.Canvas().Brush().SetColor(clGreen);
-    for (int i = 0; i < 6; ++i) strip.Canvas().FillRect(Bounds(i * 13 + 4, 4, 5, 5));
-    strip.SetTransparentColor(clOlive);
+    DrawKeyedStrip(strip, 6, clOlive);
     const struct {
         const char* name;
         bool drawBackground;
@@ -682,11 +688,7 @@ TEST_F(CheckBoxCellPaintTest, ACellsContentIsTheCheckWithTwoPixelsAround)
 TEST_F(CheckBoxCellPaintTest, AStripsKeyColourShowsTheCellsColour)
 {
     TBitmap strip(3 * 13, 13, TPixelFormat::pf32bit);
-    strip.Canvas().Brush().SetColor(clOlive);
-    strip.Canvas().FillRect(Bounds(0, 0, 3 * 13, 13));
-    strip.Canvas().Brush().SetColor(clGreen);
-    for (int i = 0; i < 3; ++i) strip.Canvas().FillRect(Bounds(i * 13 + 4, 4, 5, 5));
-    strip.SetTransparentColor(clOlive);
+    DrawKeyedStrip(strip, 3, clOlive);
     props->SetGlyph(&strip);
     props->SetGlyphCount(3);
     Style().SetColor(clNavy);
@@ -1067,11 +1069,7 @@ TEST_F(CheckBoxTest, AGlyphsKeyColourShowsTheBoxsOrTheParentsColour)
     form->SetColor(clRed);
     box->Style().SetColor(clWhite);
     TBitmap strip(6 * 13, 13, TPixelFormat::pf32bit);
-    strip.Canvas().Brush().SetColor(clFuchsia);
-    strip.Canvas().FillRect(Bounds(0, 0, 6 * 13, 13));
-    strip.Canvas().Brush().SetColor(clGreen);
-    for (int i = 0; i < 6; ++i) strip.Canvas().FillRect(Bounds(i * 13 + 4, 4, 5, 5));
-    strip.SetTransparentColor(clFuchsia);
+    DrawKeyedStrip(strip, 6, clFuchsia);
     box->Properties().SetGlyph(&strip);
     const auto corner = [this] {
         box->Repaint();
