@@ -2104,6 +2104,48 @@ TEST_F(MaskEditTest, AMaskKindChangedAloneRulesTheNextKey)
     }
 }
 
+// What the user enters after the program changed only the kind of regular expression is taken by
+// the new kind when the editor is left, and an empty editor shows the new kind's empty text.
+TEST_F(MaskEditTest, WhatIsEnteredAfterAMaskKindChangedAloneIsKeptOnLeaving)
+{
+    using K = TcxEditMaskKind;
+    struct Row {
+        K from, to;
+        const char* mask;
+        bool paste;
+        const char* entered;
+        const char* value;
+        const char* emptyText;
+    };
+    const Row rows[] = {
+        {K::emkRegExpr, K::emkRegExprEx, "'+'\\d\\d", false, "56", "+56", "+"},
+        {K::emkRegExpr, K::emkRegExprEx, "'+'\\d\\d", true, "+56", "+56", "+"},
+        {K::emkRegExprEx, K::emkRegExpr, "'+'\\d\\d", false, "+5x6", "+56", ""},
+        {K::emkRegExprEx, K::emkRegExpr, "'+'\\d\\d", true, "+56", "+56", ""},
+        {K::emkRegExpr, K::emkRegExprEx, "\\d\\d", false, "5x6", "56", ""},
+        {K::emkRegExprEx, K::emkRegExpr, "\\d\\d", true, "56", "56", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.mask) + (row.paste ? " pasted " : " typed ") + row.entered);
+        edit->Properties().SetEditMask({});
+        edit->SetText({});
+        Mask(row.from, row.mask);
+        edit->Properties().SetMaskKind(row.to);
+        EXPECT_EQ(edit->Properties().EmptyMaskedText().toStdString(), row.emptyText);
+        Focus();
+        if (row.paste) {
+            QGuiApplication::clipboard()->setText(QString::fromUtf8(row.entered));
+            QTest::keyClick(Inner(), Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClicks(Inner(), row.entered);
+        }
+        Leave();
+        const Variant value = edit->EditValue();
+        EXPECT_EQ(value.IsNull() ? std::string("(no value)") : value.ToString().toStdString(), row.value);
+        EXPECT_EQ(Inner()->text().toStdString(), row.value);
+    }
+}
+
 // A key refused for a read-only editor never reaches the mask: an empty text stays empty, its
 // forced prefix not typed, and nothing beeps.
 TEST_F(MaskEditTest, AReadOnlyEditorTypesNothingIntoItsEmptyText)
