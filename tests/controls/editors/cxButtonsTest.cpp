@@ -508,6 +508,44 @@ TEST_F(PushButtonTest, EnterAndSpaceClickTheFocusedButtonAndTheDefaultTakesEnter
     EXPECT_TRUE(clicked.empty()) << "a disabled default button does not click";
 }
 
+// Enter that reaches a button without the focus is not that button's: an editor placed on the
+// button lets Enter go up through it, and a host may hand it the key itself. The form's default
+// button takes it if there is one; otherwise nothing clicks and the key stays unused.
+TEST_F(PushButtonTest, EnterReachingAnUnfocusedButtonGoesOnToTheDefault)
+{
+    TcxButton* host = MakeButton(10, 10, "Pump");
+    host->SetBounds(10, 10, 200, 60);
+    TcxButton* ok = MakeButton(10, 100, "OK");
+    auto* line = new QLineEdit(host);
+    line->setGeometry(5, 5, 100, 22);
+    line->show();
+    line->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(line->hasFocus());
+    ASSERT_FALSE(host->Focused());
+
+    const struct {
+        const char* road;
+        std::function<std::intptr_t()> enter;  // answers the message's result where there is one
+        bool answers;
+    } roads[] = {
+        {"typed in an editor on the button", [line] { QTest::keyClick(line, Qt::Key_Return); return std::intptr_t(-1); }, false},
+        {"performed by the host", [host] { return host->Perform(CM_DIALOGKEY, VK_RETURN, 0); }, true},
+    };
+    for (const bool withDefault : {true, false}) {
+        ok->SetDefault(withDefault);
+        for (const auto& r : roads) {
+            clicked.clear();
+            const std::intptr_t result = r.enter();
+            EXPECT_EQ(clicked, withDefault ? std::vector<TcxButton*>{ok} : std::vector<TcxButton*>{})
+                << r.road << (withDefault ? ", with a default button" : ", without a default button");
+            if (r.answers) {
+                EXPECT_EQ(result != 0, withDefault) << r.road << ": the key is used only by a default button";
+            }
+        }
+    }
+}
+
 // A Space released on a button that did not see it pressed clicks nothing: the press went to the
 // control that had the focus then.
 TEST_F(PushButtonTest, ASpaceReleasedWithoutItsPressDoesNotClick)
