@@ -1132,6 +1132,54 @@ TEST_F(MaskEditTest, APasteIntoAFilledTemplateOverwritesWhatItBrings)
     EXPECT_EQ(ShownIn(Inner()).toStdString(), "92-5[6|");
 }
 
+// A paste at the caret block inside filled text overwrites as many places as it brings and leaves
+// what follows where it stood, whichever way the paste is asked for; what the mask has no room for
+// is dropped.
+TEST_F(MaskEditTest, APasteAtTheCaretInFilledTextOverwritesWhatItBrings)
+{
+    struct Row {
+        const char* mask;
+        const char* value;
+        int rights;  // Right presses after Home
+        const char* clip;
+        const char* shown;
+    };
+    const std::vector<Row> rows = {
+        {"99:99;1;_", "34:56", 0, "12", "12:[5|6"},
+        {"99:99;1;_", "34:56", 2, "789", "34:7[8|"},
+        {"00.00.0000;1;_", "01.02.2020", 0, "31", "31.[0|2.2020"},
+        {"00.00.0000;1;_", "01.02.2020", 4, "19", "01.02.19[2|0"},
+        // Optional places are overwritten as the required ones are.
+        {"999-99;1;_", "123-45", 0, "98", "98[3|-45"},
+        // Literals the value does not keep still hold their places.
+        {"00-00;0;_", "1234", 0, "98", "98-[3|4"},
+    };
+    using Paste = std::function<void(TcxMaskEdit*, QLineEdit*, const QString&)>;
+    const std::vector<std::pair<const char*, Paste>> roads = {
+        {"Ctrl+V",
+         [](TcxMaskEdit*, QLineEdit* line, const QString&) { QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier); }},
+        {"menu Paste",
+         [](TcxMaskEdit*, QLineEdit* line, const QString&) { edittest::ChooseContextMenuItem(line, QStringLiteral("Paste")); }},
+        {"the program", [](TcxMaskEdit* e, QLineEdit*, const QString& clip) { e->PasteText(clip); }},
+    };
+    for (const Row& row : rows) {
+        for (const auto& [road, paste] : roads) {
+            SCOPED_TRACE(row.mask + std::string(" ") + row.clip + " by " + road);
+            edit->Properties().SetEditMask({});
+            Mask(TcxEditMaskKind::emkStandard, row.mask);
+            edit->SetText(QString::fromUtf8(row.value));
+            Focus();
+            QTest::keyClick(Inner(), Qt::Key_Home);
+            for (int i = 0; i < row.rights; ++i) QTest::keyClick(Inner(), Qt::Key_Right);
+            const QString clip = QString::fromUtf8(row.clip);
+            QGuiApplication::clipboard()->setText(clip);
+            paste(edit, Inner(), clip);
+            EXPECT_EQ(ShownIn(Inner()).toStdString(), row.shown);
+            Leave();
+        }
+    }
+}
+
 // What the editor stores: the value text of the mask, literals only when the mask saves them;
 // unfocused, a standard editor shows the bare value unless told to show the template.
 TEST_F(MaskEditTest, TheValueAndWhatTheEditorShows)
