@@ -2715,6 +2715,54 @@ TEST_F(DBLookupComboBoxTest, BoundToAKeyFieldThePickIsWrittenToIt)
     EXPECT_EQ(bound->Text().toStdString(), "Echo");
 }
 
+// Moved from one plain field to a plain field of another dataset, the list kept: a dataset that is
+// the list or a detail of it is refused (a pick would move the record being edited), any other
+// dataset's field shows its key's customer.
+TEST_F(DBLookupComboBoxTest, RebindingAPlainFieldToTheListsDataSetOrItsDetailIsRefused)
+{
+    TMemDataSet detail;
+    detail.AddField<TIntegerField>(QStringLiteral("ID"));
+    detail.SetMasterSource(&customers.Source());
+    detail.CreateDataSet();
+    TDataSource detailSource;
+    detailSource.SetDataSet(&detail);
+    TMemDataSet unrelated;
+    unrelated.AddField<TIntegerField>(QStringLiteral("ID"));
+    unrelated.CreateDataSet();
+    unrelated.AppendRecord({6});
+    TDataSource unrelatedSource;
+    unrelatedSource.SetDataSet(&unrelated);
+    const struct {
+        const char* name;
+        TDataSource* source;
+        bool refused;
+    } cases[] = {{"the list's dataset", &customers.Source(), true},
+                 {"a detail of the list's dataset", &detailSource, true},
+                 {"an unrelated dataset", &unrelatedSource, false}};
+    TcxLookupComboBoxProperties& p = bound->Properties();
+    const auto backToOrders = qScopeGuard([this] { bound->DBDataBinding().SetDataSource(&orders.Source()); });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bound->DBDataBinding().SetDataSource(&orders.Source());
+        bound->DBDataBinding().SetDataField(QStringLiteral("ID"));
+        ListCustomersByName(p);
+        ASSERT_FALSE(p.IsDefinedByLookupField());
+        ASSERT_EQ(bound->Text().toStdString(), "Abcde");
+        std::string error = "none";
+        try {
+            bound->DBDataBinding().SetDataSource(c.source);
+        } catch (const EDatabaseError& e) {
+            error = e.Message();
+        }
+        EXPECT_EQ(error, c.refused ? "Circular datalinks are not allowed" : "none");
+        EXPECT_EQ(p.ListSource(), &customers.Source());
+        if (!c.refused) {
+            EXPECT_EQ(bound->EditValue().ToInt(), 6);
+            EXPECT_EQ(bound->Text().toStdString(), "Delta");
+        }
+    }
+}
+
 // A filter row's editor for a list of the editor's own (bound to the plain key field) takes nothing
 // from the bound field: when the column is bound to another field later, a lookup field among them,
 // the filter editor keeps its own keys and names, and a customer chosen in it is still its ID.
