@@ -32,6 +32,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <functional>
+#include <map>
 #include <thread>
 
 namespace {
@@ -204,6 +205,73 @@ TEST_F(ShellListViewTest, AHeaderClickSortsAndASecondTurnsTheOrderKeepingTheSele
     ASSERT_TRUE(shelltest::Settled(*list));
     EXPECT_EQ(Captions(), QStringList({"sub", "b.txt", "c.md", "a.log"}));
     EXPECT_EQ(list->ItemIndex(), 0);
+}
+
+// Every item the user selected stays selected through a sort, by a header click or the program,
+// by name at once or by a detail from the worker, wherever it lands: the first row, the last row or
+// between; the handler told of each selection hears the same.
+TEST_F(ShellListViewTest, ASortKeepsEverySelectedItemSelectedWhicheverRowItLandsIn)
+{
+    // No folder here, so a file can land in the first row.
+    WriteAged("flat/a.log", 2000, 300);
+    WriteAged("flat/b.txt", 10, 100);
+    WriteAged("flat/c.md", 300, 200);
+    list->BrowseTo(ParseShellName(home.File("flat")));
+    ASSERT_TRUE(shelltest::Settled(*list));
+    list->SetFocus();
+    auto* header = static_cast<QTreeView*>(list->View())->header();
+    const auto selectedCaptions = [&] {
+        QStringList captions;
+        for (const int row : list->SelectedIndexes()) captions << list->ItemCaption(row);
+        captions.sort();
+        return captions;
+    };
+    std::map<QString, bool> told;
+    list->OnListItemSelect = [&](platform::TObject*, int item, bool selected) { told[list->ItemCaption(item)] = selected; };
+    const auto toldSelected = [&] {
+        QStringList captions;
+        for (const auto& [caption, selected] : told)
+            if (selected) captions << caption;
+        return captions;
+    };
+    const struct {
+        const char* label;
+        bool byHeader;  // a click on the column's header (the first sorts up, by name down)
+        int column;
+        bool descending;
+        QStringList selected;  // sorted
+        QStringList rows;      // after the sort
+    } cases[] = {
+        {"header, by name down: first and last row", true, 0, true, {"a.log", "c.md"}, {"c.md", "b.txt", "a.log"}},
+        {"header, by size up: to the first row", true, 1, false, {"b.txt"}, {"b.txt", "c.md", "a.log"}},
+        {"by date down: to the first row", false, 3, true, {"b.txt", "c.md"}, {"b.txt", "c.md", "a.log"}},
+        {"by date up: the first row stays first", false, 3, false, {"a.log", "b.txt"}, {"a.log", "c.md", "b.txt"}},
+        {"by name down: to the first row", false, 0, true, {"c.md"}, {"c.md", "b.txt", "a.log"}},
+        {"by size down: to the middle and the last row", false, 1, true, {"b.txt", "c.md"}, {"a.log", "c.md", "b.txt"}},
+        {"by size up: all of them", false, 1, false, {"a.log", "b.txt", "c.md"}, {"b.txt", "c.md", "a.log"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        list->SortByColumn(0, false);
+        ASSERT_TRUE(shelltest::Settled(*list));
+        ASSERT_EQ(Captions(), QStringList({"a.log", "b.txt", "c.md"}));
+        QTest::mouseClick(Viewport(), Qt::LeftButton, {}, RowCenter(RowOf(c.selected.front())));
+        for (qsizetype i = 1; i < c.selected.size(); ++i)
+            QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::ControlModifier, RowCenter(RowOf(c.selected[i])));
+        ASSERT_EQ(selectedCaptions(), c.selected);
+        ASSERT_EQ(toldSelected(), c.selected);
+        const QString current = list->ItemCaption(list->ItemIndex());
+        if (c.byHeader)
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(c.column) + 5, header->height() / 2));
+        else
+            list->SortByColumn(c.column, c.descending);
+        ASSERT_TRUE(shelltest::Settled(*list));
+        ASSERT_EQ(Captions(), c.rows);
+        EXPECT_EQ(selectedCaptions(), c.selected);
+        EXPECT_EQ(toldSelected(), c.selected);
+        EXPECT_EQ(list->ItemCaption(list->ItemIndex()), current);
+    }
 }
 
 // A sort leaves the selection as the user made it, even where the application's handler selects
