@@ -1391,6 +1391,36 @@ TEST_F(CheckBoxTest, AMousePressHeldWhileTheFocusLeftIsForgotten)
     EXPECT_EQ(clicks, 0);
 }
 
+// A mouse move passed on to the box (a host forwarding the pointer, the system cursor elsewhere
+// by then) after a change of look not yet painted shows the box as that move left it: the check
+// and the box's hot style alike, as when the mouse itself rests there.
+TEST_F(CheckBoxTest, AForwardedMoveAfterAnUnpaintedChangeShowsTheHotLook)
+{
+    auto* other = CreateHeld<TcxCheckBox>(form.get());
+    other->SetBounds(10, 40, 120, 21);
+    other->SetFocus();
+    QApplication::processEvents();
+    box->StyleHot().SetColor(clYellow);
+    const auto look = [this] {
+        box->Repaint();
+        return box->grab().toImage();
+    };
+    QTest::mouseMove(box, QPoint(9, 10));
+    box->SetCaption("Pump light");
+    ASSERT_EQ(box->CheckButtonState(), cxcbsHot);
+    const QImage resting = look();
+    ASSERT_GT(imagelisttest::PixelsOf(*box, clYellow), 0);
+
+    box->SetCaption("&Pump lights");
+    QCursor::setPos(form->mapToGlobal(QPoint(300, 200)));
+    box->SetCaption("Pump light");
+    QMouseEvent move(QEvent::MouseMove, QPointF(9, 10), box->mapToGlobal(QPointF(9, 10)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(box, &move);
+    EXPECT_EQ(box->CheckButtonState(), cxcbsHot);
+    EXPECT_TRUE(look() == resting) << imagelisttest::PixelsOf(*box, clYellow) << " pixels of the hot colour";
+}
+
 // A press released outside the box toggles nothing, even when no move reached the box between.
 TEST_F(CheckBoxTest, APressReleasedOutsideTheBoxDoesNotToggle)
 {
@@ -2118,6 +2148,7 @@ TEST_F(CheckBoxTest, AMoveWithinTheBoxAsksForNoRepaint)
     for (const bool pressed : {false, true})
         for (const TcxCheckBoxState state : {cbsUnchecked, cbsChecked, cbsGrayed}) {
             SCOPED_TRACE(testing::Message() << (pressed ? "pressed" : "hot") << ", state " << int(state));
+            QTest::mouseMove(form.get(), QPoint(300, 200));  // a move from elsewhere, wherever the last test left it
             QTest::mouseMove(box, QPoint(8, 10));
             if (pressed) QTest::mousePress(box, Qt::LeftButton, {}, QPoint(8, 10));
             box->SetState(state);

@@ -179,12 +179,19 @@ TEST(PictureValueTest, BytesThatDoNotDecodeAreKeptWithTheReason)
     QByteArray hugeBitmap = bmp;  // a header that asks for a billion by a billion pixels
     qToLittleEndian<qint32>(1 << 30, reinterpret_cast<uchar*>(hugeBitmap.data()) + 18);
     qToLittleEndian<qint32>(1 << 30, reinterpret_cast<uchar*>(hugeBitmap.data()) + 22);
+    // A host's own class for a format no reader here knows: the bytes are not sniffed for another.
+    static const TcxGraphicClass hostsOwn{QStringLiteral("TPumpSnapshot"), TcxGraphicKind::Bitmap, "pumpsnapshot",
+                                          QStringLiteral("Pump snapshots"), {QStringLiteral("psn")}};
     const struct {
         const char* name;
         TcxGraphicKind kind;
         QByteArray value;
+        TcxGraphicClassRef own = nullptr;  // instead of the registered class of the kind
     } cases[] = {
         {"PNG read as a bitmap (never sniffed)", TcxGraphicKind::Bitmap, png},
+        {"PNG read as a host's class without a reader", TcxGraphicKind::Bitmap, png, &hostsOwn},
+        {"bitmap with its header read as a host's class without a reader", TcxGraphicKind::Bitmap,
+         PictureValueWithHeader(bmp), &hostsOwn},
         {"bitmap read as PNG", TcxGraphicKind::Png, bmp},
         {"truncated PNG", TcxGraphicKind::Png, png.left(png.size() / 2)},
         {"PNG of one byte", TcxGraphicKind::Png, png.left(1)},
@@ -198,7 +205,7 @@ TEST(PictureValueTest, BytesThatDoNotDecodeAreKeptWithTheReason)
         TcxPicture picture;
         int changes = 0;
         picture.OnChange = [&changes] { ++changes; };
-        EXPECT_FALSE(picture.LoadFromBytes(c.value, GraphicClassOfKind(c.kind))) << c.name;
+        EXPECT_FALSE(picture.LoadFromBytes(c.value, c.own ? c.own : GraphicClassOfKind(c.kind))) << c.name;
         EXPECT_EQ(picture.State(), TcxPicture::psUndecodable) << c.name;
         EXPECT_FALSE(picture.Empty()) << c.name;
         EXPECT_FALSE(picture.ErrorText().isEmpty()) << c.name;
