@@ -522,6 +522,33 @@ TEST_P(ButtonStateTest, StateFollowsThePointerAndTheButtons)
 INSTANTIATE_TEST_SUITE_P(Pointer, ButtonStateTest, ::testing::ValuesIn(kStates),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A host keeping a copy of a cell keeps which button is held down and which is hot; copied again
+// over an older copy, the cell's present state wins.
+TEST_F(EditViewTest, AHostsCopyKeepsThePressedAndHotButtons)
+{
+    AddButton(bkEllipsis, 10);
+    AddButton(bkDown, 15);
+    struct Row {
+        const char* name;
+        TPoint p;
+        TShiftState shift;
+        int pressed, hot;
+    };
+    TcxCustomEditViewInfo copy;
+    for (const Row& r : {Row{"held on the second", {70, 10}, ssLeft, 1, -1}, Row{"held on the first", {58, 10}, ssLeft, 0, -1},
+                         Row{"hot over the second", {70, 10}, 0, -1, 1}, Row{"held on the second again", {70, 10}, ssLeft, 1, -1},
+                         Row{"away", {20, 10}, 0, -1, -1}}) {
+        SCOPED_TRACE(r.name);
+        Calculate({0, 0, 80, 21}, r.p, r.shift, true);
+        ASSERT_EQ(viewInfo.PressedButton, r.pressed);
+        ASSERT_EQ(viewInfo.HotButton, r.hot);
+        copy.CopyFrom(viewInfo);
+        EXPECT_EQ(copy.PressedButton, r.pressed);
+        EXPECT_EQ(copy.HotButton, r.hot);
+        for (int i = 0; i < copy.ButtonCount(); ++i) EXPECT_EQ(copy.Button(i).State, viewInfo.Button(i).State) << i;
+    }
+}
+
 // A simple button shows the flat look while it is hot or pressed, its own look only at rest.
 TEST_F(EditViewTest, ASimpleButtonHotOrPressedLooksFlat)
 {
