@@ -40,9 +40,12 @@ public:
     void ItemValueTypeChanged(int itemIndex) override
     {
         valueTypeChanges.push_back(itemIndex);
+        if (OnItemValueTypeChanged) OnItemValueTypeChanged(itemIndex);
         TcxDBDataController::ItemValueTypeChanged(itemIndex);
     }
     std::vector<int> valueTypeChanges;
+    // The owner making an item's editor again from the field it is now bound to.
+    std::function<void(int)> OnItemValueTypeChanged;
     // The owner's open editor handing its value over when the controller flushes the editing.
     void UpdateEditingValues() override
     {

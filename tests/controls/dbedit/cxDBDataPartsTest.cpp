@@ -1211,6 +1211,57 @@ TEST(DBDataField, ItemsFollowTheirFieldsTypeWhenTheQueryIsReopened)
     }
 }
 
+// An owner makes an item's editor from its field (caption, length limit) whenever it is told the
+// item's value type changed. An item bound to another field of the same type must tell it too: a
+// field name switched to another string field, the data source given another dataset, or the
+// dataset reopened with its fields made anew. Otherwise the editor keeps the old field's caption
+// and length limit (or refers to a field already freed).
+TEST(DBDataField, AnItemBoundToAnotherFieldOfTheSameTypeHasItsEditorMadeAgain)
+{
+    struct Case {
+        const char* road;
+        std::function<void(TMemDataSet& ds, TMemDataSet& other, DBOwner& owner)> change;
+        const char* editor;
+    };
+    const Case cases[] = {
+        {"field name switched", [](TMemDataSet&, TMemDataSet&, DBOwner& o) { o.controller->ChangeItemFieldName(1, QStringLiteral("CODE")); },
+         "Code/4"},
+        {"another dataset", [](TMemDataSet&, TMemDataSet& other, DBOwner& o) { o.source.SetDataSet(&other); }, "Short name/8"},
+        {"dataset reopened", [](TMemDataSet& ds, TMemDataSet&, DBOwner&) { ds.Close(); ds.Open(); }, "NAME/20"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.road);
+        TMemDataSet ds;
+        ds.FieldDefs().Add(QStringLiteral("ID"), ftInteger);
+        ds.FieldDefs().Add(QStringLiteral("NAME"), ftString, 20);
+        ds.FieldDefs().Add(QStringLiteral("CODE"), ftString, 4);
+        ds.CreateDataSet();
+        ds.AppendRecord({1, QStringLiteral("Diesel"), QStringLiteral("D")});
+        ds.FieldByName("NAME").SetDisplayLabel(QStringLiteral("Name"));
+        ds.FieldByName("CODE").SetDisplayLabel(QStringLiteral("Code"));
+        TMemDataSet other;
+        other.FieldDefs().Add(QStringLiteral("ID"), ftInteger);
+        other.FieldDefs().Add(QStringLiteral("NAME"), ftString, 8);
+        other.CreateDataSet();
+        other.AppendRecord({2, QStringLiteral("Petrol")});
+        other.FieldByName("NAME").SetDisplayLabel(QStringLiteral("Short name"));
+
+        DBOwner owner(&ds, {"ID", "NAME"});
+        dbdatatest::DBController& c = *owner.controller;
+        ASSERT_EQ(c.ItemValueTypeClass(1), TcxStringValueType::Instance());
+        std::string editor = "none";
+        c.OnItemValueTypeChanged = [&](int item) {
+            if (item != 1) return;
+            const TField* f = c.ItemField(1);
+            editor = f ? f->DisplayLabel().toStdString() + "/" + std::to_string(f->Size()) : "unbound";
+        };
+        k.change(ds, other, owner);
+        EXPECT_EQ(c.ItemValueTypeClass(1), TcxStringValueType::Instance());
+        EXPECT_EQ(editor, k.editor);
+        c.OnItemValueTypeChanged = nullptr;
+    }
+}
+
 TEST(DBDataProvider, RestorePositionBringsTheRecordBackToItsBufferRow)
 {
     auto items = MemoryItems(100);
@@ -1381,6 +1432,28 @@ TEST(DBDataRelation, AnItemsLinesInGridModeGoToTheDataSetsFirstRecord)
         EXPECT_EQ(lines->FieldByName("TEXT").AsString().toStdString(), "Line 1.0");
         EXPECT_EQ(positioned, 0);
     }
+}
+
+// A program that registers for its lines' dataset class, in the detail registry, an adapter of
+// another kind leaves the lines nothing to position them by: moving them to another item is refused
+// with a clear error, the dataset's controls are back on, and once the registration is gone the
+// lines follow their item again.
+TEST(DBDataRelation, ALinesDataSetWithoutADetailAdapterIsRefusedClearly)
+{
+    LinesOfAnItem fifth;
+    TcxDBDataController& c = *fifth.clone.controller;
+    ASSERT_EQ(fifth.clone.Rows(2), "Line 5.0 Line 5.1 Line 5.2");
+    const TDataSetClass linesClass = fifth.lines->ClassType();
+    DetailFilterAdapters().RegisterAdapter(linesClass, TcxDBFilterOperatorAdapter::StaticClass());
+    const auto drop = [linesClass] { DetailFilterAdapters().UnregisterAdapter(linesClass, TcxDBFilterOperatorAdapter::StaticClass()); };
+    auto unregister = qScopeGuard(drop);
+    EXPECT_THROW(c.AttachToMaster(fifth.linked.relation, 3), EcxInvalidDataControllerOperation);
+    EXPECT_FALSE(fifth.lines->ControlsDisabled());
+    EXPECT_EQ(fifth.linked.master.Rows(0), "1 2 3 4 5 6");
+    drop();
+    unregister.dismiss();
+    c.AttachToMaster(fifth.linked.relation, 3);
+    EXPECT_EQ(fifth.clone.Rows(2), "Line 4.0 Line 4.1");
 }
 
 // A detail attached to a master record straight away, before its relation found the master's key
