@@ -2452,6 +2452,50 @@ TEST_F(ComboBoxCycleTest, AListThatWrapsItsRowsOpensAtTheEditorsWidth)
     wrapping->ClosePopup(pcrCancel);
 }
 
+// A descendant's list that gives each row a height of its own, with no measure event, opens
+// as high as its first rows are, whichever way it is dropped down: no row cut off, no gap.
+TEST_F(ComboBoxCycleTest, AListThatMeasuresItsOwnRowsOpensAsHighAsThoseRows)
+{
+    class GrowingRowsListBox : public TcxComboBoxListBox {
+    public:
+        using TcxComboBoxListBox::TcxComboBoxListBox;
+        bool MeasuresEachRow() const override { return true; }
+        int RowHeight(int index) override { return 14 + (index >= 0 ? 3 * index : 0); }
+    };
+    class GrowingRowsComboBox : public TcxComboBox {
+    public:
+        using TcxComboBox::TcxComboBox;
+
+    protected:
+        TcxComboBoxListBox* CreateListBox() override { return CreateHeld<GrowingRowsListBox>(PopupWindow(), this); }
+    };
+    auto* growing = CreateHeld<GrowingRowsComboBox>(form.get());
+    growing->SetBounds(10, 40, 150, 21);
+    growing->Properties().SetItems(kComboItems);
+    growing->Properties().SetDropDownRows(4);
+    QLineEdit* line = dropdowntest::DropDownLine(*growing);
+    const TRect b = growing->EditViewInfo().ButtonsInfo.at(0)->Bounds;
+    const std::vector<std::pair<std::string, std::function<void()>>> ways = {
+        {"Alt+Down", [line] { QTest::keyClick(line, Qt::Key_Down, Qt::AltModifier); }},
+        {"button", [growing, b] {
+             QTest::mouseClick(growing, Qt::LeftButton, {}, {(b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2});
+         }},
+    };
+    for (const auto& [name, open] : ways) {
+        SCOPED_TRACE(name);
+        line->setFocus();
+        QApplication::processEvents();
+        open();
+        ASSERT_TRUE(testsupport::WaitUntil([growing] { return growing->IsPopupOpen(); }));
+        TcxComboBoxListBox& list = *growing->ListBox();
+        EXPECT_EQ(list.ItemRect(3).Height(), 14 + 9);
+        EXPECT_EQ(list.View()->viewport()->height(), 14 + 17 + 20 + 23) << "the four rows asked for, each whole";
+        EXPECT_EQ(list.ItemRect(3).Bottom, list.View()->viewport()->height());
+        growing->ClosePopup(pcrCancel);
+        ASSERT_TRUE(testsupport::WaitUntil([growing] { return !growing->IsPopupOpen(); }));
+    }
+}
+
 // A list held to the editor's width scrolls sideways to the end of an item wider than itself; a
 // list that grows with its items, or is held to a set width wide enough, has nothing to scroll to.
 // Held a pixel short of the widest item, frame included, the list keeps room for the sideways bar.

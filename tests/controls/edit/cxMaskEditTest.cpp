@@ -15,6 +15,7 @@
 #include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -22,6 +23,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace edittest;
@@ -1218,6 +1220,56 @@ TEST_F(MaskEditTest, AMaskChangedWhileEditingKeepsWhatWasTyped)
     edit->Properties().SetEditMask(QStringLiteral("00=00;0;_"));
     EXPECT_EQ(Inner()->text(), "56=34");
     EXPECT_EQ(edit->EditValue().ToString(), "1234");
+}
+
+// A setting the program changes while the user types into a template that saves no literals keeps
+// the typed text in its places: the literals shown (a space among them, or one a place to type
+// would take) stay literals and nothing shifts onto them.
+TEST_F(MaskEditTest, ASettingChangedWhileTypingKeepsTheTypedTextInItsPlaces)
+{
+    using P = TcxMaskEditProperties;
+    const struct {
+        const char* mask;
+        const char* sameShape;  // another mask with the literals in the same places
+        const char* value;
+    } masks[] = {
+        {"(999) 000-0000;0;_", "(000) 000-0000;0;_", "1234567890"},
+        {"cc-cc;0;_", "CC-cc;0;_", "abcd"},
+    };
+    const struct {
+        const char* name;
+        std::function<void(P&)> before;
+        std::function<void(P&, const char*)> change;
+    } changes[] = {
+        {"AlwaysShowBlanksAndLiterals on", {}, [](P& p, const char*) { p.SetAlwaysShowBlanksAndLiterals(true); }},
+        {"AlwaysShowBlanksAndLiterals off", [](P& p) { p.SetAlwaysShowBlanksAndLiterals(true); },
+         [](P& p, const char*) { p.SetAlwaysShowBlanksAndLiterals(false); }},
+        {"letter case back to normal", [](P& p) { p.SetCharCase(TEditCharCase::ecUpperCase); },
+         [](P& p, const char*) { p.SetCharCase(TEditCharCase::ecNormal); }},
+        {"a mask of the same shape", {}, [](P& p, const char* mask) { p.SetEditMask(QString::fromUtf8(mask)); }},
+    };
+    for (const auto& m : masks)
+        for (const auto& c : changes) {
+            SCOPED_TRACE(std::string(m.mask) + " / " + c.name);
+            P& p = edit->Properties();
+            p.SetEditMask({});
+            p.SetAlwaysShowBlanksAndLiterals(false);
+            p.SetCharCase(TEditCharCase::ecNormal);
+            if (c.before) c.before(p);
+            Mask(TcxEditMaskKind::emkStandard, m.mask);
+            edit->SetText(QString::fromUtf8(m.value));
+            Focus();
+            QTest::keyClick(Inner(), Qt::Key_Home);
+            QTest::keyClicks(Inner(), "5");
+            const std::string typed = Inner()->text().toStdString();
+            ASSERT_NE(typed.find('5'), std::string::npos);
+            c.change(p, m.sameShape);
+            EXPECT_EQ(Inner()->text().toStdString(), typed);
+            Leave();
+            QString value = QString::fromStdString(typed);
+            value.remove(QRegularExpression(QStringLiteral("[() -]")));
+            EXPECT_EQ(edit->EditValue().ToString().toStdString(), value.toStdString());
+        }
 }
 
 // A regular expression's setting changed by the program while the user types (right after a key
