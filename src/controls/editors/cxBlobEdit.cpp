@@ -434,6 +434,13 @@ void TcxPopupImage::HandleKeyDown(std::uint16_t& key, TShiftState shift)
 
 namespace {
 
+// The memo's lines as the stored text keeps them; an empty memo stores no text at all.
+Variant MemoValue(const TcxPopupMemo& memo)
+{
+    const QString text = memo.Lines().join(QStringLiteral("\r\n"));
+    return text.isEmpty() ? Variant::Null() : Variant(text);
+}
+
 // Escape reaches the window before its memo or image: it cancels as they would.
 class TcxBlobEditPopupWindow : public TcxPopupEditPopupWindow {
 public:
@@ -522,10 +529,7 @@ void TcxCustomBlobEdit::ReadOnlyChanged()
 Variant TcxCustomBlobEdit::EffectiveEditValue() const
 {
     if (IsPopupOpen()) {
-        if (TcxPopupMemo* memo = PopupMemo()) {
-            const QString text = memo->Lines().join(QStringLiteral("\r\n"));
-            return text.isEmpty() ? Variant::Null() : Variant(text);
-        }
+        if (TcxPopupMemo* memo = PopupMemo()) return MemoValue(*memo);
         if (TcxPopupImage* image = PopupImage()) return image->EditValue();
     }
     return TcxCustomPopupEdit::EffectiveEditValue();
@@ -809,8 +813,7 @@ void TcxCustomBlobEdit::TakePopupValue(TcxPopupCloseReason reason)
     TcxPopupImage* image = PopupImage();
     Variant value;
     if (TcxPopupMemo* memo = PopupMemo()) {
-        const QString text = memo->Lines().join(QStringLiteral("\r\n"));
-        value = text.isEmpty() ? Variant::Null() : Variant(text);
+        value = MemoValue(*memo);
     } else if (image) {
         value = image->EditValue();
     }
