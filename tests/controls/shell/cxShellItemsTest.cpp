@@ -255,6 +255,60 @@ TEST(ShellFolderActionsTest, AnItemOffDiskIsOfferedNoCopyNorTrashAndNoItemNothin
     EXPECT_EQ(verbs("gone"), QStringList{"open"});  // nothing is known of it: only the attempt to open
 }
 
+// A host's own folder that parses its items as absolute paths under a directory of its choosing.
+class PathParsingFolder final : public FakeFolder {
+public:
+    explicit PathParsingFolder(QString base) : m_base(std::move(base)) {}
+    std::optional<QString> GetDisplayNameOf(const TItemIDList& id, TSHGDNF flags) const override
+    {
+        const std::optional<QString> name = FakeFolder::GetDisplayNameOf(id, flags);
+        if (!name || !(flags & SHGDN_FORPARSING) || (flags & SHGDN_INFOLDER)) return name;
+        return m_base + u'/' + *name;
+    }
+
+private:
+    QString m_base;
+};
+
+// Such a folder may parse items like paths without their being on disk: only the item that says
+// it is on disk is dragged or copied as a file and opened as one; the other goes by its identifier
+// alone and has nothing to open, even where a file of that name exists.
+TEST(ShellFolderActionsTest, AnAbsoluteNameOffDiskIsNeitherAFileUrlNorOpenedAsAFile)
+{
+    TempHome home;
+    home.WriteFile("catalogue/entry.txt", "not the item");
+    home.WriteFile("catalogue/ondisk.txt", "the item");
+    PathParsingFolder folder(home.File("catalogue"));
+    folder.Add({"entry.txt", SFGAO_CANDELETE | SFGAO_CANRENAME});
+    folder.Add({"ondisk.txt", SFGAO_FILESYSTEM | SFGAO_CANRENAME});
+    const TItemIDList virtualItem = FakeFolder::ChildId("entry.txt"), diskItem = FakeFolder::ChildId("ondisk.txt");
+    const QUrl diskUrl = QUrl::fromLocalFile(home.File("catalogue/ondisk.txt"));
+
+    const std::unique_ptr<QMimeData> data = folder.GetMimeData({virtualItem, diskItem});
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->urls(), QList<QUrl>{diskUrl});
+    const std::optional<std::vector<TItemIDList>> lists = IdListsFromMimeData(*data);
+    ASSERT_TRUE(lists);
+    EXPECT_EQ(lists->size(), 2u);
+    const std::unique_ptr<QMimeData> alone = folder.GetMimeData({virtualItem});
+    ASSERT_TRUE(alone);
+    EXPECT_FALSE(alone->hasUrls()) << alone->urls().size();
+
+    std::vector<QUrl> opened;
+    const TcxShellLauncher previous = SetShellLauncher([&](const QUrl& url) {
+        opened.push_back(url);
+        return true;
+    });
+    const bool openedVirtual = folder.InvokeAction("open", {virtualItem});
+    const std::vector<QUrl> afterVirtual = opened;
+    const bool openedBoth = folder.InvokeAction("open", {diskItem, virtualItem});
+    SetShellLauncher(previous);
+    EXPECT_FALSE(openedVirtual);
+    EXPECT_TRUE(afterVirtual.empty()) << afterVirtual.front().toString().toStdString();
+    EXPECT_FALSE(openedBoth);  // one item without a path fails the opening
+    EXPECT_EQ(opened, std::vector<QUrl>{diskUrl});
+}
+
 // Dragged items carry a file URL only for what has a path on disk: an item that says it is on disk
 // but whose parsing name is no absolute path goes by its identifier alone.
 TEST_F(ShellItemsTest, DraggedItemsCarryFileUrlsOnlyForPathsOnDisk)
