@@ -794,4 +794,42 @@ TEST(CalcEditPropertiesTest, PrecisionReadsTheAssignedOrTheDefaultAndAssignCopie
     EXPECT_FALSE(plain.ImmediateDropDown());
 }
 
+
+// A click the user made while the program was busy is not lost because the program's setter of the
+// value is running when a host's handler lets the waiting input through.
+TEST_F(CalcEditTest, AClickWaitingWhileTheProgramSetsTheValueStillClicks)
+{
+    int clicks = 0;
+    edit->OnClick = [&clicks](TObject*) { ++clicks; };
+    edit->Properties().OnEditValueChanged = [this](TObject*) {
+        ++valueChanges;
+        QApplication::processEvents();
+    };
+    const struct {
+        const char* name;
+        bool focused, readOnly;
+        double value;
+    } cases[] = {
+        {"focused", true, false, 7},
+        {"not focused", false, false, 8},
+        {"read-only", false, true, 9},
+    };
+    for (const auto& c : cases) {
+        if (!c.focused) Leave();
+        edit->Properties().SetReadOnly(c.readOnly);
+        clicks = 0;
+        valueChanges = 0;
+        const QPoint at(5, 5);
+        QCoreApplication::postEvent(edit, new QMouseEvent(QEvent::MouseButtonPress, at, edit->mapToGlobal(at),
+                                                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(edit, new QMouseEvent(QEvent::MouseButtonRelease, at, edit->mapToGlobal(at),
+                                                          Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+        edit->SetValue(c.value);
+        EXPECT_EQ(valueChanges, 1) << c.name;
+        EXPECT_EQ(clicks, 1) << c.name;
+        EXPECT_DOUBLE_EQ(edit->Value(), c.value) << c.name;
+        EXPECT_FALSE(edit->Modified()) << c.name;
+    }
+}
+
 }  // namespace

@@ -85,6 +85,24 @@ protected:
         QApplication::sendEvent(w, &e);
     }
     static QPoint Centre(const TRect& r) { return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; }
+    QColor HotTrackColor() const
+    {
+        const TColor color = calendar->LookAndFeelPainter()->HotTrackColor();
+        return {int(GetRValue(ColorToRGB(color))), int(GetGValue(ColorToRGB(color))), int(GetBValue(ColorToRGB(color)))};
+    }
+    // The pixels of a rectangle painted in (near enough) the hot-track colour.
+    int HotPixels(const QImage& image, const TRect& r) const
+    {
+        const QColor hot = HotTrackColor();
+        int count = 0;
+        for (int y = r.Top; y < r.Bottom; ++y)
+            for (int x = r.Left; x < r.Right; ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (std::abs(c.red() - hot.red()) + std::abs(c.green() - hot.green()) + std::abs(c.blue() - hot.blue()) < 60)
+                    ++count;
+            }
+        return count;
+    }
     // Shows the form, selects the date and presses the month caption: the list drops down.
     TcxMonthListBox& DropMonthList(TDateTime date)
     {
@@ -1019,20 +1037,8 @@ TEST_F(CalendarTest, TheCaptionUnderTheMouseIsDrawnHot)
     ShowForm();
     calendar->SetArrowsForYear(true);
     calendar->SelectDate(EncodeDate(2024, 2, 10));
-    const TColor hotColor = calendar->LookAndFeelPainter()->HotTrackColor();
-    const QColor hot(int(GetRValue(ColorToRGB(hotColor))), int(GetGValue(ColorToRGB(hotColor))),
-                     int(GetBValue(ColorToRGB(hotColor))));
-    ASSERT_NE(hot, QColor(Qt::black));
-    auto hotPixels = [&hot](const QImage& image, const TRect& r) {
-        int count = 0;
-        for (int y = r.Top; y < r.Bottom; ++y)
-            for (int x = r.Left; x < r.Right; ++x) {
-                const QColor c = image.pixelColor(x, y);
-                if (std::abs(c.red() - hot.red()) + std::abs(c.green() - hot.green()) + std::abs(c.blue() - hot.blue()) < 60)
-                    ++count;
-            }
-        return count;
-    };
+    ASSERT_NE(HotTrackColor(), QColor(Qt::black));
+    auto hotPixels = [this](const QImage& image, const TRect& r) { return HotPixels(image, r); };
     const struct {
         const char* name;
         QPoint at;
@@ -1071,6 +1077,39 @@ TEST_F(CalendarTest, TheCaptionUnderTheMouseIsDrawnHot)
     SendMouse(calendar, QEvent::MouseMove, Centre(calendar->YearCaptionRect()), Qt::LeftButton);
     calendar->Repaint();
     EXPECT_EQ(hotPixels(calendar->grab().toImage(), calendar->YearCaptionRect()), 0);
+}
+
+// The calendar moved by its host while the mouse rests on a caption: the mouse then slips off the
+// caption onto the calendar's new ground with no word from the window system. Watching the bounds the
+// mouse was first seen in, the calendar misses it there and must look again, or the caption stays hot.
+TEST_F(CalendarTest, ACaptionLeftForTheMovedCalendarsNewGroundTurnsPlain)
+{
+    ShowForm();
+    calendar->SetArrowsForYear(true);
+    calendar->SelectDate(EncodeDate(2024, 2, 10));
+    const struct {
+        const char* name;
+        const TRect& (TcxCustomCalendar::*caption)() const;
+        int hot;
+    } cases[] = {
+        {"month caption", &TcxCustomCalendar::MonthCaptionRect, 1},
+        {"year caption", &TcxCustomCalendar::YearCaptionRect, 2},
+    };
+    for (const auto& c : cases) {
+        calendar->SetLeft(10);
+        const TRect caption = (calendar->*c.caption)();
+        SendMouse(calendar, QEvent::MouseMove, Centre(caption), Qt::NoButton);
+        ASSERT_EQ(calendar->HotRegion(), c.hot) << c.name;
+        calendar->SetLeft(10 + calendar->Width() / 2);
+        // Within the calendar as it stands now, below the captions, beyond where it stood before.
+        const QPoint ground(calendar->Width() - 4, calendar->Height() / 2);
+        const QPoint screen = calendar->mapToGlobal(ground);
+        TMouse::SetCursorPos({screen.x(), screen.y()});
+        TimerWindow()->AdvanceClock(50);
+        EXPECT_EQ(calendar->HotRegion(), 0) << c.name;
+        calendar->Repaint();
+        EXPECT_EQ(HotPixels(calendar->grab().toImage(), caption), 0) << c.name;
+    }
 }
 
 using edittest::PaintPendingOver;
