@@ -2138,6 +2138,39 @@ TEST(DBDataProvider, AViewThatLeftTheTableIsNotReplayedItsChanges)
     }
 }
 
+// A grid-mode view selecting all its rows walks the table with its updates frozen, so another
+// view of the table waits for the walk to end. The host closes that other view from its handler of
+// the selection notice, before the walk's end replays the waiting views: the one closed is not
+// replayed, and the view selecting and one opened afterwards show the table's rows.
+TEST(DBDataProvider, AWaitingViewClosedBeforeTheWalkEndsIsNotReplayed)
+{
+    auto a = MemoryItems(6);
+    // Declared before the view whose handler closes it: that handler may still run as it goes.
+    std::unique_ptr<DBOwner> second;
+    bool closed = false;
+    DBOwner first(a.get(), {"ID"}, QString(), true);
+    first.controller->DataModeSettings().SetGridModeBufferCount(10);
+    second = std::make_unique<DBOwner>(a.get(), QStringList{"ID"});
+    ASSERT_EQ(second->Rows(0), "1 2 3 4 5 6");
+    first.controller->OnUpdateControl = [&](TcxUpdateControlInfo& info) {
+        if (dynamic_cast<TcxSelectionChangedInfo*>(&info) && second) {
+            second.reset();
+            closed = true;
+        }
+    };
+    first.controller->SelectAllRows();
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(first.controller->DBSelection().Bookmarks().size(), 6u);
+    EXPECT_EQ(first.Rows(0), "1 2 3 4 5 6");
+
+    // The next walk and load of the table, with a view opened meanwhile, go on as before.
+    DBOwner third(a.get(), {"ID"});
+    first.controller->SelectAllRows();
+    a->Refresh();
+    EXPECT_EQ(third.Rows(0), "1 2 3 4 5 6");
+    EXPECT_EQ(first.Rows(0), "1 2 3 4 5 6");
+}
+
 }  // namespace
 
 namespace {
