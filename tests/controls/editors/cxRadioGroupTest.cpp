@@ -1623,6 +1623,77 @@ TEST_F(ButtonFormTest, ADisabledRadioButtonGraysItsGlyphAndCaption)
     EXPECT_GT(shadowInCaption(disabled), 0);
 }
 
+// A button disabled while its box is disabled hears nothing of it (it is already disabled in
+// effect), nor when the box is enabled again; it must still paint disabled, live and in a
+// host's rendering, exactly like a button disabled the usual way.
+TEST_F(ButtonFormTest, ARadioButtonDisabledInsideADisabledBoxPaintsDisabled)
+{
+    struct Road {
+        const char* name;
+        std::function<void(TcxGroupBox*, TcxRadioButton*)> disable;
+    };
+    const Road roads[] = {
+        {"disabled while the box is",
+         [](TcxGroupBox* box, TcxRadioButton* b) {
+             box->SetEnabled(false);
+             b->SetEnabled(false);
+             box->SetEnabled(true);
+         }},
+        {"under the mouse, then disabled while the box is",
+         [](TcxGroupBox* box, TcxRadioButton* b) {
+             QMouseEvent move(QEvent::MouseMove, QPointF(5, 10), b->mapToGlobal(QPointF(5, 10)), Qt::NoButton,
+                              Qt::NoButton, Qt::NoModifier);
+             QApplication::sendEvent(b, &move);
+             ASSERT_EQ(b->VisualState(), cxbsHot);
+             box->SetEnabled(false);
+             b->SetEnabled(false);
+             box->SetEnabled(true);
+         }},
+        {"put into a disabled box, then disabled",
+         [](TcxGroupBox* box, TcxRadioButton* b) {
+             b->setParent(nullptr);
+             box->SetEnabled(false);
+             b->setParent(box);
+             b->SetEnabled(false);
+             b->show();
+             box->SetEnabled(true);
+         }},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        auto* box = CreateHeld<TcxGroupBox>(form.get());
+        box->SetBounds(0, 0, 300, 200);
+        const auto make = [box](int top) {
+            auto* b = CreateHeld<TcxRadioButton>(box);
+            b->setParent(box);
+            b->SetBounds(20, top, 100, 20);
+            b->SetCaption("WWW");
+            b->show();
+            return b;
+        };
+        TcxRadioButton* usual = make(30);
+        TcxRadioButton* b = make(70);
+        QApplication::processEvents();
+        usual->SetEnabled(false);
+        road.disable(box, b);
+        ASSERT_FALSE(b->Enabled());
+        ASSERT_TRUE(box->Enabled());
+        const auto live = [](TcxRadioButton* button) {
+            button->Repaint();
+            return button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        const auto hosted = [](TcxRadioButton* button) {
+            QImage image(button->width(), button->height(), QImage::Format_RGB32);
+            image.fill(Qt::magenta);
+            button->render(&image);
+            return image;
+        };
+        EXPECT_TRUE(live(b) == live(usual)) << "painted live";
+        EXPECT_TRUE(hosted(b) == hosted(usual)) << "rendered by a host";
+        delete box;
+    }
+}
+
 // Only Space presses a radio button: Enter held on it shows no press.
 TEST_F(ButtonFormTest, EnterHeldOnARadioButtonShowsNoPress)
 {
