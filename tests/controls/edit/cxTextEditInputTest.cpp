@@ -1676,6 +1676,46 @@ TEST_F(TextInputTest, EveryUserRoadKeepsToTheMaxLength)
     }
 }
 
+// A paste cut to the length cuts away the end of the text after the caret. Where the text kept
+// repeats the characters pasted, only what is new goes in, as an edit of the line that an undo
+// takes back to the text before the paste.
+TEST_F(TextInputTest, APasteCutToTheLengthOverRepeatedCharactersIsTakenBackByAnUndo)
+{
+    struct Case {
+        const char* text;
+        const char* pasted;
+        int maxLength;
+        const char* shown;
+    };
+    const std::vector<Case> cases = {
+        {"ab", "abb", 3, "abb"},
+        {"A1", "A11", 3, "A11"},
+        {"1,1", "1,11", 4, "1,11"},
+        {"cd", "xyz", 3, "xyz"},
+    };
+    const std::vector<std::pair<const char*, std::function<void(QLineEdit*)>>> roads = {
+        {"Ctrl+V", [](QLineEdit* line) { QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier); }},
+        {"menu", [](QLineEdit* line) { MenuCommand(line, "Paste"); }},
+    };
+    for (const auto& [road, paste] : roads) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(road) + " " + c.pasted + " before " + c.text);
+            auto* edit = Make<TcxTextEdit>();
+            edit->Properties().SetMaxLength(c.maxLength);
+            edit->SetText(c.text);
+            FocusOn(LineOf(edit));
+            QTest::keyClick(LineOf(edit), Qt::Key_Home);
+            QGuiApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
+            paste(LineOf(edit));
+            EXPECT_EQ(edit->Text(), c.shown);
+            EXPECT_EQ(LineOf(edit)->cursorPosition(), c.maxLength);
+            QTest::keyClick(LineOf(edit), Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_EQ(edit->Text(), c.text);
+            delete edit;
+        }
+    }
+}
+
 // The letter case given after the text shows the text in it at once.
 TEST_F(TextInputTest, ALetterCaseGivenLaterShowsTheTextInIt)
 {
