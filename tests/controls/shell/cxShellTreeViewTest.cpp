@@ -607,6 +607,61 @@ TEST_F(ShellTreeViewTest, LevelsComeFromTheWorkerAndAChangeTouchesOnlyItsNode)
     EXPECT_EQ(Node("top/a/b/c")->Id(), c);
 }
 
+// A node that goes while the worker still holds work for the folders under it (its own listing
+// and its open child's) takes that work with it: once the worker goes on, nothing of it reaches the
+// gone nodes, and the tree shows the folders as they are now. A tree being closed lets its own
+// worker go first, with the requests still queued.
+TEST_F(ShellTreeViewTest, ANodeThatGoesWhileTheWorkerHoldsItsWorkLeavesTheTreeRight)
+{
+    std::optional<TcxGathererPause> held;
+    const struct {
+        const char* name;
+        std::function<void()> removeA;
+        QStringList rootChildren;  // as the tree left shows them
+        bool sameTree;             // a new tree numbers its nodes afresh
+    } ways[] = {
+        {"its folder removed outside",
+         [this] {
+             EXPECT_TRUE(QDir(home.File("top/a")).removeRecursively());
+             tree->RefreshTree();
+         },
+         {"x"},
+         true},
+        {"the root changed", [this] { tree->TreeRoot().AssignRootPidl(Pidl("top/a")); }, {"b", "b2"}, true},
+        {"the tree closed",
+         [&] {
+             held.reset();
+             delete std::exchange(tree, nullptr);
+             QCoreApplication::processEvents();
+             tree = MakeTree();
+         },
+         {"a", "x"},
+         false},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        for (const char* folder : {"top/a/b/c", "top/a/b2"}) home.MakeFolder(folder);
+        delete tree;
+        tree = MakeTree();
+        Open(Node("top/a"));
+        Open(Node("top/a/b"));
+        ASSERT_EQ(ChildTexts(Node("top/a/b")), QStringList{"c"});
+        const std::uint64_t aId = Node("top/a")->Id(), bId = Node("top/a/b")->Id();
+        held.emplace(tree->ItemsGatherer());
+        tree->RefreshTree();
+        ASSERT_GE(tree->ItemsGatherer().QueuedRequests().size(), 2u);
+        way.removeA();
+        held.reset();
+        Settle(tree);
+        if (way.sameTree) {
+            EXPECT_EQ(tree->NodeOfId(aId), nullptr);
+            EXPECT_EQ(tree->NodeOfId(bId), nullptr);
+        }
+        ASSERT_NE(tree->RootNode(), nullptr);
+        EXPECT_EQ(ChildTexts(tree->RootNode()), way.rootChildren);
+    }
+}
+
 // Folders are listed with the button a folder has until their details say otherwise. When the
 // details of sibling folders come together after the view laid their rows out, every row shows
 // what they say, as a view laid out anew would: an empty folder loses its button. Without lines
