@@ -623,6 +623,44 @@ TEST(DBGridModeInsert, AnInsertTheProgramMovesWhileControlsAreDisabledIsFocusedW
     }
 }
 
+// The window is made larger or smaller while the user inserts a record, the dataset's window
+// holding as many records as before: the view reads its rows again, keeps the new record focused
+// at its row with what was typed, and the post stores it.
+TEST(DBGridModeInsert, TheWindowResizedDuringAnInsertKeepsTheNewRecordEdited)
+{
+    struct Case {
+        const char* name;
+        int rows, before, after;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"larger window, fewer records than either", 3, 10, 20, "1 *99 2 3"},
+        {"smaller window, fewer records than either", 3, 20, 10, "1 *99 2 3"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const auto backend = dbtest::MakeBackend(Kind::Memory);
+        auto items = backend->Items(k.rows);
+        DBOwner owner(items.get(), {"ID", "NAME"}, QString(), true);
+        TcxDBDataController& c = *owner.controller;
+        c.DataModeSettings().SetGridModeBufferCount(k.before);
+        c.ChangeFocusedRow(1);
+        c.StartInsert();
+        c.WriteItemEditValue(0, Variant(99));
+        c.WriteItemEditValue(1, Variant(QStringLiteral("New")));
+        ASSERT_EQ(owner.Column(0), k.shown);
+        c.DataModeSettings().SetGridModeBufferCount(k.after);
+        EXPECT_EQ(owner.Column(0), k.shown);
+        EXPECT_EQ(c.EditingRecordIndex(), c.FocusedRecordIndex());
+        EXPECT_EQ(owner.Focused(1), "New");
+        c.WriteItemEditValue(1, Variant(QStringLiteral("Renamed")));
+        c.PostEditing();
+        EXPECT_EQ(items->FieldByName("ID").AsInteger(), 99);
+        EXPECT_EQ(items->FieldByName("NAME").AsString(), QStringLiteral("Renamed"));
+        EXPECT_EQ(owner.Column(0), k.shown);
+    }
+}
+
 // A grid linked while the dataset inserts with its controls disabled holds no rows yet, so it
 // edits none; the insert shows once the controls come back.
 TEST(DBGridModeInsert, LinkedWhileControlsAreDisabledEditsNoRowUntilTheyComeBack)
