@@ -392,6 +392,7 @@ TEST_F(MemoTest, TheBodyShowsTheColourOfTheCurrentStyle)
         return shot.pixel((sheet.Left + sheet.Right) / 2, (sheet.Top + sheet.Bottom) / 2) & 0xFFFFFF;
     };
     const QRgb yellow = ColorToQRgb(clYellow) & 0xFFFFFF;
+    TcxEditStyleController controller;
     const struct {
         const char* road;
         std::function<void()> enter;  // brings the yellow style
@@ -423,6 +424,12 @@ TEST_F(MemoTest, TheBodyShowsTheColourOfTheCurrentStyle)
              QTest::mouseMove(form.get(), QPoint(60, 60));
          },
          [&] { QTest::mouseMove(form.get(), QPoint(300, 280)); }},
+        {"a style controller's colour changes while the memo uses it",
+         [&] {
+             memo->Style().SetStyleController(&controller);
+             controller.Style().SetColor(clYellow);
+         },
+         [&] { memo->Style().SetStyleController(nullptr); }},
     };
     for (const auto& r : roads) {
         SetUp();
