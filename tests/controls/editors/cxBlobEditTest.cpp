@@ -594,6 +594,12 @@ TEST(BlobEditCellTest, AHostsMemoCellShowsTheCaptionOrTheFirstLineNotTheWholeMem
     }
 }
 
+// A repository item whose blob settings several editors share.
+class BlobItem : public TcxEditRepositoryItem {
+public:
+    TcxCustomEditPropertiesClass PropertiesClass() const override { return TcxBlobEditProperties::StaticClass(); }
+};
+
 class BlobEditTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -1429,10 +1435,6 @@ TEST_F(BlobEditTest, APictureTakenFromThePopupIsAnnouncedOnceAndPostedWithImmedi
 // first, and both are told of the editor, not of the popup's picture.
 TEST_F(BlobEditTest, TheOwnAndTheRepositoryItemsPictureHandlersBothHearFromTheEditor)
 {
-    class BlobItem : public TcxEditRepositoryItem {
-    public:
-        TcxCustomEditPropertiesClass PropertiesClass() const override { return TcxBlobEditProperties::StaticClass(); }
-    };
     BlobItem item;
     auto& itemProperties = static_cast<TcxCustomBlobEditProperties&>(item.Properties());
     itemProperties.SetBlobEditKind(bekPict);
@@ -1458,6 +1460,55 @@ TEST_F(BlobEditTest, TheOwnAndTheRepositoryItemsPictureHandlersBothHearFromTheEd
     WaitClosed();
     const std::vector<std::pair<std::string, TObject*>> expected = {{"own", edit}, {"item", edit}};
     EXPECT_EQ(calls, expected);
+}
+
+// Editors sharing a repository item share its popup settings, but each keeps its own memo. One
+// of them letting its memo go (the item's kind no longer opens one) must leave the memo another
+// editor shows open alone: when the item changes again, that popup still shows its memo.
+TEST_F(BlobEditTest, AnEditorOfASharedItemLettingItsMemoGoLeavesAnotherOpenPopupsMemo)
+{
+    BlobItem item;
+    auto& itemProperties = static_cast<TcxCustomBlobEditProperties&>(item.Properties());
+    itemProperties.SetBlobEditKind(bekMemo);
+    auto* twin = CreateHeld<TcxBlobEdit>(form.get());
+    twin->SetBounds(10, 40, 120, 21);
+    edit->SetRepositoryItem(&item);
+    twin->SetRepositoryItem(&item);
+    const auto detach = qScopeGuard([&] {
+        edit->SetRepositoryItem(nullptr);
+        twin->SetRepositoryItem(nullptr);
+    });
+    twin->SetEditValue(Variant(QStringLiteral("nozzle")));
+    edit->SetEditValue(Variant(QStringLiteral("pump")));
+    // The twin's memo has been open once and is kept for its next opening.
+    twin->SetDroppedDown(true);
+    ASSERT_TRUE(testsupport::WaitUntil([twin] { return twin->IsPopupOpen(); }));
+    twin->SetDroppedDown(false);
+    ASSERT_TRUE(testsupport::WaitUntil([twin] { return !twin->IsPopupOpen(); }));
+    ASSERT_NE(twin->PopupMemo(), nullptr);
+
+    dropdowntest::DropDownLine(*edit)->setFocus();
+    Open();
+    Type(" 1");
+    ASSERT_EQ(edit->PopupMemo()->parentWidget(), edit->PopupWindow());
+    // The program turns the item to plain blobs: the twin, asked to open, lets its memo go.
+    itemProperties.SetBlobEditKind(bekBlob);
+    twin->SetDroppedDown(true);
+    QApplication::processEvents();
+    EXPECT_FALSE(twin->IsPopupOpen());
+    EXPECT_EQ(twin->PopupMemo(), nullptr);
+    ASSERT_TRUE(edit->IsPopupOpen());
+    // The kind back to memos shows the open popup again, with its memo and what was typed.
+    itemProperties.SetBlobEditKind(bekMemo);
+    QApplication::processEvents();
+    ASSERT_TRUE(edit->IsPopupOpen());
+    ASSERT_NE(edit->PopupMemo(), nullptr);
+    EXPECT_EQ(edit->PopupMemo()->parentWidget(), edit->PopupWindow());
+    EXPECT_TRUE(edit->PopupMemo()->isVisible()) << "the popup shows an empty place";
+    EXPECT_EQ(MemoArea()->toPlainText(), QStringLiteral("pump 1"));
+    Click(edit->OkButton());
+    WaitClosed();
+    EXPECT_EQ(BlobEditValueText(edit->EditValue()), QStringLiteral("pump 1"));
 }
 
 // A picture pasted into the popup of an editor of no class is a bitmap, unless the editor's own
