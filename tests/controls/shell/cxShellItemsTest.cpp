@@ -414,6 +414,48 @@ TEST(ShellProducerTest, AFolderThatCannotBeListedLeavesTheListEmpty)
     EXPECT_EQ(owner.Messages.back().WParam, 0u);
 }
 
+// A producer that shows one folder and is then given a child folder to bind (as a host reusing
+// its producer for another level does) lists that child: nothing of the folder shown before
+// stays, neither in its items nor in the folder it later compares again.
+TEST(ShellProducerTest, AChildFolderGivenAfterAnotherFolderIsTheOneListed)
+{
+    TempHome home;
+    home.WriteFile("p/first/old.txt");
+    home.WriteFile("p/second/new.txt");
+    const TItemIDList parentPidl = ParseShellName(home.File("p"));
+    const IShellFolderPtr parent = BindToFolder(parentPidl);
+    const TItemIDList firstPidl = ParseShellName(home.File("p/first"));
+    const TItemIDList secondPidl = ParseShellName(home.File("p/second"));
+    const struct {
+        const char* name;
+        bool firstBoundByProducer;
+    } cases[] = {{"first shown as a folder", false}, {"first bound in its parent", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingOwner owner;
+        TestProducer producer(&owner, nullptr);
+        if (c.firstBoundByProducer) producer.ProcessChildFolder(parent, PidlLastItem(firstPidl), firstPidl, 0);
+        else producer.ProcessItems(BindToFolder(firstPidl), firstPidl, 0);
+        ASSERT_TRUE(producer.Listed());
+        ASSERT_EQ(Names(producer), QStringList{"old.txt"});
+
+        producer.ProcessChildFolder(parent, PidlLastItem(secondPidl), secondPidl, 0);
+        ASSERT_TRUE(producer.Listed());
+        EXPECT_EQ(Names(producer), QStringList{"new.txt"});
+        ASSERT_EQ(producer.ItemCount(), 1);
+        EXPECT_EQ(producer.Item(0).AbsoluteIdList(), ParseShellName(home.File("p/second/new.txt")));
+        ASSERT_TRUE(producer.ShellFolder());
+        EXPECT_EQ(producer.ShellFolder()->AbsoluteIdList(), secondPidl);
+
+        // What is made in the folder shown now comes with the next comparison.
+        home.WriteFile("p/second/later.txt");
+        producer.Rescan();
+        ASSERT_TRUE(producer.Listed());
+        EXPECT_EQ(Names(producer), (QStringList{"new.txt", "later.txt"}));
+        QFile::remove(home.File("p/second/later.txt"));
+    }
+}
+
 // A child folder without a parent to bind it in, and a cleared producer, have nothing: the owner
 // hears of no items, and no folder is left for it to watch.
 TEST(ShellProducerTest, WithoutAFolderThereIsNothingToShowOrWatch)
