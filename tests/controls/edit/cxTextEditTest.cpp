@@ -5,6 +5,7 @@
 #include "WheelTurn.h"
 
 #include "controls/edit/cxComboBox.h"
+#include "controls/edit/cxMaskEdit.h"
 #include "controls/edit/cxTextEdit.h"
 #include "platform/ApplicationCore.h"
 #include "platform/ComponentStreams.h"
@@ -17,10 +18,12 @@
 #include <QFontMetrics>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -1115,6 +1118,80 @@ TEST_F(TextEditTest, ACutWithoutASelectionChangesNothing)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept");
     EXPECT_FALSE(edit->ModifiedAfterEnter());
     EXPECT_EQ(asked, 0);
+}
+
+// An editor whose line still holds the focus and a typed, unposted text is destroyed by a host: on
+// its own, with the panel it sits on, with its window, or later from its own change handler. The
+// line goes last and loses the focus as it goes; nothing of that reaches the editor, and none of
+// the editor's handlers hears of it.
+TEST_F(TextEditTest, AFocusedEditorWithTypedTextIsDestroyedCleanly)
+{
+    enum class Road { Editor, Panel, Window, LaterFromItsHandler };
+    struct Kind {
+        const char* name;
+        std::function<TcxCustomTextEdit*(QWidget*)> make;
+    };
+    const Kind kinds[] = {
+        {"text edit", [](QWidget* p) -> TcxCustomTextEdit* { return CreateHeld<TcxTextEdit>(p); }},
+        {"mask edit",
+         [](QWidget* p) -> TcxCustomTextEdit* {
+             auto* mask = CreateHeld<TcxMaskEdit>(p);
+             mask->Properties().SetMaskKind(TcxEditMaskKind::emkRegExpr);
+             mask->Properties().SetEditMask(QStringLiteral("[A-Za-z]+"));
+             return mask;
+         }},
+        {"combo box",
+         [](QWidget* p) -> TcxCustomTextEdit* {
+             auto* combo = CreateHeld<TcxComboBox>(p);
+             combo->Properties().SetItems({"Diesel", "Petrol"});
+             return combo;
+         }},
+    };
+    for (const Kind& kind : kinds) {
+        for (Road road : {Road::Editor, Road::Panel, Road::Window, Road::LaterFromItsHandler}) {
+            const std::string name = std::string(kind.name) + " road " + std::to_string(int(road));
+            auto* window = new TForm();
+            window->SetBounds(40, 40, 260, 120);
+            auto* panel = new TCustomControl(window);
+            panel->SetBounds(0, 0, 240, 100);
+            TcxCustomTextEdit* editor = kind.make(panel);
+            editor->SetBounds(10, 10, 150, 21);
+            window->Show();
+            window->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window)) << name;
+            QPointer<QLineEdit> line = editor->InnerLineEdit()->LineEdit();
+            line->setFocus();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return line->hasFocus(); })) << name;
+            QTest::keyClicks(line, "Die");
+            ASSERT_EQ(editor->Text().left(3), "Die") << name;
+            bool going = false;
+            int heardWhileGoing = 0;
+            const auto heard = [&](TObject*) { heardWhileGoing += going; };
+            editor->OnPostEditValue = heard;
+            editor->Properties().OnChange = heard;
+            editor->Properties().OnEditValueChanged = heard;
+            if (road == Road::LaterFromItsHandler) {
+                editor->Properties().OnChange = [&, editor](TObject*) {
+                    heardWhileGoing += going;
+                    going = true;
+                    editor->deleteLater();
+                };
+                QTest::keyClick(line, Qt::Key_X);
+                ASSERT_TRUE(going) << name;
+                ASSERT_TRUE(line) << name;
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            } else {
+                going = true;
+                if (road == Road::Editor) delete editor;
+                if (road == Road::Panel) delete panel;
+                if (road == Road::Window) delete window;
+            }
+            QApplication::processEvents();
+            EXPECT_FALSE(line) << name;
+            EXPECT_EQ(heardWhileGoing, 0) << name;
+            if (road != Road::Window) delete window;
+        }
+    }
 }
 
 // An editor that paints itself as a copy shows its stored value in its own painting.
