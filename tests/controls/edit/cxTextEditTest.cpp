@@ -1224,6 +1224,56 @@ TEST_F(TextEditTest, AnEditorPaintedAsACopyShowsItsStoredValue)
     delete copy;
 }
 
+// Data that holds what was posted to it, as a dataset's field does.
+class PostedDataBinding : public StoringBinding {
+    PLATFORM_CLASS(PostedDataBinding, StoringBinding)
+public:
+    using StoringBinding::StoringBinding;
+    Variant StoredValue() const override { return posted; }
+    void StoreValue(const Variant& value) override
+    {
+        StoringBinding::StoreValue(value);
+        posted = value;
+    }
+    Variant posted;
+};
+
+class CopyPaintedBoundEdit : public CopyPaintedTextEdit {
+    PLATFORM_CLASS(CopyPaintedBoundEdit, CopyPaintedTextEdit)
+public:
+    TcxEditDataBindingClass DataBindingClass() const override { return PostedDataBinding::StaticClass(); }
+    PostedDataBinding& Data() const { return static_cast<PostedDataBinding&>(DataBinding()); }
+
+protected:
+    using CopyPaintedTextEdit::CopyPaintedTextEdit;
+};
+
+// A bound editor painted as a copy shows what its data holds: a value given to the editor but not
+// yet posted stays out of the copy until it is.
+TEST_F(TextEditTest, ABoundEditorPaintedAsACopyShowsTheDatasValueNotAnUnpostedOne)
+{
+    auto* copy = CreateHeld<CopyPaintedBoundEdit>(form.get());
+    copy->SetBounds(10, 50, 150, 21);
+    copy->Show();
+    const auto darkPixels = [copy] {
+        for (int turn = 0; turn < 3; ++turn) QApplication::processEvents();
+        QImage image(copy->size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        copy->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+        int dark = 0;
+        for (int y = 3; y < image.height() - 3; ++y)
+            for (int x = 3; x < image.width() - 3; ++x) dark += qGray(image.pixel(x, y)) < 96;
+        return dark;
+    };
+    copy->SetEditValue(Variant(QStringLiteral("WWWW")));
+    ASSERT_EQ(copy->EditValue().ToString(), "WWWW");
+    EXPECT_EQ(darkPixels(), 0) << "the data holds nothing yet";
+    copy->Data().posted = Variant(QStringLiteral("WWWW"));
+    copy->Invalidate();
+    EXPECT_GT(darkPixels(), 10);
+    delete copy;
+}
+
 // A fixed list paints its text and selection itself: the selection shows while the editor has the
 // focus, and away from it only when HideSelection is off.
 TEST_F(TextEditTest, AFixedListPaintsTheSelectionAsHideSelectionSays)
