@@ -52,6 +52,17 @@ public:
     PLATFORM_CLASS(DetachingHelper, TcxCustomFilterEditHelper)
 };
 
+// A host's fixed list whose values may also be tested for null: it offers the extended operators.
+class NullableFixedListHelper : public TcxFilterFixedListHelper {
+public:
+    class TClass : public TcxFilterFixedListHelper::TClass {
+    public:
+        using TcxFilterFixedListHelper::TClass::TClass;
+        bool OffersExtendedOperators() const override { return true; }
+    };
+    PLATFORM_CLASS(NullableFixedListHelper, TcxFilterFixedListHelper)
+};
+
 class FilterHelperTest : public ::testing::Test {
 protected:
     EditUnits units;
@@ -152,16 +163,30 @@ INSTANTIATE_TEST_SUITE_P(Types, FilterOperatorTest, ::testing::ValuesIn(kOperato
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A fixed list of values has no order: equal and not equal, in and not in, for any value type,
-// extended or not (a fixed list offers no more by itself).
+// extended or not (a fixed list offers no more by itself). A list that offers the extended
+// operators adds them only when the extended set is asked for.
 TEST(FilterFixedListOperators, OnlyTheEqualityOperators)
 {
-    for (const bool extended : {false, true}) {
+    const TcxFilterOperators equality =
+        FilterOperatorBit(1) | FilterOperatorBit(2) | FilterOperatorBit(9) | FilterOperatorBit(10);
+    const TcxFilterOperators nullTests = FilterOperatorBit(13) | FilterOperatorBit(14);
+    const struct {
+        const char* name;
+        TcxCustomFilterEditHelperClass helper;
+        bool extended;
+        TcxFilterOperators operators;
+    } cases[] = {
+        {"plain list", TcxFilterFixedListHelper::StaticClass(), false, equality},
+        {"plain list, extended", TcxFilterFixedListHelper::StaticClass(), true, equality},
+        {"list offering more", NullableFixedListHelper::StaticClass(), false, equality},
+        {"list offering more, extended", NullableFixedListHelper::StaticClass(), true, equality | nullTests},
+    };
+    for (const auto& c : cases) {
         for (const TcxValueTypeClass type : {TcxValueTypeClass(nullptr), TcxValueTypeClass(TcxStringValueType::Instance()),
                                              TcxValueTypeClass(TcxIntegerValueType::Instance())}) {
             TcxFilterOperators operators = 0xFFFFFFFF;
-            TcxFilterFixedListHelper::StaticClass()->FilterOperatorSet(type, nullptr, operators, extended);
-            EXPECT_EQ(operators, FilterOperatorBit(1) | FilterOperatorBit(2) | FilterOperatorBit(9) | FilterOperatorBit(10))
-                << extended;
+            c.helper->FilterOperatorSet(type, nullptr, operators, c.extended);
+            EXPECT_EQ(operators, c.operators) << c.name;
         }
     }
 }
