@@ -115,7 +115,7 @@ QString Shown(const MaskModeModelPort& port)
 
 // Keys as the masked editor hands them to its mode. Words: "type:xyz", "bs", "del", "left",
 // "right", "home", "end", with "shift+" before a move; "click:N" puts the caret at N as the
-// mouse does.
+// mouse does, and "drag:N" then carries it to N with the button held, selecting from the click.
 void Press(MaskModeModelPort& port, const QString& key)
 {
     TcxMaskEditCustomMode& mode = *port.Mode;
@@ -132,6 +132,10 @@ void Press(MaskModeModelPort& port, const QString& key)
     }
     if (key.startsWith(u"click:")) {
         port.NativeMove(key.mid(6).toInt(), false);
+        return;
+    }
+    if (key.startsWith(u"drag:")) {
+        port.NativeMove(key.mid(5).toInt(), true);
         return;
     }
     port.Shift = key.startsWith(u"shift+");
@@ -408,6 +412,23 @@ INSTANTIATE_TEST_SUITE_P(
         MaskModeCase{"a selection over the prefix takes only what follows it", K::emkRegExprEx, "'+'\\d+",
                      "+1234", {"home", "shift+right", "shift+right", "bs"},
                      {"|+1234", "[+|1234", "[+1|234", "+|234"}, 0},
+        // A selection that begins inside a prefix of several characters loses only the part over the
+        // prefix: everything it covers after the prefix goes.
+        MaskModeCase{"a digit typed over a drag from inside the prefix replaces the digits it covers",
+                     K::emkRegExprEx, "'ID-'\\d+", "ID-123", {"click:1", "drag:5", "type:9"},
+                     {"I|D-123", "I[D-12|3", "ID-9|3"}, 0},
+        MaskModeCase{"backspace over a drag from inside the prefix takes the digits it covers", K::emkRegExprEx,
+                     "'ID-'\\d+", "ID-123", {"click:1", "drag:5", "bs"},
+                     {"I|D-123", "I[D-12|3", "ID-|3"}, 0},
+        MaskModeCase{"delete over a drag back into the prefix takes the digits it covers", K::emkRegExprEx,
+                     "'ID-'\\d+", "ID-123", {"click:5", "drag:1", "del"},
+                     {"ID-12|3", "I|D-12[3", "ID-|3"}, 0},
+        MaskModeCase{"a digit typed over shift+end from a click inside the prefix replaces all digits",
+                     K::emkRegExprEx, "'ID-'\\d+", "ID-123", {"click:1", "shift+end", "type:9"},
+                     {"I|D-123", "I[D-123|", "ID-9|"}, 0},
+        MaskModeCase{"backspace over a drag from the end into the prefix takes all digits", K::emkRegExprEx,
+                     "'ID-'\\d+", "ID-123", {"drag:1", "bs", "type:7"},
+                     {"I|D-123[", "ID-|", "ID-7|"}, 0},
         MaskModeCase{"delete right after the prefix takes what follows it", K::emkRegExprEx, "'+'\\d+", "+1234",
                      {"home", "right", "del"},
                      {"|+1234", "+|1234", "+|234"}, 0},

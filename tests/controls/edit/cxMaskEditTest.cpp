@@ -2486,3 +2486,60 @@ TEST_F(MaskEditTest, ACaretPutBeforeAForcedLiteralStaysWithItsCharacter)
     }
 }
 
+
+// A selection that begins inside a forced prefix of several characters - dragged with the mouse or
+// set by the program - keeps the prefix, and what the selection covers after the prefix all goes,
+// whichever key replaces it.
+TEST_F(MaskEditTest, ASelectionFromInsideTheForcedPrefixTakesAllItCoversAfterIt)
+{
+    struct Road {
+        const char* name;
+        std::function<void(TcxMaskEdit*, QLineEdit*)> select;  // places 1 to 5 of "ID-123"
+    };
+    const std::vector<Road> roads = {
+        {"the program",
+         [](TcxMaskEdit* e, QLineEdit*) {
+             e->SetSelStart(1);
+             e->SetSelLength(4);
+         }},
+        {"a click and a shift+click",
+         [](TcxMaskEdit*, QLineEdit* line) {
+             const auto placeAt = [line](int position) {
+                 const QSignalBlocker quiet(line);
+                 const int was = line->cursorPosition();
+                 line->setCursorPosition(position);
+                 const QPoint at = line->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+                 line->setCursorPosition(was);
+                 return at;
+             };
+             const QPoint from = placeAt(1), to = placeAt(5);
+             QTest::mouseClick(line, Qt::LeftButton, Qt::NoModifier, from);
+             QTest::mouseClick(line, Qt::LeftButton, Qt::ShiftModifier, to);
+         }},
+    };
+    const struct {
+        const char* name;
+        MaskKey key;
+        const char* shown;
+    } rows[] = {
+        {"a digit", Typed("9"), "ID-9|3"},
+        {"Backspace", Pressed(Qt::Key_Backspace), "ID-|3"},
+        {"Delete", Pressed(Qt::Key_Delete), "ID-|3"},
+    };
+    for (const Road& road : roads) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(road.name) + ", then " + row.name);
+            edit->Properties().SetEditMask({});
+            edit->SetText({});
+            Mask(TcxEditMaskKind::emkRegExprEx, "'ID-'\\d+");
+            Focus();
+            QTest::keyClicks(Inner(), "123");
+            ASSERT_EQ(ShownIn(Inner()).toStdString(), "ID-123|");
+            road.select(edit, Inner());
+            ASSERT_EQ(ShownIn(Inner()).toStdString(), "I[D-12|3");
+            Play(row.key);
+            EXPECT_EQ(ShownIn(Inner()).toStdString(), row.shown);
+            Leave();
+        }
+    }
+}
