@@ -109,6 +109,28 @@ const ResolutionCase kResolution[] = {
          Attach(s, c);
      },
      cssHot, PopupBorderOf, epbsFrame3D},
+    // Gradient buttons a state style does not hold are the base style's gradient buttons, whatever
+    // the base's own gradient.
+    {"BaseGradientAloneLeavesTheStatesButtonsFlat", [](auto& s, auto&) { Of(s, cssNormal).SetGradient(true); },
+     cssHot, GradientButtonsOf, 0},
+    {"BaseGradientButtonsWithoutGradientReachTheState",
+     [](auto& s, auto&) {
+         Of(s, cssNormal).SetGradientButtons(true);
+         Of(s, cssNormal).SetGradient(false);
+     },
+     cssFocused, GradientButtonsOf, 1},
+    {"ControllerGradientAloneLeavesTheStatesButtonsFlat",
+     [](auto& s, auto& c) {
+         c.Style().SetGradient(true);
+         Attach(s, c);
+     },
+     cssDisabled, GradientButtonsOf, 0},
+    {"ControllerGradientButtonsWithoutGradientReachTheState",
+     [](auto& s, auto& c) {
+         c.Style().SetGradientButtons(true);
+         Attach(s, c);
+     },
+     cssHot, GradientButtonsOf, 1},
     {"GradientThroughTheController",
      [](auto& s, auto& c) {
          c.Style().SetGradient(true);

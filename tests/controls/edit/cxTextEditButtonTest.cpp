@@ -197,6 +197,28 @@ TEST_F(ButtonEditTest, ADisabledEditorShowsItselfAndItsButtonsDisabled)
     }
 }
 
+// The buttons are drawn with a gradient as the editor's style asks for gradient buttons, in every
+// state; the style's gradient of the editor's face has no say in it.
+TEST_F(ButtonEditTest, TheButtonsGradientFollowsTheGradientButtonsValueInEveryState)
+{
+    for (const bool gradient : {false, true}) {
+        for (const bool gradientButtons : {false, true}) {
+            auto* button = CreateHeld<TcxButtonEdit>(form.get());
+            if (gradient) button->EditStyle().SetGradient(true);
+            if (gradientButtons) button->EditStyle().SetGradientButtons(true);
+            EXPECT_EQ(static_cast<TcxCustomEditStyle&>(button->StyleDisabled()).GradientButtons(), gradientButtons);
+            for (const bool enabled : {true, false}) {
+                SCOPED_TRACE(::testing::Message() << "gradient " << gradient << ", gradient buttons "
+                                                  << gradientButtons << ", enabled " << enabled);
+                button->SetEnabled(enabled);
+                button->RefreshViewInfoAtCursor();
+                ASSERT_EQ(button->EditViewInfo().ButtonCount(), 1);
+                EXPECT_EQ(button->EditViewInfo().Button(0).Gradient, gradientButtons);
+            }
+        }
+    }
+}
+
 // An editor with a repository item raises its own OnButtonClick, then the item's.
 TEST_F(ButtonEditTest, AButtonClickReachesTheEditorThenItsRepositoryItem)
 {
