@@ -135,6 +135,10 @@ TEST(CheckGlyphTest, GlyphSizeIsOneCellOfAUsableStrip)
     ButtonUnits units;
     TBitmap strip(78, 13);
     EXPECT_EQ(CheckGlyphSize(false, &strip, 6), (TSize{13, 13}));
+    // A glyph of one picture is used whole.
+    TBitmap picture(17, 15);
+    EXPECT_EQ(CheckGlyphSize(false, &picture, 1), (TSize{17, 15}));
+    EXPECT_EQ(CheckGlyphSize(true, &picture, 1), (TSize{17, 15}));
     const TSize painter = TcxCustomLookAndFeelPainter::Instance()->CheckBoxDimensions();
     EXPECT_EQ(CheckGlyphSize(false, &strip, 0), painter);
     TBitmap empty;
@@ -290,6 +294,19 @@ TEST_F(CheckGlyphPaintTest, AStripShowsTheCellOfTheState)
     p.CheckState = cbsGrayed;
     p.ButtonState = cxcbsNormal;
     EXPECT_EQ(Paint(p).pixel(8, 8), ColorToQRgb(clBlue));
+    // A glyph of one picture shows it for every state.
+    TBitmap picture(13, 13, TPixelFormat::pf32bit);
+    picture.Canvas().Brush().SetColor(clTeal);
+    picture.Canvas().FillRect(Bounds(0, 0, 13, 13));
+    picture.SetTransparentColor(clWhite);
+    p.Glyph = &picture;
+    p.GlyphCount = 1;
+    for (const TcxCheckBoxState state : {cbsUnchecked, cbsChecked, cbsGrayed})
+        for (const TcxCheckButtonState button : {cxcbsNormal, cxcbsPressed}) {
+            p.CheckState = state;
+            p.ButtonState = button;
+            EXPECT_EQ(Paint(p).pixel(8, 8), ColorToQRgb(clTeal)) << "state " << int(state) << " button " << int(button);
+        }
 }
 
 // The frame of a flat check: the shadow colour at rest (the text colour in the Office 2003 look),
@@ -667,11 +684,14 @@ TEST_F(CheckBoxCellPaintTest, ACellsContentIsTheCheckWithTwoPixelsAround)
     Reset(24, 20);
     const TSize check = CheckGlyphSize(false, nullptr, 0);
     EXPECT_EQ(props->CreateViewData(&Style(), true)->ContentSizeForValue(*cx, Variant(true), {}).cx, check.cx + 4);
-    TBitmap strip(3 * 20, 24, TPixelFormat::pf32bit);
-    props->SetGlyph(&strip);
-    props->SetGlyphCount(3);
-    const TSize size = props->CreateViewData(&Style(), true)->ContentSizeForValue(*cx, Variant(true), {});
-    EXPECT_EQ(size, (TSize{24, 28}));
+    // A strip of three 20-pixel cells, or one 20-pixel picture.
+    for (const int cells : {3, 1}) {
+        TBitmap strip(cells * 20, 24, TPixelFormat::pf32bit);
+        props->SetGlyph(&strip);
+        props->SetGlyphCount(cells);
+        const TSize size = props->CreateViewData(&Style(), true)->ContentSizeForValue(*cx, Variant(true), {});
+        EXPECT_EQ(size, (TSize{24, 28})) << cells << " cells";
+    }
     // A font higher than the check makes the content a line of it high.
     TFont large;
     large.SetSize(28);
@@ -687,16 +707,20 @@ TEST_F(CheckBoxCellPaintTest, ACellsContentIsTheCheckWithTwoPixelsAround)
 // A host's cell with a strip drawn on a key colour shows the cell's colour around the image.
 TEST_F(CheckBoxCellPaintTest, AStripsKeyColourShowsTheCellsColour)
 {
-    TBitmap strip(3 * 13, 13, TPixelFormat::pf32bit);
-    DrawKeyedStrip(strip, 3, clOlive);
-    props->SetGlyph(&strip);
-    props->SetGlyphCount(3);
     Style().SetColor(clNavy);
-    const QImage painted = PaintCell(Variant(true));
-    const TRect check = viewInfo->CheckRect;
-    EXPECT_EQ(painted.pixel(check.Left + 1, check.Top + 1), ColorToQRgb(clNavy));
-    EXPECT_EQ(painted.pixel(check.Left + 6, check.Top + 6), ColorToQRgb(clGreen));
-    EXPECT_EQ(CountInCheck(painted, clOlive), 0);
+    // A strip of three cells, or a glyph of one picture.
+    for (const int cells : {3, 1}) {
+        SCOPED_TRACE(cells);
+        TBitmap strip(cells * 13, 13, TPixelFormat::pf32bit);
+        DrawKeyedStrip(strip, cells, clOlive);
+        props->SetGlyph(&strip);
+        props->SetGlyphCount(cells);
+        const QImage painted = PaintCell(Variant(true));
+        const TRect check = viewInfo->CheckRect;
+        EXPECT_EQ(painted.pixel(check.Left + 1, check.Top + 1), ColorToQRgb(clNavy));
+        EXPECT_EQ(painted.pixel(check.Left + 6, check.Top + 6), ColorToQRgb(clGreen));
+        EXPECT_EQ(CountInCheck(painted, clOlive), 0);
+    }
 }
 
 // A cell that keeps its alignment puts the check two pixels inside the side it is aligned to, or
@@ -1060,6 +1084,67 @@ TEST_F(CheckBoxTest, ASetOrRemovedGlyphShowsAtOnce)
     EXPECT_GT(fuchsia(), 100);
     box->Properties().SetGlyph(nullptr);
     EXPECT_EQ(fuchsia(), 0);
+}
+
+// A glyph of one picture, however the box comes by it (the program's setter, its stored form read
+// back, a repository item), is painted in place of the library's check in every state, and the
+// check takes the picture's size.
+TEST_F(CheckBoxTest, AOnePictureGlyphIsTheCheckByEveryRoad)
+{
+    // A fuchsia square on an olive key, the key in the corner a stored picture takes it from.
+    TBitmap picture(17, 15, TPixelFormat::pf32bit);
+    picture.Canvas().Brush().SetColor(clOlive);
+    picture.Canvas().FillRect(Bounds(0, 0, 17, 15));
+    picture.Canvas().Brush().SetColor(clFuchsia);
+    picture.Canvas().FillRect(Bounds(3, 3, 11, 9));
+    picture.SetTransparentColor(clOlive);
+    ASSERT_NE(TcxCustomLookAndFeelPainter::Instance()->CheckBoxDimensions(), (TSize{17, 15}));
+    texteditorstest::ItemOf<TcxCheckBoxProperties> item;
+    item.Shared().SetGlyph(&picture);
+    item.Shared().SetGlyphCount(1);
+    TcxCheckBox* sharer = nullptr;
+    const struct {
+        const char* road;
+        std::function<TcxCheckBox*()> make;
+    } roads[] = {
+        {"setter", [&] {
+             box->Properties().SetGlyph(&picture);
+             box->Properties().SetGlyphCount(1);
+             return box;
+         }},
+        {"stored form", [&] {
+             auto* written = CreateHeld<TcxCheckBox>(form.get());
+             written->SetBounds(10, 40, 120, 21);
+             written->Properties().SetGlyph(&picture);
+             written->Properties().SetGlyphCount(1);
+             TMemoryStream stream;
+             TWriter(stream).WriteComponent(*written);
+             auto* read = CreateHeld<TcxCheckBox>(form.get());
+             stream.SetPosition(0);
+             TReader(stream).ReadComponent(*read);
+             return read;
+         }},
+        {"repository item", [&] {
+             sharer = CreateHeld<TcxCheckBox>(form.get());
+             sharer->SetBounds(10, 70, 120, 21);
+             sharer->SetRepositoryItem(&item);
+             return sharer;
+         }},
+    };
+    for (const auto& r : roads) {
+        SCOPED_TRACE(r.road);
+        TcxCheckBox* shown = r.make();
+        EXPECT_EQ(shown->ActiveProperties().GlyphCount(), 1);
+        for (const TcxCheckBoxState state : {cbsUnchecked, cbsChecked}) {
+            shown->SetState(state);
+            EXPECT_EQ(imagelisttest::PixelsOf(*shown, clFuchsia), 11 * 9) << "state " << int(state);
+            EXPECT_EQ(imagelisttest::PixelsOf(*shown, clOlive), 0) << "state " << int(state);
+            const TRect check = shown->CheckRect();
+            EXPECT_EQ(check.Width(), 17);
+            EXPECT_EQ(check.Height(), 15);
+        }
+    }
+    sharer->SetRepositoryItem(nullptr);
 }
 
 // A glyph drawn on a key colour shows the box's colour around the image, and the parent's when the
