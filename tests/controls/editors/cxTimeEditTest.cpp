@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QDropEvent>
 #include <QInputMethodEvent>
+#include <QLocale>
 #include <QGuiApplication>
 
 #include <functional>
@@ -828,6 +829,54 @@ TEST_F(TimeEditTest, CorruptStoredTextIsShownAsItIs)
         EXPECT_FALSE(edit->Spin(button)) << button;
         EXPECT_EQ(Shown(), QStringLiteral("14:05:00")) << button;
     }
+}
+
+// A stored text is shown as the time it holds, whether the locale's general date-time reading takes
+// it or only the editor's own format does ("14" in an hour editor, a time with the locale's
+// designator): focused, unfocused and in a host's cell, as the equal time value is.
+TEST_F(TimeEditTest, AStoredTextShowsItsTimeWhicheverReadingTakesIt)
+{
+    using F = TcxTimeEditTimeFormat;
+    struct Case {
+        F format;
+        bool twelveHours;
+        QString text;  // "%1" stands for the locale's afternoon designator, here and in `shown`
+        TDateTime time;
+        QString shown;
+    };
+    const std::vector<Case> cases = {
+        {F::tfHour, false, "14", At(14, 0, 0), "14"},
+        {F::tfHour, false, "07", At(7, 0, 0), "07"},
+        {F::tfHourMin, false, "14:30", At(14, 30, 0), "14:30"},
+        {F::tfHourMin, true, "02:30 %1", At(14, 30, 0), "02:30 %1"},
+        {F::tfHour, true, "07 %1", At(19, 0, 0), "07 %1"},
+        {F::tfHourMinSec, false, "14:05:09", At(14, 5, 9), "14:05:09"},
+    };
+    for (const char* name : {"en_GB", "en_US", "de_DE"}) {
+        const ScopedFormatSettings settings{TFormatSettings::FromLocale(QLocale(QString::fromLatin1(name)))};
+        RebuildTimeEditMasks();
+        const QString pm = FormatSettings().TimePMString.trimmed();
+        for (const Case& c : cases) {
+            const QString text = QString(c.text).replace(QStringLiteral("%1"), pm);
+            const std::string shown = QString(c.shown).replace(QStringLiteral("%1"), pm).toStdString();
+            SCOPED_TRACE(std::string(name) + " \"" + text.toStdString() + "\"");
+            edit->Properties().SetTimeFormat(c.format);
+            edit->Properties().SetUse24HourFormat(!c.twelveHours);
+            QString drawnTime;
+            edit->Properties().DisplayTextOfValue(Variant::FromDateTime(c.time), drawnTime, false);
+
+            edit->SetEditValue(Variant(text));
+            EXPECT_EQ(Shown().toStdString(), shown) << "unfocused";
+            EXPECT_NEAR(edit->Time(), c.time, 1e-9);
+            QString drawn;
+            edit->Properties().DisplayTextOfValue(Variant(text), drawn, false);
+            EXPECT_EQ(drawn.toStdString(), drawnTime.toStdString()) << "in a host's cell";
+            Focus(Inner());
+            EXPECT_EQ(Shown().toStdString(), shown) << "focused";
+            Focus(next);
+        }
+    }
+    RebuildTimeEditMasks();
 }
 
 // A text of blanks is no time and no error either; stepping down from midnight stays there.
