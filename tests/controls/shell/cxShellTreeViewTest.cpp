@@ -433,6 +433,48 @@ TEST_F(ShellTreeViewTest, AFolderOfThousandsOpensASliceAtATimeKeepingTheSelectio
     EXPECT_EQ(bar->value(), scroll);
 }
 
+// An item that goes while its folder of thousands is still being made into nodes: the one right
+// after the last node made has no row to take away, so the rows made stay as they are and the
+// later slices simply leave it out. The tree's worker has ended, so the listing, the first slice
+// and the refresh's comparison all run there and then on the GUI thread.
+TEST_F(ShellTreeViewTest, AnItemPastTheMadeNodesThatGoesWhileAFolderOfThousandsFillsIsLeftOut)
+{
+    constexpr int count = 5000;
+    MakeBigFolder(count);
+    TcxShellTreeNode* big = Node("top/big");
+    ASSERT_TRUE(tree->Select(Node("top/x")));
+    tree->ItemsGatherer().StopWorker();
+    ASSERT_TRUE(tree->SetExpanded(big, true));
+    const int made = big->ChildCount();
+    ASSERT_GT(made, 0);
+    ASSERT_LT(made, count);
+    const auto name = [](int i) { return QString("f%1").arg(i, 4, 10, QChar('0')); };
+    QAbstractItemModel* model = tree->View()->model();
+    const QModelIndex root = model->index(0, 0);
+    const QModelIndex bigRow = model->index(big->Index(), 0, root);
+    ASSERT_EQ(bigRow.data().toString(), "big");
+    std::vector<std::pair<int, int>> removed;
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved, [&](const QModelIndex& parent, int first, int last) {
+        if (parent.internalPointer() == big) removed.emplace_back(first, last);
+    });
+    ASSERT_TRUE(QFile::remove(home.File("top/big/" + name(made))));
+    tree->RefreshTree();
+    EXPECT_TRUE(removed.empty());
+    EXPECT_EQ(big->ChildCount(), made);
+    EXPECT_EQ(model->rowCount(bigRow), made);
+    EXPECT_EQ(model->index(made - 1, 0, bigRow).data().toString(), name(made - 1));
+    EXPECT_EQ(SelectedPath(), home.File("top/x"));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !tree->Busy(); }, 60000));
+    EXPECT_TRUE(removed.empty());
+    ASSERT_EQ(big->ChildCount(), count - 1);
+    EXPECT_EQ(model->rowCount(bigRow), count - 1);
+    EXPECT_EQ(model->index(made - 1, 0, bigRow).data().toString(), name(made - 1));
+    EXPECT_EQ(model->index(made, 0, bigRow).data().toString(), name(made + 1));
+    EXPECT_EQ(model->index(count - 2, 0, bigRow).data().toString(), name(count - 1));
+    EXPECT_EQ(Node("top/big/" + name(made)), nullptr);
+    EXPECT_EQ(SelectedPath(), home.File("top/x"));
+}
+
 // A root changed while a folder of thousands is still being made into nodes leaves nothing of that
 // folder waiting: right after the change, a root that lists nothing (one its handler keeps closed,
 // or none at all once the old root's folder went) shows an idle tree, and later turns insert no
