@@ -10,6 +10,7 @@
 #include "TestSupport.h"
 
 #include <QFileInfo>
+#include <QHelpEvent>
 #include <QHeaderView>
 #include <QUrl>
 #include <QMimeData>
@@ -27,7 +28,9 @@
 
 #include <functional>
 #include <numeric>
+#include <chrono>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -707,15 +710,18 @@ TEST_F(ShellTreeViewTest, ANodeThatGoesWhileTheWorkerHoldsItsWorkLeavesTheTreeRi
 // Folders are listed with the button a folder has until their details say otherwise. When the
 // details of sibling folders come together after the view laid their rows out, every row shows
 // what they say, as a view laid out anew would: an empty folder loses its button. Without lines
-// the buttons are the ones Qt draws from what it last heard of each row.
+// the buttons are the ones Qt draws from what it last heard of each row. The details need not come
+// in row order: those of a row whose tip the user asked for come before those of the rows above.
 TEST_F(ShellTreeViewTest, SiblingsMadeOutsideAtOnceEachShowTheirOwnButton)
 {
     struct Case {
         const char* folder;
         bool showLines;
+        bool lastRowTipFirst;
     };
-    for (const Case& c : {Case{"p", true}, Case{"q", false}}) {
+    for (const Case& c : {Case{"p", true, false}, Case{"q", false, false}, Case{"r", true, true}, Case{"s", false, true}}) {
         SCOPED_TRACE(c.folder);
+        tree->SetShowInfoTips(c.lastRowTipFirst);
         const QString folder = QStringLiteral("top/") + QLatin1String(c.folder);
         tree->SetShowLines(c.showLines);
         for (const char* sub : {"e1", "e2", "e3", "f/sub", "e4"}) home.MakeFolder(folder + "/" + sub);
@@ -745,7 +751,19 @@ TEST_F(ShellTreeViewTest, SiblingsMadeOutsideAtOnceEachShowTheirOwnButton)
         ASSERT_TRUE(held.has_value());
         for (int i = 0; i < 5; ++i) EXPECT_TRUE(model->hasChildren(model->index(i, 0, p))) << shown().value(i).toStdString();
         const QImage withButtons = view->viewport()->grab().toImage();
+        if (c.lastRowTipFirst) {
+            // The user rests the mouse on the last row: its details are asked for ahead of the others.
+            const QPoint over = view->visualRect(model->index(4, 0, p)).center();
+            QHelpEvent help(QEvent::ToolTip, over, view->viewport()->mapToGlobal(over));
+            QApplication::sendEvent(view->viewport(), &help);
+            const std::vector<TcxShellItemRequest> queued = tree->ItemsGatherer().QueuedRequests();
+            ASSERT_FALSE(queued.empty());
+            ASSERT_EQ(queued.front().ItemIndex, 4);
+        }
         held.reset();
+        // The GUI thread is busy meanwhile: all the details wait for it together.
+        for (int i = 0; i < 10000 && !tree->ItemsGatherer().Idle(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(tree->ItemsGatherer().Idle());
         Settle(tree);
         // The folders show in the order the listing holds them.
         QStringList listed;
