@@ -1819,6 +1819,54 @@ TEST_F(LookupGridTest, AColumnThatGoesNoLongerHearsItsRepositoryItem)
     EXPECT_EQ(grid->Columns().Column(0)->RepositoryItem(), nullptr);
 }
 
+// A column given another repository item lets go of the one it had: that item's later changes no
+// longer reach the column, nor its end once the column itself has gone, however the column goes.
+TEST_F(LookupGridTest, AColumnGivenAnotherRepositoryItemNoLongerHearsTheFormerOne)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> dropColumn;
+    };
+    const std::vector<Case> cases = {
+        {"deleted", [this] { delete grid->Columns().Column(0); }},
+        {"columns cleared", [this] { grid->Columns().Clear(); }},
+        {"columns rebuilt from the fields", [this] { grid->CreateColumnsForFieldNames(QStringLiteral("NAME;QTY")); }},
+        {"columns copied from another grid",
+         [this] {
+             auto* other = lookuptest::PlaceLookupDBGrid(*form, QRect(10, 220, 300, 100), QStringLiteral("QTY"), source);
+             grid->AssignColumns(other->Columns());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make(5);
+        const auto firstCellText = [this] {
+            const auto& rows = grid->ViewInfo().Rows();
+            const auto* info = rows.empty() ? nullptr : dynamic_cast<const TcxCustomTextEditViewInfo*>(rows.front().Cells[0].EditViewInfo.get());
+            return info ? info->Text.toStdString() : std::string("(no text)");
+        };
+        auto former = std::make_unique<TcxEditRepository>();
+        auto later = std::make_unique<TcxEditRepository>();
+        auto* upper = static_cast<TcxEditRepositoryTextItem*>(former->CreateItem(TcxEditRepositoryTextItem::StaticClass()));
+        auto* lower = static_cast<TcxEditRepositoryTextItem*>(later->CreateItem(TcxEditRepositoryTextItem::StaticClass()));
+        upper->Properties().SetCharCase(TEditCharCase::ecUpperCase);
+        lower->Properties().SetCharCase(TEditCharCase::ecLowerCase);
+        grid->Columns().Column(0)->SetRepositoryItem(upper);
+        grid->Columns().Column(0)->SetRepositoryItem(lower);
+        ASSERT_EQ(firstCellText(), "item 0001");
+        upper->Properties().SetCharCase(TEditCharCase::ecNormal);
+        EXPECT_EQ(firstCellText(), "item 0001");
+        c.dropColumn();
+        // Neither a change of the former item nor its end may reach the column that went.
+        upper->Properties().SetCharCase(TEditCharCase::ecUpperCase);
+        former.reset();
+        grid->repaint();
+        for (int i = 0; i < grid->Columns().Count(); ++i) EXPECT_EQ(grid->Columns().Column(i)->RepositoryItem(), nullptr);
+        later.reset();
+        form.reset();
+    }
+}
+
 // Options copied from another grid take effect at once: without a header the rows start at the
 // client's top.
 TEST_F(LookupGridTest, OptionsCopiedFromAnotherGridAreLaidOutAtOnce)
