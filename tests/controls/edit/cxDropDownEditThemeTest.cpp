@@ -174,6 +174,105 @@ TEST(ComboTheme, APressedThemedEllipsisMovesItsDotsAPixel)
     EXPECT_EQ(dots(ssLeft), OffsetRect(hot, 1, 1));
 }
 
+// A theme whose push buttons keep their content off their edges, by margins that differ side to
+// side and from state to state.
+class MarginedButtonThemeBackend : public RecordingThemeBackend {
+public:
+    using RecordingThemeBackend::RecordingThemeBackend;
+    bool GetThemeBackgroundContentRect(TdxTheme theme, TDeviceContext*, int, int state, const TRect& bounds,
+                                       TRect& content) override
+    {
+        if (opened[size_t(theme - 1)] != "Button") return false;
+        content = ContentOf(bounds, state);
+        return true;
+    }
+    static TRect ContentOf(const TRect& b, int state)
+    {
+        return {b.Left + 4 + 4 * state, b.Top + 4, b.Right - 1, b.Bottom - 1};
+    }
+};
+
+// What was drawn over a button: the pixels that differ from its top-left corner, which lies in the
+// theme's margin.
+TRect InkOver(const QImage& image, const TRect& b)
+{
+    const QRgb corner = image.pixel(b.Left, b.Top);
+    TRect box{b.Right, b.Bottom, b.Left, b.Top};
+    for (int y = b.Top; y < b.Bottom; ++y)
+        for (int x = b.Left; x < b.Right; ++x)
+            if (image.pixel(x, y) != corner)
+                box = {std::min(box.Left, x), std::min(box.Top, y), std::max(box.Right, x + 1),
+                       std::max(box.Bottom, y + 1)};
+    return box;
+}
+
+// A themed button's dots, glyph or caption sit within the content bounds the theme gives for the
+// button's part and state, whether a host paints the editor or the control paints itself.
+TEST(EditButtonTheme, TheContentSitsWithinTheThemesContentBounds)
+{
+    struct Case {
+        const char* name;
+        TcxEditButtonKind kind;
+        TAlignment alignment;
+        bool centred;
+    };
+    const Case cases[] = {
+        {"ellipsis", bkEllipsis, taCenter, true},
+        {"glyph", bkGlyph, taCenter, true},
+        {"caption", bkText, taLeftJustify, false},
+    };
+    TBitmap glyph(5, 5);
+    glyph.Canvas().Brush().SetColor(clRed);
+    glyph.Canvas().FillRect({0, 0, 5, 5});
+    glyph.Canvas().SetPixel(0, 4, clLime);  // the glyph's transparent colour
+    const auto setUp = [&glyph](TcxEditButton& button, const Case& c) {
+        button.SetKind(c.kind);
+        button.SetWidth(30);
+        button.SetCaption("W");
+        button.SetContentAlignment(c.alignment);
+        if (c.kind == bkGlyph) button.SetGlyph(&glyph);
+    };
+    const auto check = [](const QImage& image, const TcxEditButtonViewInfo& button, const Case& c) {
+        const TRect content = MarginedButtonThemeBackend::ContentOf(button.Bounds, button.NativeState);
+        const TRect ink = InkOver(image, button.Bounds);
+        ASSERT_FALSE(ink.IsEmpty());
+        EXPECT_TRUE(content.Contains(ink.TopLeft()) && ink.Right <= content.Right && ink.Bottom <= content.Bottom)
+            << "ink " << ink.Left << "," << ink.Top << "-" << ink.Right << "," << ink.Bottom << " content "
+            << content.Left << "," << content.Top << "-" << content.Right << "," << content.Bottom;
+        if (c.centred) {
+            EXPECT_LE(std::abs((ink.Left - content.Left) - (content.Right - ink.Right)), 1);
+            EXPECT_LE(std::abs((ink.Top - content.Top) - (content.Bottom - ink.Bottom)), 1);
+        }
+    };
+    for (const Case& c : cases) {
+        for (const TPoint p : {kAway, kOverButton}) {
+            SCOPED_TRACE(std::string(c.name) + (p == kAway ? " painted by a host" : " hot, painted by a host"));
+            std::vector<RecordingThemeBackend::Call> calls;
+            EditView<TcxButtonEditProperties, TcxCustomTextEditViewInfo> view(
+                std::make_unique<MarginedButtonThemeBackend>(&calls), true, 80, 21);
+            setUp(*view.properties.Buttons().ButtonAt(0), c);
+            view.Paint(p);
+            ASSERT_EQ(view.viewInfo.ButtonCount(), 1);
+            ASSERT_TRUE(view.viewInfo.Button(0).NativeStyle);
+            ASSERT_EQ(DrawnParts(calls, "Button").size(), 1u);
+            check(view.image, view.viewInfo.Button(0), c);
+        }
+        SCOPED_TRACE(std::string(c.name) + " painted live");
+        std::vector<RecordingThemeBackend::Call> calls;
+        EditUnits units{std::make_unique<MarginedButtonThemeBackend>(&calls)};
+        auto form = std::make_unique<TForm>();
+        form->SetBounds(100, 100, 320, 240);
+        auto* edit = CreateHeld<TcxButtonEdit>(form.get());
+        edit->SetBounds(10, 10, 150, 21);
+        edit->Style().LookAndFeel().SetNativeStyle(true);
+        setUp(*edit->Properties().Buttons().ButtonAt(0), c);
+        form->Show();
+        const QImage image = edit->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_TRUE(edit->EditViewInfo().Button(0).NativeStyle);
+        check(image, edit->EditViewInfo().Button(0), c);
+    }
+}
+
 // No visual styles: a native look draws exactly what the look without it draws.
 TEST(ComboTheme, WithoutAThemeTheNativeLookDrawsAsBefore)
 {
