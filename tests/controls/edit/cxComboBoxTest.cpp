@@ -4282,23 +4282,34 @@ TEST(ComboBoxPopupShadow, OnlyANativelyThemedPopupTakesTheSystemShadow)
 }
 
 // Without visual styles an editor asking for the native look is drawn plain, and so are its popup's
-// controls: they follow the look the editor shows, not the setting alone.
+// controls: they follow the look the editor shows, not the setting alone, whether the editor's style
+// asks for it or a controller asks for the whole application before the editor is made; opened by
+// the program before any pointer moves, the popup is already plain.
 TEST(ComboBoxPopupLookAndFeel, IsNativeOnlyWhereTheEditorIsDrawnNatively)
 {
     for (const bool visualStyles : {false, true}) {
-        SCOPED_TRACE(visualStyles);
-        std::vector<RecordingThemeBackend::Call> calls;
-        EditUnits units{visualStyles ? std::make_unique<RecordingThemeBackend>(&calls) : nullptr};
-        auto form = std::make_unique<TForm>();
-        form->SetBounds(100, 100, 320, 240);
-        auto* combo = CreateHeld<TcxComboBox>(form.get());
-        combo->SetBounds(10, 10, 150, 21);
-        combo->Properties().SetItems(kComboItems);
-        combo->Style().LookAndFeel().SetNativeStyle(true);
-        dropdowntest::ShowWithDropDownFocused(*form, *combo);
-        QApplication::processEvents();
-        EXPECT_EQ(combo->EditViewInfo().NativeStyle, visualStyles);
-        EXPECT_EQ(combo->PopupLookAndFeel().NativeStyle(), visualStyles);
+        for (const bool byController : {false, true}) {
+            SCOPED_TRACE(std::string(visualStyles ? "visual styles" : "no visual styles") +
+                         (byController ? ", asked by a controller" : ", asked by the style"));
+            std::vector<RecordingThemeBackend::Call> calls;
+            EditUnits units{visualStyles ? std::make_unique<RecordingThemeBackend>(&calls) : nullptr};
+            TcxLookAndFeelController controller;
+            const auto restored = qScopeGuard([&controller] { controller.RestoreDefaults(); });
+            if (byController) controller.SetNativeStyle(true);
+            auto form = std::make_unique<TForm>();
+            form->SetBounds(100, 100, 320, 240);
+            auto* combo = CreateHeld<TcxComboBox>(form.get());
+            combo->SetBounds(10, 10, 150, 21);
+            combo->Properties().SetItems(kComboItems);
+            if (!byController) combo->Style().LookAndFeel().SetNativeStyle(true);
+            dropdowntest::ShowWithDropDownFocused(*form, *combo);
+            QApplication::processEvents();
+            EXPECT_EQ(combo->EditViewInfo().NativeStyle, visualStyles);
+            EXPECT_EQ(combo->PopupLookAndFeel().NativeStyle(), visualStyles);
+            combo->SetDroppedDown(true);
+            ASSERT_TRUE(testsupport::WaitUntil([combo] { return combo->IsPopupOpen(); }));
+            EXPECT_EQ(combo->PopupLookAndFeel().NativeStyle(), visualStyles) << "with the popup open";
+        }
     }
 }
 
