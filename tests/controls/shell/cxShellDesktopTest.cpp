@@ -13,6 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+
 namespace {
 
 using namespace cx;
@@ -278,6 +282,44 @@ TEST_F(ShellDesktopTest, TheComputerListsTheRootVolume)
     ASSERT_FALSE(goneItem.IsNil());
     ASSERT_TRUE(QDir(home.File("Gone")).removeRecursively());
     EXPECT_FALSE(computer->GetDisplayNameOf(goneItem, SHGDN_FORPARSING));
+}
+
+// The computer orders two volumes by the figure of the column asked for, from the volumes' own
+// bytes rather than shown texts: the total size and the free space are two figures, and a big disk
+// nearly full sorts above a small empty one by the first and below it by the second. Equal figures
+// fall back to the volumes' names, so no two volumes are ever equal. The free space moves while
+// others write, so pairs whose free space lies within a hundredth of each other are not judged by it.
+TEST_F(ShellDesktopTest, TheComputerOrdersVolumesByEachColumnsOwnFigure)
+{
+    const IShellFolderPtr computer = BindToFolder(VirtualFolderPidl(cxShellComputerKey));
+    ASSERT_TRUE(computer);
+    const std::vector<TItemIDList> volumes = computer->EnumObjects(SHCONTF_FOLDERS).value();
+    if (volumes.size() < 2) GTEST_SKIP() << "no volume mounted beside the root";
+    const auto sign = [](auto x, auto y) { return int(x > y) - int(x < y); };
+    const struct {
+        int column;
+        std::function<qint64(const QStorageInfo&)> figure;
+        bool moving;
+    } cases[] = {
+        {2, [](const QStorageInfo& v) { return v.bytesTotal(); }, false},
+        {3, [](const QStorageInfo& v) { return v.bytesAvailable(); }, true},
+    };
+    for (const auto& c : cases) {
+        for (const TItemIDList& a : volumes) {
+            for (const TItemIDList& b : volumes) {
+                if (a == b) continue;
+                const QString rootA = computer->GetDisplayNameOf(a, SHGDN_FORPARSING).value();
+                const QString rootB = computer->GetDisplayNameOf(b, SHGDN_FORPARSING).value();
+                SCOPED_TRACE(testing::Message() << "column " << c.column << ": " << rootA.toStdString() << " against "
+                                                << rootB.toStdString());
+                const qint64 x = c.figure(QStorageInfo(rootA)), y = c.figure(QStorageInfo(rootB));
+                if (c.moving && x != y && std::abs(x - y) * 100 < std::max(x, y)) continue;
+                const int byName = computer->CompareIDs(0, a, b);
+                ASSERT_NE(byName, 0);
+                EXPECT_EQ(sign(computer->CompareIDs(c.column, a, b), 0), x == y ? sign(byName, 0) : sign(x, y));
+            }
+        }
+    }
 }
 
 // A volume item that names a folder which is no volume's root (from a stored or dropped list)

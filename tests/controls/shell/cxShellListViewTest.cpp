@@ -346,20 +346,22 @@ TEST_F(ShellListViewTest, TheDesktopsEntriesSortByTheirDetails)
     }
 }
 
-// The computer's volumes sort by their type and by their total size, either way, the name
-// deciding between equals.
+// The computer's volumes sort by their type, by their total size and by their free space, either
+// way, the name deciding between equals.
 TEST_F(ShellListViewTest, TheComputersVolumesSortByTheirFigures)
 {
     list->BrowseTo(VirtualFolderPidl(cxShellComputerKey));
     ASSERT_TRUE(shelltest::Settled(*list));
     ASSERT_GT(list->ItemCount(), 0);
     const auto kilobytes = [](const QString& text) { return text.chopped(3).remove(u' ').toLongLong(); };
+    const auto bySize = [&](const QString& a, const QString& b) { return int(kilobytes(a) > kilobytes(b)) - int(kilobytes(a) < kilobytes(b)); };
     const struct {
         int column;
         std::function<int(const QString&, const QString&)> order;  // of the column's texts
     } cases[] = {
         {1, [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive); }},
-        {2, [&](const QString& a, const QString& b) { return int(kilobytes(a) > kilobytes(b)) - int(kilobytes(a) < kilobytes(b)); }},
+        {2, bySize},
+        {3, bySize},
     };
     for (const auto& c : cases) {
         for (const bool descending : {false, true}) {
