@@ -723,6 +723,87 @@ TEST_F(LookupComboBoxTest, TypedLettersCompleteToARenamedCustomerWhenGridModeCom
     }
 }
 
+// A host's own lookup combo box that keeps count of the settings changes it is told of.
+class TCountingLookupComboBox : public TcxLookupComboBox {
+    PLATFORM_CLASS(TCountingLookupComboBox, TcxLookupComboBox)
+public:
+    int settingsChanges = 0;
+
+protected:
+    using TcxLookupComboBox::TcxLookupComboBox;
+    void HandlePropertiesChange(TcxCustomEditProperties* properties) override
+    {
+        ++settingsChanges;
+        TcxLookupComboBox::HandlePropertiesChange(properties);
+    }
+};
+
+// Grid mode switched on or off, by the program's setter or by stored settings read back, is a
+// change every editor on those settings hears, its own or a repository item's it shares with
+// another. The list's dataset does not always tell them: the list may be closed or not given yet.
+TEST_F(LookupComboBoxTest, GridModeSwitchedOnOrOffIsHeardByEveryEditorOnTheSettings)
+{
+    const auto setGridMode = [](TcxLookupComboBoxProperties& p, bool on) { p.SetGridMode(on); };
+    // Stored settings that differ from the item's only in grid mode, read back into it; a
+    // default is not stored, so they only ever switch it on.
+    const auto readStoredGridMode = [](TcxEditRepositoryLookupComboBoxItem& item, bool on) {
+        TcxEditRepository storing;
+        auto* stored = static_cast<TcxEditRepositoryLookupComboBoxItem*>(
+            storing.CreateItem(TcxEditRepositoryLookupComboBoxItem::StaticClass()));
+        stored->Properties().SetGridMode(on);
+        TMemoryStream out;
+        TWriter(out).WriteComponent(*stored);
+        TMemoryStream in(out.Data());
+        TReader(in).ReadComponent(item);
+    };
+    enum class List { OpenTable, ClosedTable, None };
+    const struct {
+        const char* name;
+        List list;
+        bool stored;
+    } cases[] = {
+        {"list on an open table", List::OpenTable, false},
+        {"list on a closed table", List::ClosedTable, false},
+        {"no list yet", List::None, false},
+        {"stored, list on a closed table", List::ClosedTable, true},
+        {"stored, no list yet", List::None, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.list == List::ClosedTable) customers.Table().Close();
+        const auto reopen = qScopeGuard([this] { customers.Table().Open(); });
+        TcxEditRepository repository;
+        auto* item = static_cast<TcxEditRepositoryLookupComboBoxItem*>(
+            repository.CreateItem(TcxEditRepositoryLookupComboBoxItem::StaticClass()));
+        std::unique_ptr<TCountingLookupComboBox> own(CreateHeld<TCountingLookupComboBox>(form.get()));
+        std::unique_ptr<TCountingLookupComboBox> first(CreateHeld<TCountingLookupComboBox>(form.get()));
+        std::unique_ptr<TCountingLookupComboBox> second(CreateHeld<TCountingLookupComboBox>(form.get()));
+        if (c.list != List::None) {
+            ListCustomersByName(item->Properties());
+            ListCustomersByName(own->Properties());
+        }
+        first->SetRepositoryItem(item);
+        second->SetRepositoryItem(item);
+        QApplication::processEvents();
+        for (const bool on : {true, false}) {
+            if (c.stored && !on) break;
+            SCOPED_TRACE(on ? "on" : "off");
+            for (TCountingLookupComboBox* e : {own.get(), first.get(), second.get()}) e->settingsChanges = 0;
+            if (c.stored)
+                readStoredGridMode(*item, on);
+            else
+                setGridMode(item->Properties(), on);
+            setGridMode(own->Properties(), on);
+            QApplication::processEvents();
+            ASSERT_EQ(item->Properties().GridMode(), on);
+            ASSERT_EQ(own->Properties().GridMode(), on);
+            EXPECT_GE(first->settingsChanges, 1);
+            EXPECT_GE(second->settingsChanges, 1);
+            EXPECT_GE(own->settingsChanges, 1);
+        }
+    }
+}
+
 TEST_F(LookupComboBoxTest, KeysMoveTheListAndEnterChoosesTheRow)
 {
     combo->SetEditValue(Variant(3));
