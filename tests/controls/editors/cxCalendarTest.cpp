@@ -580,6 +580,45 @@ TEST_F(CalendarTest, ADateTimeCalendarsClickedButtonKeepsTheFocus)
     EXPECT_EQ(QApplication::focusWidget(), today);
 }
 
+// A host's dialog manager asks the calendar which keys it wants before it lets Tab move the focus
+// on. A date calendar hands Tab to its host itself, so it must ask for Tab; a date-and-time
+// calendar lets Tab go round its own controls, so it must leave Tab to the dialog manager. The
+// answer follows a kind the program changes while the calendar is shown.
+TEST_F(CalendarTest, TheKeysAskedOfTheHostFollowWhoHandlesTab)
+{
+    struct Case {
+        const char* name;
+        TcxCalendarKind beforeShown, whileShown;
+    };
+    const Case cases[] = {
+        {"a date calendar", ckDate, ckDate},
+        {"a date-and-time calendar", ckDateTime, ckDateTime},
+        {"a date calendar given a time while shown", ckDate, ckDateTime},
+        {"a date-and-time calendar losing its time while shown", ckDateTime, ckDate},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form = std::make_unique<TForm>();  // a fresh form, shown for the first time with the kind
+        form->SetBounds(0, 0, 420, 320);
+        calendar = CreateHeld<TcxPopupCalendar>(form.get());
+        int tabs = 0;
+        calendar->TabKeyHandler = [&tabs](std::uint16_t&, TShiftState) { ++tabs; };
+        calendar->SetKind(c.beforeShown);
+        ShowForm();
+        calendar->SetKind(c.whileShown);
+        const bool handsTabToItsHost = c.whileShown == ckDate;
+        EXPECT_EQ(unsigned(calendar->Perform(WM_GETDLGCODE, VK_TAB)),
+                  DLGC_WANTALLKEYS | DLGC_WANTARROWS | DLGC_WANTCHARS | (handsTabToItsHost ? DLGC_WANTTAB : 0u));
+        // The calendar's own Tab handling agrees with what it asked for.
+        calendar->SetFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return calendar->hasFocus(); }));
+        QTest::keyClick(calendar, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(tabs, handsTabToItsHost ? 1 : 0);
+        EXPECT_EQ(QApplication::focusWidget() == calendar, handsTabToItsHost);
+    }
+}
+
 // ---- mouse, arrows and wheel ----------------------------------------------------------------
 
 TEST_F(CalendarTest, HeldArrowRepeatsUntilReleased)
