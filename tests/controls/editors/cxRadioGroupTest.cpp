@@ -1012,6 +1012,42 @@ TEST_F(RadioGroupTest, AClickChecksAndClicksOnce)
     EXPECT_TRUE(group->Modified());
 }
 
+// A double click on the group's own ground, between its buttons, is the group's double click: the
+// host's handler hears it once and the second press comes as a double one. A double click on a
+// button is the button's: it checks the item as a click does and is no double click of the group.
+TEST_F(RadioGroupTest, ADoubleClickIsTheGroupsOnlyOnItsOwnGround)
+{
+    int doubles = 0;
+    std::vector<TShiftState> downs;
+    group->OnDblClick = [&doubles](TObject*) { ++doubles; };
+    group->OnMouseDown = [&downs](TObject*, TMouseButton, TShiftState shift, int, int) { downs.push_back(shift); };
+    // The empty slot of the third column's second row is the group's own ground.
+    const QPoint ground(Button(4)->Left() + 8, Button(1)->Top() + Button(1)->Height() / 2);
+    ASSERT_EQ(group->childAt(ground), nullptr);
+    QTest::mouseClick(group, Qt::LeftButton, {}, ground);
+    QTest::mouseDClick(group, Qt::LeftButton, {}, ground);
+    QTest::mouseRelease(group, Qt::LeftButton, {}, ground);
+    EXPECT_EQ(doubles, 1);
+    ASSERT_EQ(downs.size(), 2u);
+    EXPECT_FALSE(downs[0] & ssDouble);
+    EXPECT_TRUE(downs[1] & ssDouble);
+    EXPECT_EQ(group->ItemIndex(), -1);
+
+    // On a button the double click checks its item once and stays the button's.
+    doubles = 0;
+    downs.clear();
+    clicks = 0;
+    const QPoint onButton(8, Button(3)->Height() / 2);
+    QTest::mouseClick(Button(3), Qt::LeftButton, {}, onButton);
+    QTest::mouseDClick(Button(3), Qt::LeftButton, {}, onButton);
+    QTest::mouseRelease(Button(3), Qt::LeftButton, {}, onButton);
+    EXPECT_EQ(group->ItemIndex(), 3);
+    EXPECT_TRUE(Button(3)->Checked());
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(doubles, 0);
+    EXPECT_TRUE(downs.empty());
+}
+
 // A press on a button checks it only when released over it: its last column still counts, the
 // first one past its right edge does not.
 // A click on the checked button changes nothing: no click, no edit.
