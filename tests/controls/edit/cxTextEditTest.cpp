@@ -1194,6 +1194,19 @@ TEST_F(TextEditTest, AFocusedEditorWithTypedTextIsDestroyedCleanly)
     }
 }
 
+// The dark pixels inside a widget's own painting (its children left out), once pending paints ran.
+int DarkPixelsOfItsOwnPainting(QWidget& widget)
+{
+    for (int turn = 0; turn < 3; ++turn) QApplication::processEvents();
+    QImage image(widget.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    widget.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+    int dark = 0;
+    for (int y = 3; y < image.height() - 3; ++y)
+        for (int x = 3; x < image.width() - 3; ++x) dark += qGray(image.pixel(x, y)) < 96;
+    return dark;
+}
+
 // An editor that paints itself as a copy shows its stored value in its own painting.
 class CopyPaintedTextEdit : public TcxTextEdit {
     PLATFORM_CLASS(CopyPaintedTextEdit, TcxTextEdit)
@@ -1207,16 +1220,7 @@ TEST_F(TextEditTest, AnEditorPaintedAsACopyShowsItsStoredValue)
     auto* copy = CreateHeld<CopyPaintedTextEdit>(form.get());
     copy->SetBounds(10, 50, 150, 21);
     copy->Show();
-    const auto darkPixels = [copy] {
-        for (int turn = 0; turn < 3; ++turn) QApplication::processEvents();
-        QImage image(copy->size(), QImage::Format_RGB32);
-        image.fill(Qt::white);
-        copy->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());  // its own painting alone
-        int dark = 0;
-        for (int y = 3; y < image.height() - 3; ++y)
-            for (int x = 3; x < image.width() - 3; ++x) dark += qGray(image.pixel(x, y)) < 96;
-        return dark;
-    };
+    const auto darkPixels = [copy] { return DarkPixelsOfItsOwnPainting(*copy); };
     copy->SetEditValue(Variant(QStringLiteral("WWWW")));
     EXPECT_GT(darkPixels(), 10);
     copy->SetEditValue(Variant::Null());
@@ -1255,16 +1259,7 @@ TEST_F(TextEditTest, ABoundEditorPaintedAsACopyShowsTheDatasValueNotAnUnpostedOn
     auto* copy = CreateHeld<CopyPaintedBoundEdit>(form.get());
     copy->SetBounds(10, 50, 150, 21);
     copy->Show();
-    const auto darkPixels = [copy] {
-        for (int turn = 0; turn < 3; ++turn) QApplication::processEvents();
-        QImage image(copy->size(), QImage::Format_RGB32);
-        image.fill(Qt::white);
-        copy->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
-        int dark = 0;
-        for (int y = 3; y < image.height() - 3; ++y)
-            for (int x = 3; x < image.width() - 3; ++x) dark += qGray(image.pixel(x, y)) < 96;
-        return dark;
-    };
+    const auto darkPixels = [copy] { return DarkPixelsOfItsOwnPainting(*copy); };
     copy->SetEditValue(Variant(QStringLiteral("WWWW")));
     ASSERT_EQ(copy->EditValue().ToString(), "WWWW");
     EXPECT_EQ(darkPixels(), 0) << "the data holds nothing yet";
