@@ -498,7 +498,14 @@ INSTANTIATE_TEST_SUITE_P(
                      {"|1-a", "[1-|a", "[1-|a", "2-|a"}, 1},
         MaskModeCase{"after a refused delete over a selection with a forced literal the next key replaces it",
                      K::emkRegExprEx, "\\d'-'[-a-z]*", "1-a", {"home", "shift+right", "del", "type:2"},
-                     {"|1-a", "[1-|a", "[1-|a", "2-|a"}, 1}));
+                     {"|1-a", "[1-|a", "[1-|a", "2-|a"}, 1},
+        // Home from the middle keeps the text in its order for the keys that follow.
+        MaskModeCase{"home from the middle then a key at the start keeps the rest in order", K::emkRegExprEx,
+                     "[a-z]+\\d+", "ab12", {"click:3", "home", "type:x", "end", "type:3"},
+                     {"ab1|2", "|ab12", "x|ab12", "xab12|", "xab123|"}, 0},
+        MaskModeCase{"home from the middle then delete takes the first character", K::emkRegExprEx, "[a-z]+\\d+",
+                     "abc12", {"click:2", "home", "del", "del", "end", "type:7"},
+                     {"ab|c12", "|abc12", "|bc12", "|c12", "c12|", "c127|"}, 0}));
 
 class MaskModeTest : public ::testing::Test {
 protected:
