@@ -1379,6 +1379,33 @@ TEST_F(EditTest, APressedButtonLeftAndReturnedToIsPressedAgain)
     EXPECT_EQ(clicks, 1);
 }
 
+// A repaint that is no mouse event (the host restyles, a key is pressed) finds the pointer back on
+// the button it pressed with the left button still held: that button shows pressed again,
+// whichever of the editor's buttons it is.
+TEST_F(EditTest, APressedButtonReturnedToShowsPressedAtARepaintThatIsNoMouseEvent)
+{
+    edit->Properties().Buttons().AddButton()->SetKind(bkEllipsis);
+    edit->Properties().Buttons().AddButton()->SetKind(bkDown);
+    ShowActive();
+    for (int index : {0, 1}) {
+        SCOPED_TRACE(index);
+        edit->RefreshViewInfoAtCursor();
+        const TRect button = edit->EditViewInfo().Button(index).Bounds;
+        const QPoint on(button.Left + 3, button.Top + 3);
+        PointAt(edit, on);
+        QTest::mousePress(edit, Qt::LeftButton, {}, on);
+        ASSERT_EQ(edit->EditViewInfo().Button(index).State, ebsPressed);
+        PointAt(edit, QPoint(20, 10));
+        ASSERT_EQ(edit->EditViewInfo().Button(index).State, ebsNormal);
+        // Back on the button without a move the editor hears.
+        TMouse::SetCursorPos(edit->ClientToScreen({on.x(), on.y()}));
+        edit->RefreshViewInfoAtCursor();
+        EXPECT_EQ(edit->EditViewInfo().Button(index).State, ebsPressed);
+        EXPECT_EQ(edit->EditViewInfo().PressedButton, index);
+        QTest::mouseRelease(edit, Qt::LeftButton, {}, on);
+    }
+}
+
 // ---- repository item ------------------------------------------------------------------------
 
 TEST_F(EditTest, ARepositoryItemsPropertiesRuleUntilTheItemGoes)
