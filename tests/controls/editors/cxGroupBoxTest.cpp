@@ -297,6 +297,10 @@ TEST_F(GroupBoxTest, NeverTakesTheFocusItself)
 // A plain box without caption or children, painted on its white background.
 class GroupBoxPaintTest : public ButtonFormTest {
 protected:
+    explicit GroupBoxPaintTest(std::unique_ptr<TdxThemeBackend> backend = nullptr)
+        : ButtonFormTest(std::move(backend))
+    {
+    }
     void SetUp() override
     {
         ButtonFormTest::SetUp();
@@ -366,6 +370,56 @@ TEST_F(GroupBoxPaintTest, TheFrameFollowsTheBorderStyle)
     for (const TcxContainerBorderStyle style : {cbsSingle, cbsThick}) {
         box->Style().SetBorderStyle(style);
         EXPECT_EQ(Painted().pixel(0, 30), ColorToQRgb(clWhite)) << int(style);
+    }
+}
+
+// Visual styles on under a colour scheme, so that the Office 11 colours are the scheme's own and
+// no longer the system colours they fall back to.
+class SchemeThemeBackend : public paintertest::RecordingThemeBackend {
+public:
+    SchemeThemeBackend() : RecordingThemeBackend(&m_calls) {}
+    bool GetCurrentThemeName(QString& fileName, QString& colorName, QString& sizeName) override
+    {
+        fileName = QStringLiteral("Luna.msstyles");
+        colorName = QStringLiteral("NormalColor");
+        sizeName = QStringLiteral("NormalSize");
+        return true;
+    }
+
+private:
+    std::vector<Call> m_calls;
+};
+
+class GroupBoxSchemePaintTest : public GroupBoxPaintTest {
+protected:
+    GroupBoxSchemePaintTest() : GroupBoxPaintTest(std::make_unique<SchemeThemeBackend>()) {}
+};
+
+// Under a scheme the Office 11 frame takes the scheme's hot frame colour and the ultra-flat one
+// the plain highlight; disabled, both are the button shadow.
+TEST_F(GroupBoxSchemePaintTest, TheOffice11FrameTakesTheSchemesColour)
+{
+    ASSERT_FALSE(box->Style().LookAndFeel().NativeStyle());
+    ASSERT_NE(dxOffice11Color(42), clHighlight);
+    const struct {
+        const char* name;
+        TcxContainerBorderStyle style;
+        bool enabled;
+        TColor frame;
+    } cases[] = {
+        {"ultra flat", cbsUltraFlat, true, clHighlight},
+        {"Office 11", cbsOffice11, true, dxOffice11Color(42)},
+        {"ultra flat, disabled", cbsUltraFlat, false, clBtnShadow},
+        {"Office 11, disabled", cbsOffice11, false, clBtnShadow},
+        {"single", cbsSingle, true, clRed},
+    };
+    for (const auto& c : cases) {
+        box->Style().SetBorderStyle(c.style);
+        box->SetEnabled(c.enabled);
+        const QImage painted = Painted();
+        EXPECT_EQ(painted.pixel(0, 30), ColorToQRgb(c.frame)) << c.name;
+        EXPECT_EQ(painted.pixel(painted.width() - 1, 30), ColorToQRgb(c.frame)) << c.name;
+        EXPECT_EQ(painted.pixel(1, 30), ColorToQRgb(clWhite)) << c.name;
     }
 }
 
