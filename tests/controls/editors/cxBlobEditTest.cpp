@@ -1737,3 +1737,31 @@ TEST_F(BlobEditTest, APictureLoadedAfterThePopupClosedIsTakenOver)
 }
 
 }  // namespace
+
+// A host asking for the hint right after setting a memo (before the editor is painted again) gets
+// the line the editor shows when it is too long for the box; an icon shows no text to hint.
+TEST_F(BlobEditTest, AMemoTooLongForTheBoxIsHintedAsSoonAsItIsSet)
+{
+    next->setFocus();
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return !edit->hasFocus(); }));
+    const QString first = QStringLiteral("Tank 3 refilled with diesel from the northern depot at dawn");
+    const Variant memo(first + QStringLiteral("\r\nchecked"));
+    const struct {
+        TcxBlobPaintStyle style;
+        bool hinted;
+    } cases[] = {{TcxBlobPaintStyle::bpsText, true}, {TcxBlobPaintStyle::bpsIcon, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.style));
+        edit->Properties().SetBlobPaintStyle(c.style);
+        edit->SetEditValue(Variant::Null());
+        QApplication::processEvents();
+        edit->SetEditValue(memo);
+        const TcxCustomEditViewInfo& viewInfo = edit->EditViewInfo();
+        const auto& blob = dynamic_cast<const TcxBlobEditViewInfo&>(viewInfo);
+        QString hint;
+        TRect rect;
+        const TPoint inside{blob.ClientRect.Left + 4, (blob.ClientRect.Top + blob.ClientRect.Bottom) / 2};
+        EXPECT_EQ(viewInfo.HintAt(inside, hint, rect), c.hinted);
+        EXPECT_EQ(hint, c.hinted ? first : QString());
+    }
+}
