@@ -45,6 +45,31 @@ TEST(ButtonGlyphTest, ColumnOfState)
         EXPECT_EQ(GlyphColumnOfState(c.state, c.numGlyphs), c.expected) << int(c.state) << " of " << c.numGlyphs;
 }
 
+// The shared cache lives only while some button glyph does: the last glyph to go frees it, whether
+// it had rendered images or none, and the next glyph starts a fresh one.
+TEST(ButtonGlyphTest, TheLastGlyphToGoFreesTheSharedCache)
+{
+    ButtonUnits units;
+    ASSERT_EQ(TcxGlyphCache::Instance(), nullptr) << "no glyph exists yet";
+    for (const bool rendered : {false, true}) {
+        SCOPED_TRACE(rendered ? "rendered" : "without images");
+        {
+            TcxButtonGlyph one, two;
+            TBitmap strip(32, 16, TPixelFormat::pf32bit);
+            if (rendered) {
+                one.SetGlyph(&strip);
+                ASSERT_NE(one.ImageForState(cxbsNormal), nullptr);
+            }
+            ASSERT_NE(TcxGlyphCache::Instance(), nullptr);
+            {
+                TcxButtonGlyph third;
+            }
+            EXPECT_NE(TcxGlyphCache::Instance(), nullptr) << "two glyphs still share it";
+        }
+        EXPECT_EQ(TcxGlyphCache::Instance(), nullptr);
+    }
+}
+
 // Four coloured cells: each state shows its own; two buttons share the cache and a change of
 // one glyph leaves the other's images as they were.
 TEST(ButtonGlyphTest, StatesShowTheirCellsFromASharedCache)
