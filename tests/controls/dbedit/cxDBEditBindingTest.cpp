@@ -708,3 +708,34 @@ TEST(BoundSpinEdit, KeepsToTheFieldsRange)
         EXPECT_EQ(ds.FieldByName(QStringLiteral("N")).AsString().toStdString(), "10");
     }
 }
+
+// A handler of the dataset writes the bound field as the user's first key puts the record into
+// edit: the key and a pasted text still land on the text the user sees, and that is what is written.
+TEST_F(BoundEditOnOneRecord, AFieldWrittenAsTheRecordGoesIntoEditKeepsWhatTheUserTyped)
+{
+    const struct {
+        const char* name;
+        std::function<void(QLineEdit*)> type;
+        const char* shown;
+    } cases[] = {
+        {"key", [](QLineEdit* l) { l->end(false); QTest::keyClicks(l, QStringLiteral("X")); }, "PumpX"},
+        {"paste", [](QLineEdit* l) { QApplication::clipboard()->setText(QStringLiteral("Y")); l->end(false); QTest::keySequence(l, QKeySequence::Paste); }, "PumpY"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        one.ds.Cancel();
+        one.ds.Edit();
+        one.ds.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("Pump"));
+        one.ds.Post();
+        one.ds.AfterEdit = [](TDataSet* ds) { ds->FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("Stamp")); };
+        line->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        c.type(line);
+        one.ds.AfterEdit = nullptr;
+        EXPECT_EQ(line->text().toStdString(), c.shown);
+        AddEditorToLeaveTo(*form)->SetFocus();
+        QApplication::processEvents();
+        if (one.ds.State() == dsEdit) one.ds.Post();
+        EXPECT_EQ(one.ds.FieldByName(QStringLiteral("NAME")).AsString().toStdString(), c.shown);
+    }
+}
