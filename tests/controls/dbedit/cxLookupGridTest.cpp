@@ -1329,6 +1329,33 @@ TEST_F(LookupGridTest, TheScrollBarScrollsTheRows)
     }
 }
 
+// A grid one row high scrolled to its last record keeps that record shown, whatever the bar or the
+// program asks past it.
+TEST_F(LookupGridTest, AOneRowGridKeepsItsLastRowShownPastTheEnd)
+{
+    Make(30, 1);
+    TcxControlScrollBar* bar = grid->VScrollBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(grid->ViewInfo().FullyVisibleRowCount(), 1);
+    const struct {
+        const char* name;
+        std::function<void()> scroll;
+    } cases[] = {
+        {"track to the last", [&] { int p = 29; bar->OnScroll(bar, scTrack, p); }},
+        {"track past the end", [&] { int p = 30; bar->OnScroll(bar, scTrack, p); }},
+        {"line down at the end", [&] { int p = 0; bar->OnScroll(bar, scLineDown, p); }},
+        {"program's top row past the end", [&] { grid->SetFirstVisibleRow(30); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.scroll();
+        EXPECT_EQ(grid->FirstVisibleRow(), 29);
+        ASSERT_FALSE(grid->ViewInfo().Rows().empty());
+        EXPECT_EQ(grid->ViewInfo().Rows().front().RowIndex, 29);
+        EXPECT_EQ(grid->ScrollBarData(sbVertical).Position, 29);
+    }
+}
+
 // In grid mode over numbered records the bar steps the record, and a position dropped on it goes
 // to that record; dragging the thumb does nothing until it is dropped.
 TEST_F(LookupGridTest, InGridModeTheScrollBarMovesTheDataSet)
