@@ -46,6 +46,16 @@ using paintertest::RecordingThemeBackend;
 
 namespace {
 
+// A combo box whose drop-down list is a descendant's own list class.
+template <class OwnListBox>
+class ComboBoxWithListBox : public TcxComboBox {
+public:
+    using TcxComboBox::TcxComboBox;
+
+protected:
+    TcxComboBoxListBox* CreateListBox() override { return CreateHeld<OwnListBox>(PopupWindow(), this); }
+};
+
 // ---- list sizing tables ---------------------------------------------------------------------
 
 // 20 rows of 16 pixels, the widest item 100 pixels, scroll bars 17 wide.
@@ -2433,14 +2443,7 @@ TEST_F(ComboBoxCycleTest, AListThatWrapsItsRowsOpensAtTheEditorsWidth)
         using TcxComboBoxListBox::TcxComboBoxListBox;
         bool ScrollsSideways() const override { return false; }
     };
-    class WrappingComboBox : public TcxComboBox {
-    public:
-        using TcxComboBox::TcxComboBox;
-
-    protected:
-        TcxComboBoxListBox* CreateListBox() override { return CreateHeld<WrappingListBox>(PopupWindow(), this); }
-    };
-    auto* wrapping = CreateHeld<WrappingComboBox>(form.get());
+    auto* wrapping = CreateHeld<ComboBoxWithListBox<WrappingListBox>>(form.get());
     wrapping->SetBounds(10, 40, 150, 21);
     QStringList items = kComboItems;
     items[2] = QStringLiteral("gamma, the third letter, written out far wider than the editor");
@@ -2462,14 +2465,7 @@ TEST_F(ComboBoxCycleTest, AListThatMeasuresItsOwnRowsOpensAsHighAsThoseRows)
         bool MeasuresEachRow() const override { return true; }
         int RowHeight(int index) override { return 14 + (index >= 0 ? 3 * index : 0); }
     };
-    class GrowingRowsComboBox : public TcxComboBox {
-    public:
-        using TcxComboBox::TcxComboBox;
-
-    protected:
-        TcxComboBoxListBox* CreateListBox() override { return CreateHeld<GrowingRowsListBox>(PopupWindow(), this); }
-    };
-    auto* growing = CreateHeld<GrowingRowsComboBox>(form.get());
+    auto* growing = CreateHeld<ComboBoxWithListBox<GrowingRowsListBox>>(form.get());
     growing->SetBounds(10, 40, 150, 21);
     growing->Properties().SetItems(kComboItems);
     growing->Properties().SetDropDownRows(4);
