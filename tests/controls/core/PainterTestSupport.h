@@ -119,6 +119,20 @@ public:
     int parentBackgrounds = 0;  // what lay behind a control was asked for
 };
 
+// Visual styles on under a colour scheme, so that the Office 11 colours are the scheme's own and
+// no longer the system colours they fall back to.
+class SchemeThemeBackend : public RecordingThemeBackend {
+public:
+    using RecordingThemeBackend::RecordingThemeBackend;
+    bool GetCurrentThemeName(QString& fileName, QString& colorName, QString& sizeName) override
+    {
+        fileName = QStringLiteral("Scheme.msstyles");
+        colorName = QStringLiteral("NormalColor");
+        sizeName = QStringLiteral("NormalSize");
+        return true;
+    }
+};
+
 // The (part, state) pairs drawn with one theme class, in order.
 inline std::vector<std::pair<int, int>> DrawnParts(const std::vector<RecordingThemeBackend::Call>& calls,
                                                    const QString& themeClass)

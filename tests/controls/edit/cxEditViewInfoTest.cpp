@@ -1507,25 +1507,12 @@ const LookCase kLooks[] = {
 INSTANTIATE_TEST_SUITE_P(Looks, ButtonLookTest, ::testing::ValuesIn(kLooks),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Visual styles on, under the colour scheme the Office 11 colours follow.
-class SchemeThemeBackend : public paintertest::RecordingThemeBackend {
-public:
-    using RecordingThemeBackend::RecordingThemeBackend;
-    bool GetCurrentThemeName(QString& fileName, QString& colorName, QString& sizeName) override
-    {
-        fileName = QStringLiteral("Luna.msstyles");
-        colorName = QStringLiteral("NormalColor");
-        sizeName = QStringLiteral("NormalSize");
-        return true;
-    }
-};
-
 // The scheme in use for one test; the desktop without visual styles comes back after it.
 class Office11Scheme {
 public:
     Office11Scheme()
     {
-        SetThemeBackend(std::make_unique<SchemeThemeBackend>(&m_calls));
+        SetThemeBackend(std::make_unique<paintertest::SchemeThemeBackend>(&m_calls));
         ThemeChanged();
         RecomputeOffice11Colors();
     }

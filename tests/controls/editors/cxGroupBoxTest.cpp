@@ -373,26 +373,12 @@ TEST_F(GroupBoxPaintTest, TheFrameFollowsTheBorderStyle)
     }
 }
 
-// Visual styles on under a colour scheme, so that the Office 11 colours are the scheme's own and
-// no longer the system colours they fall back to.
-class SchemeThemeBackend : public paintertest::RecordingThemeBackend {
-public:
-    SchemeThemeBackend() : RecordingThemeBackend(&m_calls) {}
-    bool GetCurrentThemeName(QString& fileName, QString& colorName, QString& sizeName) override
-    {
-        fileName = QStringLiteral("Luna.msstyles");
-        colorName = QStringLiteral("NormalColor");
-        sizeName = QStringLiteral("NormalSize");
-        return true;
-    }
-
-private:
-    std::vector<Call> m_calls;
-};
-
+// The group box under a colour scheme (visual styles on).
 class GroupBoxSchemePaintTest : public GroupBoxPaintTest {
 protected:
-    GroupBoxSchemePaintTest() : GroupBoxPaintTest(std::make_unique<SchemeThemeBackend>()) {}
+    GroupBoxSchemePaintTest() : GroupBoxPaintTest(std::make_unique<paintertest::SchemeThemeBackend>(&drawn)) {}
+    // Declared static so that it is there before the base, which takes the backend, is made.
+    static inline std::vector<paintertest::RecordingThemeBackend::Call> drawn;
 };
 
 // Under a scheme the Office 11 frame takes the scheme's hot frame colour and the ultra-flat one
