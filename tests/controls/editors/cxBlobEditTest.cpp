@@ -1736,8 +1736,6 @@ TEST_F(BlobEditTest, APictureLoadedAfterThePopupClosedIsTakenOver)
     }
 }
 
-}  // namespace
-
 // A host asking for the hint right after setting a memo (before the editor is painted again) gets
 // the line the editor shows when it is too long for the box; an icon shows no text to hint.
 TEST_F(BlobEditTest, AMemoTooLongForTheBoxIsHintedAsSoonAsItIsSet)
@@ -1765,3 +1763,5 @@ TEST_F(BlobEditTest, AMemoTooLongForTheBoxIsHintedAsSoonAsItIsSet)
         EXPECT_EQ(hint, c.hinted ? first : QString());
     }
 }
+
+}  // namespace
