@@ -435,12 +435,6 @@ void TcxCustomMaskEdit::TypeComposedText(const QString& text)
     ApplyTextToMode(MaskedText());
 }
 
-bool TcxCustomMaskEdit::KeyModifiesContent(std::uint16_t key, TShiftState shift) const
-{
-    return TcxCustomTextEdit::KeyModifiesContent(key, shift) ||
-           (HasMask() && key == platform::VK_BACK && !(shift & platform::ssAlt));
-}
-
 void TcxCustomMaskEdit::HandleContentChange()
 {
     if (m_mode) m_currentValueText = m_mode->TextToValue(MaskedText(), true);

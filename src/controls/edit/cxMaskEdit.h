@@ -143,8 +143,6 @@ protected:
     bool TypingChanges(QChar c) override;
     // A typed character in the letter case the editor forces, as the mode gets it.
     QChar CasedChar(QChar key) const;
-    // With a mask, Backspace edits on its key, before its character arrives.
-    bool KeyModifiesContent(std::uint16_t key, platform::TShiftState shift) const override;
     void HandleContentChange() override;
     void HandlePropertiesChange(TcxCustomEditProperties* properties) override;
     void ApplyDisplayValue(const Variant& value) override;

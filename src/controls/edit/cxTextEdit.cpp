@@ -1233,7 +1233,10 @@ void TcxCustomTextEdit::CheckDisplayValue(Variant& value, QString& errorText, bo
 
 bool TcxCustomTextEdit::KeyModifiesContent(std::uint16_t key, TShiftState shift) const
 {
-    return TcxCustomEdit::KeyModifiesContent(key, shift) || key == platform::VK_DELETE;
+    // The line edit deletes on Backspace's key-down, before its character would be asked; Alt
+    // with it is the undo, a command of its own.
+    return TcxCustomEdit::KeyModifiesContent(key, shift) || key == platform::VK_DELETE ||
+           (key == platform::VK_BACK && !(shift & platform::ssAlt));
 }
 
 bool TcxCustomTextEdit::CharModifiesContent(QChar c) const

@@ -347,8 +347,7 @@ bool TcxCustomMemo::ActsAsEmbedded() const { return TcxCustomTextEdit::ActsAsEmb
 
 bool TcxCustomMemo::KeyModifiesContent(std::uint16_t key, TShiftState shift) const
 {
-    // The native memo deletes on Backspace's key-down, before its character would be asked.
-    return TcxCustomTextEdit::KeyModifiesContent(key, shift) || key == platform::VK_BACK || WantsKey(key, shift, false);
+    return TcxCustomTextEdit::KeyModifiesContent(key, shift) || WantsKey(key, shift, false);
 }
 
 void TcxCustomMemo::HandleKeyDown(std::uint16_t& key, TShiftState shift)

@@ -302,6 +302,18 @@ TEST_F(TextInputTest, UserValueRoadsAskTheEditingPermissionOnce)
              QTest::keyClick(line, Qt::Key_Delete);
          },
          1, "rig", "orig"},
+        {"backspace key",
+         [](QLineEdit* line) {
+             QTest::keyClick(line, Qt::Key_End);
+             QTest::keyClick(line, Qt::Key_Backspace);
+         },
+         1, "ori", "orig"},
+        {"word backspace",
+         [](QLineEdit* line) {
+             QTest::keyClick(line, Qt::Key_End);
+             QTest::keyClick(line, Qt::Key_Backspace, Qt::ControlModifier);
+         },
+         1, "", "orig"},
         {"pasted",
          [](QLineEdit* line) {
              QApplication::clipboard()->setText(QStringLiteral("pasted"));
