@@ -311,9 +311,19 @@ bool TcxCustomEdit::TryBeginEditing()
         m_dataBinding->MarkModifiedIfFocused();
         return true;
     }
-    ChangeEditValueLock(true);
-    const auto unlock = qScopeGuard([this] { ChangeEditValueLock(false); });
-    return m_dataBinding->EnterEditMode();
+    bool entered = false;
+    {
+        ChangeEditValueLock(true);
+        const auto unlock = qScopeGuard([this] { ChangeEditValueLock(false); });
+        entered = m_dataBinding->EnterEditMode();
+    }
+    // Refused: what took the data out of edit again (a handler that posted or cancelled) may have
+    // changed it meanwhile, while the value was locked; the editor shows what the data now holds.
+    if (!entered) {
+        const auto road = m_session->ProgramAction();
+        m_dataBinding->ResetToStoredValue();
+    }
+    return entered;
 }
 
 // ---- value cycle ----------------------------------------------------------------------------

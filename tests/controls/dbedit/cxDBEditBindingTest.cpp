@@ -739,3 +739,74 @@ TEST_F(BoundEditOnOneRecord, AFieldWrittenAsTheRecordGoesIntoEditKeepsWhatTheUse
         EXPECT_EQ(one.ds.FieldByName(QStringLiteral("NAME")).AsString().toStdString(), c.shown);
     }
 }
+
+// A handler of the dataset writes the bound field and posts the record as the user's first key or
+// paste puts it into edit: the record is out of edit again, so that key is not taken, and the
+// editor shows what the record now holds, not its old text; the user's next key edits that.
+TEST_F(BoundEditOnOneRecord, AFieldWrittenAndPostedAsTheRecordGoesIntoEditIsShown)
+{
+    const struct {
+        const char* name;
+        std::function<void(QLineEdit*)> type;
+    } cases[] = {
+        {"key", [](QLineEdit* l) { l->end(false); QTest::keyClicks(l, QStringLiteral("X")); }},
+        {"paste", [](QLineEdit* l) { QApplication::clipboard()->setText(QStringLiteral("X")); l->end(false); QTest::keySequence(l, QKeySequence::Paste); }},
+        {"backspace", [](QLineEdit* l) { l->end(false); QTest::keyClick(l, Qt::Key_Backspace); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        one.ds.Edit();
+        one.ds.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("Pump"));
+        one.ds.Post();
+        ASSERT_EQ(line->text().toStdString(), "Pump");
+        one.ds.AfterEdit = [](TDataSet* ds) {
+            ds->FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("Stamp"));
+            ds->Post();
+        };
+        line->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        c.type(line);
+        one.ds.AfterEdit = nullptr;
+        EXPECT_EQ(one.ds.State(), dsBrowse);
+        EXPECT_EQ(one.ds.FieldByName(QStringLiteral("NAME")).AsString().toStdString(), "Stamp");
+        EXPECT_EQ(line->text().toStdString(), "Stamp");
+
+        line->end(false);
+        QTest::keyClicks(line, QStringLiteral("Y"));
+        AddEditorToLeaveTo(*form)->SetFocus();
+        QApplication::processEvents();
+        if (one.ds.State() == dsEdit) one.ds.Post();
+        EXPECT_EQ(one.ds.FieldByName(QStringLiteral("NAME")).AsString().toStdString(), "StampY");
+    }
+}
+// The user's first key deletes (Backspace, Ctrl+Backspace, Delete) and the program then moves to
+// another record, as a navigator does: the key put the record into edit, so the move writes the
+// shortened text instead of dropping it.
+TEST_F(BoundEditOnOneRecord, AFirstKeyThatDeletesIsWrittenWhenTheRecordIsLeft)
+{
+    const struct {
+        const char* name;
+        std::function<void(QLineEdit*)> type;
+        const char* written;
+    } cases[] = {
+        {"backspace", [](QLineEdit* l) { l->end(false); QTest::keyClick(l, Qt::Key_Backspace); }, "Pum"},
+        {"word backspace", [](QLineEdit* l) { l->end(false); QTest::keyClick(l, Qt::Key_Backspace, Qt::ControlModifier); }, ""},
+        {"delete", [](QLineEdit* l) { l->home(false); QTest::keyClick(l, Qt::Key_Delete); }, "ump"},
+    };
+    one.ds.AppendRecord({Variant(QStringLiteral("Tank"))});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        one.ds.First();
+        one.ds.Edit();
+        one.ds.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("Pump"));
+        one.ds.Post();
+        line->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        c.type(line);
+        EXPECT_EQ(one.ds.State(), dsEdit);
+        one.ds.Next();
+        EXPECT_EQ(line->text().toStdString(), "Tank");
+        one.ds.First();
+        EXPECT_EQ(one.ds.FieldByName(QStringLiteral("NAME")).AsString().toStdString(), c.written);
+    }
+}
