@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -1133,6 +1134,81 @@ TEST_F(EditTest, AnAutoSizedAlignedEditorKeepsTheHeightOfItsSide)
             EXPECT_EQ(aligned->Width(), 120);
         }
         delete panel;
+    }
+}
+
+// A host's own editor that wraps its text: the lines it needs, and so its height, depend on the
+// width it is measured against.
+class WrappedTextViewData : public sampleedit::SampleTextViewData {
+    PLATFORM_CLASS(WrappedTextViewData, sampleedit::SampleTextViewData)
+public:
+    using SampleTextViewData::SampleTextViewData;
+    TSize ContentSize(TcxCanvas& canvas, const Variant& value, const TcxEditSizeProperties& params) override
+    {
+        const TSize line = SampleTextViewData::ContentSize(canvas, value, params);
+        const int lines = params.Width > 0 ? std::max(1, (line.cx + params.Width - 1) / params.Width) : 1;
+        return {std::min(line.cx, std::max(params.Width, 1)), lines * line.cy};
+    }
+};
+
+class WrappedTextProperties : public SampleTextProperties {
+public:
+    class TClass : public SampleTextProperties::TClass {
+    public:
+        using SampleTextProperties::TClass::TClass;
+        TcxCustomEditViewDataClass ViewDataClass() const override { return WrappedTextViewData::StaticClass(); }
+    };
+    PLATFORM_CLASS(WrappedTextProperties, SampleTextProperties)
+
+public:
+    using SampleTextProperties::SampleTextProperties;
+};
+
+class WrappedTextEdit : public SampleTextEdit {
+public:
+    explicit WrappedTextEdit(QWidget* parent) : SampleTextEdit(parent) {}
+    TcxCustomEditPropertiesClass PropertiesClass() const override { return WrappedTextProperties::StaticClass(); }
+};
+
+// An auto-sized editor with its buttons in the normal view keeps its width and is measured at
+// it: content that wraps takes the height it needs at that width, whether the program sets the
+// width or the side the editor is aligned to gives it.
+TEST_F(EditTest, AnAutoSizedEditorIsMeasuredAtTheWidthItIsGiven)
+{
+    const QString text = QString(QStringLiteral("wrapped text ")).repeated(8);
+    auto* panel = new TCustomControl(form.get());
+    panel->SetBounds(10, 40, 280, 150);
+    const struct {
+        const char* name;
+        TAlign align;
+        std::function<void(TcxCustomEdit&, int)> giveWidth;
+    } cases[] = {
+        {"set by the program", TAlign::alNone, [](TcxCustomEdit& e, int width) { e.SetWidth(width); }},
+        {"aligned to the top of a resized parent", TAlign::alTop,
+         [panel](TcxCustomEdit&, int width) { panel->SetWidth(width); }},
+    };
+    ShowActive();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        panel->SetWidth(1500);
+        auto* wrapped = CreateHeld<WrappedTextEdit>(panel);
+        wrapped->SetBounds(0, 0, 1500, 21);
+        wrapped->SetAlign(c.align);
+        wrapped->Show();
+        ASSERT_TRUE(wrapped->AutoSize());
+        ASSERT_EQ(wrapped->Properties().ButtonsViewMode(), bvsNormal);
+        wrapped->SetEditValue(Variant(text));
+        QApplication::processEvents();
+        const int oneLine = wrapped->Height();
+        c.giveWidth(*wrapped, 150);
+        EXPECT_EQ(wrapped->Width(), 150);
+        const int narrow = wrapped->Height();
+        EXPECT_GT(narrow, oneLine) << "wraps at its width";
+        c.giveWidth(*wrapped, 1500);
+        EXPECT_EQ(wrapped->Height(), oneLine) << "back on one line when wide enough";
+        c.giveWidth(*wrapped, 150);
+        EXPECT_EQ(wrapped->Height(), narrow) << "wraps again when narrowed";
+        delete wrapped;
     }
 }
 

@@ -1118,6 +1118,74 @@ TEST_F(SpinEditTest, ANewEditorHoldsZero)
     EXPECT_EQ(fresh->Text(), QStringLiteral("0"));
 }
 
+// A host's own spin editor whose settings are in force from the moment it is made.
+template <void (*Preset)(TcxSpinEditProperties&)>
+class PresetSpinProperties : public TcxSpinEditProperties {
+    PLATFORM_CLASS(PresetSpinProperties, TcxSpinEditProperties)
+public:
+    explicit PresetSpinProperties(TPersistent* owner) : TcxSpinEditProperties(owner) { Preset(*this); }
+};
+
+template <void (*Preset)(TcxSpinEditProperties&)>
+class PresetSpinEdit : public TcxSpinEdit {
+public:
+    explicit PresetSpinEdit(QWidget* parent) : TcxSpinEdit(parent) {}
+    TcxCustomEditPropertiesClass PropertiesClass() const override
+    {
+        return PresetSpinProperties<Preset>::StaticClass();
+    }
+};
+
+void FloatPreset(TcxSpinEditProperties& p) { p.SetValueType(TcxSpinEditValueType::vtFloat); }
+void AboveZeroPreset(TcxSpinEditProperties& p)
+{
+    p.SetMinValue(5);
+    p.SetMaxValue(10);
+}
+void BelowZeroPreset(TcxSpinEditProperties& p)
+{
+    p.SetMinValue(-10);
+    p.SetMaxValue(-5);
+}
+void FloatAboveZeroPreset(TcxSpinEditProperties& p)
+{
+    FloatPreset(p);
+    p.SetMinValue(0.5);
+    p.SetMaxValue(2);
+}
+
+// A new editor starts from zero as a value of its own type, within the range its settings give
+// it from the start: the host reading EditValue gets what Value and the text say.
+TEST_F(SpinEditTest, ANewEditorStartsFromZeroTypedAndWithinItsRange)
+{
+    const struct {
+        const char* name;
+        std::function<TcxSpinEdit*()> make;
+        TVarType type;
+        double value;
+        const char* text;
+    } cases[] = {
+        {"integers", [this] { return CreateHeld<TcxSpinEdit>(form.get()); }, varInt64, 0, "0"},
+        {"floats", [this] { return CreateHeld<PresetSpinEdit<FloatPreset>>(form.get()); }, varDouble, 0, "0"},
+        {"integers above zero", [this] { return CreateHeld<PresetSpinEdit<AboveZeroPreset>>(form.get()); },
+         varInt64, 5, "5"},
+        {"integers below zero", [this] { return CreateHeld<PresetSpinEdit<BelowZeroPreset>>(form.get()); },
+         varInt64, -5, "-5"},
+        {"floats above zero", [this] { return CreateHeld<PresetSpinEdit<FloatAboveZeroPreset>>(form.get()); },
+         varDouble, 0.5, "0.5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TcxSpinEdit* fresh = c.make();
+        const Variant held = fresh->EditValue();
+        EXPECT_EQ(held.VarType(), c.type);
+        EXPECT_DOUBLE_EQ(held.ToDouble(), c.value);
+        EXPECT_DOUBLE_EQ(fresh->Value().ToDouble(), c.value);
+        EXPECT_EQ(fresh->Text(), QString::fromLatin1(c.text));
+        delete fresh;
+    }
+}
+
 TEST_F(SpinEditTest, TypingIsFilteredAndClampedOnExit)
 {
     Bounds(0, 100);
