@@ -1,6 +1,7 @@
 // Grid mode: the controller keeps only the data link's buffer window and scrolls the dataset.
 #include "DBDataTestSupport.h"
 
+#include "platform/DateUtils.h"
 #include "platform/db/MemDS.h"
 #include "platform/db/SqlDB.h"
 
@@ -623,6 +624,41 @@ TEST(DBGridModeInsert, AnInsertTheProgramMovesWhileControlsAreDisabledIsFocusedW
     }
 }
 
+// A record inserted into a full window moves every row after it down while the window holds as many
+// rows as before: the view and the host hear that the whole window changed, not only the focused
+// row, or the rows below the new one would go on showing the records they showed before.
+TEST(DBGridModeInsert, AnInsertIntoAFullWindowChangesEveryRow)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TcxDBDataController&, TDataSet&)> insert;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"insert key", [](TcxDBDataController& c, TDataSet&) { c.StartInsert(); }, "1 2 *99 3 4"},
+        {"program's insert", [](TcxDBDataController&, TDataSet& ds) { ds.Insert(); }, "1 2 *99 3 4"},
+        {"program's append", [](TcxDBDataController&, TDataSet& ds) { ds.Append(); }, "27 28 29 30 *99"},
+    };
+    const std::string wholeWindow = "Data " + std::to_string(dckAll) + " -1 -1";
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const auto backend = dbtest::MakeBackend(Kind::Memory);
+        auto items = backend->Items(30);
+        DBOwner owner(items.get(), {"ID", "NAME"}, QString(), true);
+        TcxDBDataController& c = *owner.controller;
+        c.DataModeSettings().SetGridModeBufferCount(5);
+        c.ChangeFocusedRow(2);
+        owner.log.clear();
+        k.insert(c, *items);
+        ASSERT_EQ(items->State(), dsInsert);
+        items->FieldByName("ID").SetAsInteger(99);
+        EXPECT_EQ(c.RowCount(), 5);
+        EXPECT_EQ(owner.Column(0), k.shown);
+        EXPECT_NE(std::find(owner.log.begin(), owner.log.end(), wholeWindow), owner.log.end());
+        EXPECT_NE(std::find(owner.log.begin(), owner.log.end(), "DataChanged"), owner.log.end());
+    }
+}
+
 // The window is made larger or smaller while the user inserts a record, the dataset's window
 // holding as many records as before: the view reads its rows again, keeps the new record focused
 // at its row with what was typed, and the post stores it.
@@ -800,6 +836,41 @@ TEST(DBGridModeLocate, ANumberedKeyOutsideTheWindowIsFound)
     EXPECT_TRUE(c.LocateByKey(Variant(9)));
     EXPECT_EQ(items.FieldByName("ID").AsInteger(), 9);
     EXPECT_EQ(owner.Focused(1), "Name 9");
+}
+
+// The rows of a grid mode window hold each field's value as the field holds it, not its text: a
+// number keeps every digit and stays a number whatever the locale's decimal separator, a date
+// stays a date.
+TEST(DBGridModeWindow, RowsHoldTheFieldsValuesNotTheirTexts)
+{
+    TMemDataSet items;
+    items.FieldDefs().Add(QStringLiteral("ID"), ftInteger);
+    items.FieldDefs().Add(QStringLiteral("PRICE"), ftFloat);
+    items.FieldDefs().Add(QStringLiteral("DUE"), ftDate);
+    items.CreateDataSet();
+    const double third = 1.0 / 3;
+    const TDateTime due = EncodeDate(2026, 3, 4);
+    items.AppendRecord({Variant(1), Variant(third), Variant::FromDateTime(due)});
+    items.AppendRecord({Variant(2), Variant(1.5), Variant::FromDateTime(due + 1)});
+    items.First();
+    DBOwner owner(&items, {"ID", "PRICE", "DUE"}, QString(), true);
+    TcxDBDataController& c = *owner.controller;
+    ASSERT_TRUE(c.InGridMode());
+    const struct {
+        int row;
+        double price;
+        TDateTime due;
+    } rows[] = {{0, third, due}, {1, 1.5, due + 1}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.row);
+        const int record = c.ReadRowInfo(r.row).RecordIndex;
+        const Variant price = c.ReadItemValue(record, 1);
+        EXPECT_TRUE(VarIsFloat(price)) << VarToStr(price).toStdString();
+        EXPECT_EQ(price.ToDouble(), r.price);
+        const Variant date = c.ReadItemValue(record, 2);
+        EXPECT_EQ(date.VarType(), varDate) << VarToStr(date).toStdString();
+        EXPECT_EQ(date.ToDouble(), r.due);
+    }
 }
 
 // A grid whose dataset the program has closed goes nowhere when asked for its last row, and shows

@@ -2504,6 +2504,31 @@ TEST_F(DBLookupComboBoxTest, ALookupFieldBindsTheListAndTheEditorFollowsTheKeyIn
     EXPECT_TRUE(bound->EditValue().IsNull());
 }
 
+// The host turns the bound field into a data field and back again while the editor stays bound to
+// it: the next change of the editor's settings lets go of the field's list, or takes it up again.
+TEST_F(DBLookupComboBoxTest, ABoundFieldTurnedIntoADataFieldAndBackDropsAndRegainsItsList)
+{
+    TcxLookupComboBoxProperties& p = bound->Properties();
+    TField& customer = orders.Table().FieldByName(QStringLiteral("CUSTOMER"));
+    ASSERT_EQ(p.ListDBDataController()->DataSet(), &customers.Table());
+
+    customer.SetLookup(false);
+    p.SetDropDownRows(5);
+    EXPECT_FALSE(p.IsDefinedByLookupField());
+    EXPECT_EQ(p.ListDBDataController()->DataSet(), nullptr) << "the list was the lookup field's";
+    EXPECT_NO_THROW(p.SetListSource(&customers.Source())) << "a list of the editor's own is taken";
+    p.SetListSource(nullptr);
+
+    customer.SetLookup(true);
+    p.SetDropDownRows(6);
+    ASSERT_TRUE(p.IsDefinedByLookupField());
+    EXPECT_EQ(p.ListDBDataController()->DataSet(), &customers.Table());
+    EXPECT_EQ(p.KeyFieldNames().toStdString(), "ID");
+    EXPECT_EQ(p.DisplayTextOfListKey(Variant(6)).toStdString(), "Delta");
+    orders.Table().Next();
+    EXPECT_EQ(bound->Text().toStdString(), "Delta");
+}
+
 // A stored editor keeps the key fields it was given, but not those a lookup field defines: the
 // field gives them again when the editor is bound once more.
 TEST_F(DBLookupComboBoxTest, KeyFieldsALookupFieldDefinesAreNotStored)
