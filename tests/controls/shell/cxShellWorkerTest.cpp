@@ -5,7 +5,10 @@
 
 #include "TestSupport.h"
 
+#include "controls/shell/cxShellCommon.h"
 #include "controls/shell/cxShellCommon_Types.h"
+
+#include "platform/UnitInit.h"
 
 #include <QCoreApplication>
 
@@ -270,6 +273,26 @@ TEST_F(ShellWorkerTest, StoppingWhileBusyWaitsOnlyForTheRequestInFlight)
     EXPECT_FALSE(gatherer.WorkerRunning());
     EXPECT_EQ(Order(), std::vector<QString>{"item0"});
     EXPECT_EQ(gatherer.QueuedRequests().size(), 4u);  // dropped with the gatherer, never run
+}
+
+// A host finalizing the shell unit while a view's worker is busy: the worker ends with the unit
+// once its request in flight is done, and takes nothing queued after the unit went.
+TEST_F(ShellWorkerTest, FinalizingTheShellUnitEndsABusyWorker)
+{
+    platform::TUnitInitList units({cxShellCommonUnit()});
+    units.InitializeAll();
+    ASSERT_GE(ResourceStringsRepositoryInstance().ProductIndex(cxShellProductKey), 0);
+    heldName = "item0";
+    for (int i = 0; i < 3; ++i) producer.QueueItemRequest(i, false);
+    gate.Entered.wait();
+    std::future<void> finalized = std::async(std::launch::async, [&] { units.FinalizeAll(); });
+    gate.Release.count_down();
+    finalized.get();
+    EXPECT_FALSE(gatherer.WorkerRunning());
+    EXPECT_EQ(ResourceStringsRepositoryInstance().ProductIndex(cxShellProductKey), -1);
+    producer.QueueItemRequest(4, true);
+    EXPECT_EQ(gatherer.FindRequest(&producer, 4), 0) << "a request after the unit went was taken";
+    EXPECT_FALSE(Fetched(4));
 }
 
 TEST_F(ShellWorkerTest, ADestroyedProducerIsNeverVisited)
