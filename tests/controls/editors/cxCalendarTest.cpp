@@ -2299,7 +2299,8 @@ TEST_F(CalendarTest, AHostPaintingTheCalendarAloneSeesTheTimeToTheSecond)
 }
 
 // The box a host paints shows the time as the calendar's own time edit shows it: two times the
-// edit shows alike paint alike, and two it tells apart paint apart, in every time format and clock.
+// edit shows alike paint alike, and two it tells apart paint apart, in every time format and clock,
+// and in the locale's long time when the edit keeps its own format for the focus.
 TEST_F(CalendarTest, AHostPaintingTheCalendarSeesTheTimeAsItsTimeEditShowsIt)
 {
     calendar->SetKind(ckDateTime);
@@ -2313,6 +2314,7 @@ TEST_F(CalendarTest, AHostPaintingTheCalendarSeesTheTimeAsItsTimeEditShowsIt)
         TcxTimeEditTimeFormat format;
         bool use24Hour;
         TDateTime first, second;
+        bool ownFormatUnfocused = true;
     };
     const Case cases[] = {
         {"minutes alone: the seconds are not shown", TcxTimeEditTimeFormat::tfHourMin, true, EncodeTime(13, 5, 9, 0),
@@ -2322,16 +2324,29 @@ TEST_F(CalendarTest, AHostPaintingTheCalendarSeesTheTimeAsItsTimeEditShowsIt)
          EncodeTime(1, 5, 9, 0), EncodeTime(13, 5, 9, 0)},
         {"seconds shown", TcxTimeEditTimeFormat::tfHourMinSec, true, EncodeTime(13, 5, 9, 0),
          EncodeTime(13, 5, 41, 0)},
+        {"minutes alone for the focus: unfocused the long time shows the seconds", TcxTimeEditTimeFormat::tfHourMin,
+         true, EncodeTime(13, 5, 9, 0), EncodeTime(13, 5, 41, 0), false},
+        {"hours alone for the focus: unfocused the long time shows the minutes", TcxTimeEditTimeFormat::tfHour, false,
+         EncodeTime(13, 5, 9, 0), EncodeTime(13, 50, 9, 0), false},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        calendar->SetTimeFormat(c.format);
-        calendar->SetUse24HourFormat(c.use24Hour);
-        ASSERT_FALSE(calendar->TimeEditRect().IsEmpty());
-        const auto [firstBox, firstText] = painted(c.first);
-        const auto [secondBox, secondText] = painted(c.second);
-        EXPECT_EQ(firstBox == secondBox, firstText == secondText)
-            << firstText.toStdString() << " / " << secondText.toStdString();
+    for (const char* locale : {"en_US", "de_DE"}) {
+        struct MasksBack {
+            ~MasksBack() { RebuildTimeEditMasks(); }
+        } masksBack;  // destroyed after the settings are restored
+        const ScopedFormatSettings settings{TFormatSettings::FromLocale(QLocale(QString::fromLatin1(locale)))};
+        controller->Refresh();
+        RebuildTimeEditMasks();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(locale) + ", " + c.name);
+            calendar->TimeEdit()->Properties().SetUseTimeFormatWhenUnfocused(c.ownFormatUnfocused);
+            calendar->SetTimeFormat(c.format);
+            calendar->SetUse24HourFormat(c.use24Hour);
+            ASSERT_FALSE(calendar->TimeEditRect().IsEmpty());
+            const auto [firstBox, firstText] = painted(c.first);
+            const auto [secondBox, secondText] = painted(c.second);
+            EXPECT_EQ(firstBox == secondBox, firstText == secondText)
+                << firstText.toStdString() << " / " << secondText.toStdString();
+        }
     }
 }
 

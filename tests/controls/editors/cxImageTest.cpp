@@ -478,6 +478,53 @@ TEST_F(ImageEditorTest, APastedImageTakesTheClassEventsChoiceOrABitmap)
     target->OnGetGraphicClass = nullptr;
 }
 
+// A value the program sets is no paste: a class handler that picks a class of its own only for a
+// paste (as a host pasting into PNG does) hears that it is none, and the stored bytes are read with
+// the class set, or as a bitmap when none is, whether the editor's or the settings' handler asks.
+TEST_F(ImageEditorTest, AValueSetByTheProgramIsReadAsNoPaste)
+{
+    struct Case {
+        const char* name;
+        TcxGraphicKind kind;
+        bool classSet;  // else no class: a bitmap is read
+        const char* format;
+    };
+    const Case cases[] = {
+        {"no class", TcxGraphicKind::Bitmap, false, "bmp"},
+        {"JPEG class", TcxGraphicKind::Jpeg, true, "jpeg"},
+    };
+    std::vector<bool> asked;
+    const auto pngForAPaste = [&asked](TObject*, bool pasting, TcxGraphicClassRef& graphicClass) {
+        asked.push_back(pasting);
+        if (pasting) graphicClass = GraphicClassOfKind(TcxGraphicKind::Png);
+    };
+    TcxCustomImageProperties& p = PropertiesOf(source);
+    const auto handlersGone = qScopeGuard([this, &p] {
+        source->OnGetGraphicClass = nullptr;
+        p.OnGetGraphicClass = nullptr;
+    });
+    for (const bool editorsHandler : {true, false}) {
+        source->OnGetGraphicClass = editorsHandler ? TcxImageGraphicClassEvent(pngForAPaste) : nullptr;
+        p.OnGetGraphicClass = editorsHandler ? nullptr : TcxImageGraphicClassEvent(pngForAPaste);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (editorsHandler ? ", the editor's handler" : ", the settings' handler"));
+            p.SetGraphicClass(c.classSet ? GraphicClassOfKind(c.kind) : nullptr);
+            source->SetEditValue(Variant::Null());
+            asked.clear();
+            loadErrors.clear();
+            const Variant stored = PictureBytesToValue(ImageEditorEncoded(ImageEditorSample(), c.format));
+            source->SetEditValue(stored);
+            EXPECT_EQ(source->Picture().State(), TcxPicture::psImage);
+            EXPECT_EQ(source->Picture().GraphicClass(), GraphicClassOfKind(c.kind));
+            EXPECT_EQ(source->Picture().Size(), (TSize{24, 12}));
+            EXPECT_TRUE(loadErrors.isEmpty()) << loadErrors.join(QLatin1Char(' ')).toStdString();
+            EXPECT_EQ(source->EditValue(), stored);
+            ASSERT_FALSE(asked.empty());
+            EXPECT_EQ(std::count(asked.begin(), asked.end(), true), 0);
+        }
+    }
+}
+
 // Data that stops taking changes while it is shown (a record turned read-only), the editor's own
 // read-only setting staying as it is.
 class ImageEditorLockingData : public TcxCustomEditDefaultValuesProvider {
