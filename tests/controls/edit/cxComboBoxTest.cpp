@@ -1705,6 +1705,11 @@ TEST_F(ComboBoxCycleTest, AssignedPropertiesBringTheirPopupHandlers)
     source.OnCloseUp = [&](TObject*) { heard.push_back("closeup"); };
     source.OnMeasureItem = [&](TObject*, TcxCanvas&, int, int&) { heard.push_back("measure"); };
     source.OnDrawItem = [&](TObject*, TcxCanvas&, int, const TRect&, TOwnerDrawState) { heard.push_back("draw"); };
+    // The handlers write to this test's own log: a popup left open by a failed step closes before
+    // the log goes.
+    const auto closed = qScopeGuard([this] {
+        if (combo->IsPopupOpen()) combo->ClosePopup(pcrCancel);
+    });
     combo->Properties().Assign(&source);
     OpenByF4();
     QApplication::processEvents();
@@ -2187,6 +2192,59 @@ TEST_F(ComboBoxCycleTest, BackspaceInAnEditListTakesBackAWholeCharacter)
     QTest::keyClick(Line(), Qt::Key_Backspace);
     EXPECT_EQ(Line()->text(), "x" + smile + "a");
     EXPECT_EQ(Line()->selectedText(), smile + "a");
+}
+
+// While a completion stands, the search is the text before the selection, whichever end the caret
+// is at: a selection the user or the program makes left to right over the completion is taken back
+// from its start, and one over the whole text empties it.
+TEST_F(ComboBoxCycleTest, BackspaceInAnEditListSearchesBackFromTheSelectionStart)
+{
+    const struct {
+        const char* name;
+        std::function<void(TcxComboBox&, QLineEdit&)> select;
+        const char* text;
+        const char* selected;
+    } cases[] = {
+        {"the program's SelStart and SelLength",
+         [](TcxComboBox& c, QLineEdit&) {
+             c.SetSelStart(2);
+             c.SetSelLength(3);
+         },
+         "delta", "elta"},
+        {"a mouse drag from the caret to the end",
+         [](TcxComboBox&, QLineEdit& line) {
+             const QPoint from = line.inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+             const QPoint to(line.width() - 2, from.y());
+             QTest::mousePress(&line, Qt::LeftButton, {}, from);
+             QMouseEvent move(QEvent::MouseMove, QPointF(to), line.mapToGlobal(QPointF(to)), Qt::NoButton,
+                              Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(&line, &move);
+             QTest::mouseRelease(&line, Qt::LeftButton, {}, to);
+         },
+         "delta", "elta"},
+        {"Ctrl+A", [](TcxComboBox&, QLineEdit& line) { QTest::keyClick(&line, Qt::Key_A, Qt::ControlModifier); }, "",
+         ""},
+    };
+    combo->Properties().SetDropDownListStyle(lsEditFixedList);
+    combo->Properties().SetImmediateDropDown(false);
+    for (const auto& c : cases) {
+        // Each road starts on an empty combo box entered afresh.
+        other->SetFocus();
+        ASSERT_TRUE(testsupport::WaitUntil([this] { return !Line()->hasFocus(); })) << c.name;
+        combo->SetItemIndex(-1);
+        ASSERT_EQ(Line()->text().toStdString(), "") << c.name;
+        Line()->setFocus();
+        QApplication::processEvents();
+        QTest::keyClicks(Line(), QStringLiteral("de"));
+        ASSERT_EQ(Line()->selectedText().toStdString(), "lta") << c.name;
+        c.select(*combo, *Line());
+        ASSERT_TRUE(combo->HasFindSelection()) << c.name;
+        ASSERT_EQ(combo->SelStart() + combo->SelLength(), 5) << c.name;
+        ASSERT_EQ(Line()->cursorPosition(), 5) << c.name;
+        QTest::keyClick(Line(), Qt::Key_Backspace);
+        EXPECT_EQ(Line()->text().toStdString(), c.text) << c.name;
+        EXPECT_EQ(Line()->selectedText().toStdString(), c.selected) << c.name;
+    }
 }
 
 // In the fixed-list style a letter searches on from a completion, else from itself. Delete takes

@@ -10,6 +10,7 @@
 #include <QScopeGuard>
 
 #include <functional>
+#include <utility>
 
 using namespace buttonstest;
 
@@ -813,6 +814,49 @@ TEST_F(GroupBoxPaintTest, ThePanelCaptionIsIndentedOnItsSides)
         caption = box->CaptionRect();
         EXPECT_GE(caption.Left, 1) << int(alignment);
         EXPECT_LE(caption.Right, 30 - 1) << int(alignment);
+    }
+}
+
+// A panel's caption centred across is centred inside the border: whatever the border's width, its
+// ink stands in the same columns as in a panel without a border, painted live or by a host.
+TEST_F(GroupBoxPaintTest, ACentredPanelCaptionStaysCentredInsideItsBorder)
+{
+    box->SetCaption("WWW");
+    box->Style().SetTextColor(clBlack);
+    box->PanelStyle().SetActive(true);
+    const struct {
+        const char* name;
+        std::function<QImage()> paint;
+    } roads[] = {
+        {"live", [this] { return Painted(); }},
+        {"by the form", [this] { return form->grab(box->geometry()).toImage(); }},
+    };
+    // The first and last columns with dark ink, away from any frame line.
+    const auto inkColumns = [this](const QImage& painted) {
+        int first = -1, last = -1;
+        for (int x = 3; x < box->Width() - 3; ++x)
+            for (int y = 3; y < box->Height() - 3; ++y) {
+                const QRgb px = painted.pixel(x, y);
+                if (qRed(px) < 96 && qGreen(px) < 96 && qBlue(px) < 96) {
+                    if (first < 0) first = x;
+                    last = x;
+                    break;
+                }
+            }
+        return std::pair{first, last};
+    };
+    for (const TcxCaptionAlignment alignment : {alTopCenter, alCenterCenter, alBottomCenter}) {
+        box->SetAlignment(alignment);
+        for (const auto& road : roads) {
+            box->Style().SetBorderStyle(cbsNone);
+            const auto plain = inkColumns(road.paint());
+            ASSERT_GE(plain.first, 0) << road.name << ", " << int(alignment);
+            for (const TcxContainerBorderStyle border : {cbsSingle, cbsThick, cbs3D, cbsFlat}) {
+                box->Style().SetBorderStyle(border);
+                EXPECT_EQ(inkColumns(road.paint()), plain)
+                    << road.name << ", alignment " << int(alignment) << ", border style " << int(border);
+            }
+        }
     }
 }
 
