@@ -140,7 +140,7 @@ TEST(DBDataLoadFields, FieldsMadeAgainAreReadFromTheirNewColumns)
 
 // The lookup field and its key are made again while the dataset is closed, the key under its old
 // name or another: the view's lookup column shows the looked-up titles of the new records, as a view
-// made afresh does, in grid mode too.
+// made afresh does, in grid mode too, and is filtered by the new key.
 TEST(DBDataLoadFields, ALookupFieldMadeAgainShowsItsTitlesAgain)
 {
     const struct {
@@ -182,6 +182,11 @@ TEST(DBDataLoadFields, ALookupFieldMadeAgainShowsItsTitlesAgain)
         items.FieldByName(key).SetAsInteger(1);
         items.Post();
         EXPECT_EQ(owner.Column(1), "*Fuel Fuel");
+
+        // A filter on the lookup column is by the new key, not by the key the old field had.
+        auto& filter = static_cast<TcxDBDataFilterCriteria&>(owner.controller->Filter());
+        filter.NewCondition(nullptr, owner.columns[1].get(), foEqual, Variant(2));
+        EXPECT_EQ(filter.FilterExpression().toStdString(), "(" + std::string(c.key) + " = 2)");
     }
 }
 

@@ -911,6 +911,46 @@ TEST_F(LookupComboBoxTest, TheListOpensOnTheRecordChosenWhenThePopupIsReadied)
     EXPECT_EQ(Grid().ViewInfo().HeaderArea().Top, 0);
 }
 
+// Two records show "Baker" (IDs 3 and 6). Whatever the application's OnInitPopup does to the list
+// (chooses the value, or moves the list's dataset onto the other record of that name), the list
+// opens on the value's own record, and Enter keeps that record.
+TEST_F(LookupComboBoxTest, TheListOpensOnTheValuesOwnRecordWhateverOnInitPopupMoved)
+{
+    ASSERT_TRUE(customers.Rename(6, QStringLiteral("Baker")));
+    QApplication::processEvents();
+    struct Case {
+        const char* name;
+        int start;
+        std::function<void()> onInitPopup;
+        int key;
+    };
+    const Case cases[] = {
+        {"the list's dataset moved to the first Baker", 6,
+         [this] { ASSERT_TRUE(customers.Table().Locate(QStringLiteral("ID"), Variant(3))); }, 6},
+        {"the list's dataset moved to the second Baker", 3,
+         [this] { ASSERT_TRUE(customers.Table().Locate(QStringLiteral("ID"), Variant(6))); }, 3},
+        {"the second Baker chosen", 3, [this] { combo->SetEditValue(Variant(6)); }, 6},
+        {"the first Baker chosen", 6, [this] { combo->SetEditValue(Variant(3)); }, 3},
+    };
+    auto& p = combo->Properties();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        p.OnInitPopup = {};
+        LeaveEditor();
+        combo->SetEditValue(Variant(c.start));
+        ReturnFocus();
+        p.OnInitPopup = [&c](TObject*) { c.onInitPopup(); };
+        Open();
+        EXPECT_EQ(p.KeyOfRecord(List().FocusedRecordIndex()).ToInt(), c.key) << "the list's row";
+        QTest::keyClick(Line(), Qt::Key_Return);
+        QApplication::processEvents();
+        p.OnInitPopup = {};
+        LeaveEditor();
+        EXPECT_EQ(combo->EditValue().ToInt(), c.key);
+        EXPECT_EQ(combo->Text().toStdString(), "Baker");
+    }
+}
+
 // Editors sharing a repository item share its list. An editor that goes takes the list off its
 // own popup so that the list outlives it, and leaves it where another editor's popup shows it.
 TEST_F(LookupComboBoxTest, AnEditorThatGoesLeavesTheSharedListToTheOthers)
