@@ -868,6 +868,53 @@ TEST_F(ShellComboBoxTest, LinkedListAndTreeViewsFollowTheBoxAndTheBoxFollowsThem
     EXPECT_EQ(tree->InnerTreeView().ComboBoxLink(), nullptr);
 }
 
+// A host freeing the box while its linked views live on: what the user or the program then does
+// in either view reaches no freed box, and the view goes where it was told.
+TEST_F(ShellComboBoxTest, LinkedViewsOutlivingTheBoxMoveOnTheirOwn)
+{
+    using Views = std::pair<TcxCustomShellListView*, TcxShellTreeView*>;
+    const struct {
+        const char* label;
+        std::function<void(const Views&)> move;
+        std::function<bool(const Views&)> moved;
+    } cases[] = {
+        {"a folder opened in the list",
+         [this](const Views& v) { v.first->InnerListView().BrowseTo(Pidl("data/music")); },
+         [this](const Views& v) { return SamePidl(v.first->CurrentFolderPidl(), Pidl("data/music")); }},
+        {"a new root given to the list",
+         [this](const Views& v) {
+             v.first->InnerListView().ListRoot().SetCustomPath(home.File("database"));
+             v.first->InnerListView().ListRoot().SetBrowseFolder(bfCustomPath);
+         },
+         [this](const Views& v) { return v.first->InnerListView().ListRoot().Pidl() == Pidl("database"); }},
+        {"a folder chosen in the tree",
+         [this](const Views& v) { v.second->SetAbsolutePidl(Pidl("data/docs")); },
+         [this](const Views& v) { return SamePidl(v.second->CurrentFolderPidl(), Pidl("data/docs")); }},
+        {"a new root given to the tree",
+         [this](const Views& v) {
+             v.second->InnerTreeView().TreeRoot().SetCustomPath(home.File("database"));
+             v.second->InnerTreeView().TreeRoot().SetBrowseFolder(bfCustomPath);
+         },
+         [this](const Views& v) { return v.second->InnerTreeView().TreeRoot().Pidl() == Pidl("database"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TearDown();
+        SetUp();
+        const Views views = LinkViews();
+        combo->SetEditValue(platform::Variant(QStringLiteral("docs/old")));
+        ASSERT_TRUE(shelltest::SettleAll());
+
+        delete combo;
+        combo = nullptr;
+        EXPECT_EQ(views.first->InnerListView().ComboBoxLink(), nullptr);
+        EXPECT_EQ(views.second->InnerTreeView().ComboBoxLink(), nullptr);
+        c.move(views);
+        ASSERT_TRUE(shelltest::SettleAll());
+        EXPECT_TRUE(c.moved(views));
+    }
+}
+
 // A linked list moving while the popup is open moves the popup tree's selection with the box.
 TEST_F(ShellComboBoxTest, AnOpenPopupFollowsALinkedViewThatMoves)
 {

@@ -1003,6 +1003,52 @@ TEST_F(ShellTreeViewTest, NavigatingToTheRootKeepsTheOpenedLevels)
 }
 
 // F2 edits the name of a node that can be renamed; the root's folder cannot be, and no editor opens.
+// A host watching the tree's model (to keep what it showed, say) is told of a reset while the
+// model still shows the old tree, and after it sees the new one, whatever made the tree anew.
+TEST_F(ShellTreeViewTest, AHostToldOfAResetStillSeesTheTreeItIsAboutToLeave)
+{
+    const struct {
+        const char* label;
+        std::function<void()> reset;
+        const char* after;  // the top row once the tree is settled
+    } cases[] = {
+        {"a new root from the program",
+         [this] {
+             tree->TreeRoot().SetCustomPath(home.File("top/a"));
+             tree->TreeRoot().SetBrowseFolder(bfCustomPath);
+         },
+         "a"},
+        {"files shown as well", [this] { tree->TreeOptions().SetShowNonFolders(true); }, "top"},
+        {"a rebuild asked by the host", [this] { tree->RebuildTree(); }, "top"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TearDown();
+        SetUp();
+        QAbstractItemModel* model = tree->View()->model();
+        // The top row and its children's names, as a host reads them through the model.
+        const auto shown = [model] {
+            if (model->rowCount() == 0) return QStringLiteral("<empty>");
+            const QModelIndex top = model->index(0, 0);
+            QStringList names;
+            for (int row = 0; row < model->rowCount(top); ++row) names << model->index(row, 0, top).data().toString();
+            return top.data().toString() + ": " + names.join(',');
+        };
+        const QString before = shown();
+        ASSERT_EQ(before, "top: a,x");
+        QStringList seenBeforeResets;
+        const QMetaObject::Connection watch =
+            QObject::connect(model, &QAbstractItemModel::modelAboutToBeReset, [&] { seenBeforeResets << shown(); });
+        c.reset();
+        Settle(tree);
+        QObject::disconnect(watch);
+        ASSERT_FALSE(seenBeforeResets.isEmpty());
+        EXPECT_EQ(seenBeforeResets.first(), before);
+        ASSERT_EQ(model->rowCount(), 1);
+        EXPECT_EQ(model->index(0, 0).data().toString(), c.after);
+    }
+}
+
 TEST_F(ShellTreeViewTest, F2EditsOnlyANodeThatCanBeRenamed)
 {
     QTreeView* view = tree->View();
