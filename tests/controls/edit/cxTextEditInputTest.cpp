@@ -1382,6 +1382,38 @@ TEST_F(TextInputTest, InPlaceTextTypedBeforeTheWindowWentToTheBackgroundStaysFor
     EXPECT_EQ(validations, 1);
 }
 
+// A host validating a cell before it leaves it must be stopped by text the validation handler
+// rejects: with the handler's error text as that error, without one as the silent abort, never by
+// a quiet "false" the host could pass over. The typed text stays and the value is not taken.
+TEST_F(TextInputTest, AHostValidatingACellIsStoppedByRejectedTextWithOrWithoutAnErrorText)
+{
+    for (const QString& reason : {QString(), QStringLiteral("No c here")}) {
+        std::unique_ptr<TcxCustomEditData> held;
+        TcxTextEdit* cell = ActiveCell(held);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return LineOf(cell)->hasFocus(); }));
+        QTest::keyClick(LineOf(cell), Qt::Key_End);
+        QTest::keyClick(LineOf(cell), Qt::Key_C);
+        cell->Properties().OnValidate = [&](TObject*, Variant& value, QString& errorText, bool& error) {
+            error = value.ToString().contains(QLatin1Char('c'));
+            errorText = reason;
+        };
+        if (reason.isEmpty()) {
+            EXPECT_THROW(cell->ValidateForDeactivation(), EAbort);
+        } else {
+            try {
+                cell->ValidateForDeactivation();
+                ADD_FAILURE() << "the rejected text passed";
+            } catch (const EcxEditValidationError& e) {
+                EXPECT_EQ(QString::fromStdString(e.what()), reason);
+            }
+        }
+        EXPECT_EQ(LineOf(cell)->text(), "abc") << reason.toStdString();
+        EXPECT_TRUE(EditValuesEqual(cell->EditValue(), Variant(QStringLiteral("ab")))) << reason.toStdString();
+        EXPECT_FALSE(cell->Validated()) << reason.toStdString();
+        delete cell->parentWidget();
+    }
+}
+
 // In place the host decides what entering selects: tabbed back into, a cell selects its whole
 // text as a line edit does, whatever its own AutoSelect says.
 TEST_F(TextInputTest, ACellTabbedBackIntoSelectsItsText)
