@@ -158,6 +158,36 @@ TEST_P(DateEditLocaleTest, DatesBeyondTheYears100To9999AreRefused)
     EXPECT_TRUE(Shown().contains(QStringLiteral("9999"))) << Shown().toStdString();
 }
 
+// What an OnValidate handler leaves is read as typed text is: a date in the locale's order is
+// stored, and so is a day word where no fixed mask stands in its way.
+TEST_P(DateEditLocaleTest, ATextLeftByTheValidateHandlerIsStoredAsATypedDate)
+{
+    QString rewrite;
+    edit->Properties().OnValidate = [&rewrite](TObject*, Variant& value, QString&, bool&) { value = Variant(rewrite); };
+    const bool words = std::get<1>(GetParam()) != ikMask;
+    const struct {
+        QString rewrite;
+        TDateTime stored;
+        bool word;
+    } cases[] = {
+        {QStringLiteral("tomorrow"), kLocaleTestToday + 1, true},
+        {QStringLiteral("today-20"), kLocaleTestToday - 20, true},
+        {Typed(1, 4, QStringLiteral("2024")), EncodeDate(2024, 4, 1), false},
+    };
+    for (const auto& c : cases) {
+        if (c.word && !words) continue;
+        SCOPED_TRACE(c.rewrite.toStdString());
+        Focus(next);
+        edit->SetDate(EncodeDate(2024, 6, 1));
+        rewrite = c.rewrite;
+        Type(Typed(5, 3, QStringLiteral("2024")));
+        Focus(next);
+        ASSERT_FALSE(edit->EditValue().IsNull());
+        EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), c.stored);
+        EXPECT_DOUBLE_EQ(edit->Date(), c.stored);
+    }
+}
+
 std::string DateEditLocaleCaseName(const ::testing::TestParamInfo<std::tuple<const char*, TcxInputKind>>& info)
 {
     return std::string(std::get<0>(info.param)) + "_" + InputKindName(std::get<1>(info.param));
