@@ -931,6 +931,47 @@ TEST_F(LookupGridTest, ALargerFontMakesHigherRows)
     EXPECT_GT(grid->ViewInfo().MinRowHeight(), before);
 }
 
+// A row is one line of text high: whatever the font's size, the row keeps the same margin around the
+// text's height, so large text is neither cut nor spread over rows of wasted space.
+TEST_F(LookupGridTest, ARowIsALineOfTextHighInEveryFontSize)
+{
+    Make(10);
+    const auto margin = [this] {
+        grid->Canvas().AssignFont(grid->Font());
+        return grid->ViewInfo().MinRowHeight() - grid->Canvas().HeightOfText(QStringLiteral("Zg"));
+    };
+    const int usual = margin();
+    ASSERT_GT(usual, 0);
+    for (const int size : {10, 16, 24, 40}) {
+        SCOPED_TRACE(size);
+        grid->Font().SetSize(size);
+        EXPECT_EQ(margin(), usual);
+        // The rows that fit into a given height follow the row's height.
+        FitRows(3);
+        EXPECT_EQ(grid->ViewInfo().FullyVisibleRowCount(), 3);
+        EXPECT_EQ(grid->FitHeightToRows(grid->Height()), grid->GridHeightOfRows(3));
+    }
+}
+
+// Columns showing pictures with no picture in them still give rows an empty picture's height (15),
+// not the empty picture's width, which would leave rows too thin to see or click.
+TEST_F(LookupGridTest, RowsOfPictureColumnsKeepAnEmptyPicturesHeight)
+{
+    Make(10);
+    auto repository = std::make_unique<TcxEditRepository>();
+    for (int i = 0; i < grid->Columns().Count(); ++i)
+        grid->Columns().Column(i)->SetRepositoryItem(repository->CreateItem(TcxEditRepositoryImageItem::StaticClass()));
+    EXPECT_GE(grid->ViewInfo().MinRowHeight(), 15);
+    const TcxLookupGridRowViewInfo* row = grid->ViewInfo().RowInfoOf(1);
+    ASSERT_NE(row, nullptr);
+    EXPECT_GE(row->Bounds.Height(), 15);
+    // A click in the middle of the second row's picture focuses that row.
+    Press(RowCenter(1));
+    QTest::mouseRelease(grid, Qt::LeftButton, {}, RowCenter(1));
+    EXPECT_EQ(grid->FocusedRow(), 1);
+    for (int i = 0; i < grid->Columns().Count(); ++i) grid->Columns().Column(i)->SetRepositoryItem(nullptr);
+}
+
 // The sorting options the data controller keeps: set off, an option stays off however often.
 TEST_F(LookupGridTest, SortingOptionsStayAsSetHoweverOftenSet)
 {
@@ -2157,3 +2198,4 @@ TEST_F(LookupGridTest, AnUnboundGridsColumnsAndOptionsCopiedTakeWhatTheGridsShar
 }
 
 }  // namespace
+
