@@ -347,6 +347,47 @@ TEST_F(ShellViewControlsTest, ATreeReadFromItsStoredFormShowsItsRootAndTellsItsL
     }
 }
 
+// A form being loaded whose code gives the tree its root by the setters: the root is resolved at
+// once, and the list and box linked to the tree are given it when loading ends, as they are when
+// the root is set after loading.
+TEST_F(ShellViewControlsTest, ARootSetByTheProgramWhileLoadingReachesTheLinksWhenLoadingEnds)
+{
+    enum Link { toList, toCombo };
+    for (const Link link : {toList, toCombo}) {
+        SCOPED_TRACE(link == toList ? "list" : "combo box");
+        auto* loaded = platform::CreateHeld<TcxShellTreeView>(form.get());
+        auto* linkedList = link == toList ? platform::CreateHeld<TcxCustomShellListView>(form.get()) : nullptr;
+        auto* combo = link == toCombo ? platform::CreateHeld<TcxShellComboBox>(form.get()) : nullptr;
+        if (linkedList) loaded->SetShellListView(linkedList);
+        if (combo) combo->SetShellTreeView(loaded);
+        ASSERT_TRUE(shelltest::SettleAll());
+
+        loaded->BeginLoad();
+        loaded->Root().SetCustomPath(home.File("root"));
+        loaded->Root().SetBrowseFolder(bfCustomPath);
+        ASSERT_TRUE(shelltest::SettleAll());
+        ASSERT_EQ(loaded->Root().Pidl(), Pidl("root"));
+        if (linkedList) {
+            ASSERT_NE(linkedList->InnerListView().ListRoot().Pidl(), Pidl("root"));
+        }
+        if (combo) {
+            ASSERT_NE(combo->Properties().Root().Pidl(), Pidl("root"));
+        }
+        loaded->EndLoad();
+        ASSERT_TRUE(shelltest::SettleAll());
+
+        ASSERT_NE(loaded->InnerTreeView().RootNode(), nullptr);
+        EXPECT_EQ(loaded->InnerTreeView().RootNode()->Text, "root");
+        if (linkedList) {
+            EXPECT_EQ(linkedList->InnerListView().ListRoot().Pidl(), Pidl("root"));
+            EXPECT_EQ(linkedList->CurrentFolderPidl(), Pidl("root"));
+        }
+        if (combo) {
+            EXPECT_EQ(combo->Properties().Root().Pidl(), Pidl("root"));
+        }
+    }
+}
+
 TEST_F(ShellViewControlsTest, LinkedContainersShowTheSameFolder)
 {
     tree->InnerTreeView().TreeRoot().AssignRootPidl(Pidl("root"));
