@@ -379,6 +379,34 @@ TEST_F(TimeEditTest, ClearingStoresNull)
     }
 }
 
+// A host may take the mask off a time editor; an input method's text then goes in as it is, not
+// key by key, and a time composed into the cleared editor is stored all the same.
+TEST_F(TimeEditTest, ATimeComposedIntoAClearedEditorWithoutAMaskIsStored)
+{
+    const std::vector<std::pair<const char*, std::function<void()>>> unmaskings = {
+        {"mask removed", [this] { edit->Properties().SetEditMask(QString()); }},
+        {"regular expression kind", [this] { edit->Properties().SetMaskKind(TcxEditMaskKind::emkRegExpr); }},
+    };
+    for (const auto& [road, unmask] : unmaskings) {
+        SCOPED_TRACE(road);
+        edit->SetTime(At(10, 30, 0));
+        unmask();
+        ASSERT_FALSE(edit->Properties().HasMask());
+        Focus(Inner());
+        QTest::keyClick(Inner(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(Inner(), Qt::Key_Delete);
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("07:15:00"));
+        QApplication::sendEvent(Inner(), &commit);
+        EXPECT_EQ(Shown(), QStringLiteral("07:15:00"));
+        Focus(next);
+        EXPECT_FALSE(edit->EditValue().IsNull());
+        EXPECT_DOUBLE_EQ(edit->Time(), At(7, 15, 0));
+        edit->Properties().SetMaskKind(TcxEditMaskKind::emkStandard);
+        edit->Properties().UpdateEditMask();
+    }
+}
+
 // A read-only editor is not cleared by deleting its whole text.
 TEST_F(TimeEditTest, DeletingTheWholeTextOfAReadOnlyEditorKeepsTheTime)
 {
@@ -1122,6 +1150,37 @@ TEST_F(TimeEditTest, ASettingChangedWhileTypingKeepsTheTypedTime)
     EXPECT_TRUE(edit->ModifiedAfterEnter());
     Focus(next);
     EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), day + At(7, 45, 3));
+}
+
+// The program turning on the 12-hour clock while a time is typed: the typed time stays as typed,
+// with no blank where the designator is still to come, and leaving stores it with its designator.
+TEST_F(TimeEditTest, TheTwelveHourClockTurnedOnWhileTypingLeavesNoBlankAfterTheTime)
+{
+    using F = TcxTimeEditTimeFormat;
+    struct Case {
+        F format;
+        QString typing, left;
+        TDateTime stored;
+    };
+    const std::vector<Case> cases = {
+        {F::tfHourMinSec, "07:02:03", "07:02:03 AM", At(7, 2, 3)},
+        {F::tfHourMin, "07:02", "07:02 AM", At(7, 2, 0)},
+        {F::tfHour, "07", "07 AM", At(7, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typing.toStdString());
+        edit->Properties().SetUse24HourFormat(true);
+        edit->Properties().SetTimeFormat(c.format);
+        edit->SetTime(At(1, 2, 3));
+        CaretAt(0);
+        QTest::keyClicks(Inner(), QStringLiteral("07"));
+        edit->Properties().SetUse24HourFormat(false);
+        EXPECT_EQ(Shown().toStdString(), c.typing.toStdString());
+        EXPECT_TRUE(edit->ModifiedAfterEnter());
+        Focus(next);
+        EXPECT_EQ(Shown().toStdString(), c.left.toStdString());
+        EXPECT_NEAR(edit->EditValue().ToDouble(), c.stored, 1e-9);
+    }
 }
 
 }  // namespace
