@@ -609,6 +609,64 @@ TEST_F(MaskEditTest, ACutWithoutASelectionChangesNothing)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept");
 }
 
+// With nothing selected every cut and clear is no edit, as in a plain text editor: the host hears no
+// editing, the editor stays unmodified, the character at the caret and the clipboard stay. (Shift+Delete
+// is left out: with nothing selected a mask edit takes it as Backspace.)
+TEST_F(MaskEditTest, ACutOrAClearWithoutASelectionIsNoEdit)
+{
+    // A standard mask shows its caret as a block over the next character: only past the end is
+    // nothing selected.
+    const struct {
+        TcxEditMaskKind kind;
+        const char* mask;
+        std::vector<MaskKey> toCaret;
+        const char* shown;
+    } masks[] = {
+        {TcxEditMaskKind::emkStandard, "", {Pressed(Qt::Key_End), Pressed(Qt::Key_Left)}, "12|3"},
+        {TcxEditMaskKind::emkStandard, "000;1;_", {Pressed(Qt::Key_End)}, "123|"},
+        {TcxEditMaskKind::emkRegExpr, "\\d+", {Pressed(Qt::Key_End), Pressed(Qt::Key_Left)}, "12|3"},
+        {TcxEditMaskKind::emkRegExprEx, "\\d+", {Pressed(Qt::Key_End), Pressed(Qt::Key_Left)}, "12|3"},
+    };
+    const struct {
+        const char* name;
+        std::function<void(TcxMaskEdit&)> run;
+    } roads[] = {
+        {"Ctrl+X", [](TcxMaskEdit& e) { QTest::keyClick(e.InnerLineEdit()->LineEdit(), Qt::Key_X, Qt::ControlModifier); }},
+        {"menu Cut",
+         [](TcxMaskEdit& e) {
+             edittest::ChooseContextMenuItem(e.InnerLineEdit()->LineEdit(), QStringLiteral("Cut"), false);
+         }},
+        {"menu Delete",
+         [](TcxMaskEdit& e) {
+             edittest::ChooseContextMenuItem(e.InnerLineEdit()->LineEdit(), QStringLiteral("Delete"), false);
+         }},
+        {"program's cut", [](TcxMaskEdit& e) { static_cast<TcxCustomEdit&>(e).CutToClipboard(); }},
+        {"program's clear", [](TcxMaskEdit& e) { e.ClearSelectedText(); }},
+    };
+    for (const auto& mask : masks) {
+        for (const auto& road : roads) {
+            SCOPED_TRACE(testing::Message() << mask.mask << " by " << road.name);
+            edit->Properties().SetEditMask({});
+            Mask(mask.kind, mask.mask);
+            edit->SetText(QStringLiteral("123"));
+            Focus();
+            for (const MaskKey& key : mask.toCaret) Play(key);
+            ASSERT_EQ(ShownIn(Inner()).toStdString(), mask.shown);
+            int asks = 0;
+            edit->OnEditing = [&](TObject*, bool&) { ++asks; };
+            QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
+            road.run(*edit);
+            edit->OnEditing = nullptr;
+            EXPECT_EQ(asks, 0);
+            EXPECT_FALSE(edit->ModifiedAfterEnter());
+            EXPECT_EQ(ShownIn(Inner()).toStdString(), mask.shown);
+            EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "kept");
+            Leave();
+            EXPECT_EQ(edit->Text().toStdString(), "123");
+        }
+    }
+}
+
 // The program's cut or clear of a focused editor's selection, and the context menu's Delete, ask
 // for the editing permission; refused, the text and the clipboard stay.
 TEST_F(MaskEditTest, ACutOrAClearOfAFocusedEditorsSelectionAsksForTheEditingPermission)
