@@ -280,6 +280,27 @@ TEST_F(EditListBoxTest, AClickedRowIsTheListsRow)
     }
 }
 
+// Lookup data that go leave their list with the window it was put on, reporting to them no more: a
+// row the user clicks afterwards is only the list's row.
+TEST_F(EditListBoxTest, AListThatOutlivesItsLookupDataReportsToThemNoMore)
+{
+    auto going = std::make_unique<ListLookupData>(owner);
+    going->PrepareList(form.get());
+    TcxCustomEditListBox* list = going->ListControl();
+    ASSERT_NE(list, nullptr);
+    going->PositionList(TRect{0, 0, 150, list->HeightOfRows(8)});
+    list->SetHotTrack(false);
+    list->Show();
+    QApplication::processEvents();
+    going.reset();
+    ASSERT_EQ(list->parentWidget(), form.get());
+    EXPECT_FALSE(list->OnItemChosen);
+    const TRect r = list->ItemRect(5);
+    QTest::mouseClick(list->View()->viewport(), Qt::LeftButton, {}, QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+    QApplication::processEvents();
+    EXPECT_EQ(list->ItemIndex(), 5);
+}
+
 // The other buttons still reach the list's own handlers, though they pick no row.
 TEST_F(EditListBoxTest, OtherButtonsReachTheListsMouseHandlers)
 {
