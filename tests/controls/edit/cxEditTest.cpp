@@ -1904,6 +1904,30 @@ TEST_F(InplaceTest, ASecondClickOnAButtonAfterActivationIsNoDoubleClick)
     }
 }
 
+// The host's click, given in the host's coordinates, lands where it was made in a cell placed well
+// away from the host's corner: on the cell's button it presses the button.
+TEST_F(InplaceTest, AClickThatActivatesACellLandsWhereItWasMadeOnTheHost)
+{
+    host->SetBounds(0, 40, 290, 60);
+    cell->SetBounds(150, 30, 100, 19);
+    cell->Properties().Buttons().AddButton()->SetKind(bkEllipsis);
+    ShowActive();
+    int clicks = 0;
+    cell->Properties().OnButtonClick = [&](TObject*, int) { ++clicks; };
+    QTest::mouseClick(host, Qt::LeftButton, {}, QPoint(170, 40));
+    ASSERT_TRUE(cell->isVisible());
+    ASSERT_EQ(clicks, 0);
+    cell->RefreshViewInfoAtCursor();
+    const TPoint onButton = ButtonCentre(cell->EditViewInfo(), 0);
+    cell->SetVisible(false);
+    const QPoint atHost(cell->Left() + onButton.X, cell->Top() + onButton.Y);
+    QTest::mousePress(host, Qt::LeftButton, {}, atHost);
+    ASSERT_TRUE(cell->isVisible());
+    // The press the cell took goes on to it, as the window system sends the release there.
+    QTest::mouseRelease(cell, Qt::LeftButton, {}, QPoint(onButton.X, onButton.Y));
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(InplaceTest, AFailingPostOfTheHostKeepsTheValueModifiedAndReachesTheHost)
 {
     cell->OnPostEditValue = [](TObject*) { throw EcxEditError("The record is locked"); };
