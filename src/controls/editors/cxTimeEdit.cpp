@@ -62,6 +62,15 @@ int FirstDifference(const DesignatorPair& pair)
 
 bool SameLetter(QChar a, QChar b) { return a.toUpper() == b.toUpper(); }
 
+// Whether a text where the day half goes is no designator at all or one whole designator.
+bool IsDesignatorOrNone(const QString& text, const DesignatorPair& pair)
+{
+    QString word = text;
+    while (!word.isEmpty() && word.back().isSpace()) word.chop(1);
+    return word.isEmpty() || word.compare(pair.Am, Qt::CaseInsensitive) == 0 ||
+           word.compare(pair.Pm, Qt::CaseInsensitive) == 0;
+}
+
 // How many characters from a 1-based position the designator shown there takes: the longer word
 // first, as one may begin the other; none shown counts as nothing to take.
 int ShownDesignatorLength(const QString& text, int position, const DesignatorPair& pair)
@@ -510,6 +519,21 @@ void TcxCustomTimeEdit::PasteText(const QString& text)
 {
     const QScopedValueRollback inserting(m_inserting, !text.isEmpty());
     TcxCustomSpinEdit::PasteText(text);
+}
+
+bool TcxCustomTimeEdit::PrepareTextInsertion(const QString& text, QString& newText, int& caret, bool keyboardAction)
+{
+    if (!TcxCustomSpinEdit::PrepareTextInsertion(text, newText, caret, keyboardAction)) return false;
+    const TcxCustomTimeEditProperties& p = TimeProperties();
+    if (p.Use24HourFormat() || !HasMask() || p.MaskKind() != TcxEditMaskKind::emkStandard) return true;
+    // The mask's letters take any character: a paste or a drop of a bare time would leave its
+    // digits or separators where the day half goes. The time goes in, the day half shown stays.
+    const int start = TimeNumericLength(p.TimeFormat()) + 1;
+    const DesignatorPair pair = Designators(TcxTimeDesignatorStyle::Locale);
+    if (IsDesignatorOrNone(newText.mid(start), pair)) return true;
+    newText = newText.left(start) + CurrentDisplayText().mid(start);
+    caret = std::min(caret, int(newText.size()));
+    return true;
 }
 
 void TcxCustomTimeEdit::SessionChanged(const TcxEditChange& change)

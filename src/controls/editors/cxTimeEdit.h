@@ -197,6 +197,9 @@ public:
 protected:
     using TcxCustomSpinEdit::TcxCustomSpinEdit;
 
+    // A text brought in whole keeps the day half shown where it brings none the mask's letters
+    // would take: digits or separators there would be a text that is no time.
+    bool PrepareTextInsertion(const QString& text, QString& newText, int& caret, bool keyboardAction) override;
     // Delete or Backspace over the whole text clears the editor: Null is stored, not midnight.
     void HandleKeyDown(std::uint16_t& key, platform::TShiftState shift) override;
     void HandleKeyPress(QChar& key) override;

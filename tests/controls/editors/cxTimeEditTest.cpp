@@ -1183,6 +1183,75 @@ TEST_F(TimeEditTest, TheTwelveHourClockTurnedOnWhileTypingLeavesNoBlankAfterTheT
     }
 }
 
+// A time pasted over the whole text, by the keys or the context menu, or dropped at the start goes
+// in as far as the mask takes it, as a typed one would: digits land in the digits, and the day half
+// shown stays where the text brings none. What is shown is what is stored, in the 12-hour form as in
+// the 24-hour one, under each locale's designators.
+TEST_F(TimeEditTest, APastedOrDroppedTimeKeepsTheDayHalfAndIsStoredAsShown)
+{
+    using F = TcxTimeEditTimeFormat;
+    struct Case {
+        F format;
+        bool use24Hour;
+        TDateTime held;
+        QString digits;  // the text shown after it, before any designator
+        bool afternoon;
+        TDateTime stored;
+    };
+    const std::vector<Case> cases = {
+        {F::tfHour, false, At(22, 5, 9), "09", true, At(21, 0, 0)},
+        {F::tfHour, false, At(3, 0, 0), "09", false, At(9, 0, 0)},
+        {F::tfHourMin, false, At(22, 5, 9), "09:05", true, At(21, 5, 0)},
+        {F::tfHourMinSec, false, At(22, 5, 9), "09:05:09", true, At(21, 5, 9)},
+        {F::tfHourMinSec, false, At(3, 0, 0), "09:05:09", false, At(9, 5, 9)},
+        {F::tfHour, true, At(22, 5, 9), "09", false, At(9, 0, 0)},
+        {F::tfHourMin, true, At(22, 5, 9), "09:05", false, At(9, 5, 0)},
+        {F::tfHourMinSec, true, At(22, 5, 9), "09:05:09", false, At(9, 5, 9)},
+    };
+    const QString pasted = QStringLiteral("09:05:09");
+    const std::vector<std::pair<const char*, std::function<void()>>> roads = {
+        {"Ctrl+V",
+         [this] {
+             QTest::keyClick(Inner(), Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClick(Inner(), Qt::Key_V, Qt::ControlModifier);
+         }},
+        {"menu Paste",
+         [this] {
+             QTest::keyClick(Inner(), Qt::Key_A, Qt::ControlModifier);
+             edittest::ChooseContextMenuItem(Inner(), QStringLiteral("Paste"));
+         }},
+        {"drop at the start",
+         [this, pasted] {
+             QTest::keyClick(Inner(), Qt::Key_Home);
+             edittest::DropText(Inner(), pasted, QPoint(2, Inner()->height() / 2));
+         }},
+    };
+    for (const char* name : {"en_GB", "en_US", "de_DE"}) {
+        const bool british = std::string(name) == "en_GB";
+        const ScopedFormatSettings settings{british ? TimeEditLocale()
+                                                    : TFormatSettings::FromLocale(QLocale(QString::fromLatin1(name)))};
+        RebuildTimeEditMasks();
+        for (const auto& [road, insert] : roads)
+            for (const Case& c : cases) {
+                const QString expected =
+                    c.use24Hour ? c.digits
+                                : c.digits + ' ' + (c.afternoon ? FormatSettings().TimePMString : FormatSettings().TimeAMString);
+                SCOPED_TRACE(testing::Message() << name << ", " << road << ": " << expected.toStdString());
+                edit->Properties().SetTimeFormat(c.format);
+                edit->Properties().SetUse24HourFormat(c.use24Hour);
+                edit->SetTime(c.held);
+                QGuiApplication::clipboard()->setText(pasted);
+                Focus(Inner());
+                insert();
+                EXPECT_EQ(Shown().toStdString(), expected.toStdString());
+                Focus(next);
+                EXPECT_EQ(Shown().toStdString(), expected.toStdString());
+                EXPECT_NEAR(edit->Time(), c.stored, 1e-9);
+            }
+    }
+    RebuildTimeEditMasks();
+}
+
 }  // namespace
 
 namespace {
