@@ -34,6 +34,7 @@
 #include <functional>
 #include <map>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -618,6 +619,55 @@ TEST_F(ShellListViewTest, F2EditsTheNameOfARowClickedOnADetail)
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->text(), "b.txt");
     QTest::keyClick(editor, Qt::Key_Escape);
+}
+
+// Only an entry that may be renamed gets a name editor, whether F2 or a host asking the view to
+// edit opens it: in a folder the user may not write into, no editor takes a name that could only
+// be thrown away, and the model's flags tell a host so as well.
+TEST_F(ShellListViewTest, OnlyAnEntryThatMayBeRenamedGetsANameEditor)
+{
+    if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes into any folder";
+    const QByteArray sub = QFile::encodeName(home.File("shown/sub"));
+    struct Writable {  // the folder is left writable for the temporary tree to go
+        const QByteArray& path;
+        ~Writable() { ::chmod(path.constData(), 0755); }
+    } writable{sub};
+    // Each case shows another folder than the one before, so its entries are read anew.
+    const struct {
+        const char* folder;
+        const char* file;
+        mode_t mode;
+        bool edits;
+    } cases[] = {
+        {"shown/sub", "inner.txt", 0755, true},
+        {"shown", "b.txt", 0555, true},
+        {"shown/sub", "inner.txt", 0555, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.folder << "/" << c.file << " in shown/sub of mode " << std::oct << c.mode);
+        ASSERT_EQ(::chmod(sub.constData(), c.mode), 0);
+        list->BrowseTo(ParseShellName(home.File(c.folder)));
+        ASSERT_TRUE(shelltest::Settled(*list));
+        const int row = RowOf(c.file);
+        ASSERT_GE(row, 0);
+        QAbstractItemView* view = list->View();
+        const QModelIndex name = view->model()->index(row, 0);
+        EXPECT_EQ(bool(view->model()->flags(name) & Qt::ItemIsEditable), c.edits);
+        list->SetFocus();
+        list->SetItemIndex(row);
+        const std::function<void()> roads[] = {[&] { QTest::keyClick(view, Qt::Key_F2); }, [&] { view->edit(name); }};
+        for (const auto& open : roads) {
+            open();
+            EXPECT_EQ(ItemViewEditing(*view), c.edits);
+            if (auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget())) {
+                EXPECT_TRUE(c.edits);
+                EXPECT_EQ(editor->text(), c.file);
+                QTest::keyClick(editor, Qt::Key_Escape);
+            }
+            ASSERT_FALSE(ItemViewEditing(*view));
+        }
+        EXPECT_TRUE(QFileInfo::exists(home.File(QString("%1/%2").arg(c.folder, c.file))));
+    }
 }
 
 TEST_F(ShellListViewTest, DoubleClickOpensThroughTheLauncherUnlessTheEventHandlesIt)
