@@ -952,6 +952,48 @@ TEST_F(BlobEditTest, EnterIsTypedIntoTheMemoAndCtrlEnterClosesIt)
     EXPECT_EQ(BlobEditValueText(edit->EditValue()), QStringLiteral("a\r\nbc"));
 }
 
+// A key that closes the memo or the picture popup is used up there: the popup's editor, the blob
+// editor and their hosts' handlers hear no character of it afterwards.
+TEST_F(BlobEditTest, AKeyThatClosesThePopupIsUsedUpByIt)
+{
+    const struct {
+        const char* name;
+        TcxBlobEditKind kind;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool wantReturns = true;
+    } cases[] = {
+        {"memo, Ctrl+Enter", bekMemo, Qt::Key_Return, Qt::ControlModifier},
+        {"memo without returns, Enter", bekMemo, Qt::Key_Return, {}, false},
+        {"memo, F4", bekMemo, Qt::Key_F4, {}},
+        {"picture, Enter", bekPict, Qt::Key_Return, {}},
+        {"picture, Ctrl+Enter", bekPict, Qt::Key_Return, Qt::ControlModifier},
+        {"picture, F4", bekPict, Qt::Key_F4, {}},
+    };
+    edit->Properties().SetPictureGraphicClassName(QStringLiteral("TdxPNGImage"));
+    QStringList heard;
+    edit->OnKeyPress = [&](TObject*, QChar& ch) { heard << QStringLiteral("editor: %1").arg(ch.unicode()); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        heard.clear();
+        edit->Properties().SetBlobEditKind(c.kind);
+        edit->Properties().SetMemoWantReturns(c.wantReturns);
+        edit->SetEditValue(c.kind == bekPict ? PictureBytesToValue(BlobEditPng(QColor(200, 30, 40), 20, 10))
+                                             : Variant(QStringLiteral("x")));
+        Open();
+        ASSERT_TRUE(edit->IsPopupOpen());
+        TcxCustomEdit* storage = c.kind == bekPict ? static_cast<TcxCustomEdit*>(edit->PopupImage()) : edit->PopupMemo();
+        ASSERT_NE(storage, nullptr);
+        storage->OnKeyPress = [&](TObject*, QChar& ch) { heard << QStringLiteral("popup: %1").arg(ch.unicode()); };
+        QWidget* keys = c.kind == bekPict ? static_cast<QWidget*>(storage) : MemoArea();
+        QTest::keyClick(keys, c.key, c.modifiers);
+        WaitClosed();
+        QApplication::processEvents();
+        EXPECT_TRUE(heard.isEmpty()) << heard.join(", ").toStdString();
+        storage->OnKeyPress = nullptr;
+    }
+}
+
 TEST_F(BlobEditTest, ACloseByFocusLossKeepsTheChangesOnlyWithAlwaysSaveData)
 {
     for (const bool alwaysSave : {true, false}) {
