@@ -1769,6 +1769,49 @@ TEST_F(MaskEditTest, AValueTheMaskTakesStillGoesToTheValidateHandler)
     EXPECT_EQ(Inner()->text(), "56-78");
 }
 
+// An incomplete value reaches the validate handler already judged by the mask: the handler sees
+// the mask's error and its text, may give its own text, or may take the value after all.
+TEST_F(MaskEditTest, TheValidateHandlerHearsTheMasksVerdictAndMayOverruleIt)
+{
+    Mask(TcxEditMaskKind::emkStandard, "00-00;1;_");
+    bool heardError = false;
+    QString heardText;
+    bool accept = false;
+    edit->Properties().OnValidate = [&](TObject*, Variant&, QString& errorText, bool& error) {
+        heardError = error;
+        heardText = errorText;
+        if (accept)
+            error = false;
+        else
+            errorText = QStringLiteral("Four digits, please");
+    };
+    const auto clearHandler = qScopeGuard([this] { edit->Properties().OnValidate = nullptr; });
+    Focus();
+    QTest::keyClick(Inner(), Qt::Key_Home);
+    QTest::keyClicks(Inner(), "12");
+    try {
+        edit->ValidateEditContent(false);
+        ADD_FAILURE() << "an incomplete value passed";
+    } catch (const EcxEditValidationError& error) {
+        EXPECT_EQ(QString::fromStdString(error.what()), "Four digits, please");
+    }
+    EXPECT_TRUE(heardError);
+    EXPECT_EQ(heardText, LoadLocalizedString(scxMaskEditInvalidEditValue));
+    EXPECT_TRUE(edit->EditValue().IsNull());
+
+    accept = true;
+    heardError = false;
+    heardText.clear();
+    QTest::keyClick(Inner(), Qt::Key_Return);
+    EXPECT_TRUE(heardError);
+    EXPECT_EQ(heardText, LoadLocalizedString(scxMaskEditInvalidEditValue));
+    // The value keeps the places left open as blanks, not as the template's character.
+    EXPECT_EQ(edit->EditValue().ToString(), "12-  ");
+    EXPECT_EQ(Inner()->text(), "12-__");
+    Leave();
+    EXPECT_EQ(edit->EditValue().ToString(), "12-  ");
+}
+
 // A mask and the kind it is read by, a row of the tests below.
 struct MaskOfKind {
     TcxEditMaskKind kind;

@@ -7,6 +7,7 @@
 #include "platform/Forms.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
@@ -368,6 +369,45 @@ TEST(ButtonEditUnit, FinalizationUndoesTheRegistration)
         EXPECT_EQ(registry.GetDescription(index), "ButtonEdit");
     }
     EXPECT_LT(registry.IndexOfClass(TcxButtonEditProperties::StaticClass()), 0);
+}
+
+// A host's button editor that paints itself as a copy of what it holds.
+class CopyPaintedButtonEdit : public TcxButtonEdit {
+    PLATFORM_CLASS(CopyPaintedButtonEdit, TcxButtonEdit)
+protected:
+    using TcxButtonEdit::TcxButtonEdit;
+    bool PaintsAsCopy() const override { return true; }
+};
+
+// A widget's own painting (its children left out), once pending paints ran.
+QImage OwnPainting(QWidget& widget)
+{
+    for (int turn = 0; turn < 3; ++turn) QApplication::processEvents();
+    QImage image(widget.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    widget.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+    return image;
+}
+
+// A wide editor painted as a copy puts its button where the live editor of its size has it, and
+// its text across the width left of the button.
+TEST_F(ButtonEditTest, AnEditorPaintedAsACopyLaysOutAsTheLiveOneDoes)
+{
+    auto* copy = CreateHeld<CopyPaintedButtonEdit>(form.get());
+    copy->SetBounds(10, 50, 150, 21);
+    copy->Show();
+    copy->SetEditValue(Variant(QStringLiteral("WWWW")));
+    ASSERT_EQ(edit->EditViewInfo().ButtonCount(), 1);
+    const TRect b = edit->EditViewInfo().Button(0).Bounds;
+    const QRect button(b.Left, b.Top, b.Right - b.Left, b.Bottom - b.Top);
+    ASSERT_GT(button.left(), 60);
+    const QImage live = OwnPainting(*edit), copied = OwnPainting(*copy);
+    EXPECT_EQ(copied.copy(button), live.copy(button));
+    int darkPastTheHeight = 0;
+    for (int y = 3; y < copied.height() - 3; ++y)
+        for (int x = copied.height() + 4; x < button.left(); ++x) darkPastTheHeight += qGray(copied.pixel(x, y)) < 96;
+    EXPECT_GT(darkPastTheHeight, 5);
+    delete copy;
 }
 
 }  // namespace

@@ -1228,6 +1228,64 @@ TEST_F(TextEditTest, AnEditorPaintedAsACopyShowsItsStoredValue)
     delete copy;
 }
 
+// A host's editor that reads its text as a whole number, as a quantity field does; a text that is
+// no number stays text.
+class QuantityTextEdit : public TcxTextEdit {
+    PLATFORM_CLASS(QuantityTextEdit, TcxTextEdit)
+protected:
+    using TcxTextEdit::TcxTextEdit;
+    void DisplayValueToEditValue(const Variant& displayValue, Variant& editValue, bool focused) override
+    {
+        bool number = false;
+        const int quantity = displayValue.ToString().toInt(&number);
+        if (number)
+            editValue = Variant(quantity);
+        else
+            TcxTextEdit::DisplayValueToEditValue(displayValue, editValue, focused);
+    }
+};
+
+// The editor's own reading of a typed text is the value the host gets, whether Enter takes the
+// text or the user leaves, and so is its reading of a text a stored form brings.
+TEST_F(TextEditTest, AnEditorsOwnReadingOfItsTextIsItsValue)
+{
+    auto* quantity = CreateHeld<QuantityTextEdit>(form.get());
+    quantity->SetBounds(10, 50, 150, 21);
+    quantity->Properties().SetValidateOnEnter(true);
+    quantity->Show();
+    QLineEdit* line = quantity->InnerLineEdit()->LineEdit();
+    struct Row {
+        const char* typed;
+        bool leaves;
+        bool number;
+    };
+    for (const Row& r : {Row{"42", false, true}, Row{"17", true, true}, Row{"4a", false, false}}) {
+        SCOPED_TRACE(r.typed);
+        line->setFocus();
+        QApplication::processEvents();
+        line->selectAll();
+        QTest::keyClicks(line, r.typed);
+        if (r.leaves)
+            bare->setFocus();
+        else
+            QTest::keyClick(line, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(platform::VarIsOrdinal(quantity->EditValue()), r.number);
+        EXPECT_EQ(platform::VarIsStr(quantity->EditValue()), !r.number);
+        EXPECT_EQ(quantity->EditValue().ToString(), r.typed);
+    }
+    quantity->SetText(QStringLiteral("250"));
+    platform::TMemoryStream stream;
+    platform::TWriter(stream).WriteComponent(*quantity);
+    stream.SetPosition(0);
+    auto* read = CreateHeld<QuantityTextEdit>(form.get());
+    platform::TReader(stream).ReadComponent(*read);
+    EXPECT_TRUE(platform::VarIsOrdinal(read->EditValue()));
+    EXPECT_EQ(read->EditValue().ToString(), "250");
+    delete read;
+    delete quantity;
+}
+
 // Data that holds what was posted to it, as a dataset's field does.
 class PostedDataBinding : public StoringBinding {
     PLATFORM_CLASS(PostedDataBinding, StoringBinding)
