@@ -3202,35 +3202,69 @@ TEST_F(ComboBoxCycleTest, AFocusedComboBoxIsDestroyedCleanly)
 // ---- dragging from the button into the list ------------------------------------------------
 
 // A press on the drop-down button, held and dragged into the list that opened, is taken over by
-// the list: the row under the pointer is highlighted and the release there chooses it.
+// the list: the row under the pointer is highlighted and the release there chooses it. The whole
+// list takes it over, up to its right side when it is wide and short, and down to its bottom when
+// it is narrow and tall.
 TEST_F(ComboBoxCycleTest, APressDraggedFromTheButtonIntoTheListIsTakenOverByTheList)
 {
+    enum class Shape { AsOpened, WideAndShort, NarrowAndTall };
+    struct Case {
+        const char* name;
+        Shape shape;
+        int popupWidth;  // 0: the list sizes itself
+        int rows;
+        int item;
+        bool nearRightSide;  // else at the row's middle
+    };
+    const Case cases[] = {
+        {"row in the middle", Shape::AsOpened, 0, 8, 4, false},
+        {"near the right side of a wide list", Shape::WideAndShort, 320, 3, 1, true},
+        {"near the bottom of a tall list", Shape::NarrowAndTall, 90, 16, 14, false},
+        {"near the bottom right of a tall list", Shape::NarrowAndTall, 90, 16, 15, true},
+    };
     auto send = [](QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
         QMouseEvent e(type, at, w->mapToGlobal(at), button, buttons, Qt::NoModifier);
         QApplication::sendEvent(w, &e);
     };
-    send(combo, QEvent::MouseButtonPress, ButtonCenter(), Qt::LeftButton, Qt::LeftButton);
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return combo->IsPopupOpen(); }));
-    TcxComboBoxListBox* list = combo->ListBox();
-    const int before = list->ItemIndex();
-    // Still over the editor: nothing is handed over.
-    send(combo, QEvent::MouseMove, ButtonCenter() - QPoint(30, 0), Qt::NoButton, Qt::LeftButton);
-    EXPECT_EQ(list->ItemIndex(), before);
-    EXPECT_TRUE(combo->MouseCapture());
-    const TRect row = list->ItemRect(4);
-    const TPoint rowCenter{(row.Left + row.Right) / 2, (row.Top + row.Bottom) / 2};
-    const TPoint overRow = combo->ScreenToClient(list->ClientToScreen(rowCenter));
-    ASSERT_TRUE(combo->ListContainsScreenPoint(list->ClientToScreen(rowCenter)));
-    send(combo, QEvent::MouseMove, QPoint(overRow.X, overRow.Y), Qt::NoButton, Qt::LeftButton);
-    EXPECT_EQ(list->ItemIndex(), 4);
-    EXPECT_EQ(TControl::CaptureControl(), list);
-    EXPECT_TRUE(combo->IsPopupOpen());
-    send(list->View()->viewport(), QEvent::MouseButtonRelease, QPoint(rowCenter.X, rowCenter.Y), Qt::LeftButton,
-         Qt::NoButton);
-    QApplication::processEvents();
-    EXPECT_FALSE(combo->IsPopupOpen());
-    EXPECT_EQ(combo->Text(), kComboItems[4]);
-    EXPECT_EQ(combo->CloseReason(), pcrAccept);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        combo->SetItemIndex(-1);
+        auto& p = combo->Properties();
+        p.SetPopupAutoSize(c.popupWidth == 0);
+        if (c.popupWidth > 0) p.SetPopupWidth(c.popupWidth);
+        p.SetDropDownRows(c.rows);
+        send(combo, QEvent::MouseButtonPress, ButtonCenter(), Qt::LeftButton, Qt::LeftButton);
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return combo->IsPopupOpen(); }));
+        TcxComboBoxListBox* list = combo->ListBox();
+        if (c.shape == Shape::WideAndShort) {
+            ASSERT_GT(list->Width(), list->Height() + 100);
+        } else if (c.shape == Shape::NarrowAndTall) {
+            ASSERT_GT(list->Height(), list->Width() + 100);
+        }
+        const int before = list->ItemIndex();
+        // Still over the editor: nothing is handed over.
+        send(combo, QEvent::MouseMove, ButtonCenter() - QPoint(30, 0), Qt::NoButton, Qt::LeftButton);
+        EXPECT_EQ(list->ItemIndex(), before);
+        EXPECT_TRUE(combo->MouseCapture());
+        const TRect row = list->ItemRect(c.item);
+        ASSERT_FALSE(row.IsEmpty());
+        const TPoint at{c.nearRightSide ? row.Right - 3 : (row.Left + row.Right) / 2, (row.Top + row.Bottom) / 2};
+        ASSERT_LT(at.X, list->Width());
+        ASSERT_LT(at.Y, list->Height()) << "the row is shown without scrolling";
+        const TPoint overRow = combo->ScreenToClient(list->ClientToScreen(at));
+        EXPECT_TRUE(combo->ListContainsScreenPoint(list->ClientToScreen(at)));
+        send(combo, QEvent::MouseMove, QPoint(overRow.X, overRow.Y), Qt::NoButton, Qt::LeftButton);
+        EXPECT_EQ(list->ItemIndex(), c.item);
+        EXPECT_EQ(TControl::CaptureControl(), list);
+        EXPECT_TRUE(combo->IsPopupOpen());
+        send(list->View()->viewport(), QEvent::MouseButtonRelease, QPoint(at.X, at.Y), Qt::LeftButton, Qt::NoButton);
+        QApplication::processEvents();
+        EXPECT_FALSE(combo->IsPopupOpen());
+        EXPECT_EQ(combo->Text(), kComboItems[c.item]);
+        EXPECT_EQ(combo->CloseReason(), pcrAccept);
+        if (combo->IsPopupOpen()) combo->ClosePopup(pcrCancel);
+        if (TControl* held = TControl::CaptureControl()) held->SetMouseCapture(false);
+    }
 }
 
 // Escape, pressed while the press that opened the list is still held, closes the list and lets
