@@ -1513,6 +1513,52 @@ TEST_F(EditTest, ARepositoryItemsPropertiesRuleUntilTheItemGoes)
     EXPECT_FALSE(edit->IsReadOnlyNow());
 }
 
+// A repository freed frees every item it lists, whoever owns them (items read from a stored form
+// are the form's): each editor bound to any of them is told and falls back to its own properties.
+class SampleTextRepositoryItem : public TcxEditRepositoryItem {
+    PLATFORM_CLASS(SampleTextRepositoryItem, TcxEditRepositoryItem)
+public:
+    using TcxEditRepositoryItem::TcxEditRepositoryItem;
+    TcxCustomEditPropertiesClass PropertiesClass() const override { return SampleTextProperties::StaticClass(); }
+};
+
+TEST_F(EditTest, AFreedRepositoryLeavesEveryEditorOnItsOwnProperties)
+{
+    for (const bool formOwned : {false, true}) {
+        SCOPED_TRACE(formOwned ? "items owned by the form" : "items owned by the repository");
+        auto repository = std::make_unique<TcxEditRepository>();
+        std::vector<SampleTextEdit*> editors;
+        for (int i = 0; i < 3; ++i) {
+            TcxEditRepositoryItem* item =
+                formOwned ? repository->CreateItemOwnedBy(SampleTextRepositoryItem::StaticClass(), form.get())
+                          : repository->CreateItem(SampleTextRepositoryItem::StaticClass());
+            item->Properties().SetReadOnly(true);
+            auto* bound = CreateHeld<SampleTextEdit>(form.get());
+            bound->SetBounds(10, 50 + 25 * i, 150, 21);
+            bound->SetRepositoryItem(item);
+            ASSERT_TRUE(bound->IsReadOnlyNow());
+            editors.push_back(bound);
+        }
+        repository.reset();
+        // None of its items is left among the form's components.
+        for (int c = 0; c < form->ComponentCount(); ++c)
+            EXPECT_EQ(dynamic_cast<TcxEditRepositoryItem*>(form->Components(c)), nullptr);
+        ShowActive();
+        for (size_t i = 0; i < editors.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "editor bound to item " << i);
+            SampleTextEdit* bound = editors[i];
+            EXPECT_EQ(bound->RepositoryItem(), nullptr);
+            EXPECT_EQ(&bound->EffectiveProperties(), &bound->Properties());
+            EXPECT_FALSE(bound->IsReadOnlyNow());
+            QTest::mouseClick(bound, Qt::LeftButton, {}, QPoint(20, 10));
+            ASSERT_TRUE(bound->hasFocus());
+            QTest::keyClicks(FocusTarget(), "ok");
+            EXPECT_EQ(bound->Text(), "ok");
+        }
+        for (SampleTextEdit* bound : editors) delete bound;
+    }
+}
+
 // An editor destroyed leaves its repository item: the item's later changes reach only the editors
 // still using it.
 TEST_F(EditTest, ADestroyedEditorLeavesItsRepositoryItem)

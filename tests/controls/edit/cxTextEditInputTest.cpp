@@ -1857,6 +1857,63 @@ TEST_F(TextInputTest, TypingKeepsToTheDatasLengthAsItChanges)
     edit->SetRepositoryItem(nullptr);
 }
 
+// Data already in edit (its record put there by another control): a focused editor the user edits
+// counts as edited, even where the key changes no text, so leaving it posts what it shows.
+class EditingStoringBinding : public StoringBinding {
+    PLATFORM_CLASS(EditingStoringBinding, StoringBinding)
+public:
+    using StoringBinding::StoringBinding;
+    bool IsInEditMode() const override { return true; }
+};
+
+class EditingDataTextEdit : public TcxTextEdit {
+    PLATFORM_CLASS(EditingDataTextEdit, TcxTextEdit)
+public:
+    TcxEditDataBindingClass DataBindingClass() const override { return EditingStoringBinding::StaticClass(); }
+    EditingStoringBinding& Binding() { return static_cast<EditingStoringBinding&>(DataBinding()); }
+
+protected:
+    using TcxTextEdit::TcxTextEdit;
+};
+
+TEST_F(TextInputTest, AFocusedEditorOnDataInEditPostsWhatTheUserEditedOnLeaving)
+{
+    struct Case {
+        const char* road;
+        int caret;
+        std::function<void(QLineEdit*)> edit;
+        const char* posted;
+    };
+    const std::vector<Case> cases = {
+        {"a typed key", 2, [](QLineEdit* line) { QTest::keyClick(line, Qt::Key_C); }, "abc"},
+        {"a paste",
+         2,
+         [](QLineEdit* line) {
+             QGuiApplication::clipboard()->setText(QStringLiteral("xy"));
+             QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+         },
+         "abxy"},
+        {"Backspace before the first character", 0, [](QLineEdit* line) { QTest::keyClick(line, Qt::Key_Backspace); },
+         "ab"},
+        {"Delete after the last character", 2, [](QLineEdit* line) { QTest::keyClick(line, Qt::Key_Delete); }, "ab"},
+        {"undo with nothing to undo", 2, [](QLineEdit* line) { QTest::keyClick(line, Qt::Key_Z, Qt::ControlModifier); },
+         "ab"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.road);
+        auto* edit = Make<EditingDataTextEdit>();
+        edit->SetText("ab");
+        FocusOn(LineOf(edit));
+        LineOf(edit)->setCursorPosition(c.caret);
+        ASSERT_FALSE(edit->ModifiedAfterEnter());
+        c.edit(LineOf(edit));
+        EXPECT_TRUE(edit->ModifiedAfterEnter());
+        FocusOn(other);
+        EXPECT_EQ(testsupport::JoinedLog(edit->Binding().stored), c.posted);
+        delete edit;
+    }
+}
+
 // An editor showing "ab" whose data is not active, with the focus in its line.
 class TextInputWithoutActiveData : public TextInputTest {
 protected:
