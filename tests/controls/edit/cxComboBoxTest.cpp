@@ -4479,6 +4479,7 @@ TEST(ComboBoxProperties, DropDownSettingsAreStoredOnlyWhenChanged)
         {"KeepDropDownButtonPressed", [&p] { p.SetKeepDropDownButtonPressed(true); }},
         {"PostPopupValueOnTab", [&p] { p.SetPostPopupValueOnTab(true); }},
         {"ImmediatePopup", [&p] { p.SetImmediatePopup(true); }},
+        {"ImmediateDropDown", [&p] { p.SetImmediateDropDown(false); }},
     };
     const QByteArray plain = stored();
     for (const auto& [name, change] : settings) {
@@ -4750,6 +4751,8 @@ TEST(ComboBoxProperties, ItsSettingsAreReadBackFromAStoredForm)
     w.SetImeName(QStringLiteral("Kana \u00e9"));
     w.SetOEMConvert(true);
     w.SetRevertable(true);
+    // A list that typing does not open stays so.
+    w.SetImmediateDropDown(false);
     // The popup's two least sizes are read back each into its own setting.
     w.SetPopupMinHeight(70);
     w.SetPopupMinWidth(90);
@@ -4763,6 +4766,7 @@ TEST(ComboBoxProperties, ItsSettingsAreReadBackFromAStoredForm)
     EXPECT_EQ(r.ImeName(), QStringLiteral("Kana \u00e9"));
     EXPECT_TRUE(r.OEMConvert());
     EXPECT_TRUE(r.Revertable());
+    EXPECT_FALSE(r.ImmediateDropDown());
     EXPECT_EQ(r.PopupMinHeight(), 70);
     EXPECT_EQ(r.PopupMinWidth(), 90);
 

@@ -51,10 +51,12 @@ public:
     }
     void Paint(TPoint p, TShiftState shift = 0, bool enabled = true, bool popupOpen = false)
     {
-        EditView::Paint(p, shift, enabled, [popupOpen](TcxCustomEditViewData& viewData) {
+        EditView::Paint(p, shift, enabled, [this, popupOpen](TcxCustomEditViewData& viewData) {
             static_cast<TcxCustomDropDownEditViewData&>(viewData).PopupOpen = popupOpen;
+            viewData.InplaceBorderRect = hostBorder;
         });
     }
+    TRect hostBorder;  // the extents of the border a host draws round its cell
 };
 
 constexpr TPoint kOutside{-1, -1}, kAway{20, 10}, kOverButton{72, 10};
@@ -298,17 +300,20 @@ namespace {
 struct ComboLayoutCase {
     const char* name;
     bool themed, native, inPlace, secondButton;
+    int hostBorder;   // each side of the border the host draws round its cell
     int buttonRight;  // of the last button
     int clientGap;    // between the client rectangle and the first button at the right
 };
 
 const ComboLayoutCase kComboLayoutCases[] = {
-    {"Themed", true, true, false, false, 80, 1},
+    {"Themed", true, true, false, false, 0, 80, 1},
     // Two buttons are no combo-box button: they stay inside the frame.
-    {"ThemedWithTwoButtons", true, true, false, true, 78, 1},
-    {"ThemedInPlace", true, true, true, false, 80, 0},
-    {"NativeWithoutATheme", false, true, false, false, 78, 0},
-    {"NotNative", true, false, false, false, 78, 0},
+    {"ThemedWithTwoButtons", true, true, false, true, 0, 78, 1},
+    {"ThemedInPlace", true, true, true, false, 0, 80, 0},
+    // In place the button stays inside the border the host draws.
+    {"ThemedInPlaceWithinTheHostsBorder", true, true, true, false, 2, 78, 0},
+    {"NativeWithoutATheme", false, true, false, false, 0, 78, 0},
+    {"NotNative", true, false, false, false, 0, 78, 0},
 };
 
 class ComboLayoutTest : public ::testing::TestWithParam<ComboLayoutCase> {};
@@ -319,6 +324,7 @@ TEST_P(ComboLayoutTest, PlacesTheButtonAndTheClientArea)
     std::vector<RecordingThemeBackend::Call> calls;
     ThemedComboView view(c.themed ? std::make_unique<RecordingThemeBackend>(&calls) : nullptr, c.native);
     view.inPlace = c.inPlace;
+    view.hostBorder = {c.hostBorder, c.hostBorder, c.hostBorder, c.hostBorder};
     if (c.secondButton) view.properties.Buttons().AddButton()->SetKind(bkEllipsis);
     view.Paint(kAway);
     const int last = view.viewInfo.ButtonCount() - 1;

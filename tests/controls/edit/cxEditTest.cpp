@@ -1820,6 +1820,43 @@ TEST_F(InplaceTest, ChangeHandlersSeeTheCellEditedOnlyWhileTheyRun)
     EXPECT_FALSE(cell->ModifiedAfterEnter());
 }
 
+// A host's cell that shows a volume to two places unless it has the focus, and reads a value off
+// what it shows, as the number editors do.
+class RoundedVolumeCell : public SampleTextEdit {
+    PLATFORM_CLASS(RoundedVolumeCell, SampleTextEdit)
+protected:
+    using SampleTextEdit::SampleTextEdit;
+    void SyncDisplayFromEditValue() override
+    {
+        const QString value = EditValue().IsNull() ? QString() : EditValue().ToString();
+        ShowDisplayValue(Variant(EditFocused() || value.isEmpty() ? value : QString::number(value.toDouble(), 'f', 2)));
+    }
+    Variant PendingEditValue() const override
+    {
+        return Text().isEmpty() ? Variant::Null() : Variant(Text());
+    }
+};
+
+// The change handlers of a cell without the focus read the value it holds, not one read off its
+// rounded text, though the cell counts as edited while they run.
+TEST_F(InplaceTest, ChangeHandlersOfACellWithoutTheFocusReadTheValueItHolds)
+{
+    auto* volume = CreateHeld<RoundedVolumeCell>(host, true);
+    volume->SetBounds(10, 5, 100, 19);
+    std::vector<std::string> seen;
+    volume->Properties().OnChange = [&](TObject*) {
+        seen.push_back("change " + volume->EffectiveEditValue().ToString().toStdString());
+    };
+    volume->Properties().OnEditValueChanged = [&](TObject*) {
+        seen.push_back("value " + volume->EffectiveEditValue().ToString().toStdString());
+    };
+    volume->SetEditValue(Variant(QStringLiteral("12.345")));
+    ASSERT_FALSE(volume->EditFocused());
+    ASSERT_EQ(volume->Text(), "12.35");
+    EXPECT_EQ(seen, (std::vector<std::string>{"change 12.345", "value 12.345"}));
+    EXPECT_EQ(volume->EffectiveEditValue().ToString(), "12.345");
+}
+
 // A cell keeps the size its host gives it, and selects its text on activation only when it can
 // take the focus.
 TEST_F(InplaceTest, ACellKeepsTheHostsSizeAndIsSelectedOnlyWhenFocused)

@@ -127,7 +127,7 @@ TEST(PopupEditProperties, StoresOnlyWhatDiffersFromItsOwnDefaults)
     };
     const QByteArray plain = stored();
     for (const char* name : {"PopupHeight", "PopupMinHeight", "PopupMinWidth", "PopupSizeable", "PopupWidth",
-                             "ImmediatePopup"})
+                             "ImmediatePopup", "ImmediateDropDown"})
         EXPECT_FALSE(plain.contains(name)) << name;
     edit->Properties().SetPopupWidth(300);
     edit->Properties().SetPopupHeight(120);
