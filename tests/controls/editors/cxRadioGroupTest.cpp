@@ -991,6 +991,57 @@ TEST_F(RadioGroupTest, ArrowsSkipDisabledButtons)
     EXPECT_EQ(FocusedIndex(), 3);
 }
 
+// A host panel that moves between its fields by arrow keys nobody below it wants.
+class ArrowTakingPanel : public TCustomControl {
+public:
+    using TCustomControl::TCustomControl;
+    std::vector<std::uint16_t> heard;
+
+protected:
+    void CMDialogKey(TMessage& message) override
+    {
+        if (message.WParam == VK_LEFT || message.WParam == VK_RIGHT || message.WParam == VK_UP ||
+            message.WParam == VK_DOWN) {
+            heard.push_back(std::uint16_t(message.WParam));
+            message.Result = 1;
+            return;
+        }
+        TCustomControl::CMDialogKey(message);
+    }
+};
+
+// The group's buttons ask for arrows themselves, so a host that takes arrow dialog keys never
+// sees the ones pressed in the group: they walk the group as on a bare form.
+TEST_F(RadioGroupTest, ArrowsStayWithTheGroupUnderAHostThatTakesArrowDialogKeys)
+{
+    auto* host = new ArrowTakingPanel(form.get());
+    host->SetBounds(0, 0, 300, 200);
+    host->Show();
+    group->SetParent(host);
+    QApplication::processEvents();
+    for (int i = 0; i < group->ButtonCount(); ++i)
+        EXPECT_NE(unsigned(Button(i)->Perform(WM_GETDLGCODE, VK_DOWN)) & DLGC_WANTARROWS, 0u) << "button " << i;
+
+    group->SetItemIndex(0);
+    group->SetFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(FocusedIndex(), 0);
+    const struct {
+        Qt::Key key;
+        int focused;
+    } walk[] = {{Qt::Key_Down, 1}, {Qt::Key_Right, 3}, {Qt::Key_Up, 2}, {Qt::Key_Left, 0}};
+    for (const auto& step : walk) {
+        Key(step.key);
+        QApplication::processEvents();
+        EXPECT_EQ(FocusedIndex(), step.focused) << "after key " << step.key;
+        EXPECT_EQ(group->ItemIndex(), step.focused) << "after key " << step.key;
+    }
+    EXPECT_TRUE(host->heard.empty()) << "the host heard " << host->heard.size() << " arrow(s)";
+    // The host is on the buttons' way up: a dialog key sent on from a button reaches it.
+    EXPECT_NE(Button(0)->Perform(CM_DIALOGKEY, VK_UP, 0), 0);
+    EXPECT_EQ(host->heard, std::vector<std::uint16_t>{VK_UP});
+}
+
 TEST_F(RadioGroupTest, AClickChecksAndClicksOnce)
 {
     QTest::mouseClick(Button(3), Qt::LeftButton, {}, QPoint(8, Button(3)->Height() / 2));
