@@ -221,7 +221,8 @@ QStringList SplitFieldNameList(const QString& names) { return SplitFieldNames(na
 Variant ReadFieldValue(const TField* field)
 {
     if (field->IsNull()) return Variant::Null();
-    if (field->DataType() == ftWideString) return Variant(field->AsWideString());
+    // Wide text stays wide, as the rows loaded outside grid mode hold it.
+    if (field->DataType() == ftWideString) return Variant::FromWide(field->AsWideString());
     return field->Value();
 }
 

@@ -840,27 +840,31 @@ TEST(DBGridModeLocate, ANumberedKeyOutsideTheWindowIsFound)
 
 // The rows of a grid mode window hold each field's value as the field holds it, not its text: a
 // number keeps every digit and stays a number whatever the locale's decimal separator, a date
-// stays a date.
+// stays a date, and a wide text stays wide text, as outside grid mode, with every character kept.
 TEST(DBGridModeWindow, RowsHoldTheFieldsValuesNotTheirTexts)
 {
     TMemDataSet items;
     items.FieldDefs().Add(QStringLiteral("ID"), ftInteger);
     items.FieldDefs().Add(QStringLiteral("PRICE"), ftFloat);
     items.FieldDefs().Add(QStringLiteral("DUE"), ftDate);
+    items.FieldDefs().Add(QStringLiteral("NAME"), ftWideString, 20);
     items.CreateDataSet();
     const double third = 1.0 / 3;
     const TDateTime due = EncodeDate(2026, 3, 4);
-    items.AppendRecord({Variant(1), Variant(third), Variant::FromDateTime(due)});
-    items.AppendRecord({Variant(2), Variant(1.5), Variant::FromDateTime(due + 1)});
+    const QString wide = QStringLiteral(u"Žluťoučký 東京");
+    items.AppendRecord({Variant(1), Variant(third), Variant::FromDateTime(due), Variant::FromWide(wide)});
+    items.AppendRecord({Variant(2), Variant(1.5), Variant::FromDateTime(due + 1), Variant::Null()});
     items.First();
-    DBOwner owner(&items, {"ID", "PRICE", "DUE"}, QString(), true);
+    DBOwner owner(&items, {"ID", "PRICE", "DUE", "NAME"}, QString(), true);
     TcxDBDataController& c = *owner.controller;
     ASSERT_TRUE(c.InGridMode());
     const struct {
         int row;
         double price;
         TDateTime due;
-    } rows[] = {{0, third, due}, {1, 1.5, due + 1}};
+        TVarType nameKind;
+        QString name;
+    } rows[] = {{0, third, due, varOleStr, wide}, {1, 1.5, due + 1, varNull, QString()}};
     for (const auto& r : rows) {
         SCOPED_TRACE(r.row);
         const int record = c.ReadRowInfo(r.row).RecordIndex;
@@ -870,6 +874,9 @@ TEST(DBGridModeWindow, RowsHoldTheFieldsValuesNotTheirTexts)
         const Variant date = c.ReadItemValue(record, 2);
         EXPECT_EQ(date.VarType(), varDate) << VarToStr(date).toStdString();
         EXPECT_EQ(date.ToDouble(), r.due);
+        const Variant name = c.ReadItemValue(record, 3);
+        EXPECT_EQ(name.VarType(), r.nameKind) << VarTypeAsText(name.VarType()).toStdString();
+        EXPECT_EQ(VarToStr(name), r.name);
     }
 }
 
