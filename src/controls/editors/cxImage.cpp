@@ -299,7 +299,11 @@ void TcxCustomImage::BoundsChanged()
 void TcxCustomImage::HandlePropertiesChange(TcxCustomEditProperties* properties)
 {
     TcxCustomEdit::HandlePropertiesChange(properties);
-    if (!IsCreating()) ResetScrolling();
+    if (IsCreating()) return;
+    ResetScrolling();
+    // The picture fills the client area, which a refresh leaves alone: a new placement or look
+    // shows only when it is painted anew.
+    Invalidate();
 }
 
 void TcxCustomImage::FillScrollBarsParameters()

@@ -28,6 +28,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <functional>
 
 using namespace cx;
 using namespace platform;
@@ -1320,6 +1321,38 @@ TEST_F(ImageInPlaceViewTest, ACopyOfACellShowsNoChange)
     hostcelltest::ExpectACopyOfTheCellShowsNoChange(properties, Style(), picture, {0, 0, 60, 30});
 }
 
+// A host keeps a copy of a picture cell's calculation and paints that: the copy places and paints
+// the picture as the cell does, by every setting, for a picture smaller and one larger than the cell.
+TEST_F(ImageInPlaceViewTest, ACopyOfACellPaintsThePictureAsTheCell)
+{
+    const struct {
+        const char* name;
+        bool center, stretch, proportional;
+    } settings[] = {
+        {"as it is", false, false, false},   {"centred", true, false, false},
+        {"stretched", false, true, false},   {"stretched and centred", true, true, false},
+        {"proportional", false, false, true}, {"stretched in proportion", true, true, true},
+    };
+    for (const TSize size : {TSize{24, 12}, TSize{150, 90}})
+        for (const auto& c : settings) {
+            SCOPED_TRACE(std::string(c.name) + (size.cx < 60 ? ", smaller" : ", larger"));
+            properties.SetCenter(c.center);
+            properties.SetStretch(c.stretch);
+            properties.SetProportional(c.proportional);
+            const Variant picture = PictureBytesToValue(ImageEditorEncoded(ImageEditorSample(size.cx, size.cy), "bmp"));
+            const std::unique_ptr<TcxCustomEditViewInfo> cell =
+                hostcelltest::CalculateCell(properties, Style(), picture, {0, 0, 60, 30});
+            TcxImageViewInfo copy;
+            copy.CopyFrom(*cell);
+            const TRect placed = static_cast<const TcxImageViewInfo&>(*cell).PictureRect();
+            EXPECT_EQ(copy.PictureRect(), placed);
+            // What the copy paints over the cell's picture is that picture.
+            const QRect shown = QRect(placed.Left, placed.Top, placed.Width(), placed.Height())
+                                    .intersected(QRect(0, 0, 61, 31));
+            EXPECT_EQ(hostcelltest::PaintCell(copy, 61, 31).copy(shown), hostcelltest::PaintCell(*cell, 61, 31).copy(shown));
+        }
+}
+
 TEST_F(ImageInPlaceViewTest, BestSizeFitsALargePictureToTheLimit)
 {
     const Variant picture = PictureBytesToValue(ImageEditorEncoded(ImageEditorSample(400, 300), "bmp"));
@@ -1433,6 +1466,53 @@ TEST_F(ImageEditorTest, APictureLargerThanTheEditorScrollsWithTheLibrarysBars)
     source->SetEditValue(PictureBytesToValue(ImageEditorCoordinatePicture(20, 20)));
     ASSERT_TRUE(testsupport::WaitUntil([this] { return !source->HScrollBar()->isVisible(); }));
     EXPECT_FALSE(source->VScrollBar()->isVisible());
+}
+
+// A changed setting places the picture anew on the shown editor at once, in place too: what is
+// shown is what the editor paints.
+TEST_F(ImageEditorTest, AChangedPlacementSettingPaintsTheShownEditorAgain)
+{
+    auto* host = new TCustomControl(form.get());
+    host->SetBounds(0, 150, 200, 120);
+    auto* cell = CreateHeld<TcxImage>(host, true);
+    cell->SetBounds(10, 10, 140, 100);
+    TcxCustomEditData* data = nullptr;
+    cell->ActivateInplace(data);
+    const std::unique_ptr<TcxCustomEditData> held(data);
+    const struct {
+        const char* name;
+        std::function<void(TcxCustomImageProperties&, bool)> set;
+        bool moves;  // whatever the picture's size
+    } settings[] = {
+        {"Stretch", [](TcxCustomImageProperties& p, bool on) { p.SetStretch(on); }, true},
+        {"Center", [](TcxCustomImageProperties& p, bool on) { p.SetCenter(on); }, false},
+        {"Proportional", [](TcxCustomImageProperties& p, bool on) { p.SetProportional(on); }, false},
+    };
+    for (TcxImage* editor : {source, cell})
+        for (const TSize size : {TSize{30, 20}, TSize{300, 200}}) {
+            TcxCustomImageProperties& p = PropertiesOf(editor);
+            p.SetCenter(false);
+            p.SetStretch(false);
+            p.SetProportional(false);
+            editor->SetEditValue(PictureBytesToValue(ImageEditorEncoded(ImageEditorSample(size.cx, size.cy), "bmp")));
+            for (const auto& s : settings)
+                for (const bool on : {true, false}) {
+                    SCOPED_TRACE(std::string(s.name) + (on ? " on" : " off") + (size.cx < 100 ? ", smaller" : ", larger") +
+                                 (editor == cell ? ", in place" : ""));
+                    editor->Repaint();
+                    QApplication::processEvents();
+                    const QImage was = edittest::ShownOnScreen(*editor);
+                    paintertest::PaintCounter counter(editor);
+                    s.set(p, on);
+                    ASSERT_TRUE(testsupport::WaitUntil([&counter] { return counter.paints > 0; }));
+                    QApplication::processEvents();
+                    const QImage shown = edittest::ShownOnScreen(*editor);
+                    EXPECT_EQ(shown, editor->grab().toImage().convertToFormat(shown.format()));
+                    if (s.moves) {
+                        EXPECT_NE(shown, was) << "the picture is placed anew";
+                    }
+                }
+        }
 }
 
 // Resized, the editor shows bars only while the picture is larger than its client area.
