@@ -260,6 +260,39 @@ TEST_F(ButtonEditTest, AClickOnAButtonRaisesItsIndexUnlessDisabled)
     }
 }
 
+// Behind a hidden button each shown button keeps its own enabled setting: it looks disabled and
+// stays silent only when it is itself disabled.
+TEST_F(ButtonEditTest, BehindAHiddenButtonEachButtonKeepsItsOwnEnabledSetting)
+{
+    TcxEditButtons& buttons = edit->Properties().Buttons();
+    buttons.ButtonAt(0)->SetVisible(false);
+    buttons.ButtonAt(0)->SetEnabled(false);
+    const std::vector<bool> shownEnabled = {true, false, true, true};
+    for (const bool enabled : shownEnabled) {
+        TcxEditButton* button = buttons.AddButton();
+        button->SetKind(bkEllipsis);
+        button->SetEnabled(enabled);
+    }
+    edit->RefreshViewInfoAtCursor();
+    ASSERT_EQ(edit->EditViewInfo().ButtonCount(), int(shownEnabled.size()));
+    for (int shown = 0; shown < int(shownEnabled.size()); ++shown) {
+        SCOPED_TRACE(::testing::Message() << "shown button " << shown);
+        const int index = shown + 1;
+        const bool enabled = shownEnabled[size_t(shown)];
+        EXPECT_EQ(edit->EditViewInfo().Button(shown).Index, index);
+        EXPECT_EQ(edit->EditViewInfo().Button(shown).State == ebsDisabled, !enabled);
+        clicks.clear();
+        const TRect b = edit->EditViewInfo().Button(shown).Bounds;
+        ASSERT_FALSE(b.IsEmpty());
+        const QPoint at((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2);
+        TMouse::SetCursorPos(edit->ClientToScreen({at.x(), at.y()}));
+        QTest::mouseMove(edit, at);
+        QTest::mouseClick(edit, Qt::LeftButton, {}, at);
+        EXPECT_EQ(clicks, enabled ? std::vector<int>{index} : std::vector<int>{});
+        EXPECT_EQ(edit->EditViewInfo().Button(shown).State == ebsDisabled, !enabled);
+    }
+}
+
 // Buttons copied from elsewhere (one button, the buttons, or all the properties, from a repository
 // item's) leave the editor hearing its buttons: a button the program adds afterwards is laid out
 // at once and clicks with its index.

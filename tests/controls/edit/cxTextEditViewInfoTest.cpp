@@ -121,6 +121,20 @@ TEST_F(TextEditViewInfoTest, TheTextRectangleInEachStyle)
         EXPECT_EQ(info->EditingStyle, row.noEdit ? TcxEditEditingStyle::esNoEdit : TcxEditEditingStyle::esEdit);
     }
     EXPECT_TRUE(plain->ClientRect.Contains(plain->TextRect.TopLeft()));
+    // The plain editor's text keeps the content's offsets from each side of the client area; a
+    // stand-alone editor's offsets differ at top and bottom, a cell's do not.
+    for (const bool inPlace : {false, true}) {
+        SCOPED_TRACE(::testing::Message() << "in place " << inPlace);
+        const TRect offsets = edit->Properties().CreateViewData(&edit->EditStyle(), inPlace)->ContentParams.Offsets;
+        const auto& base = inPlace ? plainInPlace : plain;
+        const TRect client = base->ClientRect;
+        const TRect inside{client.Left + offsets.Left, client.Top + offsets.Top, client.Right - offsets.Right,
+                           client.Bottom - offsets.Bottom};
+        EXPECT_EQ(base->TextRect, inside);
+        if (!inPlace) {
+            EXPECT_NE(offsets.Top, offsets.Bottom);
+        }
+    }
 }
 
 TEST_F(TextEditViewInfoTest, TheBaselineForEachVerticalAlignment)
