@@ -854,10 +854,11 @@ TEST_F(ShellListViewTest, EveryNoticeOfAWindowIsToldInItsOrder)
     EXPECT_EQ(told, (std::vector<std::pair<unsigned, TItemIDList>>{{SHCNE_UPDATEDIR, text}, {SHCNE_RMDIR, sub}}));
 }
 
-// A file changed in place outside, rewritten with a new size and date, resized under its old date,
-// or given other rights: its row alone is updated with the new details (no refill, no row inserted
-// or removed), the item-change handler is told of its texts, and the current row stays, wherever
-// the row lies: the first, one between, the last, or the only one of its folder.
+// A file changed in place outside, rewritten with a new size and date, re-dated to another whole
+// second, resized under its old date, or given other rights: its row alone is updated with the new
+// details (no refill, no row inserted or removed), the item-change handler is told of its texts,
+// and the current row stays, wherever the row lies: the first, one between, the last, or the only
+// one of its folder.
 TEST_F(ShellListViewTest, AFileChangedInPlaceOutsideUpdatesItsRowAlone)
 {
     const struct {
@@ -894,6 +895,17 @@ TEST_F(ShellListViewTest, AFileChangedInPlaceOutsideUpdatesItsRowAlone)
              // Only the date changes, as a touch from another program does it.
              const timespec times[2] = {{0, UTIME_OMIT}, {QDateTime::currentSecsSinceEpoch() - 20, 0}};
              ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+         },
+         5000},
+        {"re-dated to another whole second",
+         [&] {
+             // Size and rights stay, and the time had no fraction before and has none after, as an
+             // unpacker or a copy that keeps dates sets it: only the seconds tell the change.
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             ASSERT_EQ(QFileInfo(path).lastModified().time().msec(), 0);
+             ASSERT_TRUE(file.setFileTime(QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch() - 3600),
+                                          QFileDevice::FileModificationTime));
          },
          5000},
         {"resized, its date kept",
