@@ -89,6 +89,17 @@ protected:
         editor->SetFocus();
         QCoreApplication::processEvents();
     }
+    // An image editor activated in place in a host's cell below the two editors; the caller keeps
+    // the edit data the activation hands over.
+    TcxImage* ActiveCellOfAHost(TcxCustomEditData*& data)
+    {
+        auto* host = new TCustomControl(form.get());
+        host->SetBounds(0, 150, 200, 120);
+        auto* cell = CreateHeld<TcxImage>(host, true);
+        cell->SetBounds(10, 10, 140, 100);
+        cell->ActivateInplace(data);
+        return cell;
+    }
     // A picture on the clipboard (a small one unless said), as another program copies one.
     static void CopySampleToClipboard(int width = 5, int height = 5)
     {
@@ -151,12 +162,8 @@ TEST_F(ImageEditorTest, AStoredValueKeepsItsBytesAsTheEditValue)
 // entry that Escape brings back after a paste.
 TEST_F(ImageEditorTest, ANewValuePaintsTheShownEditorAgain)
 {
-    auto* host = new TCustomControl(form.get());
-    host->SetBounds(0, 150, 200, 120);
-    auto* cell = CreateHeld<TcxImage>(host, true);
-    cell->SetBounds(10, 10, 140, 100);
     TcxCustomEditData* data = nullptr;
-    cell->ActivateInplace(data);
+    TcxImage* cell = ActiveCellOfAHost(data);
     const std::unique_ptr<TcxCustomEditData> held(data);
     const auto expectShownAsPainted = [](TcxImage* editor, paintertest::PaintCounter& counter, const char* road) {
         ASSERT_TRUE(testsupport::WaitUntil([&counter] { return counter.paints > 0; })) << road;
@@ -1472,12 +1479,8 @@ TEST_F(ImageEditorTest, APictureLargerThanTheEditorScrollsWithTheLibrarysBars)
 // shown is what the editor paints.
 TEST_F(ImageEditorTest, AChangedPlacementSettingPaintsTheShownEditorAgain)
 {
-    auto* host = new TCustomControl(form.get());
-    host->SetBounds(0, 150, 200, 120);
-    auto* cell = CreateHeld<TcxImage>(host, true);
-    cell->SetBounds(10, 10, 140, 100);
     TcxCustomEditData* data = nullptr;
-    cell->ActivateInplace(data);
+    TcxImage* cell = ActiveCellOfAHost(data);
     const std::unique_ptr<TcxCustomEditData> held(data);
     const struct {
         const char* name;
