@@ -106,6 +106,17 @@ protected:
         other->setFocus();
         QApplication::processEvents();
     }
+    // The message the editor's content is refused with; an empty text (and a failure) when it passes.
+    QString ValidationRefusal()
+    {
+        try {
+            edit->ValidateEditContent(false);
+        } catch (const EcxEditValidationError& error) {
+            return QString::fromStdString(error.what());
+        }
+        ADD_FAILURE() << "an incomplete value passed";
+        return {};
+    }
     // The editor shows the value under the mask, then the user tabs into it from the other control.
     void TabInto(TcxEditMaskKind kind, const char* mask, const char* value)
     {
@@ -1695,12 +1706,7 @@ TEST_F(MaskEditTest, AnIncompleteValueIsRefusedOnEnter)
         Focus();
         QTest::keyClick(Inner(), Qt::Key_Home);
         QTest::keyClicks(Inner(), "12");
-        try {
-            edit->ValidateEditContent(false);
-            ADD_FAILURE() << "an incomplete value passed";
-        } catch (const EcxEditValidationError& error) {
-            EXPECT_EQ(QString::fromStdString(error.what()), LoadLocalizedString(scxMaskEditInvalidEditValue));
-        }
+        EXPECT_EQ(ValidationRefusal(), LoadLocalizedString(scxMaskEditInvalidEditValue));
         QTest::keyClick(Inner(), Qt::Key_Return);
         EXPECT_TRUE(edit->EditValue().IsNull());
         EXPECT_EQ(Inner()->text(), "12-__");
@@ -1789,12 +1795,7 @@ TEST_F(MaskEditTest, TheValidateHandlerHearsTheMasksVerdictAndMayOverruleIt)
     Focus();
     QTest::keyClick(Inner(), Qt::Key_Home);
     QTest::keyClicks(Inner(), "12");
-    try {
-        edit->ValidateEditContent(false);
-        ADD_FAILURE() << "an incomplete value passed";
-    } catch (const EcxEditValidationError& error) {
-        EXPECT_EQ(QString::fromStdString(error.what()), "Four digits, please");
-    }
+    EXPECT_EQ(ValidationRefusal(), "Four digits, please");
     EXPECT_TRUE(heardError);
     EXPECT_EQ(heardText, LoadLocalizedString(scxMaskEditInvalidEditValue));
     EXPECT_TRUE(edit->EditValue().IsNull());
