@@ -5,6 +5,7 @@
 
 #include "controls/data/cxVariants.h"
 #include "platform/SysUtils.h"
+#include "platform/db/DBRowStore.h"
 #include "platform/db/MemDS.h"
 
 #include <gtest/gtest.h>
@@ -106,6 +107,81 @@ INSTANTIATE_TEST_SUITE_P(Cases, DBDataLoad, ::testing::ValuesIn(kLoadCases), [](
     for (const char* p = info.param.name; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
     return name;
 });
+
+// A host's dataset whose store hands a 64-bit column's values that fit 32 bits as int cells (as a
+// source with compact integers does); every other call goes to the in-memory store.
+class CompactIntegersDataSet : public TMemDataSet {
+public:
+    class Store : public TRowStore {
+    public:
+        explicit Store(std::unique_ptr<TRowStore> rows) : m_rows(std::move(rows)) {}
+        void Open() override { m_rows->Open(); }
+        const std::vector<TColumnInfo>& Columns() const override { return m_rows->Columns(); }
+        void SetRestriction(const TFilterExpression& f, const TFilterExpression& r) override { m_rows->SetRestriction(f, r); }
+        bool HasRow(int64_t pos) override { return m_rows->HasRow(pos); }
+        int64_t Count() override { return m_rows->Count(); }
+        TRowView Read(int64_t pos) override
+        {
+            const TRowView row = m_rows->Read(pos);
+            m_row.assign(row.begin(), row.end());
+            for (QVariant& cell : m_row) {
+                if (cell.typeId() == QMetaType::LongLong && cell.toLongLong() >= INT32_MIN && cell.toLongLong() <= INT32_MAX)
+                    cell = QVariant(int(cell.toLongLong()));
+            }
+            return m_row;
+        }
+        TBookmark Bookmark(int64_t pos) override { return m_rows->Bookmark(pos); }
+        int64_t Position(const TBookmark& b) override { return m_rows->Position(b); }
+        bool Exists(const TBookmark& b) override { return m_rows->Exists(b); }
+        void Update(int64_t pos, const TRowValues& values) override { m_rows->Update(pos, values); }
+        int64_t Insert(int64_t pos, const TRowValues& values) override { return m_rows->Insert(pos, values); }
+        void Remove(int64_t pos) override { m_rows->Remove(pos); }
+        void Reload() override { m_rows->Reload(); }
+        int64_t HeldRows() const override { return m_rows->HeldRows(); }
+        void SetWindow(int rows) override { m_rows->SetWindow(rows); }
+
+    private:
+        std::unique_ptr<TRowStore> m_rows;
+        TRowValues m_row;
+    };
+
+protected:
+    std::unique_ptr<TRowStore> CreateRowStore() override { return std::make_unique<Store>(TMemDataSet::CreateRowStore()); }
+};
+
+// Large integers that come as int cells read back whole: negatives stay negative, and a small value
+// after a large one keeps none of the large one's bytes, in the loaded view, a grid-mode window and
+// a sorted view.
+TEST(DBDataLoadFields, LargeIntegersHandedAsIntCellsKeepTheirWholeValue)
+{
+    const std::vector<long long> values{5000000000LL, 3, -7, 0, -5000000000LL, 2147483647LL, -2147483648LL, 1};
+    CompactIntegersDataSet ds;
+    ds.AddField<TIntegerField>(QStringLiteral("ID"));
+    ds.AddField<TLargeintField>(QStringLiteral("BIG"));
+    ds.CreateDataSet();
+    std::string expected;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        ds.AppendRecord({int(i + 1), Variant(values[i])});
+        expected += (expected.empty() ? "" : " ") + std::to_string(values[i]);
+    }
+    ds.First();
+    ASSERT_EQ(ds.ActiveCells()[1].typeId(), QMetaType::LongLong);
+    ds.Next();
+    ASSERT_EQ(ds.ActiveCells()[1].typeId(), QMetaType::Int);  // the road under test
+    ds.First();
+
+    DBOwner loaded(&ds, {"ID", "BIG"});
+    EXPECT_EQ(loaded.Rows(1), expected);
+    for (int record = 0; record < int(values.size()); ++record)
+        EXPECT_EQ(loaded.controller->ReadItemValue(record, 1).ToInt64(), values[std::size_t(record)]) << record;
+
+    DBOwner window(&ds, {"ID", "BIG"}, QString(), true);
+    ASSERT_TRUE(window.controller->InGridMode());
+    EXPECT_EQ(window.Rows(1), expected);
+
+    loaded.controller->ChangeItemSortOrder(1, soAscending);
+    EXPECT_EQ(loaded.Rows(1), "-5000000000 -2147483648 -7 0 1 3 2147483647 5000000000");
+}
 
 // The fields are made again while the dataset is closed, in another order and with other types:
 // the next load reads each column from its new place.
