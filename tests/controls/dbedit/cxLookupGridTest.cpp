@@ -1191,6 +1191,38 @@ TEST_F(LookupGridTest, TheKeyFieldBesideTheColumnsIsNoItem)
     EXPECT_EQ(Column(1, 2), "1 2") << "the last column reads its own field";
 }
 
+// A column the program adds and binds at once reads its own field, whether it comes last or in
+// front, alone or inside one batch of column changes (where the grid is not laid out again until
+// the batch ends): its cells, what the grid paints and a search by it, the other columns unchanged.
+TEST_F(LookupGridTest, AColumnAddedAndBoundShowsAndFindsItsOwnField)
+{
+    struct Case {
+        const char* name;
+        bool batched;
+        int at;  // -1: after the last column
+    };
+    for (const Case c : {Case{"last", false, -1}, Case{"in front", false, 0}, Case{"last in a batch", true, -1},
+                         Case{"in front in a batch", true, 0}}) {
+        SCOPED_TRACE(c.name);
+        Make(5, 5, QStringLiteral("NAME;QTY"));
+        if (c.batched) grid->Columns().BeginUpdate();
+        auto* added = static_cast<TcxLookupDBGridColumn*>(c.at < 0 ? grid->Columns().AddColumn() : grid->Columns().Insert(c.at));
+        added->SetFieldName(QStringLiteral("CAT"));
+        if (c.batched) grid->Columns().EndUpdate();
+        TcxCustomDataController& dc = grid->DataController();
+        ASSERT_EQ(dc.ItemCount(), 3);
+        const int name = c.at < 0 ? 0 : 1, qty = name + 1, cat = added->Index();
+        EXPECT_EQ(Column(name, 5), "Item 0001 Item 0002 Item 0003 Item 0004 Item 0005");
+        EXPECT_EQ(Column(qty, 5), "1 2 3 4 5");
+        EXPECT_EQ(Column(cat, 5), "1 2 0 1 2");
+        EXPECT_EQ(ShownTexts(*grid, cat), "1 2 0 1 2");
+        EXPECT_EQ(ShownTexts(*grid, name), "Item 0001 Item 0002 Item 0003 Item 0004 Item 0005");
+        ASSERT_TRUE(dc.Search().Locate(cat, QStringLiteral("0")));
+        EXPECT_EQ(dc.ReadItemDisplayText(dc.FocusedRecordIndex(), name), QStringLiteral("Item 0003"));
+        form.reset();
+    }
+}
+
 // A column copied to another grid takes its caption from its field as the original did, until the
 // original is given one of its own.
 TEST_F(LookupGridTest, AColumnCopiedTakesItsCaptionFromTheFieldUnlessGivenOne)
