@@ -435,6 +435,30 @@ TEST(ShellWorkerSweepTest, AllDetailsOfManyItemsAreOneRequestThatLetsItemsOnScre
     EXPECT_TRUE(gatherer.QueuedRequests().empty());
 }
 
+// A walk whose slice stops by its item limit with one item left goes on to that item: the last row
+// of such a listing gets its details like the others. Counts one past a multiple of the slice
+// (64 items) put the end of a full slice just before the last item.
+TEST(ShellWorkerSweepTest, TheLastItemAfterAFullSliceGetsItsDetails)
+{
+    for (const int count : {65, 129, 193, 257}) {
+        SCOPED_TRACE(count);
+        const auto folder = NumberedFolder(count);
+        RecordingOwner owner;
+        TcxShellItemsInfoGatherer gatherer;
+        TestProducer producer(&owner, &gatherer, true);
+        producer.ProcessItems(folder, folder->AbsoluteIdList(), 0);
+        ASSERT_TRUE(producer.Listed());
+        ASSERT_EQ(producer.ItemCount(), count);
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return gatherer.Idle() && gatherer.QueuedRequests().empty(); }));
+        for (int i = 0; i < count; ++i) {
+            const TcxShellItemInfo& item = producer.Item(i);
+            ASSERT_TRUE(item.DetailsFetched()) << item.DisplayName().toStdString();
+            EXPECT_EQ(ShellIconName(item.SysIconIndex()), "text-plain") << i;
+        }
+        EXPECT_EQ(producer.Updates.load(), count);
+    }
+}
+
 // Clearing a producer's requests while its walk through all details runs ends the walk with the
 // slice in hand: the rest is not queued again.
 TEST(ShellWorkerSweepTest, ClearingAProducersRequestsEndsItsWalkInFlight)
