@@ -4782,6 +4782,7 @@ TEST(ComboBoxProperties, ItsSettingsAreReadBackFromAStoredForm)
     EXPECT_FALSE(other->Properties().ImmediateUpdateText());
 }
 
+// The drop-down unit registers both editors and the combo box's filter helper; finalization takes all out.
 TEST(ComboBoxUnit, RegistersTheComboBoxWithItsFilterHelperAndThePopupEdit)
 {
     EditUnits units;
@@ -4802,6 +4803,9 @@ TEST(ComboBoxUnit, RegistersTheComboBoxWithItsFilterHelperAndThePopupEdit)
     }
     EXPECT_LT(registry.IndexOfClass(TcxComboBoxProperties::StaticClass()), 0);
     EXPECT_LT(registry.IndexOfClass(TcxPopupEditProperties::StaticClass()), 0);
+    // A filter row built after the unit is gone finds no helper for the combo box any more.
+    EXPECT_TRUE(!FilterEditsControllerIfAny() ||
+                !FilterEditsControllerIfAny()->FindHelper(TcxComboBoxProperties::StaticClass()));
 }
 
 // A combo box made a filter field: eight free-text rows opening on request, its button kept.
