@@ -546,6 +546,9 @@ void TcxDBDataProvider::RunInsertOperation(const std::function<void()>& operatio
         return;
     }
     WithControlsDisabled([&] {
+        // The dataset's check reaches no view while its controls are disabled: the open editor's
+        // value is written to the record first, as without smart refresh.
+        UpdateEditedValues();
         ds->CheckBrowseMode();
         ClearPostedRecord();
         FinishEditing();
@@ -775,6 +778,8 @@ void TcxDBDataProvider::InitializeInsertedRecord(int recordIndex, const std::vec
         c.InsertedRecordInitialized(recordIndex);
     }
     c.ReloadEditingRecord();
+    // A record only started is not posted: a cancel must not read the current record into its row.
+    ClearPostedRecord();
 }
 
 void TcxDBDataProvider::EnterLocate()

@@ -296,16 +296,20 @@ TEST_P(DBRecordCommands, FlushingWritesTheOpenEditorsValueToTheRecord)
 
 // Appending or inserting while an editor is open on a record first writes what the editor holds and
 // posts it, also while the program holds the dataset's controls disabled, when the dataset's own
-// check before the new record reaches no view.
+// check before the new record reaches no view, and with smart refresh, which reads back only the
+// records it posted: a new record cancelled again leaves no row behind.
 TEST_P(DBRecordCommands, ANewRecordStartedDuringEditingPostsTheOpenEditorsValueFirst)
 {
+    for (const bool smart : {false, true})
     for (const bool append : {true, false})
         for (const bool disabled : {false, true}) {
-            SCOPED_TRACE(std::string(append ? "append" : "insert") + (disabled ? ", controls disabled" : ""));
+            SCOPED_TRACE(std::string(append ? "append" : "insert") + (disabled ? ", controls disabled" : "")
+                         + (smart ? ", smart refresh" : ""));
             const auto store = dbtest::MakeBackend(GetParam());
             auto items = store->Items(3);
             DBOwner owner(items.get(), kColumns, QStringLiteral("ID"));
             TcxDBDataController& c = *owner.controller;
+            c.DataModeSettings().SetSmartRefresh(smart);
             c.ChangeFocusedRow(1);
             // The editor of NAME takes a first key: the record is being changed, its value not yet written.
             ASSERT_TRUE(c.CanStartItemEditing(1));
@@ -321,6 +325,9 @@ TEST_P(DBRecordCommands, ANewRecordStartedDuringEditingPostsTheOpenEditorsValueF
             items->Cancel();
             if (disabled) items->EnableControls();
             EXPECT_EQ(items->State(), dsBrowse);
+            // The view shows the posted edit and no row of the cancelled record, before any refresh.
+            EXPECT_EQ(owner.Column(0), "1 *2 3");
+            EXPECT_EQ(owner.Column(1), "Item 0001 *Typed Item 0003");
             items->Refresh();
             ASSERT_TRUE(items->Locate(QStringLiteral("ID"), 2));
             EXPECT_EQ(items->FieldByName("NAME").AsString(), "Typed");
