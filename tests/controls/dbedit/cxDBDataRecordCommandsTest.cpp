@@ -300,39 +300,42 @@ TEST_P(DBRecordCommands, FlushingWritesTheOpenEditorsValueToTheRecord)
 // records it posted: a new record cancelled again leaves no row behind.
 TEST_P(DBRecordCommands, ANewRecordStartedDuringEditingPostsTheOpenEditorsValueFirst)
 {
-    for (const bool smart : {false, true})
-    for (const bool append : {true, false})
-        for (const bool disabled : {false, true}) {
-            SCOPED_TRACE(std::string(append ? "append" : "insert") + (disabled ? ", controls disabled" : "")
-                         + (smart ? ", smart refresh" : ""));
-            const auto store = dbtest::MakeBackend(GetParam());
-            auto items = store->Items(3);
-            DBOwner owner(items.get(), kColumns, QStringLiteral("ID"));
-            TcxDBDataController& c = *owner.controller;
-            c.DataModeSettings().SetSmartRefresh(smart);
-            c.ChangeFocusedRow(1);
-            // The editor of NAME takes a first key: the record is being changed, its value not yet written.
-            ASSERT_TRUE(c.CanStartItemEditing(1));
-            ASSERT_EQ(items->State(), dsEdit);
-            owner.controller->OnUpdateEditingValues = [&] { c.WriteItemEditValue(1, Variant(QStringLiteral("Typed"))); };
-            if (disabled) items->DisableControls();
-            if (append)
-                c.StartAppend();
-            else
-                c.StartInsert();
-            owner.controller->OnUpdateEditingValues = nullptr;
-            EXPECT_EQ(items->State(), dsInsert);
-            items->Cancel();
-            if (disabled) items->EnableControls();
-            EXPECT_EQ(items->State(), dsBrowse);
-            // The view shows the posted edit and no row of the cancelled record, before any refresh.
-            EXPECT_EQ(owner.Column(0), "1 *2 3");
-            EXPECT_EQ(owner.Column(1), "Item 0001 *Typed Item 0003");
-            items->Refresh();
-            ASSERT_TRUE(items->Locate(QStringLiteral("ID"), 2));
-            EXPECT_EQ(items->FieldByName("NAME").AsString(), "Typed");
-            EXPECT_EQ(owner.Column(1), "Item 0001 *Typed Item 0003");
-        }
+    for (const bool smart : {false, true}) {
+        for (const bool append : {true, false})
+            for (const bool disabled : {false, true}) {
+                SCOPED_TRACE(std::string(append ? "append" : "insert") + (disabled ? ", controls disabled" : "")
+                             + (smart ? ", smart refresh" : ""));
+                const auto store = dbtest::MakeBackend(GetParam());
+                auto items = store->Items(3);
+                DBOwner owner(items.get(), kColumns, QStringLiteral("ID"));
+                TcxDBDataController& c = *owner.controller;
+                c.DataModeSettings().SetSmartRefresh(smart);
+                c.ChangeFocusedRow(1);
+                // The editor of NAME takes a first key: the record is being changed, its value not yet written.
+                ASSERT_TRUE(c.CanStartItemEditing(1));
+                ASSERT_EQ(items->State(), dsEdit);
+                owner.controller->OnUpdateEditingValues = [&] {
+                    c.WriteItemEditValue(1, Variant(QStringLiteral("Typed")));
+                };
+                if (disabled) items->DisableControls();
+                if (append)
+                    c.StartAppend();
+                else
+                    c.StartInsert();
+                owner.controller->OnUpdateEditingValues = nullptr;
+                EXPECT_EQ(items->State(), dsInsert);
+                items->Cancel();
+                if (disabled) items->EnableControls();
+                EXPECT_EQ(items->State(), dsBrowse);
+                // The view shows the posted edit and no row of the cancelled record, before any refresh.
+                EXPECT_EQ(owner.Column(0), "1 *2 3");
+                EXPECT_EQ(owner.Column(1), "Item 0001 *Typed Item 0003");
+                items->Refresh();
+                ASSERT_TRUE(items->Locate(QStringLiteral("ID"), 2));
+                EXPECT_EQ(items->FieldByName("NAME").AsString(), "Typed");
+                EXPECT_EQ(owner.Column(1), "Item 0001 *Typed Item 0003");
+            }
+    }
 }
 
 // A value the program writes to the record while an editor is open reloads the editing record: the
