@@ -624,6 +624,24 @@ protected:
     TcxCustomRadioGroupButton* Button(int i) const { return static_cast<TcxCustomRadioGroupButton*>(group->Buttons(i)); }
     int FocusedIndex() const { return group->FocusedButtonIndex(); }
     void Key(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
+    struct ArrowStep {
+        Qt::Key key;
+        int focused;  // and checked
+    };
+    // The first button checked and focused, then each arrow moves the focus and the check.
+    void WalkFromTheFirstButton(std::initializer_list<ArrowStep> walk)
+    {
+        group->SetItemIndex(0);
+        group->SetFocus();
+        QApplication::processEvents();
+        ASSERT_EQ(FocusedIndex(), 0);
+        for (const ArrowStep& step : walk) {
+            Key(step.key);
+            QApplication::processEvents();
+            EXPECT_EQ(FocusedIndex(), step.focused) << "after key " << step.key;
+            EXPECT_EQ(group->ItemIndex(), step.focused) << "after key " << step.key;
+        }
+    }
 
     TcxRadioGroup* group = nullptr;
     int clicks = 0;
@@ -938,23 +956,10 @@ TEST_F(RadioGroupTest, WrappedAutoSizeKeepsTheWidthAndFitsTheLines)
 
 TEST_F(RadioGroupTest, ArrowKeysWalkRowsAndColumnsAndCheck)
 {
-    group->SetItemIndex(0);
-    group->SetFocus();
-    QApplication::processEvents();
-    ASSERT_EQ(FocusedIndex(), 0);
-    const struct {
-        Qt::Key key;
-        int focused;
-    } walk[] = {
+    WalkFromTheFirstButton({
         {Qt::Key_Down, 1}, {Qt::Key_Down, 1}, {Qt::Key_Right, 3}, {Qt::Key_Right, 3},
         {Qt::Key_Up, 2},   {Qt::Key_Right, 4}, {Qt::Key_Left, 2}, {Qt::Key_Left, 0},
-    };
-    for (const auto& step : walk) {
-        Key(step.key);
-        QApplication::processEvents();
-        EXPECT_EQ(FocusedIndex(), step.focused) << "after key " << step.key;
-        EXPECT_EQ(group->ItemIndex(), step.focused) << "the focused button is checked";
-    }
+    });
     EXPECT_EQ(group->EditValue(), Variant(QStringLiteral("Diesel")));
 }
 
@@ -965,23 +970,11 @@ TEST_F(RadioGroupTest, ArrowsSkipDisabledButtons)
     static_cast<TcxButtonGroupItem*>(group->Properties().Items().Item(1))->SetEnabled(false);
     static_cast<TcxButtonGroupItem*>(group->Properties().Items().Item(2))->SetEnabled(false);
     EXPECT_FALSE(Button(2)->Enabled());
-    group->SetItemIndex(0);
-    group->SetFocus();
-    QApplication::processEvents();
-    const struct {
-        Qt::Key key;
-        int focused;
-    } walk[] = {
+    WalkFromTheFirstButton({
         {Qt::Key_Down, 0},   // 1 is disabled and the last of its column: nowhere to go
         {Qt::Key_Right, 4},  // over 2 to 4
         {Qt::Key_Left, 0},   // back over 2
-    };
-    for (const auto& step : walk) {
-        Key(step.key);
-        QApplication::processEvents();
-        EXPECT_EQ(FocusedIndex(), step.focused) << "after key " << step.key;
-        EXPECT_EQ(group->ItemIndex(), step.focused);
-    }
+    });
     // Two disabled buttons in a row are both stepped over.
     group->Properties().SetColumns(1);
     QApplication::processEvents();
@@ -1022,20 +1015,7 @@ TEST_F(RadioGroupTest, ArrowsStayWithTheGroupUnderAHostThatTakesArrowDialogKeys)
     for (int i = 0; i < group->ButtonCount(); ++i)
         EXPECT_NE(unsigned(Button(i)->Perform(WM_GETDLGCODE, VK_DOWN)) & DLGC_WANTARROWS, 0u) << "button " << i;
 
-    group->SetItemIndex(0);
-    group->SetFocus();
-    QApplication::processEvents();
-    ASSERT_EQ(FocusedIndex(), 0);
-    const struct {
-        Qt::Key key;
-        int focused;
-    } walk[] = {{Qt::Key_Down, 1}, {Qt::Key_Right, 3}, {Qt::Key_Up, 2}, {Qt::Key_Left, 0}};
-    for (const auto& step : walk) {
-        Key(step.key);
-        QApplication::processEvents();
-        EXPECT_EQ(FocusedIndex(), step.focused) << "after key " << step.key;
-        EXPECT_EQ(group->ItemIndex(), step.focused) << "after key " << step.key;
-    }
+    WalkFromTheFirstButton({{Qt::Key_Down, 1}, {Qt::Key_Right, 3}, {Qt::Key_Up, 2}, {Qt::Key_Left, 0}});
     EXPECT_TRUE(host->heard.empty()) << "the host heard " << host->heard.size() << " arrow(s)";
     // The host is on the buttons' way up: a dialog key sent on from a button reaches it.
     EXPECT_NE(Button(0)->Perform(CM_DIALOGKEY, VK_UP, 0), 0);
