@@ -4,6 +4,7 @@
 #include "controls/data/cxCustomData_Search.h"
 #include "controls/data/cxDataConsts.h"
 #include "controls/data/cxDataUtils.h"
+#include "platform/ApplicationCore.h"
 
 #include <QScopeGuard>
 #include <QScopedValueRollback>
@@ -132,6 +133,14 @@ void TcxDBDataLink::LayoutChanged()
 {
     TcxDBDataProvider& p = *m_provider;
     TDataSet* ds = DataSet();
+    // Controls enabled again while a record is edited: rebuilding the records would walk off the
+    // record and post what the user is typing. While the dataset still edits, only the edited
+    // record is read again.
+    if (m_layoutChangePending && ds && ds->State() == dsEdit && !p.IsGridMode()) {
+        m_layoutChangePending = false;
+        p.DBController().ReloadEditingRecord();
+        return;
+    }
     if ((ds && ds->State() == dsInsert) || (p.IsSmartRefreshActive() && m_preventLayoutChange)) {
         m_layoutChangePending = false;
         DataSetChanged();
@@ -313,8 +322,16 @@ void TcxDBDataProvider::WithControlsDisabled(F&& operation)
 {
     TDataSet* ds = DataSet();
     ds->DisableControls();
-    const auto enable = qScopeGuard([ds] { ds->EnableControls(); });
+    auto enableOnFailure = qScopeGuard([ds] {
+        try {
+            ds->EnableControls();
+        } catch (...) {  // a second error must not end the program while the first unwinds
+            platform::HandleCurrentException();
+        }
+    });
     operation();
+    enableOnFailure.dismiss();
+    ds->EnableControls();
 }
 
 std::vector<TcxDBDataProvider*> TcxDBDataProvider::ProvidersOfDataSet() const

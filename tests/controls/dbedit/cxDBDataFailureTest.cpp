@@ -251,6 +251,61 @@ TEST_P(DBDataFailure, APostThatSucceedsWhileTheFilterChangesKeepsTheFilterActive
     }
 }
 
+// With smart refresh the edit is posted inside a section that holds the dataset's controls
+// disabled; a refusal there must reach the caller and leave the edit going, as without it.
+TEST_P(DBDataFailure, ARefusedPostBeforeANewRecordKeepsTheEditGoing)
+{
+    for (const bool append : {true, false}) {
+        SCOPED_TRACE(append ? "append" : "insert");
+        auto store = dbtest::MakeBackend(GetParam());
+        auto items = store->Items(3);
+        DBOwner owner(items.get(), {"ID", "NAME", "QTY"}, QStringLiteral("ID"));
+        TcxDBDataController& c = *owner.controller;
+        c.DataModeSettings().SetSmartRefresh(true);
+        c.ChangeFocusedRow(1);
+        c.WriteItemEditValue(1, Variant(QStringLiteral("Changed")));
+        RefusePosts(*items);
+        if (append)
+            EXPECT_THROW(c.StartAppend(), EDatabaseError);
+        else
+            EXPECT_THROW(c.StartInsert(), EDatabaseError);
+        ExpectSettled(owner, *items);
+        EXPECT_EQ(items->State(), dsEdit);
+        EXPECT_EQ(owner.Focused(1), "Changed");
+        items->BeforePost = nullptr;
+        c.PostEditing();
+        EXPECT_EQ(items->State(), dsBrowse);
+        EXPECT_EQ(owner.Column(1), "Item 0001 *Changed Item 0003");
+    }
+}
+
+// A host holds the dataset's controls disabled for a moment (to read or set a value) while the
+// user edits a row: the edit goes on, nothing is posted, and the row shows what the host set.
+TEST_P(DBDataFailure, AHostsDisabledSectionDuringAnEditKeepsTheEdit)
+{
+    for (const bool smart : {false, true})
+        for (const bool hostWrites : {false, true}) {
+            SCOPED_TRACE(std::string(smart ? "smart refresh" : "plain") + (hostWrites ? ", host writes" : ""));
+            auto store = dbtest::MakeBackend(GetParam());
+            auto items = store->Items(3);
+            DBOwner owner(items.get(), {"ID", "NAME", "QTY"}, QStringLiteral("ID"));
+            TcxDBDataController& c = *owner.controller;
+            c.DataModeSettings().SetSmartRefresh(smart);
+            c.ChangeFocusedRow(1);
+            c.WriteItemEditValue(1, Variant(QStringLiteral("Changed")));
+            items->DisableControls();
+            if (hostWrites) items->FieldByName(QStringLiteral("QTY")).SetValue(Variant(42));
+            EXPECT_NO_THROW(items->EnableControls());
+            ExpectSettled(owner, *items);
+            EXPECT_EQ(items->State(), dsEdit);
+            EXPECT_EQ(owner.Column(1), "Item 0001 *Changed Item 0003");
+            EXPECT_EQ(owner.Focused(2), hostWrites ? "42" : "2");
+            c.CancelEditing();
+            EXPECT_EQ(owner.Column(1), "Item 0001 *Item 0002 Item 0003");
+            EXPECT_EQ(owner.Column(2), "1 *2 3");
+        }
+}
+
 TEST_P(DBDataFailure, TypeMismatchOnPostChangesNothing)
 {
     auto items = backend->Items(2);
