@@ -152,6 +152,7 @@ private:
     TcxDBDataProvider* m_provider;
     bool m_layoutChangePending = false;
     bool m_preventLayoutChange = false;
+    platform::TBookmark m_editedWhenDisabled;  // the record edited when the controls were disabled
 };
 
 // Values of the dataset's current record, for loading and refreshing records. A record is read

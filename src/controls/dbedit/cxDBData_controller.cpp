@@ -509,6 +509,10 @@ void TcxDBDataController::ReloadStore()
     const auto end = qScopeGuard([&] {
         if (keys) EndKeyState();
     });
+    // Reading every record again leaves the record being edited: what was typed is posted before
+    // the records go, so that a refused post leaves them as they were.
+    if (TDataSet* ds = DataSet(); ds && (ds->State() == dsEdit || ds->State() == dsInsert) && !m_onDemandLoad && !InGridMode())
+        EnsureBrowseMode();
     DBProvider().SetCursorRecord(-1);
     TcxCustomDataController::ReloadStore();
     DBProvider().ClearPositionChangedByLocate();

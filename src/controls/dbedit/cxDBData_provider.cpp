@@ -10,6 +10,7 @@
 #include <QScopedValueRollback>
 
 #include <algorithm>
+#include <utility>
 
 namespace cx {
 
@@ -54,6 +55,10 @@ void TcxDBDataLink::DataEvent(TDataEvent event, intptr_t info)
     }
     // Controls enabled again by someone else: the dataset may have changed in any way meanwhile.
     // The providers' own frozen walks only moved the cursor.
+    if (event == deDisabledStateChange && info == 1) {
+        TDataSet* ds = DataSet();
+        m_editedWhenDisabled = ds && ds->State() == dsEdit ? ds->Bookmark() : TBookmark();
+    }
     if (event == deDisabledStateChange && info == 0) {
         const auto providers = m_provider->ProvidersOfDataSet();
         const bool ownWalk = std::any_of(providers.begin(), providers.end(), [](TcxDBDataProvider* p) { return p->FreezeCount() > 0; });
@@ -133,10 +138,11 @@ void TcxDBDataLink::LayoutChanged()
 {
     TcxDBDataProvider& p = *m_provider;
     TDataSet* ds = DataSet();
-    // Controls enabled again while a record is edited: rebuilding the records would walk off the
-    // record and post what the user is typing. While the dataset still edits, only the edited
-    // record is read again.
-    if (m_layoutChangePending && ds && ds->State() == dsEdit && !p.IsGridMode()) {
+    // Controls enabled again while the same record is still edited: rebuilding the records would
+    // walk off it and post what the user is typing. Only that record is read again.
+    const TBookmark editedWhenDisabled = std::exchange(m_editedWhenDisabled, TBookmark());
+    if (m_layoutChangePending && ds && ds->State() == dsEdit && !p.IsGridMode() && !editedWhenDisabled.isEmpty()
+        && ds->Bookmark() == editedWhenDisabled) {
         m_layoutChangePending = false;
         p.DBController().ReloadEditingRecord();
         return;

@@ -304,6 +304,29 @@ TEST_P(DBDataFailure, AHostsDisabledSectionDuringAnEditKeepsTheEdit)
             EXPECT_EQ(owner.Column(1), "Item 0001 *Item 0002 Item 0003");
             EXPECT_EQ(owner.Column(2), "1 *2 3");
         }
+    // The host leaves the row for another and edits that one: the user's row is posted on the
+    // way, as any move posts it; the view reads every record again, which posts the host's row.
+    for (const bool smart : {false, true}) {
+        SCOPED_TRACE(smart ? "smart refresh, host moves" : "plain, host moves");
+        auto store = dbtest::MakeBackend(GetParam());
+        auto items = store->Items(3);
+        DBOwner owner(items.get(), {"ID", "NAME", "QTY"}, QStringLiteral("ID"));
+        TcxDBDataController& c = *owner.controller;
+        c.DataModeSettings().SetSmartRefresh(smart);
+        c.ChangeFocusedRow(1);
+        c.WriteItemEditValue(1, Variant(QStringLiteral("Changed")));
+        items->DisableControls();
+        items->Next();
+        items->Edit();
+        items->FieldByName(QStringLiteral("QTY")).SetValue(Variant(42));
+        EXPECT_NO_THROW(items->EnableControls());
+        ExpectSettled(owner, *items);
+        EXPECT_EQ(items->State(), dsBrowse);
+        EXPECT_EQ(owner.Column(1), "Item 0001 Changed *Item 0003");
+        EXPECT_EQ(owner.Column(2), "1 2 *42");
+        items->Refresh();
+        EXPECT_EQ(owner.Column(2), "1 2 *42");
+    }
 }
 
 TEST_P(DBDataFailure, TypeMismatchOnPostChangesNothing)
