@@ -251,19 +251,30 @@ TEST_P(DBDataFailure, APostThatSucceedsWhileTheFilterChangesKeepsTheFilterActive
     }
 }
 
+// Three items in a view whose second row the user is editing: "Changed" typed into its name.
+struct SecondRowEdited {
+    SecondRowEdited(Kind kind, bool smartRefresh)
+        : store(dbtest::MakeBackend(kind)), items(store->Items(3)), owner(items.get(), {"ID", "NAME", "QTY"}, QStringLiteral("ID"))
+    {
+        owner.controller->DataModeSettings().SetSmartRefresh(smartRefresh);
+        owner.controller->ChangeFocusedRow(1);
+        owner.controller->WriteItemEditValue(1, Variant(QStringLiteral("Changed")));
+    }
+    std::unique_ptr<dbtest::Backend> store;
+    std::unique_ptr<TDataSet> items;
+    DBOwner owner;
+};
+
 // With smart refresh the edit is posted inside a section that holds the dataset's controls
 // disabled; a refusal there must reach the caller and leave the edit going, as without it.
 TEST_P(DBDataFailure, ARefusedPostBeforeANewRecordKeepsTheEditGoing)
 {
     for (const bool append : {true, false}) {
         SCOPED_TRACE(append ? "append" : "insert");
-        auto store = dbtest::MakeBackend(GetParam());
-        auto items = store->Items(3);
-        DBOwner owner(items.get(), {"ID", "NAME", "QTY"}, QStringLiteral("ID"));
+        SecondRowEdited scene(GetParam(), true);
+        TDataSet* items = scene.items.get();
+        DBOwner& owner = scene.owner;
         TcxDBDataController& c = *owner.controller;
-        c.DataModeSettings().SetSmartRefresh(true);
-        c.ChangeFocusedRow(1);
-        c.WriteItemEditValue(1, Variant(QStringLiteral("Changed")));
         RefusePosts(*items);
         if (append)
             EXPECT_THROW(c.StartAppend(), EDatabaseError);
@@ -286,13 +297,10 @@ TEST_P(DBDataFailure, AHostsDisabledSectionDuringAnEditKeepsTheEdit)
     for (const bool smart : {false, true})
         for (const bool hostWrites : {false, true}) {
             SCOPED_TRACE(std::string(smart ? "smart refresh" : "plain") + (hostWrites ? ", host writes" : ""));
-            auto store = dbtest::MakeBackend(GetParam());
-            auto items = store->Items(3);
-            DBOwner owner(items.get(), {"ID", "NAME", "QTY"}, QStringLiteral("ID"));
+            SecondRowEdited scene(GetParam(), smart);
+            TDataSet* items = scene.items.get();
+            DBOwner& owner = scene.owner;
             TcxDBDataController& c = *owner.controller;
-            c.DataModeSettings().SetSmartRefresh(smart);
-            c.ChangeFocusedRow(1);
-            c.WriteItemEditValue(1, Variant(QStringLiteral("Changed")));
             items->DisableControls();
             if (hostWrites) items->FieldByName(QStringLiteral("QTY")).SetValue(Variant(42));
             EXPECT_NO_THROW(items->EnableControls());
@@ -308,13 +316,9 @@ TEST_P(DBDataFailure, AHostsDisabledSectionDuringAnEditKeepsTheEdit)
     // way, as any move posts it; the view reads every record again, which posts the host's row.
     for (const bool smart : {false, true}) {
         SCOPED_TRACE(smart ? "smart refresh, host moves" : "plain, host moves");
-        auto store = dbtest::MakeBackend(GetParam());
-        auto items = store->Items(3);
-        DBOwner owner(items.get(), {"ID", "NAME", "QTY"}, QStringLiteral("ID"));
-        TcxDBDataController& c = *owner.controller;
-        c.DataModeSettings().SetSmartRefresh(smart);
-        c.ChangeFocusedRow(1);
-        c.WriteItemEditValue(1, Variant(QStringLiteral("Changed")));
+        SecondRowEdited scene(GetParam(), smart);
+        TDataSet* items = scene.items.get();
+        DBOwner& owner = scene.owner;
         items->DisableControls();
         items->Next();
         items->Edit();
