@@ -383,6 +383,64 @@ TEST_F(CalculatorTest, TheFocusRectangleShowsOnlyWhenAskedFor)
     EXPECT_EQ(drawn, QRect(3, 3, eq.Width() - 6, eq.Height() - 6));
 }
 
+// "=" looks the default button, with the focus rectangle when asked for, only while the calculator
+// has the focus: as the focus comes and goes the screen shows what the calculator paints, on a form
+// as in a calc edit's drop-down.
+TEST_F(CalculatorTest, TheScreenFollowsTheFocusOnEquals)
+{
+    auto* other = CreateHeld<TcxTextEdit>(form.get());  // where the focus goes
+    other->SetBounds(10, 300, 150, 21);
+    auto* popup = CreateHeld<TcxPopupCalculator>(form.get());
+    popup->SetBounds(250, 10, 198, 131);
+    popup->SetEdit(other);
+    popup->Show();
+    const auto settle = [] {
+        for (int turn = 0; turn < 3; ++turn) QApplication::processEvents();
+    };
+    const auto onScreen = [&settle](TcxCustomCalculator* shown) {
+        settle();
+        const QImage now = edittest::ShownOnScreen(*shown);
+        EXPECT_EQ(now, shown->grab().toImage().convertToFormat(now.format()));
+        return now;
+    };
+    for (TcxCustomCalculator* shown : {calculator, static_cast<TcxCustomCalculator*>(popup)}) {
+        const TRect eq = shown->ButtonRect(cbEqual);
+        const QRect eqArea(eq.Left, eq.Top, eq.Width(), eq.Height());
+        QImage unfocusedBefore;
+        for (const bool rect : {false, true}) {
+            SCOPED_TRACE(std::string(shown == calculator ? "on a form" : "in a drop-down") +
+                         (rect ? ", focus rectangle" : ""));
+            shown->SetShowFocusRect(rect);
+            shown->SetFocus();
+            ASSERT_TRUE(QTest::qWaitFor([shown] { return shown->Focused(); }));
+            shown->Repaint();
+            const QImage focused = onScreen(shown).copy(eqArea);
+            other->SetFocus();
+            ASSERT_TRUE(QTest::qWaitFor([shown] { return !shown->Focused(); }));
+            const QImage unfocused = onScreen(shown).copy(eqArea);
+            EXPECT_NE(unfocused, focused) << "no longer the default button";
+            if (rect) {
+                EXPECT_EQ(unfocused, unfocusedBefore) << "without the focus the rectangle does not show";
+            }
+            unfocusedBefore = unfocused;
+            shown->SetFocus();
+            ASSERT_TRUE(QTest::qWaitFor([shown] { return shown->Focused(); }));
+            EXPECT_EQ(onScreen(shown).copy(eqArea), focused);
+            // Another window taking the activation takes the focus as well.
+            TForm elsewhere;
+            elsewhere.SetBounds(600, 0, 100, 100);
+            elsewhere.Show();
+            elsewhere.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+            EXPECT_EQ(onScreen(shown).copy(eqArea), unfocused);
+            elsewhere.Hide();
+            form->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+            EXPECT_EQ(onScreen(shown).copy(eqArea), focused);
+        }
+    }
+}
+
 // A text edit standing for the calc edit, with the drop-down's calculator over its text.
 class PopupCalculatorTest : public ::testing::Test {
 protected:
