@@ -1,5 +1,7 @@
 #include "EditTestSupport.h"
 
+#include "controls/edit/cxButtonEdit.h"
+#include "controls/edit/cxComboBox.h"
 #include "controls/edit/cxEditConsts.h"
 
 #include "SampleTextEdit.h"
@@ -1361,6 +1363,43 @@ TEST_F(EditTest, TheWindowKeepsItsButtonsAndItsBorder)
     }
     EXPECT_TRUE(shown.contains(QPoint(0, 0)));
     EXPECT_TRUE(shown.contains(QPoint(edit->Width() - 1, edit->Height() - 1)));
+}
+
+// An editor a host makes for a cell and places over it shows the whole of its text box: nothing of
+// the size it had while it was being made clips the box, not even once the cell is widened.
+TEST(InPlaceEditTest, AFreshCellEditorsTextBoxIsNotClippedToItsFirstSize)
+{
+    EditUnits units;
+    const struct {
+        const char* name;
+        std::function<TcxCustomEdit*(TForm*)> make;
+    } families[] = {
+        {"text", [](TForm* f) -> TcxCustomEdit* { return CreateHeld<TcxTextEdit>(f, true); }},
+        {"combo", [](TForm* f) -> TcxCustomEdit* { return CreateHeld<TcxComboBox>(f, true); }},
+        {"mask", [](TForm* f) -> TcxCustomEdit* { return CreateHeld<TcxMaskEdit>(f, true); }},
+        {"button", [](TForm* f) -> TcxCustomEdit* { return CreateHeld<TcxButtonEdit>(f, true); }},
+    };
+    for (const auto& family : families) {
+        SCOPED_TRACE(family.name);
+        TForm form;
+        form.SetBounds(0, 0, 400, 120);
+        TcxCustomEdit* edit = family.make(&form);
+        edit->SetBounds(10, 10, 150, 21);
+        form.Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        for (const int width : {150, 300}) {
+            SCOPED_TRACE(width);
+            edit->SetBounds(10, 10, width, 21);
+            QApplication::processEvents();
+            auto* inner = dynamic_cast<QWidget*>(edit->InnerEdit()->InnerControl());
+            ASSERT_NE(inner, nullptr);
+            ASSERT_GT(inner->width(), width / 2);
+            // The text box's window shows all of the box.
+            const QRegion shown = inner->mask().isEmpty() ? QRegion(inner->rect()) : inner->mask();
+            EXPECT_TRUE((QRegion(inner->rect()) - shown).isEmpty())
+                << shown.boundingRect().width() << " of " << inner->width();
+        }
+    }
 }
 
 // A host measuring the editor's border (to line its own frame up with it) reads each side from

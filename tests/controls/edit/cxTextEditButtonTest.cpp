@@ -147,6 +147,44 @@ TEST_F(ButtonEditTest, StartsWithOneDefaultEllipsisButton)
     EXPECT_EQ(edit->EditViewInfo().ButtonCount(), 1);
 }
 
+// Making one button the default takes it from the one that was (first, middle or last): the editor
+// paints just that one as its default, and a stored form read back has just that one.
+TEST_F(ButtonEditTest, MakingAButtonTheDefaultTakesItFromTheOneThatWas)
+{
+    const struct {
+        int was;
+        int becomes;
+    } cases[] = {{0, 1}, {0, 2}, {1, 0}, {1, 2}, {2, 0}, {2, 1}};
+    for (const auto& c : cases) {
+        TcxEditButtons& buttons = edit->Properties().Buttons();
+        buttons.Clear();
+        for (const QString& caption : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}) {
+            TcxEditButton* button = buttons.AddButton();
+            button->SetKind(bkText);
+            button->SetCaption(caption);
+        }
+        buttons.ButtonAt(c.was)->SetDefault(true);
+        buttons.ButtonAt(c.becomes)->SetDefault(true);
+
+        auto* read = CreateHeld<TcxButtonEdit>(form.get());
+        read->SetBounds(10, 40, 150, 21);
+        ReadBack(*edit, *read);
+        for (TcxButtonEdit* shown : {edit, read}) {
+            const TcxEditButtons& own = shown->Properties().Buttons();
+            ASSERT_EQ(own.Count(), 3);
+            EXPECT_EQ(own.DefaultButton(), own.ButtonAt(c.becomes)) << c.was << "->" << c.becomes;
+            shown->RefreshViewInfoAtCursor();
+            const TcxCustomEditViewInfo& info = shown->EditViewInfo();
+            ASSERT_EQ(info.ButtonCount(), 3);
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_EQ(own.ButtonAt(i)->Default(), i == c.becomes) << c.was << "->" << c.becomes << " #" << i;
+                EXPECT_EQ(info.Button(i).Default, info.Button(i).Index == c.becomes)
+                    << c.was << "->" << c.becomes << " #" << i;
+            }
+        }
+    }
+}
+
 // A host making an editor for a family's properties (a repository item's, a filter's) makes that
 // family's editor.
 TEST_F(ButtonEditTest, EachFamilysPropertiesMakeItsOwnEditor)
