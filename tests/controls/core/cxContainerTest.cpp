@@ -585,7 +585,7 @@ TEST_F(ContainerTest, StyleChangeRecalculatesAndRepaintsTheFrame)
     container->Style().SetBorderStyle(cbsThick);
     EXPECT_EQ(container->ViewInfo().BorderStyle, cbsThick);
     EXPECT_EQ(container->ViewInfo().BorderRect, Rect(2, 2, 38, 18));
-    EXPECT_TRUE(container->InvalidRegion().contains(QRect(0, 0, 40, 20)));
+    EXPECT_TRUE(QRegion(0, 0, 40, 20).subtracted(container->InvalidRegion()).isEmpty());
     container->Style().SetColor(clYellow);
     EXPECT_EQ(container->ViewInfo().BackgroundColor, clYellow);
     EXPECT_EQ(container->Color(), clYellow);

@@ -1359,7 +1359,7 @@ TEST_F(EditTest, TheWindowKeepsItsButtonsAndItsBorder)
     const QRegion shown = edit->mask().isEmpty() ? QRegion(edit->rect()) : edit->mask();
     for (int i = 0; i < 2; ++i) {
         const TRect b = edit->EditViewInfo().Button(i).Bounds;
-        EXPECT_TRUE(shown.contains(QRect(b.Left, b.Top, b.Width(), b.Height()))) << "button " << i;
+        EXPECT_TRUE(QRegion(edittest::RectToQRect(b)).subtracted(shown).isEmpty()) << "button " << i;
     }
     EXPECT_TRUE(shown.contains(QPoint(0, 0)));
     EXPECT_TRUE(shown.contains(QPoint(edit->Width() - 1, edit->Height() - 1)));

@@ -545,7 +545,7 @@ TEST(BlobEditCellTest, AChangedTextIsRepainted)
     host.Update();
     ASSERT_TRUE(moved->RepaintChangesInRect(&host, moved->ClientRect, before.get()));
     const TRect shown = OffsetRect(moved->ClientRect, 70, 30);
-    EXPECT_TRUE(host.InvalidRegion().contains(QRect(shown.Left, shown.Top, shown.Width(), shown.Height())));
+    EXPECT_TRUE(edittest::PaintPendingOver(host, shown));
 }
 
 // A host's focused blob cell draws no focus rectangle of its own: the host shows the focus.

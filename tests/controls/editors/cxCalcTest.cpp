@@ -229,7 +229,7 @@ TEST_F(CalculatorTest, BackRepeatsWithTheKeyButOtherButtonsRunOncePerPress)
     QTest::keyRelease(calculator, Qt::Key_Backspace);
     EXPECT_EQ(calculator->PressedButton(), cbNone);
     const TRect back = calculator->ButtonRect(cbBack);  // drawn up again
-    EXPECT_TRUE(calculator->InvalidRegion().contains(QRect(back.Left, back.Top, back.Width(), back.Height())));
+    EXPECT_TRUE(edittest::PaintPendingOver(*calculator, back));
     // A held digit stays one digit however long its key repeats, also where each repeated press
     // comes after a release marked as repeated.
     QTest::keyPress(calculator, Qt::Key_5, Qt::NoModifier);

@@ -675,7 +675,7 @@ TEST_F(CheckBoxCellPaintTest, TheChangedRegionHoldsTheCheckWhenItsLookChanged)
     host.Update();
     ASSERT_TRUE(viewInfo->RepaintChangesInRect(&host, viewInfo->ClientRect, before.get()));
     const TRect shown = OffsetRect(viewInfo->CheckRect, 30, 15);
-    EXPECT_TRUE(host.InvalidRegion().contains(QRect(shown.Left, shown.Top, shown.Width(), shown.Height())));
+    EXPECT_TRUE(edittest::PaintPendingOver(host, shown));
 }
 
 // A host sizing a check column: the check, its own or a strip's cell, with two pixels on each side.

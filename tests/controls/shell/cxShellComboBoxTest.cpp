@@ -1058,7 +1058,7 @@ TEST_F(ShellComboBoxTest, ASymbolicLinkShowsTheLinkOverlay)
     combo->removeEventFilter(&painting);
     const auto& shown = dynamic_cast<const TcxShellComboBoxViewInfo&>(combo->EditViewInfo());
     constexpr int iconSize = TcxShellComboBoxViewData::kIconSize;
-    EXPECT_TRUE(painting.area.contains(QRect(shown.FolderIconOrigin.X, shown.FolderIconOrigin.Y, iconSize, iconSize)));
+    EXPECT_TRUE(QRegion(shown.FolderIconOrigin.X, shown.FolderIconOrigin.Y, iconSize, iconSize).subtracted(painting.area).isEmpty());
     TcxShellComboBoxProperties& p = combo->Properties();
     EXPECT_FALSE(p.ValuesAreEqual(platform::Variant(QStringLiteral("docs")), platform::Variant(QStringLiteral("elsewhere/docs"))));
     EXPECT_TRUE(p.ValuesAreEqual(platform::Variant(QStringLiteral("elsewhere/docs")), platform::Variant(home.File("data/elsewhere/docs"))));
