@@ -838,3 +838,53 @@ TEST_P(DBDataScenario, AViewForgetsTheFreedDataSetItPushedItsFilterTo)
 INSTANTIATE_TEST_SUITE_P(Stores, DBDataScenario, ::testing::Values(Kind::Memory, Kind::SQLite, Kind::Firebird), dbtest::KindParamName);
 
 }  // namespace
+
+namespace {
+
+// A view without record keys follows the cursor by record distances: every reload of its records
+// starts those distances again from where the dataset then stands, so a row focused after the
+// reload brings the dataset to that row's record.
+TEST_P(DBDataScenario, AfterAReloadAFocusedRowOfAViewWithoutKeysBringsTheDataSetToItsRecord)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TDataSet&, dbtest::Backend&)> reload;
+    };
+    const Case cases[] = {
+        {"a record before the cursor deleted behind the dataset, then a refresh",
+         [](TDataSet& ds, dbtest::Backend& b) {
+             b.DeleteBehind(1);
+             ds.Refresh();
+         }},
+        {"the dataset closed and opened again", [](TDataSet& ds, dbtest::Backend&) {
+             ds.Close();
+             ds.Open();
+         }},
+        {"every record deleted, then records added", [](TDataSet& ds, dbtest::Backend&) {
+             while (!ds.IsEmpty()) ds.Delete();
+             for (int id = 11; id <= 14; ++id) {
+                 ds.Append();
+                 ds.FieldByName("ID").SetAsInteger(id);
+                 ds.FieldByName("NAME").SetAsString(QStringLiteral("New %1").arg(id));
+                 ds.Post();
+             }
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto store = dbtest::MakeBackend(GetParam());
+        auto items = store->Items(5);
+        DBOwner owner(items.get(), kItemColumns);
+        TcxDBDataController& dc = *owner.controller;
+        dc.ChangeFocusedRow(3);
+        ASSERT_EQ(items->FieldByName("ID").AsInteger(), 4);
+        c.reload(*items, *store);
+        for (int row : {0, 2, 1}) {
+            if (row >= dc.RowCount()) continue;
+            dc.ChangeFocusedRow(row);
+            EXPECT_EQ(QString::number(items->FieldByName("ID").AsInteger()).toStdString(), owner.Focused(0)) << "row " << row;
+        }
+    }
+}
+
+}  // namespace

@@ -2231,3 +2231,76 @@ TEST_F(LookupGridTest, AnUnboundGridsColumnsAndOptionsCopiedTakeWhatTheGridsShar
 
 }  // namespace
 
+
+namespace {
+
+// A grid holding its own values, shown: three rows of two text columns.
+TcxLookupGrid* PlaceUnboundGrid(TForm& owner)
+{
+    auto* unbound = CreateHeld<TcxLookupGrid>(&owner);
+    unbound->SetBounds(10, 10, 300, 150);
+    for (int column = 0; column < 2; ++column)
+        unbound->Columns().AddColumn()->SetColumnValueTypeClass(TcxStringValueType::Instance());
+    TcxCustomDataController& data = unbound->DataController();
+    data.ChangeRecordCount(3);
+    for (int record = 0; record < 3; ++record)
+        for (int column = 0; column < 2; ++column)
+            data.WriteItemValue(record, column, Variant(QStringLiteral("r%1c%2").arg(record).arg(column)));
+    return unbound;
+}
+
+// Where the header and the rows lie.
+std::vector<int> Layout(TcxCustomLookupGrid& g)
+{
+    std::vector<int> out{g.ViewInfo().HeaderArea().Height()};
+    for (const TcxLookupGridRowViewInfo& row : g.ViewInfo().Rows()) {
+        out.push_back(row.Bounds.Top);
+        out.push_back(row.Bounds.Bottom);
+    }
+    return out;
+}
+
+}  // namespace
+
+// The program's settings of a shown grid that holds its own values take effect at once: the
+// layout is the one the grid gets laid out afresh, the sorting switches read back as set, and
+// whole-row selection leaves no current column.
+TEST_F(LookupGridTest, AnUnboundGridsOptionsSetWhileShownTakeEffectAtOnce)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TcxLookupGridOptions&)> set;
+    };
+    const Case cases[] = {
+        {"no header", [](TcxLookupGridOptions& o) { o.SetShowHeader(false); }},
+        {"no lines", [](TcxLookupGridOptions& o) { o.SetGridLines(glNone); }},
+        {"vertical lines", [](TcxLookupGridOptions& o) { o.SetGridLines(glVertical); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TForm owner;
+        owner.SetBounds(0, 0, 320, 200);
+        TcxLookupGrid* unbound = PlaceUnboundGrid(owner);
+        owner.Show();
+        const std::vector<int> before = Layout(*unbound);
+        c.set(unbound->Options());
+        const std::vector<int> shown = Layout(*unbound);
+        EXPECT_NE(shown, before);
+        // Laid out afresh by a change of size and back.
+        unbound->SetWidth(unbound->Width() + 1);
+        unbound->SetWidth(unbound->Width() - 1);
+        EXPECT_EQ(shown, Layout(*unbound));
+    }
+    TForm owner;
+    TcxLookupGrid* unbound = PlaceUnboundGrid(owner);
+    unbound->Options().SetAnsiSort(true);
+    unbound->Options().SetCaseInsensitive(true);
+    EXPECT_TRUE(unbound->Options().AnsiSort());
+    EXPECT_TRUE(unbound->Options().CaseInsensitive());
+    // Whole-row selection turned on drops the current column.
+    unbound->Options().SetRowSelect(false);
+    unbound->SetCurrentColumnIndex(1);
+    ASSERT_EQ(unbound->CurrentColumnIndex(), 1);
+    unbound->Options().SetRowSelect(true);
+    EXPECT_EQ(unbound->CurrentColumnIndex(), -1);
+}
