@@ -99,6 +99,39 @@ TEST_F(ImageComboBoxTest, KeysMoveByItemsAndLeavingTakesTheItemsValue)
 }
 
 // Enter in the closed editor takes the chosen item's value there and then, without leaving.
+// The first item chosen by keys, the wheel or a letter, while the value is still another item's,
+// stays the chosen item when the list opens: the list highlights it and Enter takes its value.
+TEST_F(ImageComboBoxTest, TheFirstItemChosenWithoutAValueStaysChosenWhenTheListOpens)
+{
+    const struct {
+        const char* road;
+        int start;
+        std::function<void()> move;
+    } moves[] = {
+        {"Up", 2, [this] { QTest::keyClick(Line(), Qt::Key_Up); }},
+        {"wheel", 2, [this] { testsupport::TurnWheel(combo->InnerLineEdit(), 120, QPointF(5, 5)); }},
+        {"letter", 4, [this] { QTest::keyClick(Line(), Qt::Key_O); }},
+    };
+    for (const auto& m : moves) {
+        combo->SetFocus();
+        QApplication::processEvents();
+        combo->SetEditValue(Variant(m.start));
+        m.move();
+        EXPECT_EQ(combo->ItemIndex(), 0) << m.road;
+        EXPECT_EQ(combo->EditValue().ToInt(), m.start) << m.road;
+        dropdowntest::OpenDropDownByF4(*combo);
+        ASSERT_TRUE(combo->IsPopupOpen()) << m.road;
+        EXPECT_EQ(combo->ItemIndex(), 0) << m.road;
+        EXPECT_EQ(Line()->text(), QStringLiteral("One")) << m.road;
+        QTest::keyClick(Line(), Qt::Key_Return);
+        ASSERT_TRUE(testsupport::WaitUntil([this] { return !combo->IsPopupOpen(); })) << m.road;
+        ASSERT_TRUE(testsupport::WaitUntil([this] { return Line()->hasFocus(); })) << m.road;
+        Leave();
+        EXPECT_EQ(combo->EditValue().ToInt(), 1) << m.road;
+        EXPECT_EQ(Line()->text(), QStringLiteral("One")) << m.road;
+    }
+}
+
 TEST_F(ImageComboBoxTest, EnterTakesTheItemsValue)
 {
     combo->SetEditValue(Variant(2));
