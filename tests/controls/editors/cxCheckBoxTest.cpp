@@ -1692,6 +1692,61 @@ TEST_F(CheckBoxTest, TheCheckUnderTheRestingMouseKeepsItsHotLook)
     }
 }
 
+// Only a hot-tracking box takes the stronger check frame: with hot tracking off the check keeps the
+// style's frame whether the box is tabbed into or the mouse rests on its check or its caption; with
+// it on, each of those makes the check active and only the box left alone keeps the plain frame.
+TEST_F(CheckBoxTest, OnlyAHotTrackingBoxStrengthensItsCheckFrame)
+{
+    auto* other = CreateHeld<TcxCheckBox>(form.get());
+    other->SetBounds(10, 40, 120, 21);
+    QWidget::setTabOrder(other, box);
+    box->SetState(cbsChecked);
+    const auto shownFrame = [this] {
+        box->Repaint();
+        return static_cast<const TcxCustomCheckBoxViewInfo&>(box->EditViewInfo()).CheckBorderStyle;
+    };
+    const auto check = [this] {
+        box->Repaint();
+        const TRect r = box->CheckRect();
+        return box->grab().toImage().copy(r.Left, r.Top, r.Width(), r.Height());
+    };
+    enum Road { Neither, Tabbed, OnCheck, OnCaption };
+    const char* const roadNames[] = {"neither", "tabbed into", "the mouse on the check", "the mouse on the caption"};
+    const struct {
+        TcxEditBorderStyle border;
+        TcxEditBorderStyle active;
+    } frames[] = {{ebsSingle, ebsThick}, {ebsFlat, ebs3D}};
+    for (const auto& f : frames) {
+        box->Style().SetBorderStyle(f.border);
+        for (const bool hotTrack : {false, true}) {
+            box->Style().SetHotTrack(hotTrack);
+            other->SetFocus();
+            QApplication::processEvents();
+            QTest::mouseMove(form.get(), QPoint(300, 200));
+            const QImage calm = check();
+            for (const Road road : {Neither, Tabbed, OnCheck, OnCaption}) {
+                SCOPED_TRACE(std::string(roadNames[road]) + (hotTrack ? ", hot tracking" : ", no hot tracking") +
+                             ", border " + std::to_string(int(f.border)));
+                other->SetFocus();
+                QApplication::processEvents();
+                QTest::mouseMove(form.get(), QPoint(300, 200));
+                if (road == Tabbed) {
+                    QTest::keyClick(other, Qt::Key_Tab);
+                    ASSERT_TRUE(box->Focused());
+                }
+                if (road == OnCheck) QTest::mouseMove(box, QPoint(8, 10));
+                if (road == OnCaption) QTest::mouseMove(box, QPoint(70, 10));
+                const bool active = hotTrack && road != Neither;
+                EXPECT_EQ(shownFrame(), active ? f.active : f.border);
+                // Tabbed into with the mouse away, only the frame can tell the check from the calm one.
+                if (road == Tabbed) {
+                    EXPECT_EQ(check() == calm, !active);
+                }
+            }
+        }
+    }
+}
+
 // A centred box shows only its check: the focus frames no caption, and nothing beside the check
 // changes with it.
 TEST_F(CheckBoxTest, ACentredBoxFramesNothingWithTheFocus)
