@@ -2661,3 +2661,96 @@ TEST_F(MaskEditTest, ASelectionFromInsideTheForcedPrefixTakesAllItCoversAfterIt)
         }
     }
 }
+
+// However the whole text comes to be selected - Ctrl+A, the context menu or the program - the keys
+// after it work on the text as shown: a forced literal the text ends with is not left behind, and
+// a key that may replace or follow the text is not refused.
+TEST_F(MaskEditTest, KeysAfterTheWholeTextWasSelectedWorkOnTheTextShown)
+{
+    struct Road {
+        const char* name;
+        std::function<void(TcxMaskEdit&, QLineEdit*)> selectAll;
+    };
+    const std::vector<Road> roads = {
+        {"Ctrl+A", [](TcxMaskEdit&, QLineEdit* line) { QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier); }},
+        {"the context menu",
+         [](TcxMaskEdit&, QLineEdit* line) { edittest::ChooseContextMenuItem(line, QStringLiteral("Select All")); }},
+        {"the program", [](TcxMaskEdit& e, QLineEdit*) { static_cast<TcxCustomEdit&>(e).SelectWholeText(); }},
+    };
+    struct Row {
+        const char* mask;
+        const char* value;  // shown as typed, the caret after it, then all of it selected
+        MaskKey first, second;
+        const char* afterFirst;
+        const char* afterSecond;
+    };
+    const Row rows[] = {
+        {"\\d'-'[-a-z]*", "1-", Typed("5"), Typed("a"), "5-|", "5-a|"},
+        {"\\d'-'[-a-z]*", "1-", Pressed(Qt::Key_Backspace), Typed("5"), "|", "5-|"},
+        {"\\d'-'[-a-z]*", "1-", Pressed(Qt::Key_Delete), Typed("1"), "|", "1-|"},
+        {"\\d'-'[-a-z]*", "1-", Pressed(Qt::Key_Right), Pressed(Qt::Key_Backspace), "1-|", "|"},
+        {"\\d'-'[-a-z]*", "1-", Pressed(Qt::Key_End), Typed("-"), "1-|", "1--|"},
+        {"\\d\\d'-'\\d\\d", "12-", Typed("5"), Typed("6"), "5|", "56-|"},
+        {"\\d\\d'-'\\d\\d", "12-", Pressed(Qt::Key_Right), Pressed(Qt::Key_Backspace), "12-|", "1|"},
+        {"\\d\\d'-'\\d\\d", "12-", Pressed(Qt::Key_End), Typed("3"), "12-|", "12-3|"},
+    };
+    for (const Road& road : roads) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(road.name) + " over " + row.value + " of " + row.mask);
+            edit->Properties().SetEditMask({});
+            edit->SetText({});
+            Mask(TcxEditMaskKind::emkRegExprEx, row.mask);
+            edit->SetText(QString::fromUtf8(row.value));
+            Focus();
+            QTest::keyClick(Inner(), Qt::Key_End);
+            road.selectAll(*edit, Inner());
+            ASSERT_EQ(ShownIn(Inner()).toStdString(), "[" + std::string(row.value) + "|");
+            Play(row.first);
+            EXPECT_EQ(ShownIn(Inner()).toStdString(), row.afterFirst);
+            Play(row.second);
+            EXPECT_EQ(ShownIn(Inner()).toStdString(), row.afterSecond);
+            Leave();
+        }
+    }
+}
+
+// A key into an editor whose forced prefix is not shown yet - a host cleared the line edit without
+// telling the editor, or passes the key on before the editor has the focus - is judged with the
+// prefix it brings: the editing permission is asked first, and a refusal leaves the text alone.
+TEST_F(MaskEditTest, AKeyIntoAnEmptyTextWithAForcedPrefixAsksForTheEditingPermissionFirst)
+{
+    struct Road {
+        const char* name;
+        std::function<void()> prepare;
+    };
+    const std::vector<Road> roads = {
+        {"the line edit cleared quietly while focused",
+         [this] {
+             Focus();
+             const QSignalBlocker quiet(Inner());
+             Inner()->clear();
+         }},
+        {"the key passed on before the editor is focused", [] {}},
+    };
+    for (const Road& road : roads) {
+        for (const bool allow : {false, true}) {
+            SCOPED_TRACE(std::string(road.name) + (allow ? ", allowed" : ", refused"));
+            edit->Properties().SetEditMask({});
+            edit->SetText({});
+            Mask(TcxEditMaskKind::emkRegExprEx, "'No.'\\d+");
+            road.prepare();
+            ASSERT_EQ(Inner()->text(), "");
+            int asks = 0;
+            edit->OnEditing = [&](TObject*, bool& canEdit) {
+                ++asks;
+                canEdit = allow;
+            };
+            QTest::keyClicks(Inner(), "7");
+            edit->OnEditing = nullptr;
+            EXPECT_EQ(asks, 1);
+            EXPECT_EQ(Inner()->text().toStdString(), allow ? "No.7" : "");
+            Leave();
+            EXPECT_EQ(edit->Text().toStdString(), allow ? "No.7" : "");
+        }
+    }
+}
