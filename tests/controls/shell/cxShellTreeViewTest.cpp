@@ -2422,4 +2422,49 @@ TEST_F(ShellTreeViewQueryTest, ANodeThatRefusesTheDragIsNotMarked)
     }
 }
 
+// A host's own tree that gives itself its root as it is made: by the folder's id list, by a path,
+// or by a path and a folder under it to select.
+class RootedTreeView : public TcxCustomInnerShellTreeView {
+public:
+    enum Road { byIdList, byPath, byPathSelecting };
+    RootedTreeView(QWidget* parent, Road road, const QString& root, const QString& selected) : TcxCustomInnerShellTreeView(parent)
+    {
+        SetBounds(250, 0, 250, 400);
+        TreeOptions().SetShowNonFolders(false);
+        if (road == byIdList) {
+            TreeRoot().AssignRootPidl(ParseShellName(root));
+        } else {
+            TreeRoot().SetCustomPath(root);
+            TreeRoot().SetBrowseFolder(bfCustomPath);
+        }
+        if (road == byPathSelecting) NavigateToPidl(ParseShellName(selected));
+    }
+};
+
+// The root a host's tree gives itself while it is made is the one shown once it is made, with its
+// first level and the folder it selected.
+TEST_F(ShellTreeViewTest, ARootGivenWhileTheTreeIsMadeIsShownOnceItIsMade)
+{
+    const struct {
+        RootedTreeView::Road road;
+        const char* name;
+        QString selected;
+    } cases[] = {{RootedTreeView::byIdList, "id list", ""},
+                 {RootedTreeView::byPath, "path", ""},
+                 {RootedTreeView::byPathSelecting, "path and selection", "top/a/b"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* view = platform::CreateHeld<RootedTreeView>(form.get(), c.road, home.File("top"), home.File(c.selected));
+        Settle(view);
+        EXPECT_EQ(view->TreeRoot().Pidl(), Pidl("top"));
+        ASSERT_NE(view->RootNode(), nullptr);
+        EXPECT_EQ(view->RootNode()->Text, "top");
+        EXPECT_EQ(ChildTexts(view->RootNode()), QStringList({"a", "x"}));
+        EXPECT_EQ(view->View()->model()->rowCount(), 1);
+        const QString selected = c.selected.isEmpty() ? QString() : home.File(c.selected);
+        EXPECT_EQ(PidlToFileSystemPath(view->NodeFolderPidl(view->Selected())), selected);
+        delete view;
+    }
+}
+
 }  // namespace
