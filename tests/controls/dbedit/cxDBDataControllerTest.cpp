@@ -125,6 +125,63 @@ TEST(DBDataField, ClosingADataSetWithFieldsOfTheProgramKeepsTheItemsBound)
     EXPECT_EQ(owner.Column(1), "*Pump");
 }
 
+// A form that gives its data source another dataset within its own batch update and binds one
+// column again there leaves the other columns on the first dataset's fields until the batch ends.
+// A record read meanwhile takes each column's value from its own field's dataset, although the
+// second dataset holds its cells in another order.
+TEST(DBDataField, ARecordReadWhileItemsFollowFieldsOfTwoDataSetsTakesEachValueFromItsOwnField)
+{
+    enum class Read { ProgramReloadsTheRecord, NewDataSetEdited };
+    const struct {
+        Read read;
+        const char* name;
+        const char* idsAfter;
+    } reads[] = {
+        {Read::ProgramReloadsTheRecord, "the program reloads the focused record", "10"},
+        {Read::NewDataSetEdited, "the new dataset's record is edited", "77"},
+    };
+    for (const auto& read : reads) {
+        SCOPED_TRACE(read.name);
+        TMemDataSet first;
+        first.AddField<TIntegerField>(QStringLiteral("ID"));
+        first.AddField<TStringField>(QStringLiteral("NAME"));
+        first.CreateDataSet();
+        first.AppendRecord({1, QStringLiteral("Pump")});
+        first.First();
+        TMemDataSet second;
+        second.AddField<TStringField>(QStringLiteral("NAME"));
+        second.AddField<TIntegerField>(QStringLiteral("ID"));
+        second.CreateDataSet();
+        second.AppendRecord({QStringLiteral("Nozzle"), 10});
+        second.First();
+        DBOwner owner(&first, {"ID", "NAME"});
+        TcxDBDataController& c = *owner.controller;
+
+        c.BeginUpdate();
+        owner.source.SetDataSet(&second);
+        c.ChangeItemFieldName(0, QStringLiteral("ID"));
+        ASSERT_EQ(c.ItemField(0)->DataSet(), &second);
+        const int record = c.FocusedRecordIndex();
+        ASSERT_GE(record, 0);
+        switch (read.read) {
+        case Read::ProgramReloadsTheRecord: c.ReloadRecordFromDataSet(record); break;
+        case Read::NewDataSetEdited:
+            second.Edit();
+            second.FieldByName(QStringLiteral("ID")).SetAsInteger(77);
+            break;
+        }
+        for (int item = 0; item < 2; ++item) {
+            TField* field = c.ItemField(item);
+            ASSERT_NE(field, nullptr) << item;
+            EXPECT_EQ(VarToStr(c.ReadItemValue(record, item)), field->AsString()) << "item " << item;
+        }
+        c.EndUpdate();
+
+        EXPECT_EQ(owner.Rows(0), read.idsAfter);
+        EXPECT_EQ(owner.Rows(1), "Nozzle");
+    }
+}
+
 TEST_P(DBDataScenario, EditAndPostGoThroughTheDataSet)
 {
     auto items = backend->Items(3);
