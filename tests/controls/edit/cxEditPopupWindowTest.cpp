@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <memory>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 using namespace cx;
@@ -565,6 +566,38 @@ TEST_F(EditPopupThemeTest, FrameGripAndCloseButtonAreTheThemesParts)
     EXPECT_EQ(border->rect, (TRect{0, 0, 120, 90}));
     const auto close = std::find_if(calls.begin(), calls.end(), [](const auto& call) { return call.themeClass == "Window"; });
     EXPECT_EQ(close->rect, viewInfo.Layout.CloseButton);
+}
+
+// The theme's close button and size box each keep their own true size, whichever is the larger:
+// the close button is drawn at its size, the grip at the size box's with a pixel around it (or
+// the panel's side where that is larger).
+TEST_F(EditPopupThemeTest, TheCloseButtonAndTheGripTakeTheirOwnPartsSizes)
+{
+    const struct {
+        const char* name;
+        TSize closeButton, sizeBox;
+        std::pair<int, int> grip;
+    } cases[] = {
+        {"a larger size box", {13, 11}, {20, 20}, {22, 22}},
+        {"a larger close button", {26, 24}, {9, 7}, {22, 22}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        themes->sizes[{"Window", 18}] = c.closeButton;
+        themes->sizes[{"ScrollBar", 10}] = c.sizeBox;
+        calls.clear();
+        Paint(1);
+        ASSERT_TRUE(viewInfo.Panel.Themed);
+        const auto drawn = [this](const char* themeClass) {
+            const auto call = std::find_if(calls.begin(), calls.end(),
+                                           [themeClass](const auto& each) { return each.themeClass == themeClass; });
+            return call == calls.end() ? TRect{} : call->rect;
+        };
+        const auto size = [](const TRect& r) { return std::pair(r.Width(), r.Height()); };
+        EXPECT_EQ(size(drawn("Window")), std::pair(c.closeButton.cx, c.closeButton.cy));
+        EXPECT_EQ(size(drawn("ScrollBar")), c.grip);
+        EXPECT_EQ(size(viewInfo.Layout.GripZone), c.grip);
+    }
 }
 
 // A popup without the native look draws its close button as its look does, though a theme is there.
