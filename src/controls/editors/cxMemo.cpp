@@ -403,7 +403,8 @@ void TcxCustomMemo::SyncInnerEditAppearance()
     if (!inner || IsCreating()) return;
     inner->LockBounds(true);
     const auto unlock = qScopeGuard([inner] { inner->LockBounds(false); });
-    if (inner->Color() != CurrentEditStyle().Color()) inner->SetColor(CurrentEditStyle().Color());
+    // The sheet shows the body's colour (a skin's for the state included), which the container
+    // gives it; the style's own colour would paint over a skin.
     const QFont font = CurrentEditStyle().DisplayFont().ToQFont();
     if (inner->PlainTextEdit()->font() != font) inner->PlainTextEdit()->setFont(font);
 }

@@ -445,6 +445,53 @@ TEST_F(MemoTest, TheBodyShowsTheColourOfTheCurrentStyle)
     }
 }
 
+// A skin with a colour of its own for each state of an editor: focused, disabled, normal and
+// read-only.
+class MemoStateSkin : public TcxUltraFlatLookAndFeelPainter {
+public:
+    static constexpr TColor kColours[] = {TColor(0x00FFFF), TColor(0x808080), TColor(0xFFFF00), TColor(0x00FF00)};
+    TColor ContainerColor(int kind) const override { return kColours[kind]; }
+};
+
+// A skinned memo's body, where the user types, shows the skin's colour for the memo's state as
+// its frame does, on the screen as the memo is painted live.
+TEST_F(MemoTest, ASkinnedMemosBodyShowsTheSkinsColourForItsState)
+{
+    static const MemoStateSkin skin;
+    ExtendedStylePainters()->Register("MemoStateSkin", &skin);
+    struct Unregister {
+        ~Unregister() { ExtendedStylePainters()->Unregister("MemoStateSkin"); }
+    } unregister;
+    memo->SetLines({"pump 1"});
+    memo->Style().LookAndFeel().SetSkinName("MemoStateSkin");
+    const struct {
+        const char* name;
+        bool enabled, readOnly, focused;
+        int kind;
+    } cases[] = {
+        {"focused", true, false, true, 0},
+        {"normal", true, false, false, 2},
+        {"disabled", false, false, false, 1},
+        {"read-only", true, true, false, 3},
+        {"normal again", true, false, false, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        memo->Properties().SetReadOnly(c.readOnly);
+        memo->SetEnabled(c.enabled);
+        if (c.focused)
+            FocusMemo();
+        else
+            LeaveMemo();
+        ASSERT_EQ(memo->Focused(), c.focused);
+        QApplication::processEvents();
+        const TRect sheet = memo->InnerMemo()->BoundsRect();
+        const QImage shown = ShownOnScreen(*memo);
+        EXPECT_EQ(shown.pixel(sheet.Right - 8, sheet.Bottom - 8) & 0xFFFFFF,
+                  ColorToQRgb(ColorToRGB(MemoStateSkin::kColours[c.kind])) & 0xFFFFFF);
+    }
+}
+
 TEST_F(MemoTest, TheAlignmentPlacesTheShownLines)
 {
     memo->SetEditValue(Variant(QStringLiteral("ab")));
