@@ -297,6 +297,70 @@ TEST_F(LookupComboBoxTest, FreeTextStopsAtTheSizeOfTheListField)
     QTest::keyClick(Line(), Qt::Key_Escape);
 }
 
+// Free text is as long as the field in the shown column takes, whichever column of the list that
+// is: a short code listed before a longer name does not cut a typed, pasted or set name, and a
+// long name listed first lets no over-long code through.
+TEST_F(LookupComboBoxTest, FreeTextStopsAtTheSizeOfTheShownColumnsField)
+{
+    QSqlQuery q(customers.Database().Connection());
+    ASSERT_TRUE(q.exec(QStringLiteral(
+        "CREATE TABLE PRODUCTS (ID INTEGER NOT NULL PRIMARY KEY, CODE VARCHAR(4) NOT NULL, NAME VARCHAR(12) NOT NULL)")))
+        << q.lastError().text().toStdString();
+    ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO PRODUCTS (ID, CODE, NAME) VALUES (1, 'D95', 'Diesel')")));
+    TTable products;
+    products.SetDatabase(&customers.Database());
+    products.SetTableName(QStringLiteral("PRODUCTS"));
+    products.Open();
+    TDataSource source;
+    source.SetDataSet(&products);
+    auto& p = combo->Properties();
+    p.SetListSource(&source);
+    const auto detach = qScopeGuard([&p] { p.SetListSource(nullptr); });
+    p.SetDropDownListStyle(lsEditList);
+    p.SetImmediateDropDown(false);
+    const struct {
+        const char* fields;
+        int shown;
+        int size;
+    } cases[] = {{"CODE;NAME", 0, 4}, {"CODE;NAME", 1, 12}, {"NAME;CODE", 0, 12}, {"NAME;CODE", 1, 4}};
+    const QString tooLong(20, QLatin1Char('q'));
+    for (const auto& c : cases)
+        for (const bool pasted : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << c.fields << " showing " << c.shown << (pasted ? " pasted" : " typed"));
+            p.SetListFieldNames(QString::fromLatin1(c.fields));
+            p.SetListFieldIndex(c.shown);
+            combo->SetEditValue(Variant());
+            ReturnFocus();
+            if (pasted) {
+                QApplication::clipboard()->setText(tooLong);
+                QTest::keyClick(Line(), Qt::Key_V, Qt::ControlModifier);
+            } else {
+                QTest::keyClicks(Line(), tooLong);
+            }
+            QApplication::processEvents();
+            EXPECT_EQ(Line()->text().toStdString(), std::string(c.size, 'q'));
+            if (combo->IsPopupOpen()) QTest::keyClick(Line(), Qt::Key_Escape);
+            QTest::keyClick(Line(), Qt::Key_Escape);
+            QApplication::processEvents();
+        }
+    // Keyed by the shown field, an edit list's value is its text: the program's value is held to
+    // the same size.
+    const struct {
+        const char* key;
+        const char* fields;
+        int size;
+    } keyedByText[] = {{"NAME", "CODE;NAME", 12}, {"CODE", "NAME;CODE", 4}};
+    for (const auto& c : keyedByText) {
+        SCOPED_TRACE(::testing::Message() << c.fields << " keyed by " << c.key);
+        p.SetKeyFieldNames(QString::fromLatin1(c.key));
+        p.SetListFieldNames(QString::fromLatin1(c.fields));
+        p.SetListFieldIndex(1);
+        combo->SetEditValue(Variant(tooLong));
+        EXPECT_EQ(VarToStr(combo->EditValue()).toStdString(), std::string(c.size, 'q'));
+        EXPECT_EQ(combo->Text().toStdString(), std::string(c.size, 'q'));
+    }
+}
+
 // A pasted text that names no record is refused by the list styles that keep to the list; one
 // that names a record is taken.
 TEST_F(LookupComboBoxTest, APastedTextThatNamesNoRecordIsRefusedByTheListStyles)
