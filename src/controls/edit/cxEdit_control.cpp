@@ -296,6 +296,8 @@ bool TcxCustomEdit::TryBeginEditing()
     if (m_dataBinding->IsDataModified()) return true;
     // Without active data nothing typed can be taken: a refused key leaves the editor unmodified.
     if (!m_dataBinding->IsDataAvailable()) return false;
+    // Data that cannot be written take nothing, even where the editor's own read-only flag is off.
+    if (m_dataBinding->IsDataReadOnly()) return false;
     if (!IsModificationAllowed()) return false;
     bool canEdit = true;
     if (m_inPlace) {

@@ -11,11 +11,13 @@
 #include "platform/db/MemDS.h"
 
 #include "BeepCounter.h"
+#include "EditTestSupport.h"
 #include "LookupTestSupport.h"
 #include "TestSupport.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QTest>
@@ -273,6 +275,86 @@ TEST(BoundEditReadOnly, FollowsTheFieldWhenTheRecordChangesBetweenEditAndBrowse)
     QTest::keyClicks(line, QStringLiteral("er"));
     EXPECT_EQ(line->text().toStdString(), "older");
     EXPECT_EQ(ds.State(), dsEdit);
+}
+
+// Data made read-only by the program under an editor (its field locked, or its dataset locked
+// while the record is in edit) reach the line edit when the record goes into edit or back to
+// browse, whatever the editor's own read-only flag says: no road of the user's changes the text.
+TEST(BoundEditReadOnly, DataLockedByTheProgramKeepEveryRoadOfTheUserOut)
+{
+    struct Lock {
+        const char* name;
+        bool readOnlySetOff;  // the editor's own read-only flag is set off rather than left alone
+        std::function<void(TMemDataSet&, TField&)> apply;
+    };
+    const auto lockField = [](TMemDataSet& ds, TField& name) {
+        name.SetReadOnly(true);
+        ds.Edit();
+    };
+    const auto lockDataSet = [](TMemDataSet& ds, TField&) {
+        ds.Edit();
+        ds.SetReadOnly(true);
+        ds.Cancel();
+    };
+    const Lock locks[] = {
+        {"field locked, the editor's flag set off", true, lockField},
+        {"dataset locked in edit", false, lockDataSet},
+        {"dataset locked in edit, the editor's flag set off", true, lockDataSet},
+    };
+    struct Road {
+        const char* name;
+        std::function<void(QLineEdit*)> enter;
+    };
+    const Road roads[] = {
+        {"keys", [](QLineEdit* l) { QTest::keyClicks(l, QStringLiteral("xyz")); }},
+        {"Ctrl+V", [](QLineEdit* l) { QTest::keyClick(l, Qt::Key_V, Qt::ControlModifier); }},
+        {"context menu", [](QLineEdit* l) { edittest::ChooseContextMenuItem(l, QStringLiteral("Paste"), false); }},
+        {"drop", [](QLineEdit* l) { edittest::DropText(l, QStringLiteral("xyz"), QPoint(5, 5)); }},
+        {"input method",
+         [](QLineEdit* l) {
+             QInputMethodEvent commit;
+             commit.setCommitString(QStringLiteral("xyz"));
+             QApplication::sendEvent(l, &commit);
+         }},
+    };
+    lookuptest::LookupUnits units;
+    for (const Lock& lock : locks) {
+        for (const Road& road : roads) {
+            SCOPED_TRACE(std::string(lock.name) + ", " + road.name);
+            std::vector<std::string> reports;
+            const ExceptionReporter previous = SetExceptionReporter(
+                [&reports](const std::string& className, const std::string& message) { reports.push_back(className + ": " + message); });
+            const auto restore = qScopeGuard([&previous] { SetExceptionReporter(previous); });
+            OneRecordSource one([](TMemDataSet& ds) { return ds.AddField<TStringField>(QStringLiteral("NAME")); },
+                                Variant(QStringLiteral("old")));
+            TField& name = one.ds.FieldByName(QStringLiteral("NAME"));
+            auto form = std::make_unique<TForm>();
+            auto* edit = AddBoundEditor<TBoundTextEdit>(*form, one.source, QStringLiteral("NAME"), [&lock](TBoundTextEdit& e) {
+                if (lock.readOnlySetOff) e.Properties().SetReadOnly(false);
+            });
+            QLineEdit* other = AddEditorToLeaveTo(*form)->InnerLineEdit()->LineEdit();
+            ASSERT_TRUE(ShowActive(*form));
+            QLineEdit* line = edit->InnerLineEdit()->LineEdit();
+            ASSERT_FALSE(line->isReadOnly());
+
+            lock.apply(one.ds, name);
+            const TDataSetState state = one.ds.State();
+            EXPECT_TRUE(line->isReadOnly());
+            QApplication::clipboard()->setText(QStringLiteral("xyz"));
+            line->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+            line->selectAll();
+            road.enter(line);
+            EXPECT_EQ(line->text().toStdString(), "old");
+            EXPECT_EQ(edit->EditValue().ToString().toStdString(), "old");
+            other->setFocus();
+            QApplication::processEvents();
+            EXPECT_EQ(line->text().toStdString(), "old");
+            EXPECT_EQ(one.ds.State(), state);
+            EXPECT_EQ(name.AsString().toStdString(), "old");
+            EXPECT_TRUE(reports.empty()) << reports.front();
+        }
+    }
 }
 
 // A source that does not put its dataset into edit by itself leaves keys unwritten until the
