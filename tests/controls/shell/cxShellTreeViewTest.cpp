@@ -1842,6 +1842,38 @@ TEST_F(ShellTreeViewTest, AsteriskReopensTheListedChildrenOfTheSelectedNode)
     EXPECT_FALSE(Node("top/a/b2")->Enumerated());
 }
 
+// '*' (from the main keys or the keypad) opens every level below the selected node that was listed
+// before, however deep, also those closed again; a level listed but never opened, and one never
+// listed, stay closed, and nothing below them is listed.
+TEST_F(ShellTreeViewTest, AsteriskReopensEveryListedLevelBelowTheSelectedNode)
+{
+    for (const char* folder : {"top/a/b/c/e/f", "top/a/b/g/h", "top/a/b2/k"}) home.MakeFolder(folder);
+    const QStringList listed{"top/a", "top/a/b", "top/a/b/c", "top/a/b/c/e"};
+    for (const Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::KeypadModifier)}) {
+        SCOPED_TRACE(modifiers == Qt::KeypadModifier ? "keypad" : "main keys");
+        delete tree;
+        tree = MakeTree();
+        for (const QString& folder : listed) Open(Node(folder));
+        for (auto folder = listed.rbegin(); folder != listed.rend(); ++folder) ASSERT_TRUE(tree->SetExpanded(Node(*folder), false));
+        TcxShellTreeNode* a = Node("top/a");
+        ASSERT_TRUE(tree->Select(a));
+        tree->SetFocus();
+        QTest::keyClick(tree->View(), Qt::Key_Asterisk, modifiers);
+        Settle(tree);
+        for (const QString& folder : listed) EXPECT_TRUE(tree->IsExpanded(Node(folder))) << folder.toStdString();
+        for (const char* folder : {"top/a/b/c/e/f", "top/a/b/g", "top/a/b2"}) {
+            SCOPED_TRACE(folder);
+            ASSERT_NE(Node(folder), nullptr);
+            EXPECT_FALSE(tree->IsExpanded(Node(folder)));
+            EXPECT_FALSE(Node(folder)->Enumerated());
+        }
+        QStringList shown;
+        for (const TcxShellTreeNode* node : tree->VisibleNodes()) shown << node->Text;
+        EXPECT_EQ(shown, QStringList({"top", "a", "b", "c", "e", "f", "g", "b2", "x"}));
+        EXPECT_EQ(tree->Selected(), a);
+    }
+}
+
 // A folder the tree is sent to deep down a long level is selected and scrolled into view, also
 // when it was selected already and the tree was scrolled away from it.
 TEST_F(ShellTreeViewTest, AFolderNavigatedToIsScrolledIntoView)
