@@ -481,4 +481,56 @@ TEST_F(ButtonEditTest, AnEditorPaintedAsACopyLaysOutAsTheLiveOneDoes)
     delete copy;
 }
 
+// Disabled, a caption button's caption is embossed in every unthemed look: drawn in the highlight
+// a pixel lower right, then in the shadow, with nothing left in the text colour; enabled, it is
+// the text colour. The live editor and a copy painted by its host show the same.
+TEST_F(ButtonEditTest, ADisabledEditorEmbossesItsButtonsCaption)
+{
+    auto* copy = CreateHeld<CopyPaintedButtonEdit>(form.get());
+    copy->SetBounds(10, 50, 150, 21);
+    copy->Show();
+    std::vector<TcxButtonEdit*> shown{edit, copy};
+    for (TcxButtonEdit* one : shown) {
+        TcxEditButtons& buttons = one->Properties().Buttons();
+        buttons.Clear();
+        TcxEditButton* button = buttons.AddButton();
+        button->SetKind(bkText);
+        button->SetCaption(QStringLiteral("Go"));
+        button->SetWidth(30);
+    }
+    const QRgb text = ColorToQRgb(clBtnText), highlight = ColorToQRgb(clBtnHighlight),
+               shadow = ColorToQRgb(clBtnShadow);
+    for (const TcxEditButtonStyle style : {bts3D, btsFlat, btsSimple, btsHotFlat, btsUltraFlat, btsOffice11}) {
+        for (const bool enabled : {true, false}) {
+            for (TcxButtonEdit* one : shown) {
+                SCOPED_TRACE(::testing::Message() << "style " << int(style) << (enabled ? " enabled" : " disabled")
+                                                  << (one == edit ? " live" : " copy"));
+                one->EditStyle().SetButtonStyle(style);
+                one->SetEnabled(enabled);
+                const QImage image = OwnPainting(*one);
+                ASSERT_EQ(one->EditViewInfo().ButtonCount(), 1);
+                // Inside the button's frame, where only the caption is drawn over the face.
+                const TRect b = InflateRect(one->EditViewInfo().Button(0).Bounds, -3, -3);
+                int texts = 0, highlights = 0, shadows = 0;
+                for (int y = b.Top; y < b.Bottom; ++y)
+                    for (int x = b.Left; x < b.Right; ++x) {
+                        const QRgb p = image.pixel(x, y);
+                        texts += p == text;
+                        highlights += p == highlight;
+                        shadows += p == shadow;
+                    }
+                if (enabled) {
+                    EXPECT_GT(texts, 0);
+                    EXPECT_EQ(highlights, 0);
+                } else {
+                    EXPECT_EQ(texts, 0);
+                    EXPECT_GT(highlights, 0);
+                    EXPECT_GT(shadows, 0);
+                }
+            }
+        }
+    }
+    delete copy;
+}
+
 }  // namespace
