@@ -62,6 +62,16 @@ protected:
         QTest::mousePress(edit, Qt::LeftButton, Qt::NoModifier, at);
         return at;
     }
+    // How step button `index` is drawn.
+    TcxEditButtonState ButtonState(int index)
+    {
+        edit->EnsureViewInfoReady();
+        TcxCustomEditViewInfo& info = edit->EditViewInfo();
+        for (int i = 0; i < info.ButtonCount(); ++i)
+            if (info.Button(i).Index == index) return info.Button(i).State;
+        ADD_FAILURE() << "no button " << index;
+        return ebsDisabled;
+    }
     // Types `text` over the whole text and leaves the editor.
     void RetypeAndLeave(const QString& text)
     {
@@ -707,6 +717,45 @@ TEST_F(SpinEditTest, LeavingWhileAButtonIsHeldEndsTheRepeat)
     EXPECT_EQ(edit->Value().ToInt64(), abandoned + 2);
 }
 
+// The program moves the focus away while the mouse or a spin key holds the up button, and the
+// release reaches another control: the editor steps no more, then draws no button pressed, and
+// once the focus is back a click on the button steps once again.
+TEST_F(SpinEditTest, LeavingEndsTheHoldOfTheMouseAndOfASpinKey)
+{
+    TimerWindow()->SetManualClock(true);
+    const auto real = qScopeGuard([] { TimerWindow()->SetManualClock(false); });
+    const bool byKey[] = {false, true};
+    for (const bool key : byKey) {
+        SCOPED_TRACE(key ? "Up key held" : "mouse held");
+        edit->SetValue(Variant(5));
+        Focus(Inner());
+        if (key)
+            QTest::keyPress(Inner(), Qt::Key_Up);
+        else
+            PressButtonUnderThePointer(1);
+        EXPECT_EQ(edit->Value().ToInt64(), 6);
+        EXPECT_EQ(ButtonState(1), ebsPressed);
+        Focus(next);
+        TimerWindow()->AdvanceClock(1000);
+        EXPECT_EQ(edit->Value().ToInt64(), 6);
+        EXPECT_EQ(edit->PressedButton(), -1);
+        // The key's presses now go to the control with the focus; the mouse keeps its grab.
+        if (key) {
+            EXPECT_NE(ButtonState(1), ebsPressed);
+            QTest::keyRelease(next, Qt::Key_Up);
+        } else {
+            QTest::mouseRelease(next, Qt::LeftButton);
+        }
+        Focus(Inner());
+        EXPECT_NE(ButtonState(1), ebsPressed);
+        const QPoint up = ButtonCentre(1);
+        QTest::mousePress(edit, Qt::LeftButton, Qt::NoModifier, up);
+        QTest::mouseRelease(edit, Qt::LeftButton, Qt::NoModifier, up);
+        EXPECT_EQ(edit->Value().ToInt64(), 7);
+        Focus(next);
+    }
+}
+
 // A read-only editor neither steps nor holds the button the mouse presses: no repeat starts.
 TEST_F(SpinEditTest, AReadOnlyEditorHoldsNoButton)
 {
@@ -727,14 +776,7 @@ TEST_F(SpinEditTest, AReadOnlyEditorHoldsNoButton)
 // button meanwhile.
 TEST_F(SpinEditTest, AHeldSpinKeyShowsItsButtonPressed)
 {
-    auto state = [this](int index) {
-        edit->EnsureViewInfoReady();
-        TcxCustomEditViewInfo& info = edit->EditViewInfo();
-        for (int i = 0; i < info.ButtonCount(); ++i)
-            if (info.Button(i).Index == index) return info.Button(i).State;
-        ADD_FAILURE() << "no button " << index;
-        return ebsDisabled;
-    };
+    auto state = [this](int index) { return ButtonState(index); };
     struct Case {
         Qt::Key key;
         int held, other;
