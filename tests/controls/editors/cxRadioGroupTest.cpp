@@ -1093,6 +1093,26 @@ TEST_F(RadioGroupTest, AClickOnTheCheckedButtonChangesNothing)
     EXPECT_FALSE(group->Modified());
 }
 
+// A host that unchecks the checked button through the button itself leaves the group's item as
+// it was; the user's click that checks the button again is still a click and a change it hears.
+TEST_F(RadioGroupTest, AButtonTheHostUnchecksIsCheckedAgainByAClickTheHostHears)
+{
+    int changes = 0;
+    group->Properties().OnChange = [&changes](TObject*) { ++changes; };
+    group->SetItemIndex(2);
+    Button(2)->SetChecked(false);
+    ASSERT_FALSE(Button(2)->Checked());
+    clicks = 0;
+    changes = 0;
+    QTest::mouseClick(Button(2), Qt::LeftButton, {}, QPoint(8, Button(2)->Height() / 2));
+    EXPECT_TRUE(Button(2)->Checked());
+    EXPECT_EQ(group->ItemIndex(), 2);
+    EXPECT_EQ(group->EditValue(), Variant(QStringLiteral("Premium")));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(group->Modified());
+}
+
 TEST_F(RadioGroupTest, AReleaseChecksOnlyInsideTheButton)
 {
     for (const bool inside : {false, true}) {
