@@ -157,6 +157,33 @@ inline void ExpectEveryButtonSetting(const TcxEditButton& button, TColor textCol
     EXPECT_EQ(const_cast<TBitmap*>(glyph)->Canvas().Pixel(1, 2), TColor(0x0000FF));
 }
 
+// A skin with a colour of its own for each state of an editor (the painter's container colour
+// kinds: focused, disabled, normal, read-only), registered under its name while it lives. The
+// painter itself lives on: editors may still hold it when the registration ends.
+class ScopedStateColourSkin {
+public:
+    static constexpr TColor kColours[] = {TColor(0x00FFFF), TColor(0x808080), TColor(0xFFFF00), TColor(0x00FF00)};
+    static constexpr const char* kName = "StateColours";
+
+    ScopedStateColourSkin() { ExtendedStylePainters()->Register(QString::fromLatin1(kName), &ThePainter()); }
+    ~ScopedStateColourSkin() { ExtendedStylePainters()->Unregister(QString::fromLatin1(kName)); }
+    ScopedStateColourSkin(const ScopedStateColourSkin&) = delete;
+    ScopedStateColourSkin& operator=(const ScopedStateColourSkin&) = delete;
+
+    static QRgb Shown(int kind) { return ColorToQRgb(ColorToRGB(kColours[kind])); }
+
+private:
+    class Painter : public TcxUltraFlatLookAndFeelPainter {
+    public:
+        TColor ContainerColor(int kind) const override { return kColours[kind]; }
+    };
+    static const Painter& ThePainter()
+    {
+        static const Painter painter;
+        return painter;
+    }
+};
+
 // What the screen shows of a control: its window's surface as last painted, not a fresh rendering.
 inline QImage ShownOnScreen(const QWidget& control)
 {

@@ -1011,24 +1011,12 @@ TEST_F(EditTest, AnEditorSizedByItsButtonsKeepsWithinItsSizeLimits)
     }
 }
 
-// A skin with a colour of its own for each state of an editor: focused, disabled, normal and
-// read-only.
-class StateColourPainter : public TcxUltraFlatLookAndFeelPainter {
-public:
-    static constexpr TColor kColours[] = {TColor(0x00FFFF), TColor(0x808080), TColor(0xFFFF00), TColor(0x00FF00)};
-    TColor ContainerColor(int kind) const override { return kColours[kind]; }
-};
-
 // A skinned editor takes its background from the skin for its state; a read-only one shows as
 // read-only whether it has the focus or not, but a disabled one as disabled.
 TEST_F(EditTest, ASkinnedEditorIsPaintedInTheColourOfItsState)
 {
-    static const StateColourPainter painter;
-    ExtendedStylePainters()->Register("StateColours", &painter);
-    struct Unregister {
-        ~Unregister() { ExtendedStylePainters()->Unregister("StateColours"); }
-    } unregister;
-    edit->Style().LookAndFeel().SetSkinName("StateColours");
+    const ScopedStateColourSkin skin;
+    edit->Style().LookAndFeel().SetSkinName(ScopedStateColourSkin::kName);
     struct Case {
         const char* name;
         bool enabled, readOnly, focused;
@@ -1055,8 +1043,7 @@ TEST_F(EditTest, ASkinnedEditorIsPaintedInTheColourOfItsState)
         QApplication::processEvents();
         ASSERT_EQ(edit->Focused(), c.focused);
         const QImage image = edit->grab().toImage();
-        EXPECT_EQ(image.pixel(edit->Width() - 12, edit->Height() / 2),
-                  ColorToQRgb(ColorToRGB(StateColourPainter::kColours[c.kind])));
+        EXPECT_EQ(image.pixel(edit->Width() - 12, edit->Height() / 2), ScopedStateColourSkin::Shown(c.kind));
     }
 }
 

@@ -445,25 +445,13 @@ TEST_F(MemoTest, TheBodyShowsTheColourOfTheCurrentStyle)
     }
 }
 
-// A skin with a colour of its own for each state of an editor: focused, disabled, normal and
-// read-only.
-class MemoStateSkin : public TcxUltraFlatLookAndFeelPainter {
-public:
-    static constexpr TColor kColours[] = {TColor(0x00FFFF), TColor(0x808080), TColor(0xFFFF00), TColor(0x00FF00)};
-    TColor ContainerColor(int kind) const override { return kColours[kind]; }
-};
-
 // A skinned memo's body, where the user types, shows the skin's colour for the memo's state as
 // its frame does, on the screen as the memo is painted live.
 TEST_F(MemoTest, ASkinnedMemosBodyShowsTheSkinsColourForItsState)
 {
-    static const MemoStateSkin skin;
-    ExtendedStylePainters()->Register("MemoStateSkin", &skin);
-    struct Unregister {
-        ~Unregister() { ExtendedStylePainters()->Unregister("MemoStateSkin"); }
-    } unregister;
+    const ScopedStateColourSkin skin;
     memo->SetLines({"pump 1"});
-    memo->Style().LookAndFeel().SetSkinName("MemoStateSkin");
+    memo->Style().LookAndFeel().SetSkinName(ScopedStateColourSkin::kName);
     const struct {
         const char* name;
         bool enabled, readOnly, focused;
@@ -487,8 +475,7 @@ TEST_F(MemoTest, ASkinnedMemosBodyShowsTheSkinsColourForItsState)
         QApplication::processEvents();
         const TRect sheet = memo->InnerMemo()->BoundsRect();
         const QImage shown = ShownOnScreen(*memo);
-        EXPECT_EQ(shown.pixel(sheet.Right - 8, sheet.Bottom - 8) & 0xFFFFFF,
-                  ColorToQRgb(ColorToRGB(MemoStateSkin::kColours[c.kind])) & 0xFFFFFF);
+        EXPECT_EQ(shown.pixel(sheet.Right - 8, sheet.Bottom - 8) & 0xFFFFFF, ScopedStateColourSkin::Shown(c.kind) & 0xFFFFFF);
     }
 }
 
