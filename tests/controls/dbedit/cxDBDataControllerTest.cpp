@@ -245,6 +245,57 @@ TEST_P(DBDataScenario, TheOwnerFillsANewRecordItsValuesShow)
     c.CancelEditing();
 }
 
+// Two views over one dataset, as a grid beside a card view: a new record the user starts in the
+// grid is filled by the owner of each view, once, and posted with what both filled; a record the
+// program starts on the dataset itself is left to the program.
+TEST_P(DBDataScenario, ANewRecordStartedInOneViewIsFilledByTheOwnerOfEveryView)
+{
+    enum class Start { ViewInsert, ViewAppend, DataSetInsert };
+    const struct {
+        const char* name;
+        Start start;
+    } starts[] = {{"insert in the grid", Start::ViewInsert}, {"append in the grid", Start::ViewAppend}, {"insert on the dataset", Start::DataSetInsert}};
+    for (const bool gridMode : {false, true}) {
+        for (const auto& start : starts) {
+            SCOPED_TRACE(std::string(start.name) + (gridMode ? ", grid mode" : ""));
+            const auto store = dbtest::MakeBackend(GetParam());
+            auto items = store->Items(3);
+            DBOwner grid(items.get(), kItemColumns, QStringLiteral("ID"), gridMode);
+            DBOwner card(items.get(), kItemColumns, QStringLiteral("ID"), gridMode);
+            card.controller->DataModeSettings().SetSyncInsertedRecord(true);
+            std::vector<int> gridFilled, cardFilled;
+            grid.controller->OnInsertedRecordInitialized = [&](int record) {
+                gridFilled.push_back(record);
+                items->FieldByName("NAME").SetAsString(QStringLiteral("New"));
+            };
+            card.controller->OnInsertedRecordInitialized = [&](int record) {
+                cardFilled.push_back(record);
+                items->FieldByName("QTY").SetAsInteger(7);
+            };
+            grid.controller->ChangeFocusedRow(1);
+            switch (start.start) {
+            case Start::ViewInsert: grid.controller->StartInsert(); break;
+            case Start::ViewAppend: grid.controller->StartAppend(); break;
+            case Start::DataSetInsert: items->Insert(); break;
+            }
+            ASSERT_EQ(items->State(), dsInsert);
+            const bool byView = start.start != Start::DataSetInsert;
+            EXPECT_EQ(gridFilled, byView ? std::vector<int>{grid.controller->EditingRecordIndex()} : std::vector<int>{});
+            EXPECT_EQ(cardFilled, byView ? std::vector<int>{card.controller->FocusedRecordIndex()} : std::vector<int>{});
+            EXPECT_EQ(card.Focused(2), byView ? "7" : "");
+            // The program fills its own record: the name is required.
+            if (!byView) items->FieldByName("NAME").SetAsString(QStringLiteral("Program"));
+            items->FieldByName("ID").SetAsInteger(9);
+            grid.controller->PostEditing(true);
+            ASSERT_EQ(items->State(), dsBrowse);
+            items->Refresh();
+            ASSERT_TRUE(items->Locate(QStringLiteral("ID"), 9));
+            EXPECT_EQ(items->FieldByName("NAME").AsString(), byView ? "New" : "Program");
+            EXPECT_EQ(items->FieldByName("QTY").AsString(), byView ? "7" : "");
+        }
+    }
+}
+
 // A record inserted on the dataset elsewhere shows where the dataset puts it, before the current
 // record, and goes again with the dataset's cancel.
 TEST_P(DBDataScenario, ARecordInsertedElsewhereShowsBeforeTheCurrentRecord)
