@@ -2004,6 +2004,49 @@ TEST_F(ShellTreeViewTest, NavigationToAnItemOfAFolderOfThousandsWaitsForItsNode)
     EXPECT_EQ(Node("top/big")->ChildCount(), count);
 }
 
+// A host navigating into a folder of thousands while it is still being made into nodes lands on
+// the item asked for, whether its node is made already, is the very next one to be made or comes
+// in a later slice.
+TEST_F(ShellTreeViewTest, NavigationIntoAFolderOfThousandsWhileItFillsLandsOnTheItem)
+{
+    constexpr int count = 5000;
+    const struct {
+        const char* name;
+        int offset;  // from the number of nodes made when the host navigates
+    } cases[] = {
+        {"the last node made", -1},
+        {"the next node to be made", 0},
+        {"a node of a later slice", 1},
+    };
+    const auto name = [](int i) { return QString("f%1").arg(i, 4, 10, QChar('0')); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        delete tree;
+        tree = MakeTree();
+        MakeBigFolder(count);
+        TcxShellTreeNode* big = Node("top/big");
+        ASSERT_NE(big, nullptr);
+        // The host navigates on the turn after the first slice came, with the others still to be made.
+        QObject context;
+        int madeAtNavigation = -1;
+        QString asked;
+        QObject::connect(tree->View()->model(), &QAbstractItemModel::rowsInserted, &context, [&](const QModelIndex& parent, int, int) {
+            if (parent.internalPointer() != big || madeAtNavigation >= 0) return;
+            madeAtNavigation = big->ChildCount();
+            asked = "top/big/" + name(madeAtNavigation + c.offset);
+            QTimer::singleShot(0, &context, [&] { tree->NavigateToPidl(Pidl(asked)); });
+        });
+        ASSERT_TRUE(tree->SetExpanded(big, true));
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return !asked.isEmpty(); }, 60000));
+        ASSERT_TRUE(shelltest::Settled(*tree, 60000));
+        ASSERT_GT(madeAtNavigation, 0);
+        ASSERT_LT(madeAtNavigation + 1, count);
+        ASSERT_EQ(big->ChildCount(), count);
+        ASSERT_NE(tree->Selected(), nullptr);
+        EXPECT_EQ(SelectedPath(), home.File(asked));
+    }
+}
+
 // A rebuild keeps the node at the top of the view where it was, with the levels opened again.
 TEST_F(ShellTreeViewTest, ARebuildKeepsTheTopNode)
 {
