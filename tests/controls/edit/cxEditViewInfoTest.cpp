@@ -1825,6 +1825,33 @@ TEST_F(EditViewTest, AnEditorMeasuredNarrowerThanItsFrameIsThatWide)
     }
 }
 
+// A host measuring a text editor at its frame width or wider leaves room for the text beside the
+// buttons: only a width below the frame counts as too narrow and is given back as asked.
+TEST_F(EditViewTest, AnEditorMeasuredAtLeastAsWideAsItsFrameKeepsRoomForItsText)
+{
+    TcxTextEditProperties text(nullptr);
+    text.Buttons().AddButton()->SetWidth(15);
+    Reset(10, 10);
+    const Variant value(QStringLiteral("Pump 4"));
+    for (const bool inPlace : {false, true}) {
+        SCOPED_TRACE(inPlace ? "in a host's cell" : "stand-alone");
+        TSize frame, minContent;
+        text.CreateViewData(&Style(), inPlace)->CalculateSizeForValue(*cx, frame, minContent);
+        const int natural = text.EditSizeFor(*cx, &Style(), inPlace, {}, value).cx;
+        ASSERT_GT(natural, frame.cx);
+        const struct {
+            int width;
+            int expected;
+        } cases[] = {{frame.cx - 1, frame.cx - 1}, {frame.cx, natural}, {frame.cx + 1, natural}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.width - frame.cx);
+            TcxEditSizeProperties params;
+            params.Width = c.width;
+            EXPECT_EQ(text.EditSizeFor(*cx, &Style(), inPlace, params, value).cx, c.expected);
+        }
+    }
+}
+
 // Measured with its width following the buttons, an editor is as wide as its buttons whatever its text.
 TEST_F(EditViewTest, AnEditorWhoseWidthFollowsTheButtonsIsMeasuredWithoutItsText)
 {
