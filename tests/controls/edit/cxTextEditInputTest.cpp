@@ -1857,6 +1857,62 @@ TEST_F(TextInputTest, TypingKeepsToTheDatasLengthAsItChanges)
     edit->SetRepositoryItem(nullptr);
 }
 
+// A host that shares a repository item's settings (a grid column does) and counts the notices of
+// them it is given.
+class ItemSharingHost : public IcxRepositoryItemSubscriber {
+public:
+    void RepositoryItemDropped(TcxEditRepositoryItem*) override {}
+    void RepositoryItemPropertiesChanged(TcxEditRepositoryItem*) override { ++notices; }
+    int notices = 0;
+};
+
+// A new length of one editor's data changes no setting of the repository item it shares: the
+// editor follows its data, the host on the item is told nothing (it would lay itself out again for
+// nothing) and the other editor keeps to its own data. A change of the item's settings still
+// reaches the host.
+TEST_F(TextInputTest, OneEditorsDataChangeIsNotSpreadToOthersSharingItsRepositoryItem)
+{
+    TextRepositoryItem item;
+    ItemSharingHost host;
+    item.AddListener(&host);
+    auto* edit = Make<LengthTextEdit>();
+    auto* sharer = Make<LengthTextEdit>();
+    sharer->SetBounds(10, 60, 150, 21);
+    auto* data = dynamic_cast<LengthData*>(edit->DataBinding().DefaultValuesProvider());
+    auto* sharerData = dynamic_cast<LengthData*>(sharer->DataBinding().DefaultValuesProvider());
+    ASSERT_NE(data, nullptr);
+    ASSERT_NE(sharerData, nullptr);
+    sharerData->length = 4;
+    edit->SetRepositoryItem(&item);
+    sharer->SetRepositoryItem(&item);
+    const auto retype = [&](TcxTextEdit* typedInto) {
+        FocusOn(LineOf(typedInto));
+        QTest::keyClick(LineOf(typedInto), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(LineOf(typedInto), "abcdefgh");
+        return typedInto->Text().toStdString();
+    };
+    struct Case {
+        int length;
+        const char* typed;
+    };
+    for (const Case& c : {Case{5, "abcde"}, Case{2, "ab"}, Case{7, "abcdefg"}}) {
+        SCOPED_TRACE(c.length);
+        host.notices = 0;
+        data->length = c.length;
+        edit->DataBinding().DefaultValuesChanged();
+        EXPECT_EQ(host.notices, 0);
+        EXPECT_EQ(retype(edit), c.typed);
+        EXPECT_EQ(retype(sharer), "abcd");
+    }
+    host.notices = 0;
+    static_cast<TcxTextEditProperties&>(item.Properties()).SetMaxLength(6);
+    EXPECT_EQ(host.notices, 1);
+    EXPECT_EQ(retype(edit), "abcdef");
+    edit->SetRepositoryItem(nullptr);
+    sharer->SetRepositoryItem(nullptr);
+    item.RemoveListener(&host);
+}
+
 // Data already in edit (its record put there by another control): a focused editor the user edits
 // counts as edited, even where the key changes no text, so leaving it posts what it shows.
 class EditingStoringBinding : public StoringBinding {
