@@ -719,6 +719,37 @@ TEST_P(DBDataScenario, LocateByKeyMovesFocusAndCursor)
     items->EnableControls();
 }
 
+// A key over two fields handed in by a host as an array counted from any low bound finds the
+// record its elements name, in order: the row is focused and made the dataset's record.
+TEST_P(DBDataScenario, LocateByAKeyOverTwoFieldsReadsTheArrayFromItsLowBound)
+{
+    auto items = backend->Items(6);
+    DBOwner owner(items.get(), kItemColumns, QStringLiteral("ID;NAME"));
+    TcxDBDataController& c = *owner.controller;
+    const auto key = [](int low, int id, const QString& name) {
+        Variant array = VarArrayCreate(low, low + 1, varVariant);
+        array.PutElement(low, Variant(id));
+        array.PutElement(low + 1, Variant(name));
+        return array;
+    };
+    const struct {
+        int low;
+        int id;
+        int found;  // the record, -1 for none
+    } cases[] = {{0, 4, 3}, {1, 4, 3}, {1, 6, 5}, {1, 1, 0}, {5, 2, 1}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << "from " << k.low << ", ID " << k.id);
+        const Variant value = key(k.low, k.id, QStringLiteral("Item %1").arg(k.id, 4, 10, QLatin1Char('0')));
+        EXPECT_EQ(c.FindRecordByKey(value), k.found);
+        ASSERT_TRUE(c.LocateByKey(value));
+        EXPECT_EQ(c.FocusedRowIndex(), k.found);
+        EXPECT_EQ(items->FieldByName("ID").AsInteger(), k.id);
+    }
+    // The elements are the fields' values in order: a name that is another record's finds none.
+    EXPECT_FALSE(c.LocateByKey(key(1, 3, QStringLiteral("Item 0004"))));
+    EXPECT_EQ(items->FieldByName("ID").AsInteger(), 2);
+}
+
 TEST_P(DBDataScenario, SortAndFilterOverDataSetFields)
 {
     auto items = backend->Items(12);

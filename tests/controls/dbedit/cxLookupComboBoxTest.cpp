@@ -265,6 +265,37 @@ TEST_F(LookupComboBoxTest, TheValueIsTheKeyAndTheTextTheListFieldOfItsRecord)
     EXPECT_EQ(combo->Text().toStdString(), "Abacus");
 }
 
+// A key over two fields, set by the program as an array: a host may count its elements from any
+// low bound, and the editor shows the name of the record the elements name, in and out of grid
+// mode.
+TEST_F(LookupComboBoxTest, AKeyOverTwoFieldsShowsItsRecordWhateverTheArraysLowBound)
+{
+    const auto key = [](int low, int id, const char* name) {
+        Variant array = VarArrayCreate(low, low + 1, varVariant);
+        array.PutElement(low, Variant(id));
+        array.PutElement(low + 1, Variant(QString::fromLatin1(name)));
+        return array;
+    };
+    const struct {
+        int low;
+        int id;
+        const char* name;
+        const char* text;
+    } cases[] = {{0, 6, "Delta", "Delta"}, {1, 6, "Delta", "Delta"}, {1, 2, "Abacus", "Abacus"},
+                 {3, 14, "Lima", "Lima"},  {1, 6, "Echo", ""},       {1, 7, "Delta", ""}};
+    auto& p = combo->Properties();
+    p.SetKeyFieldNames(QStringLiteral("ID;NAME"));
+    for (const bool gridMode : {false, true}) {
+        p.SetGridMode(gridMode);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << "from " << c.low << ": " << c.id << ";" << c.name << (gridMode ? ", grid mode" : ""));
+            combo->SetEditValue(Variant(1));  // another value first: the text must come from this key
+            combo->SetEditValue(key(c.low, c.id, c.name));
+            EXPECT_EQ(combo->Text().toStdString(), c.text);
+        }
+    }
+}
+
 // Keys at and past the ends of the list: only a key of a record shows a text, in and out of grid
 // mode.
 TEST_F(LookupComboBoxTest, AKeyPastTheLastRecordShowsNoText)
