@@ -4442,6 +4442,85 @@ TEST(ComboBoxPopupLookAndFeel, FollowsTheEditorsNativeLookAndSkin)
     EXPECT_TRUE(changes.back() & lfvSkinName);
 }
 
+// A descendant that keeps its own popup content in the popup's look: it restyles it from the values
+// it is handed each time the popup look-and-feel changes, and writes them down here.
+class PopupRestylingComboBox : public TcxComboBox {
+public:
+    using TcxComboBox::TcxComboBox;
+    struct Look {
+        TcxLookAndFeelKind kind;
+        bool native;
+        QString skin;
+    };
+    std::vector<Look> restyled;
+
+protected:
+    void PopupLookAndFeelChanged() override
+    {
+        const TcxEditPopupControlLookAndFeel& laf = PopupLookAndFeel();
+        restyled.push_back({laf.Kind(), laf.NativeStyle(), laf.SkinName()});
+    }
+};
+
+// Whatever changes the look of an open popup's controls, the editor's own style or a controller
+// for the whole application, the descendant is told and sees the new look at once, with the popup
+// still open; a native look or a skin alone is a change as much as a new kind is.
+TEST(ComboBoxPopupLookAndFeel, AnOpenPopupsDescendantIsToldOfEveryChangeOfItsLook)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TcxComboBox&, TcxLookAndFeelController&)> change;
+        std::optional<TcxLookAndFeelKind> kind;  // none: the kind it had
+        bool native;
+        const char* skin;
+    };
+    const Case cases[] = {
+        {"the style's native look",
+         [](TcxComboBox& c, TcxLookAndFeelController&) { c.Style().LookAndFeel().SetNativeStyle(true); },
+         std::nullopt, true, ""},
+        {"the style's skin",
+         [](TcxComboBox& c, TcxLookAndFeelController&) { c.Style().LookAndFeel().SetSkinName("PopupSkin"); },
+         std::nullopt, false, "PopupSkin"},
+        {"a controller's native look",
+         [](TcxComboBox&, TcxLookAndFeelController& controller) { controller.SetNativeStyle(true); }, std::nullopt,
+         true, ""},
+        {"a controller's skin",
+         [](TcxComboBox&, TcxLookAndFeelController& controller) { controller.SetSkinName("PopupSkin"); },
+         std::nullopt, false, "PopupSkin"},
+        {"the button style",
+         [](TcxComboBox& c, TcxLookAndFeelController&) { c.EditStyle().SetButtonStyle(btsOffice11); }, lfOffice11,
+         false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<RecordingThemeBackend::Call> calls;
+        EditUnits units{std::make_unique<RecordingThemeBackend>(&calls)};
+        const NamedSkin skin(QStringLiteral("PopupSkin"));
+        TcxLookAndFeelController controller;
+        const auto restored = qScopeGuard([&controller] { controller.RestoreDefaults(); });
+        auto form = std::make_unique<TForm>();
+        form->SetBounds(100, 100, 320, 240);
+        auto* combo = CreateHeld<PopupRestylingComboBox>(form.get());
+        combo->SetBounds(10, 10, 150, 21);
+        combo->Properties().SetItems(kComboItems);
+        dropdowntest::ShowWithDropDownFocused(*form, *combo);
+        dropdowntest::OpenDropDownByF4(*combo);
+        const TcxLookAndFeelKind kindBefore = combo->PopupLookAndFeel().Kind();
+        combo->restyled.clear();
+        c.change(*combo, controller);
+        QApplication::processEvents();
+        ASSERT_TRUE(combo->IsPopupOpen());
+        if (combo->restyled.empty()) {
+            ADD_FAILURE() << "the descendant was not told";
+            continue;
+        }
+        const PopupRestylingComboBox::Look& look = combo->restyled.back();
+        EXPECT_EQ(look.kind, c.kind.value_or(kindBefore));
+        EXPECT_EQ(look.native, c.native);
+        EXPECT_EQ(look.skin, QString::fromLatin1(c.skin));
+    }
+}
+
 // ---- the drop-down button's glyph -----------------------------------------------------------
 
 // Properties whose buttons were all taken away get a button for a glyph set on them, and it shows
