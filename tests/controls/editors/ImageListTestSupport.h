@@ -29,16 +29,21 @@ inline std::unique_ptr<platform::TCustomImageList> SolidImages(const std::vector
     return images;
 }
 
-// How many pixels of a control's drawing have the colour.
-inline int PixelsOf(platform::TControl& control, platform::TColor color)
+// How many pixels of a drawing have the colour.
+inline int PixelsIn(const QImage& drawn, platform::TColor color)
 {
-    control.Repaint();
-    const QImage drawn = control.grab().toImage();
     const QColor wanted(platform::ColorToQRgb(color));
     int count = 0;
     for (int y = 0; y < drawn.height(); ++y)
         for (int x = 0; x < drawn.width(); ++x) count += QColor(drawn.pixel(x, y)) == wanted;
     return count;
+}
+
+// How many pixels of a control's drawing, painted live, have the colour.
+inline int PixelsOf(platform::TControl& control, platform::TColor color)
+{
+    control.Repaint();
+    return PixelsIn(control.grab().toImage(), color);
 }
 
 }  // namespace imagelisttest

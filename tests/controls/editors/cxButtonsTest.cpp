@@ -1172,6 +1172,59 @@ TEST_F(PushButtonTest, SpacingAndPaintStyleSetByTheProgramChangeTheFace)
     EXPECT_EQ(glyphLeft(), -1);
 }
 
+// A button with both a glyph and a caption shows what its paint style asks for, and only that:
+// both by default, the caption alone or the glyph alone; alike painted live and by a host into a
+// picture of its own.
+TEST_F(PushButtonTest, ThePaintStyleChoosesWhetherTheGlyphTheCaptionOrBothShow)
+{
+    TcxButton* button = MakeButton(10, 10, "WWW");
+    button->SetBounds(10, 10, 100, 25);
+    TBitmap glyph(8, 8, TPixelFormat::pf32bit);
+    glyph.Canvas().Brush().SetColor(clRed);
+    glyph.Canvas().FillRect(Bounds(0, 0, 8, 8));
+    glyph.SetTransparentColor(clWhite);
+    button->Glyph().SetGlyph(&glyph);
+    button->Colors().SetColor(cxbcDefaultText, clBlue);
+    const auto count = [](const QImage& shown, TColor color) { return imagelisttest::PixelsIn(shown, color); };
+    const struct {
+        const char* name;
+        std::function<QImage()> paint;
+    } roads[] = {
+        {"live",
+         [button] {
+             button->Repaint();
+             return button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+         }},
+        {"a host's copy",
+         [button] {
+             QImage image(button->Width(), button->Height(), QImage::Format_RGB32);
+             image.fill(Qt::white);
+             TCanvas canvas(&image);
+             TcxCanvas cx(&canvas);
+             button->PaintTo(cx);
+             return image;
+         }},
+    };
+    const struct {
+        const char* name;
+        TcxButtonPaintStyle style;
+        bool glyphShows, captionShows;
+    } styles[] = {{"default", bpsDefault, true, true},
+                  {"caption only", bpsCaption, false, true},
+                  {"glyph only", bpsGlyph, true, false}};
+    for (const auto& road : roads)
+        for (const auto& c : styles) {
+            SCOPED_TRACE(std::string(road.name) + ", " + c.name);
+            button->SetPaintStyle(c.style);
+            const QImage shown = road.paint();
+            EXPECT_EQ(count(shown, clRed), c.glyphShows ? 64 : 0);
+            if (c.captionShows)
+                EXPECT_GT(count(shown, clBlue), 10);
+            else
+                EXPECT_EQ(count(shown, clBlue), 0);
+        }
+}
+
 // The drop-down menu stays the button's when another component it follows (its action) goes; it
 // goes only with the menu itself.
 TEST_F(PushButtonTest, TheDropDownMenuGoesOnlyWithTheMenuItself)
