@@ -1874,6 +1874,66 @@ TEST_F(ShellTreeViewTest, AsteriskReopensEveryListedLevelBelowTheSelectedNode)
     }
 }
 
+// A window control that, as a dialog's default and cancel buttons do, takes Enter and Escape that
+// come up unused; it notes every key the window is offered.
+class WindowKeyTaker final : public platform::TCustomControl {
+public:
+    using platform::TCustomControl::TCustomControl;
+    bool TakeWindowDialogKey(const platform::TMessage& message) override
+    {
+        Offered.push_back(int(message.WParam));
+        return message.WParam == platform::VK_RETURN || message.WParam == platform::VK_ESCAPE;
+    }
+    std::vector<int> Offered;
+};
+
+// On a dialog-like form the tree keeps the keys it acts on (arrows, typed names, '+', '-', '*')
+// while Enter and Escape reach the window's default and cancel buttons and Tab moves on to the
+// next control.
+TEST_F(ShellTreeViewTest, OnAFormTheTreeKeepsItsKeysAndLeavesEnterEscapeAndTabToTheWindow)
+{
+    auto* taker = platform::CreateHeld<WindowKeyTaker>(form.get());
+    taker->SetBounds(250, 380, 10, 10);
+    auto* list = platform::CreateHeld<TcxCustomInnerShellListView>(form.get());
+    list->SetBounds(260, 0, 240, 370);
+    const struct {
+        const char* name;
+        std::function<void(QWidget*)> press;
+        QString selected;  // afterwards, from "top/a"
+        bool opened;       // "top/a" afterwards
+        std::vector<int> offered;
+        bool focusStays;
+    } cases[] = {
+        {"Down", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Down); }, "top/x", false, {}, true},
+        {"Left", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Left); }, "top", false, {}, true},
+        {"typed name", [](QWidget* w) { QTest::keyClicks(w, "x"); }, "top/x", false, {}, true},
+        {"plus", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Plus); }, "top/a", true, {}, true},
+        {"asterisk on the keypad", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Asterisk, Qt::KeypadModifier); }, "top/a", true, {}, true},
+        {"Enter", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }, "top/a", false, {platform::VK_RETURN}, true},
+        {"keypad Enter", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Enter, Qt::KeypadModifier); }, "top/a", false, {platform::VK_RETURN}, true},
+        {"Escape", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); }, "top/a", false, {platform::VK_ESCAPE}, true},
+        {"Tab", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Tab); }, "top/a", false, {}, false},
+    };
+    const auto treeFocused = [this] {
+        QWidget* focused = QApplication::focusWidget();
+        return focused == tree || tree->isAncestorOf(focused);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(tree->SetExpanded(Node("top/a"), false));
+        ASSERT_TRUE(tree->Select(Node("top/a")));
+        tree->SetFocus();
+        ASSERT_TRUE(treeFocused());
+        taker->Offered.clear();
+        c.press(QApplication::focusWidget());
+        Settle(tree);
+        EXPECT_EQ(SelectedPath(), home.File(c.selected));
+        EXPECT_EQ(tree->IsExpanded(Node("top/a")), c.opened);
+        EXPECT_EQ(taker->Offered, c.offered);
+        EXPECT_EQ(treeFocused(), c.focusStays);
+    }
+}
+
 // A folder the tree is sent to deep down a long level is selected and scrolled into view, also
 // when it was selected already and the tree was scrolled away from it.
 TEST_F(ShellTreeViewTest, AFolderNavigatedToIsScrolledIntoView)
