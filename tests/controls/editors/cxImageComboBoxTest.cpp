@@ -16,7 +16,9 @@
 #include "WheelTurn.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFontMetrics>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QScrollBar>
@@ -960,6 +962,45 @@ TEST(ImageComboBoxPropertiesTest, ImageListsSignalAChangeWhenSetChangedOrFreed)
     second.reset();
     EXPECT_EQ(p.Images(), nullptr);
     EXPECT_GT(changes, 0) << "the list went";
+}
+
+// An editable image combo box: a text that names the chosen item in other letter case still names
+// it, so the item the keys moved to (not yet the value) stays chosen and leaving takes its value.
+TEST_F(ImageComboBoxTest, TheChosenItemsDescriptionInOtherCaseKeepsThatItem)
+{
+    const struct {
+        const char* road;
+        std::function<void(const QString&)> enter;
+    } roads[] = {
+        {"input method",
+         [this](const QString& text) {
+             QInputMethodEvent commit;
+             commit.setCommitString(text);
+             QApplication::sendEvent(Line(), &commit);
+         }},
+        {"paste",
+         [this](const QString& text) {
+             QApplication::clipboard()->setText(text);
+             QTest::keyClick(Line(), Qt::Key_V, Qt::ControlModifier);
+         }},
+    };
+    combo->Properties().SetDropDownListStyle(lsEditList);
+    for (const auto& r : roads) {
+        SCOPED_TRACE(r.road);
+        combo->SetFocus();
+        QApplication::processEvents();
+        combo->SetEditValue(Variant(1));
+        QTest::keyClick(Line(), Qt::Key_Down);
+        ASSERT_EQ(combo->ItemIndex(), 1);
+        Line()->selectAll();
+        r.enter(QStringLiteral("TWO"));
+        EXPECT_EQ(Line()->text(), QStringLiteral("TWO"));
+        EXPECT_EQ(combo->ItemIndex(), 1);
+        EXPECT_EQ(combo->EffectiveEditValue().ToInt(), 2);
+        Leave();
+        EXPECT_EQ(combo->EditValue().ToInt(), 2);
+        EXPECT_EQ(Line()->text(), QStringLiteral("Two"));
+    }
 }
 
 }  // namespace
