@@ -1,6 +1,7 @@
 // The list container's details header, drawn by the look and feel: the sort mark's direction
 // follows the order, a section shows pressed while the mouse holds it and hot under the mouse,
-// and every section (the empty area too) is disabled with the container or anything holding it.
+// and every section (the empty area too) is disabled with the container or anything holding it. A
+// list used on its own draws its header with the look and feel the program sets for every control.
 #include "ShellViewTestSupport.h"
 
 #include "controls/shell/cxShellControls_p.h"
@@ -8,6 +9,7 @@
 
 #include "PainterTestSupport.h"
 
+#include <QScopeGuard>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -342,6 +344,71 @@ TEST_F(ShellListHeaderTest, RightToLeftTheHeaderIsMirrored)
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, divider - QPoint(30, 0));
     EXPECT_EQ(header.sectionSize(1), size + 30);
     EXPECT_EQ(header.sortIndicatorSection(), 1);
+}
+
+
+// A skin whose sort mark is a solid blue block, so that its drawing shows in the header.
+class BlockMarkSkin : public TcxUltraFlatLookAndFeelPainter {
+public:
+    void PaintSortMark(TcxCanvas& canvas, const TRect& rect, bool) const override
+    {
+        canvas.FillRectangleWithColor(rect, platform::clBlue);
+    }
+};
+
+// A list used on its own, with no container to take its look from, draws its header with the look
+// and feel the program set for every control: the same sections, borders and sort mark as a
+// container's list that leaves its look to the program, whichever kind or skin is set.
+TEST_F(ShellListHeaderTest, AListOnItsOwnDrawsItsHeaderWithTheProgramsLookAndFeel)
+{
+    static const BlockMarkSkin skin;
+    ExtendedStylePainters()->Register("Block mark", &skin);
+    TcxLookAndFeel* root = SharedRootLookAndFeel();
+    ASSERT_NE(root, nullptr);
+    const auto restore = qScopeGuard([root] {
+        root->ResetAssignedValues();
+        ExtendedStylePainters()->Unregister("Block mark");
+    });
+    list->Style().LookAndFeel().ResetAssignedValues();  // the container follows the program's look
+    form->SetBounds(0, 0, 500, 460);
+    auto* own = platform::CreateHeld<TcxCustomInnerShellListView>(form.get());
+    own->SetBounds(0, 230, 400, 200);
+    own->BrowseTo(ParseShellName(home.File("folder")));
+    ASSERT_TRUE(shelltest::Settled(*own));
+    list->InnerListView().SortByColumn(1, false);
+    own->SortByColumn(1, false);
+    QApplication::processEvents();
+    auto* ownHeader = static_cast<detail::ShellHeaderView*>(static_cast<QTreeView*>(own->View())->header());
+    ASSERT_EQ(ownHeader->count(), Header().count());
+
+    const struct {
+        const char* name;
+        TcxLookAndFeelKind kind;
+        const char* skin;
+    } looks[] = {{"default", lfUltraFlat, ""},  {"flat", lfFlat, ""},       {"standard", lfStandard, ""},
+                 {"office 11", lfOffice11, ""}, {"skin", lfUltraFlat, "Block mark"}};
+    for (const auto& look : looks) {
+        SCOPED_TRACE(look.name);
+        root->ResetAssignedValues();
+        if (look.kind != lfUltraFlat) root->SetKind(look.kind);
+        if (*look.skin) root->SetSkinName(QString::fromLatin1(look.skin));
+        QApplication::processEvents();
+        ASSERT_EQ(list->Style().LookAndFeel().Painter(), root->Painter());
+        const QImage shown = ownHeader->viewport()->grab().toImage();
+        const QImage inContainer = Header().viewport()->grab().toImage();
+        ASSERT_EQ(shown.height(), inContainer.height());
+        for (int i = 0; i < Header().count(); ++i) {
+            const QRect section(ownHeader->sectionViewportPosition(i), 0, ownHeader->sectionSize(i), shown.height());
+            ASSERT_EQ(section.left(), Header().sectionViewportPosition(i));
+            ASSERT_EQ(section.width(), Header().sectionSize(i));
+            if (section.right() >= std::min(shown.width(), inContainer.width())) break;  // off the narrower view
+            EXPECT_TRUE(shown.copy(section) == inContainer.copy(section)) << "section " << i << " drawn otherwise";
+        }
+        if (*look.skin) {
+            const QImage sorted = shown.copy(ownHeader->sectionViewportPosition(1), 0, ownHeader->sectionSize(1), shown.height());
+            EXPECT_EQ(sorted.pixel(sorted.width() - 8, sorted.height() / 2), qRgb(0, 0, 255)) << "no skin's sort mark";
+        }
+    }
 }
 
 }  // namespace
