@@ -363,6 +363,38 @@ TEST_F(EditTest, EscapeInADataBoundEditorShowsTheDataAgainAndLeavesItModified)
     EXPECT_TRUE(linked->Modified());  // the data decides what is posted, not the editor
 }
 
+// Escape shows the data again but does not take the record out of edit: the binding still reports
+// it edited, the next Escape is still the editor's (not the form's Cancel), and typing on asks for
+// the permission to edit no second time.
+TEST_F(EditTest, EscapeInADataBoundEditorKeepsTheRecordInEdit)
+{
+    auto* linked = CreateHeld<LinkedEdit>(form.get());
+    linked->SetBounds(10, 50, 150, 21);
+    linked->SetEditValue(Variant(QStringLiteral("Petrol")));
+    int asked = 0;
+    linked->OnEditing = [&](TObject*, bool&) { ++asked; };
+    int cancels = 0;
+    auto* cancel = new QShortcut(QKeySequence(Qt::Key_Escape), form.get());
+    QObject::connect(cancel, &QShortcut::activated, [&] { ++cancels; });
+    ShowActive();
+    QTest::mouseClick(linked, Qt::LeftButton, {}, QPoint(20, 10));
+    ASSERT_TRUE(linked->hasFocus());
+    QTest::keyClicks(linked, "xx");
+    ASSERT_EQ(asked, 1);
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        QTest::keyClick(linked, Qt::Key_Escape);
+        EXPECT_EQ(linked->Text(), "Petrol");
+        EXPECT_EQ(cancels, 0);
+        EXPECT_TRUE(linked->DataBinding().IsInEditMode());
+        EXPECT_TRUE(linked->DataBinding().IsDataModified());
+        EXPECT_TRUE(linked->ModifiedAfterEnter());
+    }
+    QTest::keyClicks(linked, "y");
+    EXPECT_EQ(linked->Text(), "Petroly");
+    EXPECT_EQ(asked, 1);
+}
+
 // The data's value cleared by the clear key is what Escape shows again, not the value the data
 // had before.
 TEST_F(EditTest, EscapeInADataBoundEditorAfterTheClearKeyShowsTheClearedData)
