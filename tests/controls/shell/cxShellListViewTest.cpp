@@ -395,6 +395,36 @@ TEST_F(ShellListViewTest, BrowsingTheComputerShowsEveryReadyVolume)
     EXPECT_EQ(shown, mounted);
 }
 
+// A volume of the computer is a folder to open like any other: Enter and a double click on its row
+// show what lies on it, and going up comes back to the computer.
+TEST_F(ShellListViewTest, OpeningAVolumeOfTheComputerBrowsesIntoIt)
+{
+    const TItemIDList computer = VirtualFolderPidl(cxShellComputerKey);
+    const std::pair<const char*, std::function<void(int)>> opens[] = {
+        {"Enter", [&](int) { QTest::keyClick(list->View(), Qt::Key_Return); }},
+        {"double click", [&](int row) { QTest::mouseDClick(Viewport(), Qt::LeftButton, {}, RowCenter(row)); }},
+    };
+    for (const auto& [how, open] : opens) {
+        SCOPED_TRACE(how);
+        list->BrowseTo(computer);
+        ASSERT_TRUE(shelltest::Settled(*list));
+        int row = 0;
+        while (row < list->ItemCount() && ShellParsingName(list->ItemPidl(row)) != QLatin1String("/")) ++row;
+        ASSERT_LT(row, list->ItemCount());
+        const TItemIDList volume = list->ItemPidl(row);
+        list->SetFocus();
+        list->SetItemIndex(row);
+        open(row);
+        ASSERT_TRUE(shelltest::Settled(*list));
+        EXPECT_EQ(list->FolderPidl(), volume);
+        // "/" always holds folders of its own
+        EXPECT_GT(list->ItemCount(), 0);
+        list->BrowseUp();
+        ASSERT_TRUE(shelltest::Settled(*list));
+        EXPECT_EQ(list->FolderPidl(), computer);
+    }
+}
+
 // Sorting by a column while the folder is still being listed: the rows come in the new order.
 TEST_F(ShellListViewTest, SortingWhileTheFolderIsListedOrdersTheRowsThatCome)
 {

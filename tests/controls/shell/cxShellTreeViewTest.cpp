@@ -2602,4 +2602,23 @@ TEST_F(ShellTreeViewTest, ARootGivenWhileTheTreeIsMadeIsShownOnceItIsMade)
     }
 }
 
+// Under the computer a volume's node is a folder like any other: it offers to expand before it
+// was ever listed, and expanding it shows the folders on the volume.
+TEST_F(ShellTreeViewTest, AVolumeUnderTheComputerExpandsToItsFolders)
+{
+    const TItemIDList computer = VirtualFolderPidl(cxShellComputerKey);
+    ASSERT_TRUE(tree->TreeRoot().AssignRootPidl(computer));
+    Settle(tree);
+    TcxShellTreeNode* volume = nullptr;
+    for (int i = 0; i < tree->RootNode()->ChildCount(); ++i)
+        if (ShellParsingName(tree->NodeFolderPidl(tree->RootNode()->Child(i))) == QLatin1String("/")) volume = tree->RootNode()->Child(i);
+    ASSERT_NE(volume, nullptr);
+    EXPECT_TRUE(volume->HasChildren);
+    Open(volume);
+    EXPECT_TRUE(tree->IsExpanded(volume));
+    EXPECT_GT(volume->ChildCount(), 0);
+    for (int i = 0; i < volume->ChildCount(); ++i)
+        EXPECT_TRUE(PidlStartsWith(tree->NodeFolderPidl(volume), tree->NodeFolderPidl(volume->Child(i))));
+}
+
 }  // namespace
