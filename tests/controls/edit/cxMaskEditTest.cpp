@@ -1813,6 +1813,58 @@ TEST_F(MaskEditTest, TheValidateHandlerHearsTheMasksVerdictAndMayOverruleIt)
     EXPECT_EQ(edit->EditValue().ToString(), "12-  ");
 }
 
+// A validate handler may put a value of its own in place of what the user typed. Enter shows it,
+// and the keys after it go on from the text shown, wherever the caret is, not from what was typed.
+TEST_F(MaskEditTest, KeysAfterTheValidateHandlerRewroteTheValueGoOnFromItsText)
+{
+    struct Row {
+        TcxEditMaskKind kind;
+        const char* mask;
+        const char* typed;
+        const char* rewritten;
+        std::vector<MaskKey> after;
+        const char* shown;
+    };
+    using K = TcxEditMaskKind;
+    const std::vector<Row> rows = {
+        {K::emkRegExpr, "[a-z]+\\d*", "ab12", "x", {Typed("5")}, "x5|"},
+        {K::emkRegExpr, "\\d+-\\d+", "12-34", "9-8", {Pressed(Qt::Key_Left), Typed("1")}, "9-1|8"},
+        {K::emkRegExpr, "\\d+-\\d+", "1-2", "123-456", {Pressed(Qt::Key_Backspace), Typed("7")}, "123-457|"},
+        {K::emkRegExprEx, "'+'\\d+('-'\\d+)?", "+12-3", "+9",
+         {Pressed(Qt::Key_End), Pressed(Qt::Key_Backspace), Typed("3-")}, "+3-|"},
+        {K::emkStandard, "00-00;1;_", "1234", "56-78", {Pressed(Qt::Key_Backspace), Typed("7")}, "56-77|"},
+        {K::emkStandard, "00-00;0;_", "1234", "5678", {Pressed(Qt::Key_Home), Typed("4")}, "4[6|-78"},
+    };
+    // A key the mode refuses because it judges another text beeps.
+    edit->Properties().SetBeepOnError(true);
+    const auto restore = qScopeGuard([this] {
+        edit->Properties().OnValidate = nullptr;
+        edit->Properties().SetBeepOnError(false);
+    });
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mask + std::string(" ") + row.rewritten);
+        edit->Properties().OnValidate = nullptr;
+        edit->Properties().SetEditMask({});
+        Mask(row.kind, row.mask);
+        edit->SetText({});
+        Focus();
+        QTest::keyClick(Inner(), Qt::Key_Home);
+        QTest::keyClicks(Inner(), QString::fromUtf8(row.typed));
+        const QString rewritten = QString::fromUtf8(row.rewritten);
+        edit->Properties().OnValidate = [rewritten](TObject*, Variant& value, QString&, bool&) {
+            value = Variant(rewritten);
+        };
+        QTest::keyClick(Inner(), Qt::Key_Return);
+        edit->Properties().OnValidate = nullptr;
+        EXPECT_EQ(edit->EditValue().ToString(), rewritten);
+        g_maskEditBeeps = 0;
+        for (const MaskKey& key : row.after) Play(key);
+        EXPECT_EQ(ShownIn(Inner()).toStdString(), row.shown);
+        EXPECT_EQ(g_maskEditBeeps, 0);
+        Leave();
+    }
+}
+
 // A mask and the kind it is read by, a row of the tests below.
 struct MaskOfKind {
     TcxEditMaskKind kind;
