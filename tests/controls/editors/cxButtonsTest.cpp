@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace buttonstest;
@@ -379,6 +380,39 @@ protected:
         line->setFocus();
         QApplication::processEvents();
         return line;
+    }
+    // A caption beside an 8x8 red glyph, on a button wide enough for both.
+    TcxButton* MakeGlyphButton(const QString& caption)
+    {
+        TcxButton* button = MakeButton(10, 10, caption);
+        button->SetBounds(10, 10, 100, 25);
+        TBitmap glyph(8, 8, TPixelFormat::pf32bit);
+        glyph.Canvas().Brush().SetColor(clRed);
+        glyph.Canvas().FillRect(Bounds(0, 0, 8, 8));
+        glyph.SetTransparentColor(clWhite);
+        button->Glyph().SetGlyph(&glyph);
+        return button;
+    }
+    // What the screen shows of the button, and what a host painting it into a copy of its own gets.
+    struct PaintRoad {
+        const char* name;
+        std::function<QImage(TcxButton&)> paint;
+    };
+    static std::vector<PaintRoad> PaintRoads()
+    {
+        return {{"live",
+                 [](TcxButton& button) {
+                     button.Repaint();
+                     return button.grab().toImage().convertToFormat(QImage::Format_RGB32);
+                 }},
+                {"a host's copy", [](TcxButton& button) {
+                     QImage image(button.Width(), button.Height(), QImage::Format_RGB32);
+                     image.fill(Qt::white);
+                     TCanvas canvas(&image);
+                     TcxCanvas cx(&canvas);
+                     button.PaintTo(cx);
+                     return image;
+                 }}};
     }
     std::vector<TcxButton*> clicked;
 };
@@ -1143,6 +1177,67 @@ TEST_F(PushButtonTest, ThePressedContentMovesAPixelRightAndDown)
     EXPECT_EQ(button->LookAndFeel().Kind(), lfUltraFlat);
 }
 
+// The smallest rectangle holding every pixel of the colour (empty when there is none).
+QRect BoxOfColour(const QImage& shown, TColor color)
+{
+    const QRgb wanted = ColorToQRgb(color);
+    QRect box;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (shown.pixel(x, y) == wanted) box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+// Held down by the mouse or by Space, a button with a glyph and a caption shows both moved together
+// by its look's pressed shift, right and down; alike live and painted by a host into a copy.
+TEST_F(PushButtonTest, ThePressedCaptionMovesWithItsGlyphRightAndDown)
+{
+    TcxButton* button = MakeGlyphButton("WWW");
+    for (const TcxButtonAssignedColor text : {cxbcDefaultText, cxbcNormalText, cxbcHotText, cxbcPressedText})
+        button->Colors().SetColor(text, clBlue);
+    button->SetFocus();
+    QApplication::processEvents();
+    QTest::mouseMove(form.get(), QPoint(200, 200));
+    ASSERT_TRUE(testsupport::WaitUntil([button] { return !button->MouseOver(); }));
+
+    const std::vector<PaintRoad> roads = PaintRoads();
+    const struct {
+        const char* name;
+        std::function<void()> press, release;
+    } presses[] = {
+        {"mouse", [button] { QTest::mousePress(button, Qt::LeftButton, {}, {20, 12}); },
+         [button] { QTest::mouseRelease(button, Qt::LeftButton, {}, {20, 12}); }},
+        {"Space", [button] { QTest::keyPress(button, Qt::Key_Space); },
+         [button] { QTest::keyRelease(button, Qt::Key_Space); }},
+    };
+    const struct {
+        TcxLookAndFeelKind kind;
+        int shift;
+    } looks[] = {{lfStandard, 1}, {lfFlat, 1}, {lfUltraFlat, 0}};
+    for (const auto& look : looks)
+        for (const auto& road : roads)
+            for (const auto& press : presses) {
+                SCOPED_TRACE(std::string(road.name) + ", " + press.name + ", kind " + std::to_string(int(look.kind)));
+                button->LookAndFeel().SetKind(look.kind);
+                ASSERT_NE(button->PaintState(), cxbsPressed);
+                const QImage atRest = road.paint(*button);
+                const QRect glyphAtRest = BoxOfColour(atRest, clRed), captionAtRest = BoxOfColour(atRest, clBlue);
+                ASSERT_EQ(glyphAtRest.size(), QSize(8, 8));
+                ASSERT_FALSE(captionAtRest.isEmpty());
+                press.press();
+                ASSERT_EQ(button->PaintState(), cxbsPressed);
+                const QImage pressed = road.paint(*button);
+                press.release();
+                for (const auto& [part, color, before] :
+                     {std::tuple{"glyph", clRed, glyphAtRest}, std::tuple{"caption", clBlue, captionAtRest}}) {
+                    const QRect after = BoxOfColour(pressed, color);
+                    EXPECT_EQ(after.size(), before.size()) << part;
+                    EXPECT_EQ(after.left() - before.left(), look.shift) << part << " moves right";
+                    EXPECT_EQ(after.top() - before.top(), look.shift) << part << " moves down";
+                }
+            }
+}
+
 // The program's spacing and paint style settings reach the face: a wider gap moves the glyph of a
 // centred glyph-and-caption pair left, and a caption-only style hides the glyph.
 TEST_F(PushButtonTest, SpacingAndPaintStyleSetByTheProgramChangeTheFace)
@@ -1177,34 +1272,10 @@ TEST_F(PushButtonTest, SpacingAndPaintStyleSetByTheProgramChangeTheFace)
 // picture of its own.
 TEST_F(PushButtonTest, ThePaintStyleChoosesWhetherTheGlyphTheCaptionOrBothShow)
 {
-    TcxButton* button = MakeButton(10, 10, "WWW");
-    button->SetBounds(10, 10, 100, 25);
-    TBitmap glyph(8, 8, TPixelFormat::pf32bit);
-    glyph.Canvas().Brush().SetColor(clRed);
-    glyph.Canvas().FillRect(Bounds(0, 0, 8, 8));
-    glyph.SetTransparentColor(clWhite);
-    button->Glyph().SetGlyph(&glyph);
+    TcxButton* button = MakeGlyphButton("WWW");
     button->Colors().SetColor(cxbcDefaultText, clBlue);
     const auto count = [](const QImage& shown, TColor color) { return imagelisttest::PixelsIn(shown, color); };
-    const struct {
-        const char* name;
-        std::function<QImage()> paint;
-    } roads[] = {
-        {"live",
-         [button] {
-             button->Repaint();
-             return button->grab().toImage().convertToFormat(QImage::Format_RGB32);
-         }},
-        {"a host's copy",
-         [button] {
-             QImage image(button->Width(), button->Height(), QImage::Format_RGB32);
-             image.fill(Qt::white);
-             TCanvas canvas(&image);
-             TcxCanvas cx(&canvas);
-             button->PaintTo(cx);
-             return image;
-         }},
-    };
+    const std::vector<PaintRoad> roads = PaintRoads();
     const struct {
         const char* name;
         TcxButtonPaintStyle style;
@@ -1216,7 +1287,7 @@ TEST_F(PushButtonTest, ThePaintStyleChoosesWhetherTheGlyphTheCaptionOrBothShow)
         for (const auto& c : styles) {
             SCOPED_TRACE(std::string(road.name) + ", " + c.name);
             button->SetPaintStyle(c.style);
-            const QImage shown = road.paint();
+            const QImage shown = road.paint(*button);
             EXPECT_EQ(count(shown, clRed), c.glyphShows ? 64 : 0);
             if (c.captionShows)
                 EXPECT_GT(count(shown, clBlue), 10);
