@@ -1307,6 +1307,45 @@ TEST_F(MaskEditTest, AMaskChangedWhileEditingKeepsWhatWasTyped)
     EXPECT_EQ(edit->EditValue().ToString(), "1234");
 }
 
+// A template the program gives a focused editor the user has typed into (a plain one, or one under
+// an expression) shows the one-character block at the caret at once, as a template's caret always
+// is: the text stays what was typed and the next key overwrites the place under the block.
+TEST_F(MaskEditTest, ATemplateGivenWhileTypingShowsTheCaretBlockAtOnce)
+{
+    using P = TcxMaskEditProperties;
+    const struct {
+        const char* name;
+        TcxEditMaskKind kind;
+        const char* mask;
+        const char* templateMask;
+        const char* value;  // after "7" is typed and the focus leaves
+    } cases[] = {
+        {"a plain editor, literals saved", TcxEditMaskKind::emkStandard, "", "00-00;1;_", "17-34"},
+        {"a plain editor, no literals saved", TcxEditMaskKind::emkStandard, "", "00-00;0;_", "1734"},
+        {"an expression", TcxEditMaskKind::emkRegExpr, "\\d\\d-\\d\\d", "00-00;1;_", "17-34"},
+        {"an expression with forced literals", TcxEditMaskKind::emkRegExprEx, "\\d\\d'-'\\d\\d", "00-00;1;_", "17-34"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        P& p = edit->Properties();
+        p.SetEditMask({});
+        edit->SetText({});
+        Mask(c.kind, c.mask);
+        Focus();
+        QTest::keyClicks(Inner(), "12-34");
+        QTest::keyClick(Inner(), Qt::Key_Home);
+        QTest::keyClick(Inner(), Qt::Key_Right);
+        ASSERT_EQ(ShownIn(Inner()).toStdString(), "1|2-34");
+        Mask(TcxEditMaskKind::emkStandard, c.templateMask);
+        EXPECT_EQ(ShownIn(Inner()).toStdString(), "1[2|-34");
+        EXPECT_EQ(edit->SelLength(), 1);
+        QTest::keyClicks(Inner(), "7");
+        EXPECT_EQ(ShownIn(Inner()).toStdString(), "17-[3|4");
+        Leave();
+        EXPECT_EQ(edit->EditValue().ToString().toStdString(), c.value);
+    }
+}
+
 // A setting the program changes while the user types into a template that saves no literals keeps
 // the typed text in its places: the literals shown (a space among them, or one a place to type
 // would take) stay literals and nothing shifts onto them.
