@@ -530,6 +530,40 @@ TEST_P(DBGridMode, LoadingEveryRecordPostsTheRecordBeingEditedFirst)
     }
 }
 
+// Selecting every record walks the whole table; afterwards the window shows the same records with
+// the same row focused, and what is typed next goes to the record the user was on.
+TEST_P(DBGridMode, SelectingEveryRecordLeavesTheWindowAndTheFocusedRecord)
+{
+    items = backend->Items(60);
+    owner = std::make_unique<DBOwner>(items.get(), QStringList{"ID", "NAME"}, QString(), true);
+    TcxDBDataController& c = *owner->controller;
+    c.DataModeSettings().SetGridModeBufferCount(10);
+    c.ChangeMultiSelect(true);
+    struct Case {
+        int scrolled;  // records the window was scrolled down by from the start
+        int row;       // the row focused in it then
+    };
+    for (const Case& k : {Case{40, 0}, Case{40, 1}, Case{40, 4}, Case{40, 8}, Case{40, 9}, Case{50, 2}, Case{0, 3}}) {
+        SCOPED_TRACE(testing::Message() << "scrolled " << k.scrolled << ", row " << k.row);
+        c.GoToFirstRow();
+        c.ScrollGridModeWindow(k.scrolled);
+        c.ChangeFocusedRow(k.row);
+        const std::string shown = owner->Column(0);
+        const int id = std::stoi(owner->Focused(0));
+        c.SelectAllRows();
+        EXPECT_EQ(c.DBSelection().Bookmarks().size(), 60u);
+        EXPECT_EQ(owner->Column(0), shown);
+        EXPECT_EQ(items->FieldByName("ID").AsInteger(), id);
+        const QString typed = QStringLiteral("Typed %1").arg(id);
+        ASSERT_TRUE(c.CanStartItemEditing(1));
+        c.WriteItemEditValue(1, Variant(typed));
+        c.PostEditing();
+        ASSERT_TRUE(items->Locate(QStringLiteral("ID"), Variant(id)));
+        EXPECT_EQ(items->FieldByName("NAME").AsString().toStdString(), typed.toStdString());
+        EXPECT_EQ(owner->Focused(1), typed.toStdString());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, DBGridMode, ::testing::Values(Kind::Memory, Kind::SQLite, Kind::Firebird), dbtest::KindParamName);
 
 // In grid mode a record inserted at the focused row is edited in the buffer row it stands on: the
