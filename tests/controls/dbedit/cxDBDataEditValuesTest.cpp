@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using namespace cx;
 using namespace platform;
 using dbdatatest::DBOwner;
@@ -255,6 +257,72 @@ TEST(DBEditValues, ARecordInsertedIntoAGroupTakesItsValue)
         EXPECT_EQ(Shown(data.items.FieldByName("CAT").Value()), groupedBy == kCat ? "5" : "1");
         c.CancelEditing();
         data.items.OnNewRecord = nullptr;
+    }
+}
+
+// Sales of pumps named by two key fields: a lookup of the pump's title over SITE;PUMP.
+struct PumpSales {
+    TMemDataSet pumps;
+    TMemDataSet sales;
+
+    PumpSales()
+    {
+        pumps.FieldDefs().Add(QStringLiteral("SITE"), ftInteger);
+        pumps.FieldDefs().Add(QStringLiteral("PUMP"), ftInteger);
+        pumps.FieldDefs().Add(QStringLiteral("TITLE"), ftString, 20);
+        pumps.CreateDataSet();
+        pumps.AppendRecord({1, 1, QStringLiteral("North 1")});
+        pumps.AppendRecord({1, 2, QStringLiteral("North 2")});
+        pumps.AppendRecord({2, 1, QStringLiteral("South 1")});
+        sales.AddField<TIntegerField>(QStringLiteral("ID"));
+        sales.AddField<TIntegerField>(QStringLiteral("SITE"));
+        sales.AddField<TIntegerField>(QStringLiteral("PUMP"));
+        auto* title = sales.AddField<TStringField>(QStringLiteral("PUMP_TITLE"));
+        title->SetLookup(true);
+        title->SetKeyFields(QStringLiteral("SITE;PUMP"));
+        title->SetLookupDataSet(&pumps);
+        title->SetLookupKeyFields(QStringLiteral("SITE;PUMP"));
+        title->SetLookupResultField(QStringLiteral("TITLE"));
+        sales.CreateDataSet();
+        sales.AppendRecord({1, 1, 1});
+        sales.AppendRecord({2, 1, 2});
+        sales.AppendRecord({3, 2, 1});
+        sales.First();
+    }
+};
+
+// A record inserted into the group of a lookup over two key fields takes both keys; they are the
+// group's, not the user's, so the untouched record is dropped when the user leaves it, however
+// the user leaves it.
+TEST(DBEditValues, AnUntouchedRecordInsertedIntoAGroupOfATwoKeyLookupIsDropped)
+{
+    enum class Leave { InsertAgain, FocusAnotherRow, Refresh };
+    const std::pair<Leave, const char*> leaves[] = {
+        {Leave::InsertAgain, "inserting again"}, {Leave::FocusAnotherRow, "focusing another row"}, {Leave::Refresh, "reloading the records"}};
+    for (const auto& [leave, how] : leaves) {
+        SCOPED_TRACE(how);
+        PumpSales data;
+        DBOwner owner(&data.sales, {"ID", "SITE", "PUMP", "PUMP_TITLE"}, QStringLiteral("ID"));
+        TcxDBDataController& c = *owner.controller;
+        c.ChangeOptionFlags(c.OptionFlags() | TcxCustomDataController::dcoAssignGroupingValues);
+        c.BeginUpdate();
+        c.Info().GroupingFieldList().ChangeSorting(c.Fields().FieldAt(3), soAscending);
+        c.EndUpdate();
+        c.LocateByKey(Variant(2));
+        ASSERT_EQ(owner.Focused(3), "North 2");
+        c.StartInsert();
+        ASSERT_EQ(data.sales.State(), dsInsert);
+        EXPECT_EQ(data.sales.FieldByName("SITE").AsInteger(), 1);
+        EXPECT_EQ(data.sales.FieldByName("PUMP").AsInteger(), 2);
+        EXPECT_EQ(data.sales.FieldByName("PUMP_TITLE").AsString(), "North 2");
+        EXPECT_FALSE(c.DBProvider().HasUserChanges());
+        switch (leave) {
+        case Leave::InsertAgain: c.StartInsert(); break;
+        case Leave::FocusAnotherRow: c.ChangeFocusedRow(0); break;
+        case Leave::Refresh: c.ReloadStore(); break;
+        }
+        EXPECT_EQ(data.sales.RecordCount(), 3);
+        EXPECT_EQ(data.sales.State(), leave == Leave::InsertAgain ? dsInsert : dsBrowse);
     }
 }
 
