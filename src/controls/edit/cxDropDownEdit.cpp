@@ -316,6 +316,11 @@ void TcxCustomDropDownEdit::PopupOpenRequestHandled()
     if (m_cycleState == TcxPopupCycleState::pcsOpening && !IsPopupOpen()) FinalizePopup();
 }
 
+bool TcxCustomDropDownEdit::FocusLostWhileOpening() const
+{
+    return m_cycleState == TcxPopupCycleState::pcsOpening && m_focusedOnDropDown && !EditFocused();
+}
+
 bool TcxCustomDropDownEdit::IsDropDownButtonAt(const TPoint& clientPoint) const
 {
     const int index = ButtonIndexAtPoint(clientPoint);
@@ -370,6 +375,7 @@ void TcxCustomDropDownEdit::DropDown()
     if (!isVisible() || !m_popupWindow) return;
     // Where the typing stopped: the popup taking the focus may move the caret.
     m_caretOnDropDown = InnerTextEdit() ? InnerTextEdit()->CaretPosition() : 0;
+    m_focusedOnDropDown = EditFocused();
     InitializePopup();
     if (!CanDropDown()) {
         FinalizePopup();
@@ -733,12 +739,14 @@ bool TcxCustomDropDownEdit::PopupHoldsEditorsFocus() const
     return !focus || m_popupWindow->isAncestorOf(focus);
 }
 
+// Only a paste into the editor that has the focus after it opens the list: neither a program's paste
+// into an editor without the focus nor one whose change handler moved the focus on does.
 void TcxCustomDropDownEdit::PasteFromClipboard()
 {
-    if (!EditFocused()) return TcxDropDownEditBase::PasteFromClipboard();
     const QString before = CurrentDisplayText();
     TcxDropDownEditBase::PasteFromClipboard();
-    if (CurrentDisplayText() == before || !DropDownProperties().ImmediateDropDown() || IsPopupOpen()) return;
+    if (!EditFocused() || CurrentDisplayText() == before || !DropDownProperties().ImmediateDropDown() || IsPopupOpen())
+        return;
     ChangeDroppedDown(true);
 }
 

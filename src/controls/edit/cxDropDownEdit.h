@@ -230,6 +230,9 @@ public:
     TcxPopupCycleState PopupCycleState() const { return m_cycleState; }
     // The popup window has handled the request to open: an opening that did not happen ends.
     void PopupOpenRequestHandled();
+    // The opening waits on the event loop: the editor had the focus when it was asked for and has
+    // lost it since, so the list is not to open over the control the focus went to.
+    bool FocusLostWhileOpening() const;
     TcxPopupCloseReason CloseReason() const { return m_closeReason; }
     bool HotWithOpenPopup() const { return m_hotWithOpenPopup; }
     bool UserResizedPopup() const { return m_userResizedPopup; }
@@ -345,6 +348,7 @@ private:
     std::uint16_t m_withheldKeyUp = 0;
     bool m_inMultiRowHost = false;
     int m_caretOnDropDown = 0;
+    bool m_focusedOnDropDown = false;
 };
 
 }  // namespace cx

@@ -566,6 +566,9 @@ bool TcxCustomEditPopupWindow::ShrinksToWorkArea() const
 void TcxCustomEditPopupWindow::OpenPopupWithFocus(TControl* control)
 {
     if (m_ownerEdit && !m_ownerEdit->isVisible()) m_ownerEdit->FinalizePopup();
+    // The focus moved on (a change handler or the program) before the opening came round: the
+    // cycle ends unopened, and the editor's keys step through its items again on the next visit.
+    if (m_ownerEdit && m_ownerEdit->FocusLostWhileOpening()) return m_ownerEdit->FinalizePopup();
     TcxCustomPopupWindow::OpenPopupWithFocus(control);
     if (m_ownerEdit) m_ownerEdit->PopupOpenRequestHandled();
 }

@@ -1690,6 +1690,56 @@ TEST_F(ComboBoxCycleTest, WhatArrivesInAClosedListOpensItOnItsRow)
     }
 }
 
+// A list asked for by a typed letter or a paste does not open once the program has moved the
+// focus on before the list came up (in the change handler, as an auto-advance does, or right after
+// the key): the focus stays where the program put it, a cycle already begun ends unopened (a paste
+// that moved the focus on begins none), and back in the editor the keys step through the items again.
+TEST_F(ComboBoxCycleTest, AListAskedForAsTheFocusMovesOnStaysClosed)
+{
+    const auto typeALetter = [](QLineEdit* line) { QTest::keyClicks(line, "d"); };
+    const auto paste = [](QLineEdit* line) {
+        QGuiApplication::clipboard()->setText(QStringLiteral("kappa"));
+        QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+    };
+    const struct {
+        const char* name;
+        std::function<void(QLineEdit*)> act;
+        bool movedByChangeHandler;
+        std::vector<std::string> notices;
+    } cases[] = {
+        {"a letter, the change handler moves on", typeALetter, true, {"init", "finalized"}},
+        {"a letter, the program moves on after the key", typeALetter, false, {"init", "finalized"}},
+        {"a paste, the change handler moves on", paste, true, {}},
+        {"a paste, the program moves on after it", paste, false, {"init", "finalized"}},
+    };
+    QLineEdit* otherLine = other->InnerLineEdit()->LineEdit();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        combo->SetItemIndex(1);
+        Line()->setFocus();
+        QApplication::processEvents();
+        Line()->selectAll();
+        {
+            if (c.movedByChangeHandler) combo->Properties().OnChange = [this](TObject*) { other->SetFocus(); };
+            const auto noHandler = qScopeGuard([this] { combo->Properties().OnChange = nullptr; });
+            log.clear();
+            c.act(Line());
+            if (!c.movedByChangeHandler) other->SetFocus();
+            ASSERT_TRUE(otherLine->hasFocus());
+            for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        }
+        EXPECT_FALSE(combo->IsPopupOpen());
+        EXPECT_TRUE(otherLine->hasFocus());
+        EXPECT_EQ(Log(), testsupport::JoinedLog(c.notices));
+
+        Line()->setFocus();
+        QApplication::processEvents();
+        combo->SetItemIndex(1);
+        QTest::keyClick(Line(), Qt::Key_Down);
+        EXPECT_EQ(combo->Text().toStdString(), "gamma");
+    }
+}
+
 // Properties assigned from others bring their popup handlers: the assigned editor's cycle runs them.
 TEST_F(ComboBoxCycleTest, AssignedPropertiesBringTheirPopupHandlers)
 {
