@@ -487,6 +487,7 @@ struct StateCase {
     bool mouseEvent;
     bool enabled;
     TcxEditButtonState state;
+    bool captured = false;  // the edit holds the mouse capture for the button
 };
 
 const StateCase kStates[] = {
@@ -499,6 +500,7 @@ const StateCase kStates[] = {
     {"LeftPressWithTheRightHeldDoesNotPressIt", {70, 10}, ssLeft | ssRight, true, true, ebsNormal},
     {"LeftPressWithTheMiddleHeldDoesNotPressIt", {70, 10}, ssLeft | ssMiddle, true, true, ebsNormal},
     {"LeftHeldWithoutAMouseEventDoesNotPressIt", {70, 10}, ssLeft, false, true, ebsNormal},
+    {"LeftHeldOnTheCapturedButtonPressesIt", {70, 10}, ssLeft, false, true, ebsPressed, true},
     {"ADisabledEditorsButtonIsDisabled", {70, 10}, 0, true, false, ebsDisabled},
 };
 
@@ -511,10 +513,13 @@ TEST_P(ButtonStateTest, StateFollowsThePointerAndTheButtons)
     Reset(80, 21);
     auto viewData = properties.CreateViewData(&Style(), false);
     viewData->Enabled = c.enabled;
+    viewData->CapturedButton = c.captured ? 0 : -1;
     viewData->Calculate(*cx, {0, 0, 80, 21}, c.p, 0, c.shift, viewInfo, c.mouseEvent);
     EXPECT_EQ(viewInfo.Button(0).State, c.state);
     EXPECT_EQ(viewInfo.HotButton, c.state == ebsSelected ? 0 : -1);
     EXPECT_EQ(viewInfo.PressedButton, c.state == ebsPressed ? 0 : -1);
+    // A host painting the cell reads whether any button shows pressed from the view info.
+    EXPECT_EQ(viewInfo.SomeButtonPressed, c.state == ebsPressed);
     // Only a hot button asks its host to go on tracking the pointer.
     EXPECT_EQ(viewInfo.NeedsHotTracking(), c.state == ebsSelected);
 }
@@ -600,8 +605,11 @@ TEST_F(EditViewTest, AButtonPressedBeforeStaysPressedWhileTheLeftButtonIsHeld)
     ASSERT_EQ(viewInfo.Button(0).State, ebsPressed);
     Calculate({0, 0, 80, 21}, {71, 11}, ssLeft, false);
     EXPECT_EQ(viewInfo.Button(0).State, ebsPressed);
+    EXPECT_TRUE(viewInfo.SomeButtonPressed);
+    // Released, the same view info no longer says a button is pressed.
     Calculate({0, 0, 80, 21}, {71, 11}, 0, true);
     EXPECT_EQ(viewInfo.Button(0).State, ebsSelected);
+    EXPECT_FALSE(viewInfo.SomeButtonPressed);
 }
 
 TEST_F(EditViewTest, ADisabledButtonIsDisabledAndAHandlerMayChangeAState)
