@@ -3498,3 +3498,70 @@ TEST_F(LookupComboBoxTest, AValueTheCurrentKeyHandlerSetsDuringAPasteIsReported)
 }
 
 
+
+// Editors sharing a repository item share its list. What one editor's typing does to the open
+// list (its incremental filter, its focused row) is no change of the list's data: the other
+// editor is told of nothing and keeps its text, and the typing editor's list keeps its focused
+// row as it would alone.
+TEST_F(LookupComboBoxTest, TypingIntoTheOpenListOfOneEditorOnASharedItemLeavesTheOtherAlone)
+{
+    using Keys = std::vector<Qt::Key>;
+    const struct {
+        const char* name;
+        Keys keys;  // after "bak" typed over the value
+        const char* text;
+        const char* shown;  // the rows the list lays out, the focused one marked with '*'
+    } cases[] = {
+        {"letters taken back", Keys{Qt::Key_Backspace, Qt::Key_Backspace}, "Ba", "*Baker Bakery"},
+        {"completion deleted, a letter taken back", Keys{Qt::Key_Delete, Qt::Key_Backspace}, "Ba", "*Baker Bakery"},
+    };
+    TcxEditRepository repository;
+    auto* item = static_cast<TcxEditRepositoryLookupComboBoxItem*>(
+        repository.CreateItem(TcxEditRepositoryLookupComboBoxItem::StaticClass()));
+    auto& p = item->Properties();
+    ListCustomersByName(p);
+    p.SetDropDownListStyle(lsEditList);
+    const TcxCustomLookupDBGrid& grid = p.ListDBGrid();
+    const auto shown = [&grid] {
+        std::string out;
+        for (const TcxLookupGridRowViewInfo& row : grid.ViewInfo().Rows())
+            for (const TcxLookupGridCellViewInfo& cell : row.Cells)
+                out += (out.empty() ? "" : " ") + std::string(row.Focused ? "*" : "") + cell.DisplayText.toStdString();
+        return out;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<TCountingLookupComboBox> typing(CreateHeld<TCountingLookupComboBox>(form.get()));
+        std::unique_ptr<TCountingLookupComboBox> watching(CreateHeld<TCountingLookupComboBox>(form.get()));
+        typing->SetBounds(10, 60, 200, 21);
+        watching->SetBounds(10, 100, 200, 21);
+        for (TCountingLookupComboBox* e : {typing.get(), watching.get()}) {
+            e->SetRepositoryItem(item);
+            e->Show();
+        }
+        watching->SetEditValue(Variant(9));
+        typing->SetEditValue(Variant(2));
+        QLineEdit* line = typing->InnerLineEdit()->LineEdit();
+        line->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(line, Qt::Key_F4);
+        ASSERT_TRUE(testsupport::WaitUntil([&typing] { return typing->IsPopupOpen(); }));
+        typing->settingsChanges = watching->settingsChanges = 0;
+        line->selectAll();
+        QTest::keyClicks(line, "bak");
+        for (const Qt::Key key : c.keys) QTest::keyClick(line, key);
+        QApplication::processEvents();
+        EXPECT_EQ(line->text().toStdString(), c.text);
+        EXPECT_EQ(shown(), c.shown);
+        QTest::keyClick(line, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_FALSE(typing->IsPopupOpen());
+        EXPECT_EQ(line->text().toStdString(), c.text) << "Enter keeps the free text";
+        EXPECT_EQ(watching->InnerLineEdit()->LineEdit()->text().toStdString(), "Golf");
+        EXPECT_EQ(watching->settingsChanges, 0) << "the other editor is told of no settings change";
+        EXPECT_EQ(typing->settingsChanges, 0);
+        LeaveEditor();
+        EXPECT_TRUE(typing->EditValue().IsNull()) << "a free text names no customer";
+        EXPECT_EQ(watching->EditValue().ToInt(), 9);
+    }
+}
