@@ -29,6 +29,7 @@
 #include <functional>
 #include <numeric>
 #include <chrono>
+#include <cstdio>
 #include <optional>
 #include <thread>
 
@@ -1821,6 +1822,58 @@ TEST_F(ShellTreeViewTest, AnOpenedFolderShowsTheOpenFolderIcon)
     const QModelIndex rootRow = tree->View()->model()->index(0, 0);
     EXPECT_EQ(shown(rootRow), icon(tree->RootNode()->SelectedIndex));
     EXPECT_EQ(shown(tree->View()->model()->index(a->Index(), 0, rootRow)), icon(a->ImageIndex));
+}
+
+// Files changed in place outside the program (each swapped for a link under the same name) show
+// the link's overlay on their nodes once the watched level is looked at again, however many of
+// them changed at once, while the nodes stay where they were.
+TEST_F(ShellTreeViewTest, FilesTurnedIntoLinksOutsideShowTheLinkOverlay)
+{
+    home.WriteFile("outside/target.txt");
+    for (const char* file : {"top/n1.txt", "top/n2.txt", "top/n3.txt"}) home.WriteFile(file);
+    tree->TreeOptions().SetShowNonFolders(true);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Node("top/n3.txt") != nullptr; }));
+    Settle(tree);
+    const auto watched = tree->WatchedFolders();
+    ASSERT_NE(std::find(watched.begin(), watched.end(), Pidl("top")), watched.end());
+    const auto shown = [&](const TcxShellTreeNode* node) {
+        const QModelIndex row = tree->View()->model()->index(node->Index(), 0, tree->View()->model()->index(0, 0));
+        return row.data(Qt::DecorationRole).value<QIcon>().pixmap(16).toImage();
+    };
+    // A link made aside and moved over the file: the name never goes missing from the folder.
+    const auto makeLink = [&](const QString& relative) {
+        const QString aside = home.File("outside/link.tmp");
+        ASSERT_TRUE(QFile::link(home.File("outside/target.txt"), aside));
+        ASSERT_EQ(::rename(QFile::encodeName(aside).constData(), QFile::encodeName(home.File(relative)).constData()), 0);
+    };
+    const struct {
+        const char* label;
+        QStringList changed;
+    } cases[] = {
+        {"one file", {"top/n1.txt"}},
+        {"two files at once", {"top/n2.txt", "top/n3.txt"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::vector<std::uint64_t> ids;
+        for (const QString& file : c.changed) {
+            ASSERT_NE(Node(file), nullptr);
+            ASSERT_EQ(Node(file)->OverlayIndex, -1);
+            ids.push_back(Node(file)->Id());
+        }
+        for (const QString& file : c.changed) makeLink(file);
+        for (std::size_t i = 0; i < std::size_t(c.changed.size()); ++i) {
+            const QString& file = c.changed[qsizetype(i)];
+            SCOPED_TRACE(file.toStdString());
+            EXPECT_TRUE(testsupport::WaitUntil([&] { return Node(file) && Node(file)->OverlayIndex == cxShellOverlayLink; }));
+            Settle(tree);
+            const TcxShellTreeNode* node = Node(file);
+            ASSERT_NE(node, nullptr);
+            EXPECT_EQ(node->Id(), ids[i]) << "the node is updated, not made anew";
+            EXPECT_EQ(shown(node), ShellOverlaidIcon(node->ImageIndex, cxShellOverlayLink).pixmap(16).toImage());
+        }
+    }
+    EXPECT_EQ(Node("top/a")->OverlayIndex, -1);
 }
 
 // '*' opens the selected node and, again, those of its children that were listed before; children
