@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QTest>
@@ -410,6 +411,72 @@ TEST_F(CurrencyEditTest, PasteOverTheDecimalLimitIsRefused)
     edit->SelectRange(0, int(before.size()));
     QTest::keyClick(Inner(), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(Inner()->text(), before);
+}
+
+// Text that comes in by any road a user has (dropped onto the editor, committed by an input
+// method, pasted, typed) keeps the amount within the decimal limit and a number, in either
+// locale: dropped, composed or pasted it goes in whole or not at all, a text over the limit with a
+// beep; typed, the keys that would break the amount are held back. What Enter stores is what shows.
+TEST_F(CurrencyEditTest, TextByEveryRoadIsHeldToTheDecimalLimit)
+{
+    enum class Road { Dropped, Composed, Pasted, Typed };
+    const std::pair<Road, const char*> roads[] = {
+        {Road::Dropped, "dropped"}, {Road::Composed, "composed"}, {Road::Pasted, "pasted"}, {Road::Typed, "typed"}};
+    // Refused for its decimals, a whole text beeps; taken, it does not; one that is no number is
+    // refused whichever way.
+    enum class Beep { Yes, No, Either };
+    struct Case {
+        bool comma;
+        const char* text;
+        const char* whole;  // shown by a road that takes the text whole or not at all
+        const char* keyed;  // shown after typing it key by key
+        Beep beep;          // from a whole road
+    };
+    // The editor holds 5 with the caret after it; the text goes in there.
+    const std::vector<Case> cases = {
+        {false, "12.3456", "5", "512.34", Beep::Yes},    {false, "abc", "5", "5", Beep::Either},
+        {false, "12.34", "512.34", "512.34", Beep::No},  {true, "12,3456", "5", "512,34", Beep::Yes},
+        {true, "abc", "5", "5", Beep::Either},           {true, "12,34", "512,34", "512,34", Beep::No},
+    };
+    edit->Properties().SetDecimalPlaces(2);
+    for (const Case& c : cases) {
+        texteditorstest::LocaleFormats inForce(c.comma ? CurrencyComma() : CurrencyDot());
+        const QString text = QString::fromLatin1(c.text);
+        for (const auto& [road, roadName] : roads) {
+            SCOPED_TRACE(std::string(roadName) + " " + c.text + (c.comma ? " (decimal comma)" : ""));
+            edit->SetEditValue(Variant(5.0));
+            Focus(Inner());
+            QTest::keyClick(Inner(), Qt::Key_End);
+            ASSERT_EQ(Inner()->text(), QStringLiteral("5"));
+            const testsupport::BeepCounter beeps;
+            switch (road) {
+            case Road::Dropped:
+                edittest::DropText(Inner(), text, QPoint(Inner()->width() - 2, Inner()->height() / 2));
+                break;
+            case Road::Composed: {
+                QInputMethodEvent commit;
+                commit.setCommitString(text);
+                QApplication::sendEvent(Inner(), &commit);
+                break;
+            }
+            case Road::Pasted:
+                QGuiApplication::clipboard()->setText(text);
+                QTest::keyClick(Inner(), Qt::Key_V, Qt::ControlModifier);
+                break;
+            case Road::Typed:
+                QTest::keyClicks(Inner(), text);
+                break;
+            }
+            const bool whole = road != Road::Typed;
+            const QString shown = QString::fromLatin1(whole ? c.whole : c.keyed);
+            EXPECT_EQ(Inner()->text().toStdString(), shown.toStdString());
+            if (whole && c.beep != Beep::Either) {
+                EXPECT_EQ(beeps.Beeps() > 0, c.beep == Beep::Yes);
+            }
+            QTest::keyClick(Inner(), Qt::Key_Return);
+            EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), QString(shown).replace(',', '.').toDouble());
+        }
+    }
 }
 
 // Null shows the null text unfocused and nothing focused; an empty text stores Null, or 0 when
