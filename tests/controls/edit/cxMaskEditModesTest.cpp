@@ -508,7 +508,18 @@ INSTANTIATE_TEST_SUITE_P(
                      {"ab1|2", "|ab12", "x|ab12", "xab12|", "xab123|"}, 0},
         MaskModeCase{"home from the middle then delete takes the first character", K::emkRegExprEx, "[a-z]+\\d+",
                      "abc12", {"click:2", "home", "del", "del", "end", "type:7"},
-                     {"ab|c12", "|abc12", "|bc12", "|c12", "c12|", "c127|"}, 0}));
+                     {"ab|c12", "|abc12", "|bc12", "|c12", "c12|", "c127|"}, 0},
+        // Backspace over the last of two forced literals brings it back and leaves the caret between
+        // them; a drag back from there selects up to that caret, and the next key works on exactly
+        // what was dragged over.
+        MaskModeCase{"a digit typed over a drag back from inside a forced pair replaces what was dragged",
+                     K::emkRegExprEx, "(\\d'--')*", "",
+                     {"type:12", "click:5", "drag:6", "bs", "drag:3", "type:7"},
+                     {"1--2--|", "1--2-|-", "1--2-[-|", "1--2-|-", "1--|2-[-", "1--7--|"}, 0},
+        MaskModeCase{"backspace over a drag back from inside a forced pair the rest needs is refused",
+                     K::emkRegExprEx, "(\\d', ')*", "",
+                     {"type:12", "click:5", "drag:6", "bs", "drag:3", "bs"},
+                     {"1, 2, |", "1, 2,| ", "1, 2,[ |", "1, 2,| ", "1, |2,[ ", "1, [2,| "}, 1}));
 
 class MaskModeTest : public ::testing::Test {
 protected:
