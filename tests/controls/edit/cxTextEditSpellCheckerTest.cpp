@@ -481,4 +481,50 @@ TEST_F(TextEditSpellCheckerTest, TheCheckerLeavesAMaskedHiddenOrReadOnlyMaskEdit
     }
 }
 
+// A mask edit keeps from the checker only the Backspace character that follows the Backspace key,
+// whether the user pressed it or a host sent the key's messages: a Backspace character the program
+// sends afterwards on its own is told, as any other editor tells it.
+TEST_F(TextEditSpellCheckerTest, AMaskEditKeepsOnlyTheCharacterOfItsBackspaceKeyFromTheChecker)
+{
+    auto* masked = CreateHeld<TcxMaskEdit>(form.get());
+    masked->SetBounds(10, 110, 80, 21);
+    QLineEdit* line = masked->InnerLineEdit()->LineEdit();
+    const std::string backspace = "char " + QString(QChar(VK_BACK)).toStdString();
+    const auto pressKey = [line] { QTest::keyClick(line, Qt::Key_Backspace); };
+    const auto sendKeyMessages = [masked] {
+        masked->Perform(WM_KEYDOWN, VK_BACK, 0);
+        masked->Perform(WM_CHAR, VK_BACK, 0);
+    };
+    const struct {
+        const char* name;
+        TcxEditMaskKind kind;
+        const char* mask;
+        std::function<void()> backspace;
+        const char* shown;
+    } rows[] = {
+        {"regular expression, a key the line edit deletes on", TcxEditMaskKind::emkRegExpr, "\\d+", pressKey, "12"},
+        {"extended regular expression, a host's messages", TcxEditMaskKind::emkRegExprEx, "\\d+", sendKeyMessages,
+         "12"},
+        {"standard mask, a host's messages", TcxEditMaskKind::emkStandard, "000;1;_", sendKeyMessages, "12_"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        masked->Properties().SetEditMask({});
+        masked->SetText({});
+        masked->Properties().SetMaskKind(row.kind);
+        masked->Properties().SetEditMask(QString::fromUtf8(row.mask));
+        line->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(line, Qt::Key_Home);
+        QTest::keyClicks(line, QStringLiteral("123"));
+        checker.notices.clear();
+        row.backspace();
+        EXPECT_EQ(line->text().toStdString(), row.shown);
+        EXPECT_EQ(std::count(checker.notices.begin(), checker.notices.end(), backspace), 0);
+        checker.notices.clear();
+        masked->Perform(WM_CHAR, VK_BACK, 0);
+        EXPECT_EQ(checker.notices, std::vector<std::string>{backspace});
+    }
+}
+
 }  // namespace
