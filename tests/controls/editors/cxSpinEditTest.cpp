@@ -1570,6 +1570,79 @@ TEST_F(SpinEditTest, TheRepositoryItemsAndAnAssignedReaderReadTexts)
     EXPECT_EQ(edit->EditValue().ToInt64(), 7);
 }
 
+// A host sets a reader on the repository item for every editor and one on a single editor: the
+// editor's own reads first and the item's last, so the item's reading, refusal or error stands;
+// an error the editor's own raises ends the reading before the item's is asked.
+TEST_F(SpinEditTest, TheEditorsOwnReaderRunsBeforeTheRepositoryItemsWhoseAnswerStands)
+{
+    enum Answer { aRead, aRefuse, aRaise };
+    struct Case {
+        const char* name;
+        Answer own;
+        Answer item;
+        long long stored;  // -1: refused, the held value stays
+        const char* message;
+        std::vector<std::string> asked;
+    };
+    const std::vector<Case> cases = {
+        {"both read", aRead, aRead, 8, "", {"own", "item"}},
+        {"the item refuses the editor's reading", aRead, aRefuse, -1, "item refuses", {"own", "item"}},
+        {"the item reads what the editor refuses", aRefuse, aRead, 8, "", {"own", "item"}},
+        {"the item raises after the editor's reading", aRead, aRaise, -1, "item raised", {"own", "item"}},
+        {"the editor raises", aRaise, aRead, -1, "own raised", {"own"}},
+    };
+    std::vector<std::string> asked;
+    const auto reader = [&asked](const char* who, Answer answer, long long reading) {
+        return [&asked, who, answer, reading](TObject*, const QString&, Variant& value, QString& errorText,
+                                              bool& error) {
+            asked.push_back(who);
+            if (answer == aRaise) throw EcxEditError(std::string(who) + " raised");
+            if (answer == aRead) {
+                value = Variant(reading);
+            } else {
+                error = true;
+                errorText = QString::fromLatin1(who) + QStringLiteral(" refuses");
+            }
+        };
+    };
+    texteditorstest::ItemOf<TcxSpinEditProperties> item;
+    edit->SetRepositoryItem(&item);
+    const auto clearItem = qScopeGuard([this] { edit->SetRepositoryItem(nullptr); });
+    item.Shared().SetExceptionOnInvalidInput(true);
+    item.Shared().SetValidateOnEnter(true);
+    ReportedMessages reported;
+    for (const bool enter : {false, true})
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (enter ? ", Enter" : ", leaving"));
+        edit->Properties().OnGetValue = reader("own", c.own, 5);
+        item.Shared().OnGetValue = reader("item", c.item, 8);
+        edit->SetValue(Variant(3));
+        asked.clear();
+        reported.messages.clear();
+        Focus(Inner());
+        QTest::keyClick(Inner(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(Inner(), QStringLiteral("many"));
+        if (enter)
+            QTest::keyClick(Inner(), Qt::Key_Return);
+        else
+            Focus(next);
+        EXPECT_EQ(asked, c.asked);
+        if (c.stored < 0) {
+            // Refused: the message is shown and the typed text stays in the editor for mending.
+            EXPECT_EQ(reported.messages, std::vector<std::string>{c.message});
+            EXPECT_TRUE(edit->EditFocused());
+            EXPECT_EQ(Inner()->text(), QStringLiteral("many"));
+            EXPECT_EQ(edit->EditValue().ToInt64(), 3);
+        } else {
+            EXPECT_TRUE(reported.messages.empty()) << reported.messages.front();
+            EXPECT_EQ(edit->EditValue().ToInt64(), c.stored);
+            EXPECT_EQ(Inner()->text().toStdString(), std::to_string(c.stored));
+        }
+        QTest::keyClick(Inner(), Qt::Key_Escape);
+        Focus(next);
+    }
+}
+
 }  // namespace
 
 // Every stepping and typing setting of a shared repository item reaches the hosts that read it,
