@@ -11,6 +11,7 @@
 #include <QScopedValueRollback>
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <utility>
 
 namespace cx {
@@ -357,7 +358,11 @@ void TcxCustomMaskEdit::HandleKeyDown(std::uint16_t& key, TShiftState shift)
         break;
     default: break;
     }
+    const bool backspace = key == platform::VK_BACK && !alt;
     TcxCustomTextEdit::HandleKeyDown(key, shift);
+    // An edit list's Backspace searches back and writes the text itself: the mode let the key go
+    // expecting the line edit's step, so it takes the text shown instead.
+    if (backspace && key == 0) ApplyTextToMode(MaskedText());
 }
 
 void TcxCustomMaskEdit::HandleKeyPress(QChar& key)
@@ -382,6 +387,13 @@ void TcxCustomMaskEdit::HandleKeyPress(QChar& key)
         key = QChar();
         return;
     }
+    if (key.isSurrogate()) {
+        // A template place or an expression's step holds one UTF-16 unit: half a pair would
+        // break the text. The pair beeps once, on its first half.
+        if (!key.isLowSurrogate() && MaskProperties().BeepOnError()) m_port->Beep();
+        key = QChar();
+        return;
+    }
     QChar ch = CasedChar(key);
     const QScopedValueRollback quiet(m_quietSelection, true);
     key = m_mode->HandleChar(ch) ? ch : QChar();
@@ -398,7 +410,7 @@ bool TcxCustomMaskEdit::TypingChanges(QChar c)
     if (!HasMask()) return TcxCustomTextEdit::TypingChanges(c);
     // With a mask the mode types the character, not the session; a control character goes on
     // to the line edit.
-    return c.unicode() < 32 || m_mode->TakesCharAtCaret(CasedChar(c));
+    return c.unicode() < 32 || (!c.isSurrogate() && m_mode->TakesCharAtCaret(CasedChar(c)));
 }
 
 bool TcxCustomMaskEdit::TypesOverTemplate() const
@@ -567,6 +579,11 @@ bool TcxCustomMaskEdit::PrepareTextInsertion(const QString& text, QString& newTe
 {
     if (!TcxCustomTextEdit::PrepareTextInsertion(text, newText, caret, keyboardAction)) return false;
     if (HasMask()) {
+        // No character outside the basic plane goes in: see HandleKeyPress.
+        if (std::any_of(text.begin(), text.end(), [](QChar c) { return c.isSurrogate(); })) {
+            if (MaskProperties().BeepOnError()) m_port->Beep();
+            return false;
+        }
         const QString shown = MaskedText();
         // Judged on a mode of its own: asked before an input method's text that may then not go
         // in, the editor's mode stays where the next key expects it.

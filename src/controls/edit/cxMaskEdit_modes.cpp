@@ -531,7 +531,8 @@ bool TcxMaskEditRegExprMode::HandleChar(QChar& ch)
     TakeOutSelection();
     QChar accepted = ch;
     if (m_regExpr->Next(accepted)) {
-        if (TailStillFits()) {
+        // A list takes only its items' texts: a key it would drop must not move the model on.
+        if (TailStillFits() && Edit()->AcceptsTypedText(m_head + accepted + m_tail)) {
             ch = accepted;
             m_head += accepted;
             return true;
@@ -888,20 +889,24 @@ bool TcxMaskEditRegExprExMode::HandleChar(QChar& ch)
     qsizetype overlap = 0;
     while (overlap < forced.size() && overlap < tail.size() && forced[overlap] == tail[overlap]) ++overlap;
     m_tail.remove(0, overlap);
+    bool fits = true;
     if (overlap == 0 || overlap < std::min(forced.size(), tail.size()) || !TailFitsHere()) {
         overlap = 0;
         m_tail = tail;
-        if (!TailFitsHere()) {
-            {
-                AutoCompleteOff off(*m_regExpr);
-                StepBack(1 + int(forced.size()));
-            }
-            PutBackSelection();
-            SignalError();
-            return false;
-        }
+        fits = TailFitsHere();
     }
     IcxMaskEditPort& edit = *Edit();
+    // The mode writes the text itself, past a list's rule that its text is an item's.
+    if (!fits || !edit.AcceptsTypedText(m_head + accepted + forced + m_tail)) {
+        {
+            AutoCompleteOff off(*m_regExpr);
+            StepBack(1 + int(forced.size()));
+        }
+        m_tail = tail;
+        PutBackSelection();
+        SignalError();
+        return false;
+    }
     m_head += accepted + forced;
     edit.NativeInsert(QString(accepted));
     if (overlap > 0) edit.SelectQuietly(edit.SelStart() + int(overlap), 0);

@@ -4,6 +4,7 @@
 
 #include "controls/edit/cxEdit.h"
 #include "controls/edit/cxMaskEdit.h"
+#include "platform/ApplicationCore.h"
 #include "platform/Forms.h"
 
 #include "PainterTestSupport.h"
@@ -63,6 +64,27 @@ inline TPoint ButtonCentre(TcxCustomEditViewInfo& info, int index)
     ADD_FAILURE() << "no button " << index;
     return {};
 }
+
+// The beeps an EditBeepCounter heard.
+inline int g_editBeeps = 0;
+
+// Counts the beeps of the test in place of the desktop's.
+class EditBeepCounter {
+public:
+    EditBeepCounter() : m_saved(platform::DesktopHooks())
+    {
+        platform::TDesktopHooks hooks = m_saved;
+        hooks.Beep = [] { ++g_editBeeps; };
+        platform::SetDesktopHooks(hooks);
+        g_editBeeps = 0;
+    }
+    ~EditBeepCounter() { platform::SetDesktopHooks(m_saved); }
+    EditBeepCounter(const EditBeepCounter&) = delete;
+    EditBeepCounter& operator=(const EditBeepCounter&) = delete;
+
+private:
+    platform::TDesktopHooks m_saved;
+};
 
 // Shows another form and gives it the activation, as a user switching windows does; false when
 // the window system did not activate it.

@@ -5123,5 +5123,47 @@ TEST_F(ComboBoxCycleTest, AnOpenListThatTakesItsRowOnTabActsAsEmbedded)
     }
 }
 
-}  // namespace
 
+// An edit list with a regular-expression mask types only what makes an item; a key refused there,
+// and a Backspace that searches back and rewrites the text, leave the mask where the text shown
+// has it, so that the keys after them are judged on that text.
+TEST_F(ComboBoxCycleTest, AMaskedEditListJudgesEachKeyOnTheTextShown)
+{
+    const struct {
+        const char* name;
+        QStringList items;
+        std::vector<Qt::Key> keys;
+        const char* shown;
+        int beeps;
+    } cases[] = {
+        {"a digit of no item, then one of an item", {"ab-1", "ab-12"}, {Qt::Key_9, Qt::Key_2}, "ab-12", 1},
+        {"after searching back", {"ab-12", "ab-5"}, {Qt::Key_Backspace, Qt::Key_Backspace, Qt::Key_5}, "ab-5", 0},
+    };
+    const EditBeepCounter beeps;
+    combo->Properties().SetImmediateDropDown(false);
+    combo->Properties().SetBeepOnError(true);
+    combo->Properties().SetDropDownListStyle(lsEditFixedList);
+    for (const TcxEditMaskKind kind : {TcxEditMaskKind::emkRegExpr, TcxEditMaskKind::emkRegExprEx}) {
+        combo->Properties().SetEditMask({});
+        combo->Properties().SetMaskKind(kind);
+        combo->Properties().SetEditMask(QStringLiteral("[a-z]+-\\d\\d?"));
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " kind " + std::to_string(int(kind)));
+            combo->Properties().SetItems(c.items);
+            combo->SetItemIndex(0);
+            Line()->setFocus();
+            QApplication::processEvents();
+            QTest::keyClick(Line(), Qt::Key_End);
+            g_editBeeps = 0;
+            for (const Qt::Key key : c.keys) QTest::keyClick(Line(), key);
+            EXPECT_EQ(Line()->text().toStdString(), c.shown);
+            EXPECT_EQ(g_editBeeps, c.beeps);
+            QTest::keyClick(Line(), Qt::Key_Return);
+            EXPECT_EQ(combo->EditValue().ToString().toStdString(), c.shown);
+            other->SetFocus();
+            QApplication::processEvents();
+        }
+    }
+}
+
+}  // namespace

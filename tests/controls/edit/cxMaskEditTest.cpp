@@ -30,26 +30,6 @@ using namespace edittest;
 
 namespace {
 
-int g_maskEditBeeps = 0;
-
-// Counts the beeps of the test in place of the desktop's.
-class MaskEditBeepCounter {
-public:
-    MaskEditBeepCounter() : m_saved(platform::DesktopHooks())
-    {
-        platform::TDesktopHooks hooks = m_saved;
-        hooks.Beep = [] { ++g_maskEditBeeps; };
-        platform::SetDesktopHooks(hooks);
-        g_maskEditBeeps = 0;
-    }
-    ~MaskEditBeepCounter() { platform::SetDesktopHooks(m_saved); }
-    MaskEditBeepCounter(const MaskEditBeepCounter&) = delete;
-    MaskEditBeepCounter& operator=(const MaskEditBeepCounter&) = delete;
-
-private:
-    platform::TDesktopHooks m_saved;
-};
-
 // A key with modifiers, or typed text.
 struct MaskKey {
     Qt::Key key = Qt::Key_unknown;
@@ -151,7 +131,7 @@ protected:
     }
 
     EditUnits units;
-    MaskEditBeepCounter beeps;
+    EditBeepCounter beeps;
     std::unique_ptr<TForm> form;
     TcxMaskEdit* edit = nullptr;
     QLineEdit* other = nullptr;
@@ -454,13 +434,13 @@ TEST_F(MaskEditTest, KeysLeaveTheMaskedTextStepByStep)
         edit->Properties().SetBeepOnError(true);
         Mask(sequence.kind, sequence.mask);
         Focus();
-        g_maskEditBeeps = 0;
+        g_editBeeps = 0;
         ASSERT_EQ(sequence.keys.size(), sequence.after.size());
         for (size_t i = 0; i < sequence.keys.size(); ++i) {
             Play(sequence.keys[i]);
             EXPECT_EQ(ShownIn(Inner()).toStdString(), sequence.after[i]) << "after key " << i;
         }
-        EXPECT_EQ(g_maskEditBeeps, sequence.beeps);
+        EXPECT_EQ(g_editBeeps, sequence.beeps);
         Leave();
     }
 }
@@ -496,13 +476,13 @@ TEST_F(MaskEditTest, AnArrowThatLeavesTheCaretInRightToLeftTextLeavesTheNextKeyT
         Mask(TcxEditMaskKind::emkRegExpr, row.mask);
         edit->SetText(row.text);
         Focus();
-        g_maskEditBeeps = 0;
+        g_editBeeps = 0;
         ASSERT_EQ(row.keys.size(), row.after.size());
         for (size_t i = 0; i < row.keys.size(); ++i) {
             Play(row.keys[i]);
             EXPECT_EQ(ShownIn(Inner()), row.after[i]) << "after key " << i;
         }
-        EXPECT_EQ(g_maskEditBeeps, row.beeps);
+        EXPECT_EQ(g_editBeeps, row.beeps);
         Leave();
     }
 }
@@ -1098,14 +1078,14 @@ TEST_F(MaskEditTest, KeysAfterAGivenUpCompositionGoOnFromTheTextShown)
         edit->SetText(QString::fromUtf8(row.value));
         Focus();
         QTest::keyClick(Inner(), row.place);
-        g_maskEditBeeps = 0;
+        g_editBeeps = 0;
         QInputMethodEvent composing(QString::fromUtf8(row.composed), {});
         QApplication::sendEvent(Inner(), &composing);
         QInputMethodEvent givenUp;
         QApplication::sendEvent(Inner(), &givenUp);
         QTest::keyClicks(Inner(), QString::fromUtf8(row.typed));
         EXPECT_EQ(ShownIn(Inner()).toStdString(), row.shown);
-        EXPECT_EQ(g_maskEditBeeps, 0);
+        EXPECT_EQ(g_editBeeps, 0);
         Leave();
     }
 }
@@ -1896,10 +1876,10 @@ TEST_F(MaskEditTest, KeysAfterTheValidateHandlerRewroteTheValueGoOnFromItsText)
         QTest::keyClick(Inner(), Qt::Key_Return);
         edit->Properties().OnValidate = nullptr;
         EXPECT_EQ(edit->EditValue().ToString(), rewritten);
-        g_maskEditBeeps = 0;
+        g_editBeeps = 0;
         for (const MaskKey& key : row.after) Play(key);
         EXPECT_EQ(ShownIn(Inner()).toStdString(), row.shown);
-        EXPECT_EQ(g_maskEditBeeps, 0);
+        EXPECT_EQ(g_editBeeps, 0);
         Leave();
     }
 }
@@ -2132,10 +2112,10 @@ TEST_F(MaskEditTest, APasteTheMaskCannotTakeIsRefusedWhole)
         else
             QTest::keyClick(Inner(), row.place);
         QGuiApplication::clipboard()->setText(QString::fromUtf8(row.clip));
-        g_maskEditBeeps = 0;
+        g_editBeeps = 0;
         QTest::keyClick(Inner(), Qt::Key_V, Qt::ControlModifier);
         EXPECT_EQ(ShownIn(Inner()).toStdString(), row.shown);
-        EXPECT_EQ(g_maskEditBeeps, row.beeps);
+        EXPECT_EQ(g_editBeeps, row.beeps);
         Leave();
     }
 }
@@ -2172,15 +2152,15 @@ TEST_F(MaskEditTest, ARefusedKeyBeepsOnlyWithBeepOnError)
             Focus();
             QTest::keyClicks(Inner(), "1");
             const QString before = Inner()->text();
-            g_maskEditBeeps = 0;
+            g_editBeeps = 0;
             QTest::keyClicks(Inner(), "x");
             EXPECT_EQ(Inner()->text(), before);
-            EXPECT_EQ(g_maskEditBeeps, beep ? 1 : 0);
+            EXPECT_EQ(g_editBeeps, beep ? 1 : 0);
             // So does a paste the mask cannot take.
-            g_maskEditBeeps = 0;
+            g_editBeeps = 0;
             edit->PasteText(QStringLiteral("x"));
             EXPECT_EQ(Inner()->text(), before);
-            EXPECT_EQ(g_maskEditBeeps, beep ? 1 : 0);
+            EXPECT_EQ(g_editBeeps, beep ? 1 : 0);
             Leave();
         }
     }
@@ -2469,10 +2449,10 @@ TEST_F(MaskEditTest, AReadOnlyEditorTypesNothingIntoItsEmptyText)
         edit->Properties().SetReadOnly(true);
         Focus();
         const QString before = Inner()->text();
-        g_maskEditBeeps = 0;
+        g_editBeeps = 0;
         QTest::keyClicks(Inner(), "5");
         EXPECT_EQ(Inner()->text(), before);
-        EXPECT_EQ(g_maskEditBeeps, 0);
+        EXPECT_EQ(g_editBeeps, 0);
         EXPECT_FALSE(edit->ModifiedAfterEnter());
         Leave();
     }
@@ -2572,13 +2552,13 @@ TEST_F(MaskEditTest, AnEditorClassMayRefuseACharacterTheMaskTakes)
     line->setFocus();
     QApplication::processEvents();
     QTest::keyClick(line, Qt::Key_Home);
-    g_maskEditBeeps = 0;
+    g_editBeeps = 0;
     QTest::keyClicks(line, "99");
     EXPECT_EQ(ShownIn(line).toStdString(), "9[_|_");
-    EXPECT_EQ(g_maskEditBeeps, 0);
+    EXPECT_EQ(g_editBeeps, 0);
     QTest::keyClicks(line, "7");
     EXPECT_EQ(ShownIn(line).toStdString(), "9[_|_");
-    EXPECT_EQ(g_maskEditBeeps, 1);
+    EXPECT_EQ(g_editBeeps, 1);
     QTest::keyClicks(line, "89");
     EXPECT_EQ(ShownIn(line).toStdString(), "989|");
 }
@@ -2634,10 +2614,10 @@ TEST_F(MaskEditTest, ARepositoryItemsMaskAndSettingsRuleTheKeys)
     edit->SetRepositoryItem(&item);
     const auto detached = qScopeGuard([this] { edit->SetRepositoryItem(nullptr); });
     Focus();
-    g_maskEditBeeps = 0;
+    g_editBeeps = 0;
     QTest::keyClicks(Inner(), "1x2");
     EXPECT_EQ(ShownIn(Inner()).toStdString(), "12|");
-    EXPECT_EQ(g_maskEditBeeps, 1);
+    EXPECT_EQ(g_editBeeps, 1);
 }
 
 // A paste in the middle of a regular expression's text goes in at the caret, which stays after it
@@ -2842,6 +2822,80 @@ TEST_F(MaskEditTest, AKeyIntoAnEmptyTextWithAForcedPrefixAsksForTheEditingPermis
             EXPECT_EQ(Inner()->text().toStdString(), allow ? "No.7" : "");
             Leave();
             EXPECT_EQ(edit->Text().toStdString(), allow ? "No.7" : "");
+        }
+    }
+}
+
+// A character outside the basic plane is two UTF-16 units, while a template's place or an
+// expression's step holds one: typed, pasted, composed or dropped, such a character is refused
+// whole. Neither half stays in the text, and the keys after it go on from the text shown.
+TEST_F(MaskEditTest, ACharacterOutsideTheBasicPlaneIsRefusedWholeAndTheNextKeysGoOn)
+{
+    enum class Road { Key, Paste, InputMethod, Drop };
+    const struct {
+        TcxEditMaskKind kind;
+        const char* mask;
+        const char* typedBefore;
+        const char* typedAfter;
+        const char* shown;
+    } rows[] = {
+        {TcxEditMaskKind::emkStandard, "cc-cc;1;_", "a", "bcd", "ab-cd|"},
+        {TcxEditMaskKind::emkStandard, "ccc;1;_", "ab", "c", "abc|"},
+        {TcxEditMaskKind::emkRegExpr, "..-..", "a", "b-cd", "ab-cd|"},
+        {TcxEditMaskKind::emkRegExpr, ".{0,3}", "ab", "c", "abc|"},
+        {TcxEditMaskKind::emkRegExpr, ".*", "ab", "c", "abc|"},
+        {TcxEditMaskKind::emkRegExprEx, "..-..", "a", "bcd", "ab-cd|"},
+        {TcxEditMaskKind::emkRegExprEx, ".{0,3}", "ab", "c", "abc|"},
+    };
+    const QString grin = QString::fromUcs4(U"\U0001F600");
+    const auto loneHalf = [](const QString& text) {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+                ++i;
+            else if (text[i].isSurrogate())
+                return true;
+        }
+        return false;
+    };
+    edit->Properties().SetBeepOnError(true);
+    for (const Road road : {Road::Key, Road::Paste, Road::InputMethod, Road::Drop}) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(row.mask) + " road " + std::to_string(int(road)));
+            edit->Properties().SetEditMask({});
+            edit->SetText({});
+            Mask(row.kind, row.mask);
+            Focus();
+            QTest::keyClick(Inner(), Qt::Key_Home);
+            QTest::keyClicks(Inner(), QString::fromUtf8(row.typedBefore));
+            const QString before = Inner()->text();
+            // A template's caret is the block over the next place.
+            const int caret = Inner()->hasSelectedText() ? Inner()->selectionStart() : Inner()->cursorPosition();
+            g_editBeeps = 0;
+            switch (road) {
+            case Road::Key: {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, grin);
+                QApplication::sendEvent(Inner(), &press);
+                break;
+            }
+            case Road::Paste:
+                QApplication::clipboard()->setText(grin);
+                QTest::keyClick(Inner(), Qt::Key_V, Qt::ControlModifier);
+                break;
+            case Road::InputMethod: Compose(grin.toUtf8().constData()); break;
+            case Road::Drop:
+                DropAtTheEnd(grin.toUtf8().constData());
+                // The drop moved the caret to where it was dropped; the user clicks back.
+                Inner()->setCursorPosition(caret);
+                break;
+            }
+            EXPECT_EQ(Inner()->text(), before);
+            if (road == Road::Key || road == Road::Paste) {
+                EXPECT_EQ(g_editBeeps, 1);
+            }
+            QTest::keyClicks(Inner(), QString::fromUtf8(row.typedAfter));
+            EXPECT_EQ(ShownIn(Inner()).toStdString(), row.shown);
+            EXPECT_FALSE(loneHalf(Inner()->text()));
+            Leave();
         }
     }
 }
