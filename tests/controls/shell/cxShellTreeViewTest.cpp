@@ -2576,12 +2576,17 @@ TEST_F(ShellTreeViewQueryTest, ANodeThatRefusesTheDragIsNotMarked)
         {"text without files", "top/a/b", false, cxAllDropEffects, {}},
         {"an effect the settings do not allow", "top/a/b", true, 1u << deCopy, Qt::ShiftModifier},
         {"a file's node", "top/a/file.txt", true, cxAllDropEffects, {}},
+        // Listed while what it names was missing: the folder made since changes nothing in "top/a".
+        {"a link's node that was listed as a file", "top/a/later", true, cxAllDropEffects, {}},
     };
     home.WriteFile("outside/dragged.txt");
+    ASSERT_TRUE(QFile::link(home.File("outside/later"), home.File("top/a/later")));
     tree->TreeOptions().SetShowNonFolders(true);
     Settle(tree);
     Open(Node("top/a"));
     ASSERT_NE(Node("top/a/file.txt"), nullptr);
+    ASSERT_NE(Node("top/a/later"), nullptr);
+    home.MakeFolder("outside/later");
     const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
     const auto lit = [&](const QString& relative) {
         return Row(Node(relative)).data(Qt::BackgroundRole).value<QColor>() == tree->palette().color(QPalette::Highlight);
