@@ -74,6 +74,24 @@ TEST(DBAdapterList, NotFoundGivesTheFirstDescendantsPositionAndUnregisterIsExact
     EXPECT_EQ(list.AdapterAt(position)->ClassType(), MemAdapter::StaticClass());
 }
 
+// A program's adapter unregistered (its plug-in unloading, say) leaves its dataset class without
+// one wherever the registration stood, the first one made included; the others stay found.
+TEST(DBAdapterList, AnUnregisteredAdapterIsGoneWhereverItStood)
+{
+    const TDataSetClass classes[] = {TClientDataSet::StaticClass(), TTable::StaticClass(), TQuery::StaticClass()};
+    for (TDataSetClass gone : classes) {
+        SCOPED_TRACE(gone->Name());
+        TcxDBAdapterList list;
+        for (TDataSetClass c : classes) list.RegisterAdapter(c, MemAdapter::StaticClass());
+        list.UnregisterAdapter(gone, MemAdapter::StaticClass());
+        EXPECT_EQ(list.Count(), 2);
+        for (TDataSetClass c : classes) {
+            int position = -1;
+            EXPECT_EQ(list.FindAdapter(c, position), c != gone) << c->Name();
+        }
+    }
+}
+
 TEST(DBFilterOperatorAdapter, QueryDatasetsWriteNullTestsInSql)
 {
     TQuery query;
@@ -160,6 +178,38 @@ TEST(DBFilterOperatorAdapter, AProgramsAdapterServesOnlyItsFamilyOfDataSets)
         filter.NewCondition(nullptr, owner.columns[1].get(), foEqual, Variant::Null());
         filter.SetActive(true);
         EXPECT_EQ(k.DataSet->Filter().toStdString(), k.Text);
+        EXPECT_EQ(owner.Column(0), "*2");
+    }
+}
+
+// A program that takes the built-in filter operator adapter out of the registry has its queries'
+// null tests written like any other dataset's; put back, the adapter writes them in SQL again.
+TEST(DBFilterOperatorAdapter, AQueryWithTheBuiltInAdapterTakenOutWritesPlainNullTests)
+{
+    dbdatatest::ScratchDatabase file({QStringLiteral("CREATE TABLE PEOPLE (ID INTEGER PRIMARY KEY, PRICE FLOAT)"),
+                                      QStringLiteral("INSERT INTO PEOPLE VALUES (1, 2.5), (2, NULL)")});
+    TQuery query;
+    query.SetDatabase(&file.db);
+    query.SetSQL(QStringLiteral("SELECT ID, PRICE FROM PEOPLE"));
+    query.Open();
+    struct Case {
+        bool TakenOut;
+        const char* Text;
+    };
+    for (const Case& k : {Case{true, "(PRICE = NULL)"}, Case{false, "(PRICE IS NULL)"}}) {
+        SCOPED_TRACE(k.TakenOut ? "taken out" : "registered");
+        const auto builtIn = TcxDBFilterOperatorAdapter::StaticClass();
+        const auto putBack = qScopeGuard([&k, builtIn] {
+            if (k.TakenOut) FilterOperatorAdapters().RegisterAdapter(TDataSet::StaticClass(), builtIn);
+        });
+        if (k.TakenOut) FilterOperatorAdapters().UnregisterAdapter(TDataSet::StaticClass(), builtIn);
+        EXPECT_EQ(FilterOperatorAdapterFor(&query) == nullptr, k.TakenOut);
+        dbdatatest::DBOwner owner(&query, {"ID", "PRICE"});
+        auto& filter = static_cast<TcxDBDataFilterCriteria&>(owner.controller->Filter());
+        filter.SetAutoDataSetFilter(true);
+        filter.NewCondition(nullptr, owner.columns[1].get(), foEqual, Variant::Null());
+        filter.SetActive(true);
+        EXPECT_EQ(query.Filter().toStdString(), k.Text);
         EXPECT_EQ(owner.Column(0), "*2");
     }
 }
