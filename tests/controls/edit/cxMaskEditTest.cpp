@@ -3,6 +3,7 @@
 
 #include "TestSupport.h"
 
+#include "controls/edit/cxButtonEdit.h"
 #include "controls/edit/cxEdit_Repository.h"
 #include "controls/edit/cxMaskEdit.h"
 
@@ -2896,6 +2897,108 @@ TEST_F(MaskEditTest, ACharacterOutsideTheBasicPlaneIsRefusedWholeAndTheNextKeysG
             EXPECT_EQ(ShownIn(Inner()).toStdString(), row.shown);
             EXPECT_FALSE(loneHalf(Inner()->text()));
             Leave();
+        }
+    }
+}
+
+// The program changing settings of a focused editor keeps what the user typed or pasted: a batch
+// that turns ReadOnly on and off again, or a change of the letter case or of how blanks show, one
+// by one or batched, on the editor or on its repository item, leaves the text, and leaving stores
+// it. Made read-only (each ReadOnly change outside a batch is applied at once), the editor drops
+// the unfinished edit and shows the stored value again.
+TEST_F(MaskEditTest, TypedTextOutlivesTheProgramsSettingChanges)
+{
+    using Change = std::function<void(TcxCustomTextEditProperties&)>;
+    const Change readOnlyOnAndOff = [](TcxCustomTextEditProperties& p) {
+        p.SetReadOnly(true);
+        p.SetReadOnly(false);
+    };
+    const Change lowerCase = [](TcxCustomTextEditProperties& p) { p.SetCharCase(TEditCharCase::ecLowerCase); };
+    const Change blanksShown = [](TcxCustomTextEditProperties& p) {
+        if (auto* mask = dynamic_cast<TcxCustomMaskEditProperties*>(&p)) mask->SetAlwaysShowBlanksAndLiterals(true);
+    };
+    struct Row {
+        const char* name;
+        Change change;
+        bool batched;
+        bool kept;
+    };
+    const Row rows[] = {
+        {"ReadOnly on and off", readOnlyOnAndOff, true, true},
+        {"ReadOnly on and off one by one", readOnlyOnAndOff, false, false},
+        {"ReadOnly on", [](TcxCustomTextEditProperties& p) { p.SetReadOnly(true); }, true, false},
+        {"letter case", lowerCase, false, true},
+        {"letter case", lowerCase, true, true},
+        {"blanks shown", blanksShown, false, true},
+        {"blanks shown", blanksShown, true, true},
+        {"ReadOnly on and off, letter case and blanks shown",
+         [&](TcxCustomTextEditProperties& p) {
+             readOnlyOnAndOff(p);
+             lowerCase(p);
+             blanksShown(p);
+         },
+         true, true},
+    };
+    struct Subject {
+        const char* name;
+        std::function<TcxCustomTextEdit*()> make;  // nullptr: the fixture's mask edit
+        const char* mask;
+        const char* typed;
+        const char* dropped;  // shown once the unfinished edit is dropped
+    };
+    const Subject subjects[] = {
+        {"mask edit, letters", nullptr, "<LLL;0;_", "abc", "___"},
+        {"mask edit, digits with literals kept", nullptr, "000;1;_", "123", "___"},
+        {"text edit", [this] { return CreateHeld<TcxTextEdit>(form.get()); }, nullptr, "abc", ""},
+        {"button edit", [this] { return CreateHeld<TcxButtonEdit>(form.get()); }, nullptr, "abc", ""},
+    };
+    for (const Subject& subject : subjects) {
+        // The form holds the editors made here.
+        TcxCustomTextEdit* editor = subject.make ? subject.make() : edit;
+        editor->SetBounds(10, 40, 150, 21);
+        for (const bool fromItem : {false, true}) {
+            std::unique_ptr<TcxEditRepositoryItem> item;
+            if (fromItem && subject.mask) item = std::make_unique<MaskRepositoryItem>();
+            if (fromItem && dynamic_cast<TcxTextEdit*>(editor)) item = std::make_unique<TextRepositoryItem>();
+            if (fromItem && !item) continue;
+            editor->SetRepositoryItem(item.get());
+            auto& properties = static_cast<TcxCustomTextEditProperties&>(editor->EffectiveProperties());
+            for (const Row& row : rows) {
+                for (const bool pasted : {false, true}) {
+                    SCOPED_TRACE(testing::Message()
+                                 << subject.name << (fromItem ? ", repository item's settings" : "") << ": "
+                                 << row.name << (row.batched ? " in a batch" : "") << (pasted ? ", pasted" : ", typed"));
+                    properties.SetReadOnly(false);
+                    properties.SetCharCase(TEditCharCase::ecNormal);
+                    if (auto* mask = dynamic_cast<TcxCustomMaskEditProperties*>(&properties)) {
+                        mask->SetAlwaysShowBlanksAndLiterals(false);
+                        mask->SetEditMask(subject.mask ? QString::fromLatin1(subject.mask) : QString());
+                    }
+                    editor->SetEditValue(Variant::Null());
+                    QLineEdit* line = editor->InnerLineEdit()->LineEdit();
+                    line->setFocus();
+                    QApplication::processEvents();
+                    ASSERT_TRUE(line->hasFocus());
+                    QTest::keyClick(line, Qt::Key_Home);
+                    if (pasted) {
+                        QGuiApplication::clipboard()->setText(QString::fromLatin1(subject.typed));
+                        QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+                    } else {
+                        QTest::keyClicks(line, subject.typed);
+                    }
+                    ASSERT_EQ(line->text().toStdString(), subject.typed);
+                    if (row.batched) properties.LockChanges();
+                    row.change(properties);
+                    if (row.batched) properties.UnlockChanges(true);
+                    EXPECT_EQ(line->text().toStdString(), row.kept ? subject.typed : subject.dropped);
+                    properties.SetReadOnly(false);
+                    Leave();
+                    const Variant stored = editor->EditValue();
+                    EXPECT_EQ(stored.IsNull() ? std::string("(null)") : stored.ToString().toStdString(),
+                              row.kept ? subject.typed : "(null)");
+                }
+            }
+            editor->SetRepositoryItem(nullptr);
         }
     }
 }
