@@ -43,6 +43,9 @@ class TcxCustomInnerShellTreeView;
 // settings' default; Ctrl copies, Shift moves, Ctrl+Shift or Alt links. Only what the settings
 // allow and the target offers is ever chosen.
 std::uint32_t ShellDropEffect(const TcxDragDropSettings& settings, unsigned keyState, std::uint32_t offered);
+// The folder a drop on an item of `parent` lands in: the item's own folder when it is a container
+// (as listed) that its parent lets take drops, else nullptr.
+IShellFolderPtr ItemDropFolder(const IShellFolderPtr& parent, const TItemIDList& relative, bool container);
 // Whether an item view has a name open for editing.
 bool ItemViewEditing(const QAbstractItemView& view);
 // MK_ bits of the keyboard modifiers of a drag.

@@ -689,14 +689,14 @@ IShellFolderPtr TcxCustomInnerShellListView::DropFolderAt(int item) const
 {
     if (item < 0) return m_producer->ShellFolder();  // the folder shown
     TItemIDList relative;
+    bool container = false;
     {
         const auto lock = m_producer->LockForRead();
         if (item >= m_producer->ItemCount()) return nullptr;
-        const TcxShellItemInfo& info = m_producer->Item(item);
-        if (!info.IsContainer() || !info.AcceptsDrops()) return nullptr;
-        relative = info.RelativeIdList();
+        relative = m_producer->Item(item).RelativeIdList();
+        container = m_producer->Item(item).IsContainer();
     }
-    return m_producer->ShellFolder() ? m_producer->ShellFolder()->BindToObject(relative) : nullptr;
+    return ItemDropFolder(m_producer->ShellFolder(), relative, container);
 }
 
 std::uint32_t TcxCustomInnerShellListView::DropEffectAt(const QMimeData& data, unsigned keyState, platform::TPoint clientPoint)

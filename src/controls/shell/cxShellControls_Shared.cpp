@@ -9,6 +9,7 @@
 #include <QMimeData>
 
 #include <algorithm>
+#include <optional>
 
 namespace cx {
 
@@ -45,6 +46,16 @@ std::uint32_t ShellDropEffect(const TcxDragDropSettings& settings, unsigned keyS
     else if (ctrl) effect = DROPEFFECT_COPY;
     else if (shift) effect = DROPEFFECT_MOVE;
     return effect & settings.AllowedEffectMask() & offered;
+}
+
+IShellFolderPtr ItemDropFolder(const IShellFolderPtr& parent, const TItemIDList& relative, bool container)
+{
+    if (!parent || !container || relative.IsNil()) return nullptr;
+    // Asked of the parent now: the item's fetched details may still be on their way, and a folder
+    // such as the trash refuses drops on what it holds.
+    const std::optional<TSFGAOF> attributes = parent->GetAttributesOf(relative, SFGAO_DROPTARGET);
+    if (!attributes || !(*attributes & SFGAO_DROPTARGET)) return nullptr;
+    return parent->BindToObject(relative);
 }
 
 QMenu* PopupShellContextMenu(QWidget* parent, const IShellFolderPtr& folder, const std::vector<TItemIDList>& children,

@@ -1427,13 +1427,15 @@ IShellFolderPtr TcxCustomInnerShellTreeView::NodeDropFolder(TcxShellTreeNode* no
     if (!node->Parent()) return m_root->ShellFolder();
     TcxShellTreeItemProducer& parent = node->Parent()->Producer();
     TItemIDList relative;
+    bool container = false;
     {
         const auto lock = parent.LockForRead();
         const int index = node->Index();
-        if (index >= parent.ItemCount() || !parent.Item(index).IsContainer()) return nullptr;
+        if (index >= parent.ItemCount()) return nullptr;
         relative = parent.Item(index).RelativeIdList();
+        container = parent.Item(index).IsContainer();
     }
-    return parent.ShellFolder() ? parent.ShellFolder()->BindToObject(relative) : nullptr;
+    return ItemDropFolder(parent.ShellFolder(), relative, container);
 }
 
 std::uint32_t TcxCustomInnerShellTreeView::DropEffectAt(const QMimeData& data, unsigned keyState, platform::TPoint clientPoint)

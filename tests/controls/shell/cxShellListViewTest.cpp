@@ -1618,6 +1618,42 @@ TEST_F(ShellListViewTest, ItemsPickedBottomUpGoOutInTheOrderOfTheRows)
                                          QUrl::fromLocalFile(home.File("shown/c.md"))}));
 }
 
+// Whether a folder's row takes a drop does not wait for its details: with the worker ended the
+// list fills without them, and an ordinary folder takes the drop while one inside the trash does not.
+TEST_F(ShellListViewTest, AFolderRowAnswersADropBeforeItsDetailsAreFetched)
+{
+    const struct {
+        const char* Name;
+        bool InTrash;
+    } cases[] = {{"an ordinary folder", false}, {"a folder in the trash", true}};
+    ASSERT_TRUE(shelltest::InsideTestHome(TrashFilesPath()));
+    // The listing brings the details of the first rows with it: "old" comes after those.
+    for (int i = 0; i < 12; ++i) {
+        const QString name = QString("f%1").arg(i, 2, 10, QChar('0'));
+        ASSERT_TRUE(QDir().mkpath(TrashFilesPath() + '/' + name));
+        home.MakeFolder("shown/" + name);
+    }
+    ASSERT_TRUE(QDir().mkpath(TrashFilesPath() + "/old"));
+    home.MakeFolder("shown/old");
+    list->ItemsGatherer().StopWorker();
+    const auto restart = qScopeGuard([this] { list->ItemsGatherer().StartWorker(); });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        home.WriteFile("outside/dragged.txt");
+        const QString target = c.InTrash ? TrashFilesPath() + "/old" : home.File("shown/old");
+        list->BrowseTo(ParseShellName(home.File("outside")));  // the folder is listed afresh
+        list->BrowseTo(c.InTrash ? VirtualFolderPidl(cxShellTrashKey) : ParseShellName(home.File("shown")));
+        const int row = RowOf("old");
+        ASSERT_GE(row, 0) << Captions().join(", ").toStdString();
+        ASSERT_FALSE(list->ItemProducer().Item(row).DetailsFetched());
+        list->View()->scrollTo(list->View()->model()->index(row, 0));
+        EXPECT_EQ(shelltest::DropFiles(Viewport(), RowCenter(row), {home.File("outside/dragged.txt")}, Qt::ShiftModifier),
+                  c.InTrash ? Qt::IgnoreAction : Qt::MoveAction);
+        EXPECT_EQ(QFileInfo::exists(home.File("outside/dragged.txt")), c.InTrash);
+        EXPECT_EQ(QFileInfo::exists(target + "/dragged.txt"), !c.InTrash);
+    }
+}
+
 // Files dropped on the trash of the desktop go to the trash: without a modifier (a move) they
 // leave their folder; a copy is refused and leaves them where they are, as is a drop on a folder
 // inside the trash.

@@ -2615,6 +2615,45 @@ TEST_F(ShellTreeViewQueryTest, ANodeThatRefusesTheDragIsNotMarked)
     }
 }
 
+// A folder lying in the trash takes no drop, as in the list: what is moved there would be hidden
+// with nothing to restore it by. An ordinary folder takes the drop even before the worker has
+// fetched its node's details (the tree has just filled).
+TEST_F(ShellTreeViewQueryTest, AFolderInTheTrashRefusesADropAnOrdinaryFolderTakesItAtOnce)
+{
+    struct Case {
+        const char* Name;
+        bool InTrash;         // the tree is rooted at the trash and the drop goes on "old" there
+        bool DetailsPending;  // the tree filled with its worker ended: no details fetched yet
+    };
+    const std::vector<Case> cases{
+        {"a folder in the trash", true, false},
+        {"a folder in the trash, its details pending", true, true},
+        {"an ordinary folder, its details pending", false, true},
+        {"an ordinary folder", false, false},
+    };
+    ASSERT_TRUE(shelltest::InsideTestHome(TrashFilesPath()));
+    ASSERT_TRUE(QDir().mkpath(TrashFilesPath() + "/old"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        home.WriteFile("outside/dragged.txt");
+        const QString target = c.InTrash ? TrashFilesPath() + "/old" : home.File("top/x");
+        if (c.DetailsPending) tree->ItemsGatherer().StopWorker();
+        const auto restart = qScopeGuard([this] { tree->ItemsGatherer().StartWorker(); });
+        tree->TreeRoot().AssignRootPidl(c.InTrash ? VirtualFolderPidl(cxShellTrashKey) : Pidl("top"));
+        if (!c.DetailsPending) Settle(tree);
+        ASSERT_NE(tree->RootNode(), nullptr);
+        ASSERT_EQ(ChildTexts(tree->RootNode()), c.InTrash ? QStringList{"old"} : QStringList({"a", "x"}));
+        TcxShellTreeNode* node = tree->RootNode()->Child(c.InTrash ? 0 : 1);
+        ASSERT_EQ(node->Parent()->Producer().Item(node->Index()).DetailsFetched(), !c.DetailsPending);
+        const QPoint at = tree->View()->visualRect(Row(node)).center();
+        const Qt::DropAction done = shelltest::DropFiles(Viewport(), at, {home.File("outside/dragged.txt")}, Qt::ShiftModifier);
+        EXPECT_EQ(done, c.InTrash ? Qt::IgnoreAction : Qt::MoveAction);
+        EXPECT_EQ(QFileInfo::exists(home.File("outside/dragged.txt")), c.InTrash);
+        EXPECT_EQ(QFileInfo::exists(target + "/dragged.txt"), !c.InTrash);
+        QFile::remove(target + "/dragged.txt");
+    }
+}
+
 // A host's own tree that gives itself its root as it is made: by the folder's id list, by a path,
 // or by a path and a folder under it to select.
 class RootedTreeView : public TcxCustomInnerShellTreeView {
