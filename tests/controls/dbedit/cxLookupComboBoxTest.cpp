@@ -148,9 +148,23 @@ protected:
         p.SetKeyFieldNames(QStringLiteral("ID"));
         p.SetListFieldNames(QStringLiteral("NAME"));
     }
+    // Stored settings that differ from the item's only in grid mode, read back into it; a default
+    // is not stored, so they only ever switch it on.
+    static void ReadStoredGridMode(TcxEditRepositoryLookupComboBoxItem& item, bool on)
+    {
+        TcxEditRepository storing;
+        auto* stored = static_cast<TcxEditRepositoryLookupComboBoxItem*>(
+            storing.CreateItem(TcxEditRepositoryLookupComboBoxItem::StaticClass()));
+        stored->Properties().SetGridMode(on);
+        TMemoryStream out;
+        TWriter(out).WriteComponent(*stored);
+        TMemoryStream in(out.Data());
+        TReader(in).ReadComponent(item);
+    }
 
     QLineEdit* Line() const { return combo->InnerLineEdit()->LineEdit(); }
-    TcxCustomLookupDBGrid& Grid() const { return combo->Properties().ListDBGrid(); }
+    // The list of the settings the editor uses: its own, or a repository item's.
+    TcxCustomLookupDBGrid& Grid() const { return combo->ComboBoxProperties().ListDBGrid(); }
     TcxCustomDataController& List() const { return Grid().DataController(); }
     void Open()
     {
@@ -818,6 +832,58 @@ TEST_F(LookupComboBoxTest, TypedLettersCompleteToARenamedCustomerWhenGridModeCom
     }
 }
 
+// Grid mode switched on while the open list is narrowed to what the user typed: grid mode searches
+// the dataset and never narrows the list, so the list shows every record again, and a search
+// for a record the typing had hidden finds it. Switched on by the editor's own setter, by its
+// repository item's, or by stored settings read back into that item.
+TEST_F(LookupComboBoxTest, GridModeSwitchedOnOverATypedFilterListsAndFindsEveryRecord)
+{
+    enum class Road { OwnSetter, ItemSetter, ItemReadBack };
+    const struct {
+        const char* name;
+        Road road;
+    } cases[] = {
+        {"the editor's own setter", Road::OwnSetter},
+        {"the repository item's setter", Road::ItemSetter},
+        {"stored settings read back into the repository item", Road::ItemReadBack},
+    };
+    const std::string all = kCustomers.join(QLatin1Char(' ')).toStdString();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TcxEditRepository repository;
+        auto* item = static_cast<TcxEditRepositoryLookupComboBoxItem*>(
+            repository.CreateItem(TcxEditRepositoryLookupComboBoxItem::StaticClass()));
+        ListCustomersByName(item->Properties());
+        combo->Properties().SetGridMode(false);
+        if (c.road != Road::OwnSetter) combo->SetRepositoryItem(item);
+        const auto own = qScopeGuard([this] { combo->SetRepositoryItem(nullptr); });
+        combo->SetEditValue(Variant(2));
+        ReturnFocus();
+        Line()->selectAll();
+        QTest::keyClicks(Line(), "ab");
+        WaitOpen();
+        ASSERT_EQ(ListedNames(), "Abcde Abacus");
+        switch (c.road) {
+        case Road::OwnSetter: combo->Properties().SetGridMode(true); break;
+        case Road::ItemSetter: item->Properties().SetGridMode(true); break;
+        case Road::ItemReadBack: ReadStoredGridMode(*item, true); break;
+        }
+        QApplication::processEvents();
+        ASSERT_TRUE(combo->ComboBoxProperties().GridMode());
+        ASSERT_TRUE(combo->IsPopupOpen());
+        EXPECT_EQ(ListedNames(), all);
+        Line()->selectAll();
+        QTest::keyClicks(Line(), "car");
+        EXPECT_EQ(Line()->text().toStdString(), "Carter");
+        EXPECT_EQ(FocusedName(), "Carter");
+        QTest::keyClick(Line(), Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_FALSE(combo->IsPopupOpen());
+        LeaveEditor();
+        EXPECT_EQ(combo->EditValue().ToInt(), 5);
+    }
+}
+
 // A host's own lookup combo box that keeps count of the settings changes it is told of.
 class TCountingLookupComboBox : public TcxLookupComboBox {
     PLATFORM_CLASS(TCountingLookupComboBox, TcxLookupComboBox)
@@ -839,18 +905,6 @@ protected:
 TEST_F(LookupComboBoxTest, GridModeSwitchedOnOrOffIsHeardByEveryEditorOnTheSettings)
 {
     const auto setGridMode = [](TcxLookupComboBoxProperties& p, bool on) { p.SetGridMode(on); };
-    // Stored settings that differ from the item's only in grid mode, read back into it; a
-    // default is not stored, so they only ever switch it on.
-    const auto readStoredGridMode = [](TcxEditRepositoryLookupComboBoxItem& item, bool on) {
-        TcxEditRepository storing;
-        auto* stored = static_cast<TcxEditRepositoryLookupComboBoxItem*>(
-            storing.CreateItem(TcxEditRepositoryLookupComboBoxItem::StaticClass()));
-        stored->Properties().SetGridMode(on);
-        TMemoryStream out;
-        TWriter(out).WriteComponent(*stored);
-        TMemoryStream in(out.Data());
-        TReader(in).ReadComponent(item);
-    };
     enum class List { OpenTable, ClosedTable, None };
     const struct {
         const char* name;
@@ -885,7 +939,7 @@ TEST_F(LookupComboBoxTest, GridModeSwitchedOnOrOffIsHeardByEveryEditorOnTheSetti
             SCOPED_TRACE(on ? "on" : "off");
             for (TCountingLookupComboBox* e : {own.get(), first.get(), second.get()}) e->settingsChanges = 0;
             if (c.stored)
-                readStoredGridMode(*item, on);
+                ReadStoredGridMode(*item, on);
             else
                 setGridMode(item->Properties(), on);
             setGridMode(own->Properties(), on);
