@@ -21,6 +21,9 @@ using namespace edittest;
 
 namespace {
 
+// The wheel message's word for one notch turned down or up.
+std::uintptr_t WheelNotch(int delta) { return std::uintptr_t(std::uint64_t(std::uint32_t(delta)) << 32); }
+
 class ListOwner : public IcxLookupDataOwner {
 public:
     QStringList items;
@@ -280,6 +283,42 @@ TEST_F(EditListBoxTest, AClickedRowIsTheListsRow)
     }
 }
 
+// A host's click handler on the list hears every row the user clicks, after the wheel scrolled the
+// rows too, with the row already the list's and the lookup data's.
+TEST_F(EditListBoxTest, AHostsClickHandlerHearsEachClickedRow)
+{
+    TcxCustomEditListBox* list = Prepare();
+    ASSERT_NE(list, nullptr);
+    list->SetHotTrack(false);
+    std::vector<int> heard;
+    list->OnClick = [&](TObject*) { heard.push_back(list->ItemIndex()); };
+    const std::uintptr_t down = WheelNotch(-120);
+    struct Case {
+        const char* name;
+        bool wheelFirst;
+        int rowBelowTop;
+    };
+    const Case cases[] = {
+        {"a new row", false, 5},
+        {"the same row again", false, 5},
+        {"a row after the wheel scrolled", true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        heard.clear();
+        if (c.wheelFirst) {
+            list->Perform(WM_MOUSEWHEEL, down, PointToLParam(10, 10));
+            ASSERT_GT(list->TopIndex(), 0);
+        }
+        const int row = list->TopIndex() + c.rowBelowTop;
+        const TRect r = list->ItemRect(row);
+        QTest::mouseClick(list->View()->viewport(), Qt::LeftButton, {}, QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+        QApplication::processEvents();
+        EXPECT_EQ(heard, std::vector<int>{row});
+        EXPECT_EQ(data.ListItemIndex(), row);
+    }
+}
+
 // Lookup data that go leave their list with the window it was put on, reporting to them no more: a
 // row the user clicks afterwards is only the list's row.
 TEST_F(EditListBoxTest, AListThatOutlivesItsLookupDataReportsToThemNoMore)
@@ -385,12 +424,12 @@ TEST_F(EditListBoxTest, TheWheelScrollsTheRows)
     ASSERT_NE(list, nullptr);
     data.MoveCurrentItem(TcxLookupMove::First, false);
     const int lines = std::max(1, QApplication::wheelScrollLines());
-    const std::uintptr_t down = std::uintptr_t(std::uint64_t(std::uint32_t(-120)) << 32);
+    const std::uintptr_t down = WheelNotch(-120);
     list->Perform(WM_MOUSEWHEEL, down, PointToLParam(10, 10));
     EXPECT_EQ(list->TopIndex(), lines);
     EXPECT_EQ(list->ItemIndex(), 0);
     // Turned up, the rows come back.
-    const std::uintptr_t up = std::uintptr_t(std::uint64_t(std::uint32_t(120)) << 32);
+    const std::uintptr_t up = WheelNotch(120);
     list->Perform(WM_MOUSEWHEEL, up, PointToLParam(10, 10));
     EXPECT_EQ(list->TopIndex(), 0);
     EXPECT_EQ(list->ItemIndex(), 0);
