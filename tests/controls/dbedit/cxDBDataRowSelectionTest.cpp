@@ -4,6 +4,8 @@
 
 #include "controls/data/cxCustomData_Search.h"
 
+#include <QScopeGuard>
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -384,5 +386,50 @@ TEST_P(DBRowSelection, SelectingInGridModePostsTheRecordBeingEditedFirst)
 
 INSTANTIATE_TEST_SUITE_P(Stores, DBRowSelection,
  ::testing::Values(Kind::Memory, Kind::SQLite), dbtest::KindParamName);
+
+// A detail's lines in grid mode keep a selection of their own, by the lines' bookmarks: rows picked
+// one by one and by a range from the anchor stand for their records, leave the window with them when
+// it scrolls away and come back with them; deleting the selection deletes just those lines.
+TEST(DBDetailRowSelection, LinesSelectedInGridModeGoWithTheirRecords)
+{
+    const auto backend = dbtest::MakeBackend(Kind::Memory);
+    auto items = backend->Items(6);
+    auto lines = backend->Lines(nullptr);
+    dbdatatest::ItemsAndLines linked(items.get(), lines.get());
+    DBOwner detail(lines.get(), dbdatatest::LineColumns(), QStringLiteral("ID"));
+    TcxDBDataController& c = *detail.controller;
+    dbdatatest::LinkLinesToItem(c, linked.relation, 4);
+    const auto detach = qScopeGuard([&] {
+        c.AttachToMaster(nullptr, -1);
+        linked.pattern.controller->AttachToMaster(nullptr, -1);
+    });
+    c.DataModeSettings().SetGridModeBufferCount(6);
+    c.DataModeSettings().SetGridMode(true);
+    ASSERT_TRUE(c.InGridMode());
+    c.GoToFirstRow();
+    ASSERT_EQ(detail.Column(0), "*1 2 3 4 5 6");
+    c.ChangeMultiSelect(true);
+    c.ChangeRowSelection(4, true);
+    c.ChangeRowSelection(1, true);
+    EXPECT_EQ(BookmarkedIds(c, *lines), "2 5");
+    c.SetSelectionAnchor(2);
+    c.SelectRangeFromAnchor(3, true);
+    EXPECT_EQ(SelectedRows(c), "1 2 3 4");
+    ASSERT_EQ(BookmarkedIds(c, *lines), "2 3 4 5");
+    lines->GotoBookmark(c.SelectionAnchorBookmark());
+    EXPECT_EQ(lines->FieldByName("ID").AsInteger(), 3);
+
+    c.GoToLastRow();
+    ASSERT_EQ(detail.Column(0), "36 37 38 39 40 *41");
+    EXPECT_EQ(SelectedRows(c), "");
+    c.GoToFirstRow();
+    EXPECT_EQ(SelectedRows(c), "1 2 3 4");
+
+    const int before = lines->RecordCount();
+    c.DeleteSelectedRows();
+    EXPECT_EQ(lines->RecordCount(), before - 4);
+    c.GoToFirstRow();
+    EXPECT_EQ(detail.Column(0), "*1 6 7 8 9 10");
+}
 
 }  // namespace
