@@ -2902,10 +2902,10 @@ TEST_F(MaskEditTest, ACharacterOutsideTheBasicPlaneIsRefusedWholeAndTheNextKeysG
 }
 
 // The program changing settings of a focused editor keeps what the user typed or pasted: a batch
-// that turns ReadOnly on and off again, or a change of the letter case or of how blanks show, one
-// by one or batched, on the editor or on its repository item, leaves the text, and leaving stores
-// it. Made read-only (each ReadOnly change outside a batch is applied at once), the editor drops
-// the unfinished edit and shows the stored value again.
+// that turns ReadOnly on and off again, or a change of the letter case (to upper case and back to
+// normal included) or of how blanks show, one by one or batched, on the editor or on its repository
+// item, leaves the text, and leaving stores it. Made read-only (each ReadOnly change outside a
+// batch is applied at once), the editor drops the unfinished edit and shows the stored value again.
 TEST_F(MaskEditTest, TypedTextOutlivesTheProgramsSettingChanges)
 {
     using Change = std::function<void(TcxCustomTextEditProperties&)>;
@@ -2914,6 +2914,10 @@ TEST_F(MaskEditTest, TypedTextOutlivesTheProgramsSettingChanges)
         p.SetReadOnly(false);
     };
     const Change lowerCase = [](TcxCustomTextEditProperties& p) { p.SetCharCase(TEditCharCase::ecLowerCase); };
+    const Change upperAndBack = [](TcxCustomTextEditProperties& p) {
+        p.SetCharCase(TEditCharCase::ecUpperCase);
+        p.SetCharCase(TEditCharCase::ecNormal);
+    };
     const Change blanksShown = [](TcxCustomTextEditProperties& p) {
         if (auto* mask = dynamic_cast<TcxCustomMaskEditProperties*>(&p)) mask->SetAlwaysShowBlanksAndLiterals(true);
     };
@@ -2929,6 +2933,8 @@ TEST_F(MaskEditTest, TypedTextOutlivesTheProgramsSettingChanges)
         {"ReadOnly on", [](TcxCustomTextEditProperties& p) { p.SetReadOnly(true); }, true, false},
         {"letter case", lowerCase, false, true},
         {"letter case", lowerCase, true, true},
+        {"letter case up and back to normal", upperAndBack, false, true},
+        {"letter case up and back to normal", upperAndBack, true, true},
         {"blanks shown", blanksShown, false, true},
         {"blanks shown", blanksShown, true, true},
         {"ReadOnly on and off, letter case and blanks shown",
@@ -2945,10 +2951,14 @@ TEST_F(MaskEditTest, TypedTextOutlivesTheProgramsSettingChanges)
         const char* mask;
         const char* typed;
         const char* dropped;  // shown once the unfinished edit is dropped
+        TcxEditMaskKind kind = TcxEditMaskKind::emkStandard;
     };
     const Subject subjects[] = {
         {"mask edit, letters", nullptr, "<LLL;0;_", "abc", "___"},
         {"mask edit, digits with literals kept", nullptr, "000;1;_", "123", "___"},
+        {"mask edit, any letters", nullptr, "cccc;0;_", "pump", "____"},
+        {"mask edit, regular expression", nullptr, "[a-zA-Z]+", "pump", "", TcxEditMaskKind::emkRegExpr},
+        {"mask edit, extended regular expression", nullptr, "[a-zA-Z]+", "pump", "", TcxEditMaskKind::emkRegExprEx},
         {"text edit", [this] { return CreateHeld<TcxTextEdit>(form.get()); }, nullptr, "abc", ""},
         {"button edit", [this] { return CreateHeld<TcxButtonEdit>(form.get()); }, nullptr, "abc", ""},
     };
@@ -2972,6 +2982,8 @@ TEST_F(MaskEditTest, TypedTextOutlivesTheProgramsSettingChanges)
                     properties.SetCharCase(TEditCharCase::ecNormal);
                     if (auto* mask = dynamic_cast<TcxCustomMaskEditProperties*>(&properties)) {
                         mask->SetAlwaysShowBlanksAndLiterals(false);
+                        mask->SetEditMask({});
+                        mask->SetMaskKind(subject.kind);
                         mask->SetEditMask(subject.mask ? QString::fromLatin1(subject.mask) : QString());
                     }
                     editor->SetEditValue(Variant::Null());
