@@ -860,6 +860,35 @@ TEST_P(DBDataScenario, APushedFilterComparesLetterCaseAsTheCriteriaSays)
     }
 }
 
+// Letter case turned on or off by the program while the pushed filter stays on with the same text
+// reaches the dataset too: it filters by the new rule at once.
+TEST_P(DBDataScenario, LetterCaseTurnedOverUnderAnActivePushedFilterReachesTheDataSet)
+{
+    const auto optionsFor = [](bool insensitive) { return insensitive ? FilterOptionBit(fcoCaseInsensitive) : 0u; };
+    for (const bool insensitiveFirst : {true, false}) {
+        SCOPED_TRACE(insensitiveFirst ? "letter case off, then on" : "letter case on, then off");
+        auto store = dbtest::MakeBackend(GetParam());
+        auto items = store->Items(5);
+        DBOwner owner(items.get(), kItemColumns);
+        auto& filter = static_cast<TcxDBDataFilterCriteria&>(owner.controller->Filter());
+        filter.SetAutoDataSetFilter(true);
+        filter.SetOptions(optionsFor(insensitiveFirst));
+        filter.NewCondition(nullptr, owner.columns[1].get(), foEqual, Variant(QStringLiteral("item 0003")));
+        filter.SetActive(true);
+        ASSERT_EQ(owner.Rows(1), insensitiveFirst ? "Item 0003" : "");
+        const QString text = items->Filter();
+
+        const bool insensitive = !insensitiveFirst;
+        filter.SetOptions(optionsFor(insensitive));
+        ASSERT_TRUE(filter.Active());
+        EXPECT_EQ(items->Filter(), text);
+        EXPECT_TRUE(items->Filtered());
+        EXPECT_EQ(items->FilterOptions(), insensitive ? TFilterOptions(foCaseInsensitive) : TFilterOptions(0));
+        EXPECT_EQ(items->RecordCount(), insensitive ? 1 : 0);
+        EXPECT_EQ(owner.Rows(1), insensitive ? "Item 0003" : "");
+    }
+}
+
 // A view that pushed its filter to the dataset takes it back when it leaves the dataset, so another
 // view of the dataset shows every row again; a filter the program set on the dataset itself stays.
 // The datasets may be closed while the view leaves: the one it left is filtered no longer on reopening.
