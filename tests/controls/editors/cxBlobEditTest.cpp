@@ -368,6 +368,30 @@ int IconPixelsMissing(const QImage& painted, const TRect& at, int index)
     return missing;
 }
 
+// The lengths of the text lines on the memo glyph that `at` puts in `painted`, top to bottom: the
+// runs of ink on the sheet below its folded corner, inside its edges.
+std::vector<int> MemoGlyphLines(const QImage& painted, const TRect& at)
+{
+    const QRgb paper = painted.pixel(at.Left + 3, at.Top + 5);
+    std::vector<int> lines;
+    for (int y = 5; y < 14; ++y) {
+        int ink = 0;
+        for (int x = 3; x < 13; ++x) ink += painted.pixel(at.Left + x, at.Top + y) != paper;
+        if (ink > 0) lines.push_back(ink);
+    }
+    return lines;
+}
+
+// The memo glyph reads as a written page: four lines of text, the last one ending short.
+void ExpectAWrittenPage(const QImage& painted, const TRect& at)
+{
+    const std::vector<int> lines = MemoGlyphLines(painted, at);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[1], lines[0]);
+    EXPECT_EQ(lines[2], lines[0]);
+    EXPECT_LT(lines[3], lines[0]) << "the last line ends short";
+}
+
 // A host painting a blob cell from its value: the icon of an empty or a filled value of each kind
 // (the raw bytes' empty icon is the first of all; the automatic kind without bound data stands for
 // raw bytes), centred in the cell's client area, and the kind's text as the cell's display text.
@@ -419,6 +443,22 @@ TEST(BlobEditCellTest, AHostsCellShowsTheIconOfItsValueAndTheKindsText)
     for (int y = 9; y < 24; ++y)
         for (int x = 0; x < 40; ++x) below += painted.pixel(x, y) != qRgb(255, 255, 255);
     EXPECT_EQ(below, 0);
+}
+
+// A host painting a memo cell as an icon shows a written page, empty (greyed) or filled alike.
+TEST(BlobEditCellTest, AHostsMemoIconCellShowsAWrittenPage)
+{
+    edittest::EditUnits units;
+    TcxBlobEditProperties properties(nullptr);
+    properties.SetBlobEditKind(bekMemo);
+    properties.SetBlobPaintStyle(TcxBlobPaintStyle::bpsIcon);
+    TcxEditStyle editStyle(nullptr, true);
+    for (const Variant& value : {Variant::Null(), Variant(QStringLiteral("Tank 3 refilled"))}) {
+        SCOPED_TRACE(BlobEditValueText(value).toStdString());
+        const auto cell = hostcelltest::CalculateCell(properties, editStyle, value, {0, 0, 40, 24});
+        const QImage painted = hostcelltest::PaintCell(*cell, 41, 25);
+        ExpectAWrittenPage(painted, static_cast<const TcxBlobEditViewInfo&>(*cell).IconRect);
+    }
 }
 
 // A host moving a blob cell to another place paints it as the cell calculated in that place: the
@@ -814,6 +854,20 @@ TEST_F(BlobEditTest, TheEditorPaintsTheIconOfItsValue)
             ASSERT_EQ(viewInfo.IconIndex, index);
             EXPECT_EQ(IconPixelsMissing(face, viewInfo.IconRect, index), 0);
         }
+}
+
+// A memo editor shown as an icon paints a written page, whether its memo is empty or written.
+TEST_F(BlobEditTest, AMemoEditorsIconIsAWrittenPage)
+{
+    next->setFocus();  // the focus rectangle would cross the icon
+    QApplication::processEvents();
+    edit->Properties().SetBlobPaintStyle(TcxBlobPaintStyle::bpsIcon);
+    for (const Variant& value : {Variant::Null(), Variant(QStringLiteral("Tank 3 refilled"))}) {
+        SCOPED_TRACE(BlobEditValueText(value).toStdString());
+        edit->SetEditValue(value);
+        edit->Repaint();
+        ExpectAWrittenPage(edit->grab().toImage(), static_cast<const TcxBlobEditViewInfo&>(edit->EditViewInfo()).IconRect);
+    }
 }
 
 // The editor is a stop of the form's tab order: Tab from the control before it and Shift+Tab from
