@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <limits>
+#include <string>
 #include <vector>
 
 using namespace cx;
@@ -123,6 +124,48 @@ TEST_F(NumericEditorsTest, NaNAndInfinityAreRefusedWithAClearError)
                 EXPECT_EQ(s.edit->CurrentDisplayText(), shown) << where;
             }
         }
+    }
+}
+
+// A host cell's editor asks the program whether editing may start while its value is held; a NaN
+// the program writes meanwhile is refused with the error all the same, not dropped unheard with
+// the held write. The user's key still goes in.
+TEST_F(NumericEditorsTest, NaNWrittenWhileAHostCellStartsEditingIsRefusedToo)
+{
+    struct Cell {
+        const char* name;
+        std::unique_ptr<TcxCustomTextEdit> edit;
+        std::function<void(double)> set;
+    };
+    Cell cells[4] = {{"spin (integer)", Create<TcxSpinEdit>(form.get(), true), {}},
+                     {"spin (float)", Create<TcxSpinEdit>(form.get(), true), {}},
+                     {"calc", Create<TcxCalcEdit>(form.get(), true), {}},
+                     {"currency", Create<TcxCurrencyEdit>(form.get(), true), {}}};
+    static_cast<TcxSpinEdit&>(*cells[1].edit).Properties().SetValueType(TcxSpinEditValueType::vtFloat);
+    cells[0].set = [e = static_cast<TcxSpinEdit*>(cells[0].edit.get())](double v) { e->SetValue(Variant(v)); };
+    cells[1].set = [e = static_cast<TcxSpinEdit*>(cells[1].edit.get())](double v) { e->SetValue(Variant(v)); };
+    cells[2].set = [e = static_cast<TcxCalcEdit*>(cells[2].edit.get())](double v) { e->SetValue(v); };
+    cells[3].set = [e = static_cast<TcxCurrencyEdit*>(cells[3].edit.get())](double v) { e->SetValue(v); };
+    for (Cell& c : cells) {
+        SCOPED_TRACE(c.name);
+        c.edit->SetBounds(200, 10, 150, 21);
+        c.edit->Show();
+        c.set(3);
+        std::vector<std::string> refusals;
+        c.edit->OnEditing = [&c, &refusals](TObject*, bool&) {
+            try {
+                c.set(std::numeric_limits<double>::quiet_NaN());
+            } catch (const EcxEditError& e) {
+                refusals.emplace_back(e.what());
+            }
+        };
+        c.edit->SetFocus();
+        QApplication::processEvents();
+        QTest::keyClick(c.edit->InnerLineEdit()->LineEdit(), Qt::Key_5);
+        ASSERT_EQ(refusals.size(), 1u) << "the program's NaN was not refused";
+        EXPECT_NE(refusals[0].find("finite"), std::string::npos) << refusals[0];
+        EXPECT_EQ(c.edit->CurrentDisplayText(), QStringLiteral("35"));
+        c.edit->Hide();
     }
 }
 
