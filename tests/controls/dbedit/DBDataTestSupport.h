@@ -165,6 +165,9 @@ inline platform::TAggregateField* AddSumOfV(platform::TMemDataSet& ds)
     return total;
 }
 
+// The stores a detail over the lines runs on: the memory store and an SQL query.
+inline constexpr dbtest::Kind kDetailStores[] = {dbtest::Kind::Memory, dbtest::Kind::SQLite};
+
 // The lines' columns a detail over them shows.
 inline const QStringList& LineColumns()
 {

@@ -364,35 +364,38 @@ INSTANTIATE_TEST_SUITE_P(Stores, DBDataFailure, ::testing::Values(Kind::Memory, 
 // to be set up properly, to bind columns and to be detached.
 TEST(DBDataDetailFailure, ADetailWithoutItsOwnLinkFieldsIsRefusedAndStaysUsable)
 {
-    auto backend = dbtest::MakeBackend(Kind::Memory);
-    auto items = backend->Items(6);
-    auto lines = backend->Lines(nullptr);  // every line of every item, ordered by item
-    dbdatatest::ItemsAndLines linked(items.get(), lines.get());
-    TcxCustomDataRelation* relation = linked.relation;
+    for (const Kind kind : dbdatatest::kDetailStores) {
+        SCOPED_TRACE(dbtest::KindName(kind));
+        auto backend = dbtest::MakeBackend(kind);
+        auto items = backend->Items(6);
+        auto lines = backend->Lines(nullptr);  // every line of every item, ordered by item
+        dbdatatest::ItemsAndLines linked(items.get(), lines.get());
+        TcxCustomDataRelation* relation = linked.relation;
 
-    DBOwner detail(lines.get(), {"ID", "ITEM_ID"}, QStringLiteral("ID"));
-    TcxDBDataController& c = *detail.controller;
-    c.SetMasterLinkFieldNames(QStringLiteral("ID"));
-    EXPECT_THROW(c.AttachToMaster(relation, 4), EDatabaseError);
-    ExpectSettled(detail, *lines);
-    // A column bound afterwards reloads the detail: the same refusal, no end of the program.
-    detail.columns.push_back(std::make_unique<cxtest::Column>());
-    c.RegisterItem(detail.columns.back().get());
-    EXPECT_THROW(c.ChangeItemFieldName(2, QStringLiteral("TEXT")), EDatabaseError);
-    ExpectSettled(detail, *lines);
-    // So does the dataset read again under it; moving through it is no reload.
-    EXPECT_NO_THROW(lines->Next());
-    EXPECT_THROW(lines->Refresh(), EDatabaseError);
-    ExpectSettled(detail, *lines);
+        DBOwner detail(lines.get(), {"ID", "ITEM_ID"}, QStringLiteral("ID"));
+        TcxDBDataController& c = *detail.controller;
+        c.SetMasterLinkFieldNames(QStringLiteral("ID"));
+        EXPECT_THROW(c.AttachToMaster(relation, 4), EDatabaseError);
+        ExpectSettled(detail, *lines);
+        // A column bound afterwards reloads the detail: the same refusal, no end of the program.
+        detail.columns.push_back(std::make_unique<cxtest::Column>());
+        c.RegisterItem(detail.columns.back().get());
+        EXPECT_THROW(c.ChangeItemFieldName(2, QStringLiteral("TEXT")), EDatabaseError);
+        ExpectSettled(detail, *lines);
+        // So does the dataset read again under it; moving through it is no reload.
+        EXPECT_NO_THROW(lines->Next());
+        EXPECT_THROW(lines->Refresh(), EDatabaseError);
+        ExpectSettled(detail, *lines);
 
-    // Given its own side, the detail shows its master record's lines.
-    c.SetDetailLinkFieldNames(QStringLiteral("ITEM_ID"));
-    ASSERT_NO_THROW(c.AttachToMaster(relation, 4));
-    ExpectSettled(detail, *lines);
-    EXPECT_EQ(c.MasterKeyValues().ToInt(), 5);
-    EXPECT_EQ(detail.Rows(2), "Line 5.0 Line 5.1 Line 5.2");
-    c.AttachToMaster(nullptr, -1);
-    linked.pattern.controller->AttachToMaster(nullptr, -1);
+        // Given its own side, the detail shows its master record's lines.
+        c.SetDetailLinkFieldNames(QStringLiteral("ITEM_ID"));
+        ASSERT_NO_THROW(c.AttachToMaster(relation, 4));
+        ExpectSettled(detail, *lines);
+        EXPECT_EQ(c.MasterKeyValues().ToInt(), 5);
+        EXPECT_EQ(detail.Rows(2), "Line 5.0 Line 5.1 Line 5.2");
+        c.AttachToMaster(nullptr, -1);
+        linked.pattern.controller->AttachToMaster(nullptr, -1);
+    }
 }
 
 // The same detail moved to a master record the host still counts on after the master lost it:
@@ -400,38 +403,41 @@ TEST(DBDataDetailFailure, ADetailWithoutItsOwnLinkFieldsIsRefusedAndStaysUsable)
 // refusal of the move; the failed reload is reported, and the detail stays usable.
 TEST(DBDataDetailFailure, AMoveToAVanishedMasterRecordIsRefusedThoughTheReloadFailsToo)
 {
-    auto backend = dbtest::MakeBackend(Kind::Memory);
-    auto items = backend->Items(6);
-    auto lines = backend->Lines(nullptr);
-    dbdatatest::ItemsAndLines linked(items.get(), lines.get());
-    TcxCustomDataRelation* relation = linked.relation;
-    DBOwner detail(lines.get(), {"ID", "ITEM_ID", "TEXT"}, QStringLiteral("ID"));
-    TcxDBDataController& c = *detail.controller;
-    c.SetMasterLinkFieldNames(QStringLiteral("ID"));
-    EXPECT_THROW(c.AttachToMaster(relation, 4), EDatabaseError);
-    items->Last();
-    items->Delete();
-    ASSERT_EQ(linked.master.controller->RecordCount(), 5);
+    for (const Kind kind : dbdatatest::kDetailStores) {
+        SCOPED_TRACE(dbtest::KindName(kind));
+        auto backend = dbtest::MakeBackend(kind);
+        auto items = backend->Items(6);
+        auto lines = backend->Lines(nullptr);
+        dbdatatest::ItemsAndLines linked(items.get(), lines.get());
+        TcxCustomDataRelation* relation = linked.relation;
+        DBOwner detail(lines.get(), {"ID", "ITEM_ID", "TEXT"}, QStringLiteral("ID"));
+        TcxDBDataController& c = *detail.controller;
+        c.SetMasterLinkFieldNames(QStringLiteral("ID"));
+        EXPECT_THROW(c.AttachToMaster(relation, 4), EDatabaseError);
+        items->Last();
+        items->Delete();
+        ASSERT_EQ(linked.master.controller->RecordCount(), 5);
 
-    std::vector<std::string> reports;
-    ExceptionReporter previous =
-        SetExceptionReporter([&reports](const std::string& className, const std::string& message) { reports.push_back(className + ": " + message); });
-    const auto restore = qScopeGuard([&previous] { SetExceptionReporter(std::move(previous)); });
-    EXPECT_THROW(c.AttachToMaster(relation, 5), EcxInvalidDataControllerOperation);
-    ASSERT_EQ(reports.size(), 1u);
-    EXPECT_NE(reports[0].find("No key fields given"), std::string::npos) << reports[0];
-    ExpectSettled(detail, *lines);
+        std::vector<std::string> reports;
+        ExceptionReporter previous =
+            SetExceptionReporter([&reports](const std::string& className, const std::string& message) { reports.push_back(className + ": " + message); });
+        const auto restore = qScopeGuard([&previous] { SetExceptionReporter(std::move(previous)); });
+        EXPECT_THROW(c.AttachToMaster(relation, 5), EcxInvalidDataControllerOperation);
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_NE(reports[0].find("No key fields given"), std::string::npos) << reports[0];
+        ExpectSettled(detail, *lines);
 
-    c.SetDetailLinkFieldNames(QStringLiteral("ITEM_ID"));
-    ASSERT_NO_THROW(c.AttachToMaster(relation, 4));
-    ExpectSettled(detail, *lines);
-    EXPECT_EQ(c.MasterKeyValues().ToInt(), 5);
-    std::string texts = detail.Column(2);
-    std::erase(texts, '*');
-    EXPECT_EQ(texts, "Line 5.0 Line 5.1 Line 5.2");
-    EXPECT_EQ(reports.size(), 1u);
-    c.AttachToMaster(nullptr, -1);
-    linked.pattern.controller->AttachToMaster(nullptr, -1);
+        c.SetDetailLinkFieldNames(QStringLiteral("ITEM_ID"));
+        ASSERT_NO_THROW(c.AttachToMaster(relation, 4));
+        ExpectSettled(detail, *lines);
+        EXPECT_EQ(c.MasterKeyValues().ToInt(), 5);
+        std::string texts = detail.Column(2);
+        std::erase(texts, '*');
+        EXPECT_EQ(texts, "Line 5.0 Line 5.1 Line 5.2");
+        EXPECT_EQ(reports.size(), 1u);
+        c.AttachToMaster(nullptr, -1);
+        linked.pattern.controller->AttachToMaster(nullptr, -1);
+    }
 }
 
 // Bad databases: a clear error, nothing shown, nothing lost.

@@ -1336,72 +1336,75 @@ TEST(DBDataProvider, ANewRecordHoldingOnlyFilledValuesIsDroppedNotPosted)
 }
 
 // A relation from the master's items to a detail controller over the lines of every item: the
-// detail shows the lines of its master record only.
+// detail shows the lines of its master record only, from the memory store and from an SQL query.
 TEST(DBDataRelation, DetailReadsTheRecordsOfItsMasterKey)
 {
-    auto backend = dbtest::MakeBackend(Kind::Memory);
-    auto items = backend->Items(6);
-    auto lines = backend->Lines(nullptr);  // every line, ordered by item
-    DBOwner master(items.get(), {"ID", "NAME"}, QStringLiteral("ID"));
-    DBOwner pattern(lines.get(), {"ID", "ITEM_ID", "TEXT"}, QStringLiteral("ID"));
-    pattern.controller->SetDetailLinkFieldNames(QStringLiteral("ITEM_ID"));
-    pattern.controller->SetMasterLinkFieldNames(QStringLiteral("ID"));
-    cxtest::Column relationItem;
-    TcxCustomDataRelation* relation = master.controller->Relations().AddRelation(&relationItem);
-    ASSERT_NE(dynamic_cast<TcxDBDataRelation*>(relation), nullptr);
-    pattern.controller->AttachToMaster(relation, -1);
-    auto* db = static_cast<TcxDBDataRelation*>(relation);
-    db->UpdateMasterDetailKeyFieldNames();
-    EXPECT_TRUE(db->IsLinked());
-    EXPECT_EQ(db->DetailSideLinkFieldNames(), "ITEM_ID");
-    EXPECT_EQ(db->ReadMasterKeyValues(4).ToInt(), 5);
-    // Without the detail's side the relation links nothing, whatever the master's side names.
-    pattern.controller->SetDetailLinkFieldNames(QString());
-    EXPECT_FALSE(db->IsLinked());
-    EXPECT_TRUE(db->ReadMasterKeyValues(4).IsEmpty());
-    pattern.controller->SetDetailLinkFieldNames(QStringLiteral("ITEM_ID"));
-    EXPECT_TRUE(db->IsLinked());
-    // Renaming the master's side reads the master's key from the field it names now.
-    pattern.controller->SetMasterLinkFieldNames(QStringLiteral("CAT"));
-    EXPECT_EQ(db->ReadMasterKeyValues(4).ToInt(), 2);  // item 5's category
-    pattern.controller->SetMasterLinkFieldNames(QStringLiteral("ID"));
-    EXPECT_EQ(db->ReadMasterKeyValues(4).ToInt(), 5);
+    for (const Kind kind : dbdatatest::kDetailStores) {
+        SCOPED_TRACE(dbtest::KindName(kind));
+        auto backend = dbtest::MakeBackend(kind);
+        auto items = backend->Items(6);
+        auto lines = backend->Lines(nullptr);  // every line, ordered by item
+        DBOwner master(items.get(), {"ID", "NAME"}, QStringLiteral("ID"));
+        DBOwner pattern(lines.get(), {"ID", "ITEM_ID", "TEXT"}, QStringLiteral("ID"));
+        pattern.controller->SetDetailLinkFieldNames(QStringLiteral("ITEM_ID"));
+        pattern.controller->SetMasterLinkFieldNames(QStringLiteral("ID"));
+        cxtest::Column relationItem;
+        TcxCustomDataRelation* relation = master.controller->Relations().AddRelation(&relationItem);
+        ASSERT_NE(dynamic_cast<TcxDBDataRelation*>(relation), nullptr);
+        pattern.controller->AttachToMaster(relation, -1);
+        auto* db = static_cast<TcxDBDataRelation*>(relation);
+        db->UpdateMasterDetailKeyFieldNames();
+        EXPECT_TRUE(db->IsLinked());
+        EXPECT_EQ(db->DetailSideLinkFieldNames(), "ITEM_ID");
+        EXPECT_EQ(db->ReadMasterKeyValues(4).ToInt(), 5);
+        // Without the detail's side the relation links nothing, whatever the master's side names.
+        pattern.controller->SetDetailLinkFieldNames(QString());
+        EXPECT_FALSE(db->IsLinked());
+        EXPECT_TRUE(db->ReadMasterKeyValues(4).IsEmpty());
+        pattern.controller->SetDetailLinkFieldNames(QStringLiteral("ITEM_ID"));
+        EXPECT_TRUE(db->IsLinked());
+        // Renaming the master's side reads the master's key from the field it names now.
+        pattern.controller->SetMasterLinkFieldNames(QStringLiteral("CAT"));
+        EXPECT_EQ(db->ReadMasterKeyValues(4).ToInt(), 2);  // item 5's category
+        pattern.controller->SetMasterLinkFieldNames(QStringLiteral("ID"));
+        EXPECT_EQ(db->ReadMasterKeyValues(4).ToInt(), 5);
 
-    // The first master record as well as a later one.
-    struct Case {
-        int record;
-        int key;
-        const char* texts;
-    };
-    for (const Case& k : {Case{4, 5, "Line 5.0 Line 5.1 Line 5.2"}, Case{0, 1, "Line 1.0 Line 1.1"}}) {
-        SCOPED_TRACE(k.record);
-        DBOwner clone(lines.get(), {"ID", "ITEM_ID", "TEXT"}, QStringLiteral("ID"));
-        clone.controller->SetDetailLinkFieldNames(QStringLiteral("ITEM_ID"));
-        clone.controller->SetMasterLinkFieldNames(QStringLiteral("ID"));
-        clone.controller->AttachToMaster(relation, k.record);
-        EXPECT_EQ(clone.controller->MasterKeyValues().ToInt(), k.key);
-        EXPECT_EQ(clone.Rows(2), k.texts);
-        EXPECT_FALSE(lines->ControlsDisabled());
-        // Attached again to another master record, it reads that record's lines instead.
-        clone.controller->AttachToMaster(relation, 2);
-        EXPECT_EQ(clone.controller->MasterKeyValues().ToInt(), 3);
-        const std::string texts = clone.Rows(2);
-        EXPECT_EQ(texts.rfind("Line 3.0", 0), 0u) << texts;
-        EXPECT_EQ(texts.find("Line " + std::to_string(k.key) + "."), std::string::npos) << texts;
-        clone.controller->AttachToMaster(nullptr, -1);
+        // The first master record as well as a later one.
+        struct Case {
+            int record;
+            int key;
+            const char* texts;
+        };
+        for (const Case& k : {Case{4, 5, "Line 5.0 Line 5.1 Line 5.2"}, Case{0, 1, "Line 1.0 Line 1.1"}}) {
+            SCOPED_TRACE(k.record);
+            DBOwner clone(lines.get(), {"ID", "ITEM_ID", "TEXT"}, QStringLiteral("ID"));
+            clone.controller->SetDetailLinkFieldNames(QStringLiteral("ITEM_ID"));
+            clone.controller->SetMasterLinkFieldNames(QStringLiteral("ID"));
+            clone.controller->AttachToMaster(relation, k.record);
+            EXPECT_EQ(clone.controller->MasterKeyValues().ToInt(), k.key);
+            EXPECT_EQ(clone.Rows(2), k.texts);
+            EXPECT_FALSE(lines->ControlsDisabled());
+            // Attached again to another master record, it reads that record's lines instead.
+            clone.controller->AttachToMaster(relation, 2);
+            EXPECT_EQ(clone.controller->MasterKeyValues().ToInt(), 3);
+            const std::string texts = clone.Rows(2);
+            EXPECT_EQ(texts.rfind("Line 3.0", 0), 0u) << texts;
+            EXPECT_EQ(texts.find("Line " + std::to_string(k.key) + "."), std::string::npos) << texts;
+            clone.controller->AttachToMaster(nullptr, -1);
+        }
+        pattern.controller->AttachToMaster(nullptr, -1);
     }
-    pattern.controller->AttachToMaster(nullptr, -1);
 }
 
-// A clone of the lines showing the fifth item's lines (ID 5, record 4), in memory.
+// A clone of the lines showing the fifth item's lines (ID 5, record 4), from the store of `kind`.
 struct LinesOfAnItem {
-    LinesOfAnItem() { LinkLinesToItem(*clone.controller, linked.relation, 4); }
+    explicit LinesOfAnItem(Kind kind) : backend(dbtest::MakeBackend(kind)) { LinkLinesToItem(*clone.controller, linked.relation, 4); }
     ~LinesOfAnItem()
     {
         clone.controller->AttachToMaster(nullptr, -1);
         linked.pattern.controller->AttachToMaster(nullptr, -1);
     }
-    std::unique_ptr<dbtest::Backend> backend = dbtest::MakeBackend(Kind::Memory);
+    std::unique_ptr<dbtest::Backend> backend;
     std::unique_ptr<TDataSet> items = backend->Items(6);
     std::unique_ptr<TDataSet> lines = backend->Lines(nullptr);
     ItemsAndLines linked{items.get(), lines.get()};
@@ -1413,10 +1416,12 @@ struct LinesOfAnItem {
 // asks no detail-first handler of the program's to position the dataset for the item.
 TEST(DBDataRelation, AnItemsLinesInGridModeGoToTheDataSetsFirstRecord)
 {
+    for (const Kind kind : dbdatatest::kDetailStores)
     for (const bool handled : {false, true}) {
         SCOPED_TRACE(handled ? "detail-first handler" : "no handler");
+        SCOPED_TRACE(dbtest::KindName(kind));
         int positioned = 0;  // outlives the lines' controller, which holds the handler
-        LinesOfAnItem fifth;
+        LinesOfAnItem fifth(kind);
         TcxDBDataController& c = *fifth.clone.controller;
         TDataSet* lines = fifth.lines.get();
         if (handled)
@@ -1440,20 +1445,23 @@ TEST(DBDataRelation, AnItemsLinesInGridModeGoToTheDataSetsFirstRecord)
 // lines follow their item again.
 TEST(DBDataRelation, ALinesDataSetWithoutADetailAdapterIsRefusedClearly)
 {
-    LinesOfAnItem fifth;
-    TcxDBDataController& c = *fifth.clone.controller;
-    ASSERT_EQ(fifth.clone.Rows(2), "Line 5.0 Line 5.1 Line 5.2");
-    const TDataSetClass linesClass = fifth.lines->ClassType();
-    DetailFilterAdapters().RegisterAdapter(linesClass, TcxDBFilterOperatorAdapter::StaticClass());
-    const auto drop = [linesClass] { DetailFilterAdapters().UnregisterAdapter(linesClass, TcxDBFilterOperatorAdapter::StaticClass()); };
-    auto unregister = qScopeGuard(drop);
-    EXPECT_THROW(c.AttachToMaster(fifth.linked.relation, 3), EcxInvalidDataControllerOperation);
-    EXPECT_FALSE(fifth.lines->ControlsDisabled());
-    EXPECT_EQ(fifth.linked.master.Rows(0), "1 2 3 4 5 6");
-    drop();
-    unregister.dismiss();
-    c.AttachToMaster(fifth.linked.relation, 3);
-    EXPECT_EQ(fifth.clone.Rows(2), "Line 4.0 Line 4.1");
+    for (const Kind kind : dbdatatest::kDetailStores) {
+        SCOPED_TRACE(dbtest::KindName(kind));
+        LinesOfAnItem fifth(kind);
+        TcxDBDataController& c = *fifth.clone.controller;
+        ASSERT_EQ(fifth.clone.Rows(2), "Line 5.0 Line 5.1 Line 5.2");
+        const TDataSetClass linesClass = fifth.lines->ClassType();
+        DetailFilterAdapters().RegisterAdapter(linesClass, TcxDBFilterOperatorAdapter::StaticClass());
+        const auto drop = [linesClass] { DetailFilterAdapters().UnregisterAdapter(linesClass, TcxDBFilterOperatorAdapter::StaticClass()); };
+        auto unregister = qScopeGuard(drop);
+        EXPECT_THROW(c.AttachToMaster(fifth.linked.relation, 3), EcxInvalidDataControllerOperation);
+        EXPECT_FALSE(fifth.lines->ControlsDisabled());
+        EXPECT_EQ(fifth.linked.master.Rows(0), "1 2 3 4 5 6");
+        drop();
+        unregister.dismiss();
+        c.AttachToMaster(fifth.linked.relation, 3);
+        EXPECT_EQ(fifth.clone.Rows(2), "Line 4.0 Line 4.1");
+    }
 }
 
 // A detail attached to a master record straight away, before its relation found the master's key
@@ -1514,9 +1522,11 @@ TEST(DBDataRelation, ARelationRemovedFromALiveMasterTakesItsKeyFieldAlong)
 // A record added to an item's lines takes the item's key, unless the controller is told not to fill it.
 TEST(DBDataRelation, ARecordAddedToADetailTakesItsMastersKey)
 {
+    for (const Kind kind : dbdatatest::kDetailStores)
     for (const bool fill : {false, true}) {
         SCOPED_TRACE(fill ? "filled" : "left");
-        LinesOfAnItem fifth;
+        SCOPED_TRACE(dbtest::KindName(kind));
+        LinesOfAnItem fifth(kind);
         TcxDBDataController& c = *fifth.clone.controller;
         TDataSet* lines = fifth.lines.get();
         const int flag = TcxCustomDataController::dcoDefault3;
@@ -1586,9 +1596,11 @@ TEST(DBDataRelation, LinesNotInStepWithTheMasterMoveNoCursor)
         bool moves;
     };
     const Case cases[] = {{"in step", true, true, true}, {"not in step", false, true, false}, {"in step without keys", true, false, false}};
+    for (const Kind kind : dbdatatest::kDetailStores)
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        LinesOfAnItem fifth;
+        SCOPED_TRACE(dbtest::KindName(kind));
+        LinesOfAnItem fifth(kind);
         TcxDBDataController& c = *fifth.clone.controller;
         TDataSet* lines = fifth.lines.get();
         c.DataModeSettings().SetSyncDetailWithMaster(k.inStep);
@@ -1604,16 +1616,19 @@ TEST(DBDataRelation, LinesNotInStepWithTheMasterMoveNoCursor)
 // it, before the current line, and goes again with the dataset's cancel.
 TEST(DBDataRelation, ARecordInsertedOnADetailsDataSetShowsBeforeTheCurrentLine)
 {
-    LinesOfAnItem fifth;
-    TcxDBDataController& c = *fifth.clone.controller;
-    TDataSet* lines = fifth.lines.get();
-    DBOwner& clone = fifth.clone;
-    c.ChangeFocusedRow(1);
-    ASSERT_EQ(clone.Column(2), "Line 5.0 *Line 5.1 Line 5.2");
-    lines->Insert();
-    EXPECT_EQ(clone.Column(2), "Line 5.0 * Line 5.1 Line 5.2");
-    lines->Cancel();
-    EXPECT_EQ(clone.Column(2), "Line 5.0 *Line 5.1 Line 5.2");
+    for (const Kind kind : dbdatatest::kDetailStores) {
+        SCOPED_TRACE(dbtest::KindName(kind));
+        LinesOfAnItem fifth(kind);
+        TcxDBDataController& c = *fifth.clone.controller;
+        TDataSet* lines = fifth.lines.get();
+        DBOwner& clone = fifth.clone;
+        c.ChangeFocusedRow(1);
+        ASSERT_EQ(clone.Column(2), "Line 5.0 *Line 5.1 Line 5.2");
+        lines->Insert();
+        EXPECT_EQ(clone.Column(2), "Line 5.0 * Line 5.1 Line 5.2");
+        lines->Cancel();
+        EXPECT_EQ(clone.Column(2), "Line 5.0 *Line 5.1 Line 5.2");
+    }
 }
 
 // A line the program inserts on the lines' dataset, which rests on a line of the fifth item, shows
@@ -1761,29 +1776,32 @@ TEST(DBDataRelation, DetailDataSetMovedByItselfBringsItsMasterAlong)
 // and the lines come back to where they were.
 TEST(DBDataRelation, AnotherViewsWalkOfTheLinesLeavesThePatternsMasterAlone)
 {
-    LinesOfAnItem fifth;
-    TDataSet* items = fifth.items.get();
-    TDataSet* lines = fifth.lines.get();
-    DBOwner& master = fifth.linked.master;
-    DBOwner& pattern = fifth.linked.pattern;
-    DBOwner list(lines, LineColumns(), QString(), true);
-    ASSERT_TRUE(lines->Locate(QStringLiteral("TEXT"), Variant(QStringLiteral("Line 2.1"))));
-    ASSERT_EQ(master.Focused(0), "2");
-    const int line = lines->FieldByName("ID").AsInteger();
-    std::vector<int> masterMoves;
-    items->AfterScroll = [&masterMoves](TDataSet* ds) { masterMoves.push_back(ds->FieldByName("ID").AsInteger()); };
-    lines->AfterScroll = [&pattern](TDataSet*) { pattern.controller->RefreshFocusedRow(); };
-    const auto unhook = qScopeGuard([&] {
-        lines->AfterScroll = nullptr;
-        items->AfterScroll = nullptr;
-    });
-    list.controller->ChangeMultiSelect(true);
-    list.controller->SelectAllRows();
-    ASSERT_EQ(int(list.controller->DBSelection().Bookmarks().size()), lines->RecordCount());
-    EXPECT_TRUE(masterMoves.empty()) << testing::PrintToString(masterMoves);
-    EXPECT_EQ(master.Focused(0), "2");
-    EXPECT_EQ(items->FieldByName("ID").AsInteger(), 2);
-    EXPECT_EQ(lines->FieldByName("ID").AsInteger(), line);
+    for (const Kind kind : dbdatatest::kDetailStores) {
+        SCOPED_TRACE(dbtest::KindName(kind));
+        LinesOfAnItem fifth(kind);
+        TDataSet* items = fifth.items.get();
+        TDataSet* lines = fifth.lines.get();
+        DBOwner& master = fifth.linked.master;
+        DBOwner& pattern = fifth.linked.pattern;
+        DBOwner list(lines, LineColumns(), QString(), true);
+        ASSERT_TRUE(lines->Locate(QStringLiteral("TEXT"), Variant(QStringLiteral("Line 2.1"))));
+        ASSERT_EQ(master.Focused(0), "2");
+        const int line = lines->FieldByName("ID").AsInteger();
+        std::vector<int> masterMoves;
+        items->AfterScroll = [&masterMoves](TDataSet* ds) { masterMoves.push_back(ds->FieldByName("ID").AsInteger()); };
+        lines->AfterScroll = [&pattern](TDataSet*) { pattern.controller->RefreshFocusedRow(); };
+        const auto unhook = qScopeGuard([&] {
+            lines->AfterScroll = nullptr;
+            items->AfterScroll = nullptr;
+        });
+        list.controller->ChangeMultiSelect(true);
+        list.controller->SelectAllRows();
+        ASSERT_EQ(int(list.controller->DBSelection().Bookmarks().size()), lines->RecordCount());
+        EXPECT_TRUE(masterMoves.empty()) << testing::PrintToString(masterMoves);
+        EXPECT_EQ(master.Focused(0), "2");
+        EXPECT_EQ(items->FieldByName("ID").AsInteger(), 2);
+        EXPECT_EQ(lines->FieldByName("ID").AsInteger(), line);
+    }
 }
 
 // A master with two relations over the lines: the first one's details show none of a record's

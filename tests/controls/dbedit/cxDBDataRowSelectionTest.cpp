@@ -384,15 +384,13 @@ TEST_P(DBRowSelection, SelectingInGridModePostsTheRecordBeingEditedFirst)
         }
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, DBRowSelection,
- ::testing::Values(Kind::Memory, Kind::SQLite), dbtest::KindParamName);
+using DBDetailRowSelection = DBRowSelection;
 
 // A detail's lines in grid mode keep a selection of their own, by the lines' bookmarks: rows picked
 // one by one and by a range from the anchor stand for their records, leave the window with them when
 // it scrolls away and come back with them; deleting the selection deletes just those lines.
-TEST(DBDetailRowSelection, LinesSelectedInGridModeGoWithTheirRecords)
+TEST_P(DBDetailRowSelection, LinesSelectedInGridModeGoWithTheirRecords)
 {
-    const auto backend = dbtest::MakeBackend(Kind::Memory);
     auto items = backend->Items(6);
     auto lines = backend->Lines(nullptr);
     dbdatatest::ItemsAndLines linked(items.get(), lines.get());
@@ -431,5 +429,10 @@ TEST(DBDetailRowSelection, LinesSelectedInGridModeGoWithTheirRecords)
     c.GoToFirstRow();
     EXPECT_EQ(detail.Column(0), "*1 6 7 8 9 10");
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, DBRowSelection,
+ ::testing::Values(Kind::Memory, Kind::SQLite), dbtest::KindParamName);
+INSTANTIATE_TEST_SUITE_P(Stores, DBDetailRowSelection,
+ ::testing::Values(Kind::Memory, Kind::SQLite), dbtest::KindParamName);
 
 }  // namespace

@@ -138,8 +138,14 @@ public:
         m_db.Commit();
         auto query = std::make_unique<TQuery>();
         query->SetDatabase(&m_db);
-        query->SetSQL(QStringLiteral("SELECT ID, ITEM_ID, TEXT FROM LINES WHERE ITEM_ID = :ID ORDER BY ID"));
+        // Without a master there is no :ID to bind: every line shows, as in the memory store.
+        query->SetSQL(master ? QStringLiteral("SELECT ID, ITEM_ID, TEXT FROM LINES WHERE ITEM_ID = :ID ORDER BY ID")
+                             : QStringLiteral("SELECT ID, ITEM_ID, TEXT FROM LINES ORDER BY ID"));
         query->SetDataSource(master);
+        query->SetKeyFields(QStringLiteral("ID"));
+        query->SetInsertSQL(QStringLiteral("INSERT INTO LINES (ID, ITEM_ID, TEXT) VALUES (:ID, :ITEM_ID, :TEXT)"));
+        query->SetModifySQL(QStringLiteral("UPDATE LINES SET ID = :ID, ITEM_ID = :ITEM_ID, TEXT = :TEXT WHERE ID = :OLD_ID"));
+        query->SetDeleteSQL(QStringLiteral("DELETE FROM LINES WHERE ID = :OLD_ID"));
         query->Open();
         return query;
     }

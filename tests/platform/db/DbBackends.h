@@ -23,7 +23,8 @@ public:
     virtual std::unique_ptr<platform::TDataSet> Items(int rows) = 0;
     // Deletes the ITEMS row with this ID without the dataset.
     virtual void DeleteBehind(int id) = 0;
-    // An open dataset on LINES showing the lines of the master's current ITEMS record.
+    // An open dataset on LINES showing the lines of the master's current ITEMS record, or every line
+    // (by ID) without a master; written through by the dataset as ITEMS is.
     virtual std::unique_ptr<platform::TDataSet> Lines(platform::TDataSource* master) = 0;
     virtual bool IsSql() const = 0;
     // Whether the dataset learns which columns are required (an SQLite query does not: its engine
