@@ -196,7 +196,8 @@ TcxTimePartInfo TimePartAt(TcxTimeEditTimeFormat format, bool use24Hour, int pos
     TcxTimePartInfo part;
     part.Kind = TimePartKindAt(format, use24Hour, position);
     part.Start = part.Kind == 3 ? TimeNumericLength(format) + 2 : 3 * part.Kind + 1;
-    part.Length = part.Kind == 3 ? int(platform::FormatSettings().TimePMString.size()) : 2;
+    const platform::TFormatSettings& settings = platform::FormatSettings();
+    part.Length = part.Kind == 3 ? int(std::max(settings.TimeAMString.size(), settings.TimePMString.size())) : 2;
     part.Is24Hour = use24Hour;
     return part;
 }

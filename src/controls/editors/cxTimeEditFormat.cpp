@@ -32,9 +32,17 @@ QString TimeEditMask(TcxTimeEditTimeFormat format, bool use24Hour)
     static const char* const numeric[] = {"00:00:00", "00:00", "00"};
     QString mask = QString::fromLatin1(numeric[int(format)]);
     if (!use24Hour) {
-        // One optional character per letter of the designator; its spaces stay literal.
+        // One optional character per letter of the longer designator, so neither is cut. The PM
+        // word's spaces stay literal when it is as long; a longer AM word's only where PM has no letter.
+        const platform::TFormatSettings& settings = platform::FormatSettings();
+        const bool amLonger = settings.TimeAMString.size() > settings.TimePMString.size();
+        const QString& longer = amLonger ? settings.TimeAMString : settings.TimePMString;
+        const QString& shorter = amLonger ? settings.TimePMString : settings.TimeAMString;
         QString designator;
-        for (QChar c : platform::FormatSettings().TimePMString) designator += c.isSpace() ? QChar(' ') : QChar('c');
+        for (qsizetype i = 0; i < longer.size(); ++i) {
+            const bool space = longer[i].isSpace() && (!amLonger || i >= shorter.size() || shorter[i].isSpace());
+            designator += space ? QChar(' ') : QChar('c');
+        }
         designator = RightTrimmed(designator);
         if (!designator.isEmpty()) mask += QLatin1Char(' ') + designator;
     }

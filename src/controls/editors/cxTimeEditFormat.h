@@ -19,7 +19,7 @@ enum class TcxTimeEditTimeFormat { tfHourMinSec, tfHourMin, tfHour };
 // "hh:nn:ss", "hh:nn", "hh", with " ampm" in the 12-hour form.
 QString TimeEditDisplayFormat(TcxTimeEditTimeFormat format, bool use24Hour);
 // The standard mask of the template: "00:00:00;1;0" and shorter; in the 12-hour form a space and
-// one optional character per letter of the locale's PM designator (none when it is empty).
+// one optional character per letter of the locale's longer designator (none when both are empty).
 QString TimeEditMask(TcxTimeEditTimeFormat format, bool use24Hour);
 // The time of day of a date-time (its fraction, the date's sign ignored) in the display format,
 // trailing blanks removed.

@@ -130,10 +130,27 @@ TEST(TimeEditFormatTest, MasksFollowTheLocalesDesignator)
         ScopedFormatSettings designator(spaced);
         EXPECT_EQ(TimeEditMask(F::tfHour, false), "00 c c;1;0");
     }
-    TFormatSettings none = TimeDot();
-    none.TimePMString.clear();
-    ScopedFormatSettings noDesignator(none);
-    EXPECT_EQ(TimeEditMask(F::tfHourMinSec, false), "00:00:00;1;0");
+    // The longer word sets the room, so a morning word is never cut; a space of a longer morning
+    // word is literal only where the afternoon word has no letter.
+    struct Designators {
+        const char *am, *pm, *mask;
+    };
+    const std::vector<Designators> designatorCases = {
+        {"AM", "", "00:00:00 cc;1;0"},
+        {"vorm.", "nm.", "00:00:00 ccccc;1;0"},
+        {"a. m.", "pm", "00:00:00 cc cc;1;0"},
+        {"a. m.", "p.m.", "00:00:00 ccccc;1;0"},
+        {"a. m.  ", "p m", "00:00:00 ccccc;1;0"},
+        {"", "PM", "00:00:00 cc;1;0"},
+        {"", "", "00:00:00;1;0"},
+    };
+    for (const Designators& d : designatorCases) {
+        TFormatSettings settings = TimeDot();
+        settings.TimeAMString = d.am;
+        settings.TimePMString = d.pm;
+        ScopedFormatSettings designators(settings);
+        EXPECT_EQ(TimeEditMask(F::tfHourMinSec, false), d.mask) << d.am << "/" << d.pm;
+    }
 }
 
 // A stored text that is no time is shown as it is and reported, never replaced by the clock's

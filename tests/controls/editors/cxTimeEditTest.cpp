@@ -695,6 +695,11 @@ TEST_F(TimeEditTest, TypingADesignatorOfAnotherLengthReplacesTheWholeWord)
         {"AM", "PM", 23, 'a', "11:00:00 AM", 11},
         {"AM", "PM", 11, 'p', "11:00:00 PM", 23},
         {"am", "pm", 11, 'P', "11:00:00 pm", 23},
+        {"vorm.", "nm.", 11, '1', "11:00:00 vorm.", 11},
+        {"vorm.", "nm.", 23, 'v', "11:00:00 vorm.", 11},
+        {"vorm.", "nm.", 11, 'n', "11:00:00 nm.", 23},
+        {"a.m.", "pm", 23, 'A', "11:00:00 a.m.", 11},
+        {"a.m.", "pm", 11, 'p', "11:00:00 pm", 23},
     };
     TwelveHours();
     for (const Case& c : cases) {
@@ -711,6 +716,95 @@ TEST_F(TimeEditTest, TypingADesignatorOfAnotherLengthReplacesTheWholeWord)
         EXPECT_EQ(Shown().toStdString(), c.after.toStdString());
         Focus(next);
         EXPECT_DOUBLE_EQ(edit->Time(), At(c.storedHour, 0, 0));
+    }
+    RebuildTimeEditMasks();
+}
+
+// A morning word longer than the afternoon's, from a host's settings or a locale's own, has room in
+// the mask whole: a morning time the program sets, one typed over and one pasted show the whole
+// word, and leaving stores the morning's time, in each time format. A space of the morning word is
+// literal only where the afternoon word has no letter, so an afternoon time typed over stays one.
+TEST_F(TimeEditTest, ALongerMorningDesignatorIsShownTypedAndStoredWhole)
+{
+    using F = TcxTimeEditTimeFormat;
+    struct Case {
+        const char* name;
+        TFormatSettings settings;
+        QString designatorMask;
+    };
+    const auto designators = [](const char* am, const char* pm) {
+        TFormatSettings settings = TimeEditLocale();
+        settings.TimeAMString = QString::fromUtf8(am);
+        settings.TimePMString = QString::fromUtf8(pm);
+        return settings;
+    };
+    const std::vector<Case> cases = {
+        {"vorm./nm.", designators("vorm.", "nm."), "ccccc"},
+        {"a.m./pm", designators("a.m.", "pm"), "cccc"},
+        {"a space past the afternoon word", designators("a. m.", "pm"), "cc cc"},
+        {"a space over an afternoon letter", designators("a. m.", "p.m."), "ccccc"},
+        {"lt_LT", TFormatSettings::FromLocale(QLocale(QStringLiteral("lt_LT"))), "ccccccccc"},
+    };
+    struct Format {
+        F format;
+        QString numericMask;
+        int minutes, seconds;  // of 09:05:09, as far as the format shows and reads them
+    };
+    const std::vector<Format> formats = {
+        {F::tfHourMinSec, "00:00:00", 5, 9},
+        {F::tfHourMin, "00:00", 5, 0},
+        {F::tfHour, "00", 0, 0},
+    };
+    TwelveHours();
+    for (const Case& c : cases) {
+        const ScopedFormatSettings settings(c.settings);
+        RebuildTimeEditMasks();
+        const QString am = FormatSettings().TimeAMString, pm = FormatSettings().TimePMString;
+        ASSERT_GT(am.size(), pm.size()) << c.name;
+        for (const Format& f : formats) {
+            // The text of a time in the 12-hour form: hour 13 and on are the afternoon's.
+            const auto textAt = [&](int hour) {
+                return FormatTimeOfDay(At(hour % 12, f.minutes, f.seconds), f.format, true).toStdString() + " " +
+                       (hour < 12 ? am : pm).toStdString();
+            };
+            SCOPED_TRACE(c.name + std::string(" ") + textAt(9));
+            edit->Properties().SetTimeFormat(f.format);
+            EXPECT_EQ(edit->Properties().EditMask().toStdString(),
+                      (f.numericMask + ' ' + c.designatorMask + ";1;0").toStdString());
+
+            edit->SetTime(At(9, 5, 9));
+            EXPECT_EQ(Shown().toStdString(), textAt(9)) << "set by the program";
+            Focus(Inner());
+            EXPECT_EQ(Shown().toStdString(), textAt(9)) << "focused";
+            Focus(next);
+            EXPECT_EQ(Shown().toStdString(), textAt(9)) << "left";
+            EXPECT_NEAR(edit->Time(), At(9, 5, 9), 1e-9) << "left untouched";
+
+            CaretAt(0);
+            QTest::keyClicks(Inner(), QStringLiteral("10"));
+            EXPECT_EQ(Shown().toStdString(), textAt(10)) << "typed";
+            Focus(next);
+            EXPECT_EQ(Shown().toStdString(), textAt(10)) << "typed and left";
+            EXPECT_NEAR(edit->Time(), At(10, f.minutes, f.seconds), 1e-9) << "typed and left";
+
+            edit->SetTime(At(21, 5, 9));
+            CaretAt(0);
+            QTest::keyClicks(Inner(), QStringLiteral("10"));
+            EXPECT_EQ(Shown().toStdString(), textAt(22)) << "typed in the afternoon";
+            Focus(next);
+            EXPECT_EQ(Shown().toStdString(), textAt(22)) << "typed in the afternoon and left";
+            EXPECT_NEAR(edit->Time(), At(22, f.minutes, f.seconds), 1e-9) << "typed in the afternoon and left";
+
+            edit->SetTime(At(21, 5, 9));
+            QGuiApplication::clipboard()->setText(QString::fromStdString(textAt(8)));
+            Focus(Inner());
+            QTest::keyClick(Inner(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(Inner(), Qt::Key_V, Qt::ControlModifier);
+            EXPECT_EQ(Shown().toStdString(), textAt(8)) << "pasted";
+            Focus(next);
+            EXPECT_EQ(Shown().toStdString(), textAt(8)) << "pasted and left";
+            EXPECT_NEAR(edit->Time(), At(8, f.minutes, f.seconds), 1e-9) << "pasted and left";
+        }
     }
     RebuildTimeEditMasks();
 }
