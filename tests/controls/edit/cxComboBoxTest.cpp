@@ -1417,6 +1417,42 @@ TEST_F(ComboBoxCycleTest, AListKeepsItsItemWhenBackspaceOrDeleteLeftNoneOfItsIte
     }
 }
 
+// A masked fixed list whose text is no longer an item once the program replaces the items drops
+// that text. Left alone, it shows and holds nothing; while focused it shows the empty template and
+// holds the blanks as the mask reads them, literals only where the mask keeps them.
+TEST_F(ComboBoxCycleTest, AMaskedListDropsATextItsNewItemsLackInTheFormItIsShownIn)
+{
+    const struct {
+        const char* mask;
+        bool focused;
+        const char* line;
+        const char* value;
+    } cases[] = {
+        {"00-00;0;_", true, "__-__", "    "}, {"00-00;0;_", false, "", ""},
+        {"00-00;1;_", true, "__-__", "  -  "}, {"00-00;1;_", false, "", ""},
+        {"99-99;1; ", true, "  -  ", "  -  "}, {"99-99;1; ", false, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.mask) + (c.focused ? " focused" : " left"));
+        combo->Properties().SetEditMask({});
+        combo->Properties().SetDropDownListStyle(lsEditList);
+        combo->Properties().SetItems({QStringLiteral("12-34"), QStringLiteral("56-78")});
+        combo->Properties().SetMaskKind(TcxEditMaskKind::emkStandard);
+        combo->Properties().SetEditMask(QString::fromLatin1(c.mask));
+        combo->Properties().SetDropDownListStyle(lsEditFixedList);
+        if (c.focused)
+            Line()->setFocus();
+        else
+            other->SetFocus();
+        QApplication::processEvents();
+        combo->SetItemIndex(1);
+        ASSERT_EQ(combo->EditValue().ToString(), "56-78");
+        combo->Properties().SetItems({QStringLiteral("12-34")});
+        EXPECT_EQ(Line()->text(), QString::fromLatin1(c.line));
+        EXPECT_EQ(combo->EditValue().ToString(), QString::fromLatin1(c.value));
+    }
+}
+
 // The wheel over an open list moves its highlight only; Enter then takes the row.
 TEST_F(ComboBoxCycleTest, TheWheelMovesAnOpenListsHighlight)
 {
