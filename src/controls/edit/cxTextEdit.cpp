@@ -1774,7 +1774,7 @@ void TcxCustomTextEdit::AutoCorrect(const TcxSpellCheckerAutoCorrectWordInfo& in
     QScopedValueRollback<bool> bySpellChecker(m_changeBySpellChecker, true);
     IcxInnerTextEdit* inner = InnerTextEdit();
     inner->SetSelection(info.SelStart, info.SelLength);
-    inner->SetSelText(info.Replacement);
+    PasteText(info.Replacement);
     inner->SetCaretPosition(info.CaretPosition);
 }
 

@@ -81,12 +81,14 @@ public:
         return StoringBinding::EnterEditMode();
     }
     bool IsDataModified() const override { return editing; }
+    bool IsDataReadOnly() const override { return readOnly; }
     void StoreValue(const Variant& value) override
     {
         StoringBinding::StoreValue(value);
         editing = false;
     }
     bool editing = false;
+    bool readOnly = false;
 };
 
 class BoundTextEdit : public TcxTextEdit {
@@ -94,6 +96,7 @@ class BoundTextEdit : public TcxTextEdit {
 public:
     TcxEditDataBindingClass DataBindingClass() const override { return BrowsingBinding::StaticClass(); }
     const std::vector<std::string>& Stored() const { return static_cast<StoringBinding&>(DataBinding()).stored; }
+    BrowsingBinding& Browsing() const { return static_cast<BrowsingBinding&>(DataBinding()); }
 
 protected:
     using TcxTextEdit::TcxTextEdit;
@@ -372,6 +375,48 @@ TEST_F(TextEditSpellCheckerTest, AnAutocorrectMessageReplacesTheWordUndoably)
     // The two messages have their own numbers, the same for every asker.
     EXPECT_NE(cxSpellCheckerAutoCorrectMessage(), cxRedrawMisspellingsMessage());
     EXPECT_EQ(cxRedrawMisspellingsMessage(), RegisterWindowMessage(QStringLiteral("wm_redrawmisspellings")));
+}
+
+// The checker autocorrects an editor the user has left (or every editor of a form) only as far as the
+// editor may be edited: the data is put into edit first, and read-only data or a refusing handler
+// keep the word.
+TEST_F(TextEditSpellCheckerTest, AnAutocorrectInAnUnfocusedEditorAsksWhetherItMayEdit)
+{
+    const struct {
+        const char* name;
+        std::function<void(BoundTextEdit&)> arrange;
+        const char* shown;
+        bool dataEditing;
+    } rows[] = {
+        {"browsed data", [](BoundTextEdit&) {}, "the pump", true},
+        {"read-only data", [](BoundTextEdit& e) { e.Browsing().readOnly = true; }, "teh pump", false},
+        {"a refusing handler", [](BoundTextEdit& e) { e.OnEditing = [](TObject*, bool& canEdit) { canEdit = false; }; },
+         "teh pump", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto bound = Create<BoundTextEdit>(form.get());
+        bound->SetBounds(10, 110, 80, 21);
+        bound->SetText(QStringLiteral("teh pump"));
+        row.arrange(*bound);
+        ASSERT_FALSE(bound->EditFocused());
+        ASSERT_FALSE(bound->Browsing().editing);
+        TcxSpellCheckerAutoCorrectWordInfo info{QStringLiteral("the"), 0, 3, 3};
+        bound->Perform(cxSpellCheckerAutoCorrectMessage(), 0, reinterpret_cast<std::intptr_t>(&info));
+        EXPECT_EQ(bound->Text().toStdString(), row.shown);
+        EXPECT_EQ(bound->Browsing().editing, row.dataEditing);
+    }
+}
+
+// An autocorrection is text the editor takes as typed: its letter case holds for it.
+TEST_F(TextEditSpellCheckerTest, AnAutocorrectionKeepsTheEditorsLetterCase)
+{
+    edit->Properties().SetCharCase(TEditCharCase::ecUpperCase);
+    QTest::keyClicks(Inner(), QStringLiteral("teh pump"));
+    ASSERT_EQ(edit->Text().toStdString(), "TEH PUMP");
+    TcxSpellCheckerAutoCorrectWordInfo info{QStringLiteral("the"), 0, 3, 3};
+    edit->Perform(cxSpellCheckerAutoCorrectMessage(), 0, reinterpret_cast<std::intptr_t>(&info));
+    EXPECT_EQ(edit->Text().toStdString(), "THE PUMP");
 }
 
 // A correction chosen while the editor is not being edited is pasted as typed text is (length limit
