@@ -320,17 +320,30 @@ TEST_F(RegExprCompletionTest, FinalStateInsertsNothing)
     EXPECT_EQ(Take(), QString());
 }
 
-// (ab)+ followed by a block without alternatives, which nothing can ever pass: the loop forces a,
-// b, a, b ... for ever; the completion ends where the sets come round again.
+// A loop followed by a block without alternatives, which nothing can ever pass: the loop forces
+// its characters for ever; the completion ends where the sets come round again, whether the loop
+// comes back to the set it started from at once ((a)+) or after a few steps ((ab)+).
 TEST_F(RegExprCompletionTest, ForcedCycleEnds)
 {
-    TcxRegExprAutomat automat(Top(Seq(Block(Q::qkPlus, Seq(Sym(u'a'), Sym(u'b'))), Block(Q::qkNone))), events);
-    automat.CompleteForward();
-    EXPECT_EQ(Take(), QStringLiteral("+a+b"));
-    EXPECT_FALSE(automat.IsFinal());
-    automat.RetreatOverLiterals();
-    EXPECT_EQ(Take(), QStringLiteral("--"));
-    EXPECT_TRUE(automat.IsStart());
+    const struct {
+        const char* name;
+        std::unique_ptr<TcxRegExprParserAlt> (*loop)();
+        const char* completed;  // forced from the start
+        const char* retreated;
+    } cases[] = {
+        {"(a)+", [] { return Seq(Sym(u'a')); }, "+a", "-"},
+        {"(ab)+", [] { return Seq(Sym(u'a'), Sym(u'b')); }, "+a+b", "--"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TcxRegExprAutomat automat(Top(Seq(Block(Q::qkPlus, c.loop()), Block(Q::qkNone))), events);
+        automat.CompleteForward();
+        EXPECT_EQ(Take(), QString::fromUtf8(c.completed));
+        EXPECT_FALSE(automat.IsFinal());
+        automat.RetreatOverLiterals();
+        EXPECT_EQ(Take(), QString::fromUtf8(c.retreated));
+        EXPECT_TRUE(automat.IsStart());
+    }
 }
 
 }  // namespace
