@@ -772,6 +772,43 @@ TEST_F(CurrencyEditTest, PassingThroughKeepsTheStoredAmountsDecimals)
     EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), 1.24);
 }
 
+// What the focused editor would store is the amount it holds, not a reading of its shown text: the
+// program's amount shows with fewer decimals, and an amount Enter stored stays typed in the old
+// locale's form when the locale changes.
+TEST_F(CurrencyEditTest, TheFocusedEditorWouldStoreTheAmountItHolds)
+{
+    struct Road {
+        const char* name;
+        std::function<void()> drive;
+        double amount;
+    };
+    std::unique_ptr<texteditorstest::LocaleFormats> changed;
+    const std::vector<Road> roads = {
+        {"Value set while focused", [&] { edit->SetValue(1.23456); }, 1.23456},
+        {"EditValue set while focused", [&] { edit->SetEditValue(Variant(1.23456)); }, 1.23456},
+        {"Enter, then the locale changes",
+         [&] {
+             QTest::keyClick(Inner(), Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClicks(Inner(), "1.5");
+             QTest::keyClick(Inner(), Qt::Key_Return);
+             changed = std::make_unique<texteditorstest::LocaleFormats>(CurrencyComma());
+         },
+         1.5},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        edit->SetEditValue(Variant(5.0));
+        Focus(Inner());
+        road.drive();
+        ASSERT_TRUE(Inner()->hasFocus());
+        EXPECT_DOUBLE_EQ(edit->EffectiveEditValue().ToDouble(), road.amount) << "the value it would store now";
+        EXPECT_DOUBLE_EQ(edit->Value(), road.amount);
+        Focus(next);
+        EXPECT_DOUBLE_EQ(edit->EditValue().ToDouble(), road.amount);
+        changed.reset();
+    }
+}
+
 // An amount typed in one locale survives its form being stored and read back, in that locale or
 // another: what is read is the amount, shown in the reading locale's currency format.
 TEST_F(CurrencyEditTest, AnAmountSurvivesItsFormStoredAndReadInAnyLocale)
